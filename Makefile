@@ -1,0 +1,67 @@
+# The two commands of the README: `make run` and `make test`. Both install what is missing
+# first. Arguments for the application go through ARGS="...".
+JOBS ?= $(shell nproc)
+BUILD ?= build
+BUILD_ASAN ?= build-asan
+BUILD_FUZZ ?= build-fuzz
+CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 60
+ARGS ?=
+
+ifeq ($(CI),true)
+CMAKE_FLAGS += -DTARNWELL_WERROR=ON
+endif
+
+.PHONY: all deps build run test test-sanitize bench fuzz format clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+$(BUILD)/build.ninja: | deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/src/tarnwell $(ARGS)
+
+test: build
+	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" \
+		ctest -j $(JOBS) --output-on-failure --timeout 300
+
+$(BUILD_ASAN)/build.ninja: | deps
+	cmake -S . -B $(BUILD_ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARNWELL_SANITIZE=ON \
+		-DTARNWELL_BENCH=OFF $(CMAKE_FLAGS)
+
+test-sanitize: deps $(BUILD_ASAN)/build.ninja
+	cmake --build $(BUILD_ASAN) -j $(JOBS)
+	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+		xvfb-run -a -s "-screen 0 1280x1024x24" \
+		ctest -j $(JOBS) --output-on-failure --timeout 600
+
+bench: build
+	@echo "benchmarks and harnesses are in $(BUILD)/bench"
+
+$(BUILD_FUZZ)/build.ninja: | deps
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DTARNWELL_FUZZ=ON -DTARNWELL_TESTS=OFF -DTARNWELL_BENCH=OFF
+
+fuzz: deps $(BUILD_FUZZ)/build.ninja
+	cmake --build $(BUILD_FUZZ) -j $(JOBS)
+	@set -e; for t in $(BUILD_FUZZ)/fuzz/*_fuzz; do \
+		name=$$(basename $$t); corpus=$(BUILD_FUZZ)/corpus/$$name; mkdir -p $$corpus; \
+		seeds=fuzz/seeds/$${name%_fuzz}; dict=fuzz/$${name%_fuzz}.dict; \
+		echo "== $$name for $(FUZZ_SECONDS) s"; \
+		$$t $$corpus $$( [ -d $$seeds ] && echo $$seeds ) \
+			$$( [ -f $$dict ] && echo -dict=$$dict ) \
+			-max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(BUILD_FUZZ)/ -print_final_stats=1; \
+	done
+
+format:
+	find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)

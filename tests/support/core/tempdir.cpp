@@ -1,0 +1,106 @@
+#include "support/tempdir.h"
+
+#include <cstdlib>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tarnwell::test {
+
+void TempDir::SetUp()
+{
+    // Under the build tree rather than /tmp: /tmp may be a tmpfs without user attributes.
+    std::string tmpl = (QDir::currentPath() + "/tarnwell-test-XXXXXX").toStdString();
+    char *made = mkdtemp(tmpl.data());
+    ASSERT_NE(made, nullptr);
+    m_root = QByteArray(made);
+}
+
+void TempDir::TearDown()
+{
+    if (m_root.isEmpty())
+        return;
+    // Tests may leave read-only folders or immutable files behind: make everything writable.
+    const std::string cmd = "chmod -R u+rwX '" + m_root.toStdString() + "' 2>/dev/null";
+    [[maybe_unused]] int rc = std::system(cmd.c_str());
+    EXPECT_TRUE(QDir(QFile::decodeName(m_root)).removeRecursively()) << m_root.constData();
+}
+
+QByteArray TempDir::at(const QByteArray &relative) const
+{
+    return relative.isEmpty() ? m_root : m_root + "/" + relative;
+}
+
+Path TempDir::path(const QByteArray &relative) const { return Path(at(relative)); }
+
+Path TempDir::createFile(const QByteArray &relative, const QByteArray &bytes, const FileTimes &times,
+                         const std::map<QByteArray, QByteArray> &attributes)
+{
+    const QByteArray full = at(relative);
+    QDir().mkpath(QFileInfo(QFile::decodeName(full)).path());
+    const int fd = ::open(full.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    EXPECT_GE(fd, 0) << full.constData();
+    if (fd >= 0) {
+        EXPECT_EQ(::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())), bytes.size());
+        ::close(fd);
+    }
+    for (const auto &[name, value] : attributes) {
+        EXPECT_EQ(::setxattr(full.constData(), name.constData(), value.constData(),
+                             static_cast<size_t>(value.size()), 0),
+                  0)
+            << name.constData();
+    }
+    if (times.accessed || times.modified) {
+        struct timespec ts[2] = {{0, UTIME_OMIT}, {0, UTIME_OMIT}};
+        if (times.accessed)
+            ts[0] = toTimespec(*times.accessed);
+        if (times.modified)
+            ts[1] = toTimespec(*times.modified);
+        EXPECT_EQ(::utimensat(AT_FDCWD, full.constData(), ts, AT_SYMLINK_NOFOLLOW), 0);
+    }
+    return Path(full);
+}
+
+Path TempDir::createFolder(const QByteArray &relative)
+{
+    const QByteArray full = at(relative);
+    EXPECT_TRUE(QDir().mkpath(QFile::decodeName(full)));
+    return Path(full);
+}
+
+Path TempDir::createSymlink(const QByteArray &relative, const QByteArray &target)
+{
+    const QByteArray full = at(relative);
+    QDir().mkpath(QFileInfo(QFile::decodeName(full)).path());
+    EXPECT_EQ(::symlink(target.constData(), full.constData()), 0) << full.constData();
+    return Path(full);
+}
+
+QByteArray TempDir::readFile(const QByteArray &relative) const
+{
+    QFile f(QFile::decodeName(at(relative)));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+bool TempDir::supportsUserXattrs() const
+{
+    const QByteArray probe = m_root + "/.xattr-probe";
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT, 0644);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    const bool ok = ::setxattr(probe.constData(), "user.tarnwell.probe", "1", 1, 0) == 0;
+    ::unlink(probe.constData());
+    return ok;
+}
+
+} // namespace tarnwell::test
