@@ -1,0 +1,57 @@
+#pragma once
+// Logging for the whole code base. Lines go to spdlog's default logger with the function,
+// source file and line of the call; the log set-up decides which sinks and levels exist.
+// Messages are lower-case sentences followed by key=value pairs, e.g.
+//   TW_LOG_ERROR("failed to get directory contents. error={}", error.message);
+// QString, QByteArray and Path values format directly. Any thread.
+
+#include <string_view>
+
+#include <spdlog/spdlog.h>
+#include <fmt/format.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include "core/fs/path.h"
+
+template <>
+struct fmt::formatter<QString> : fmt::formatter<std::string_view> {
+    template <typename Ctx>
+    auto format(const QString &s, Ctx &ctx) const
+    {
+        const QByteArray utf8 = s.toUtf8();
+        return fmt::formatter<std::string_view>::format(
+            std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())), ctx);
+    }
+};
+
+template <>
+struct fmt::formatter<QByteArray> : fmt::formatter<std::string_view> {
+    template <typename Ctx>
+    auto format(const QByteArray &s, Ctx &ctx) const
+    {
+        return fmt::formatter<std::string_view>::format(
+            std::string_view(s.constData(), static_cast<size_t>(s.size())), ctx);
+    }
+};
+
+template <>
+struct fmt::formatter<tarnwell::Path> : fmt::formatter<QString> {
+    template <typename Ctx>
+    auto format(const tarnwell::Path &p, Ctx &ctx) const
+    {
+        return fmt::formatter<QString>::format(p.description(), ctx);
+    }
+};
+
+// Levels: verbose = trace, then debug, info, warning, error.
+#define TW_LOG_AT(level, ...)                                                                \
+    spdlog::default_logger_raw()->log(                                                        \
+        spdlog::source_loc{__FILE__, __LINE__, static_cast<const char *>(__func__)}, level,  \
+        __VA_ARGS__)
+#define TW_LOG_VERBOSE(...) TW_LOG_AT(spdlog::level::trace, __VA_ARGS__)
+#define TW_LOG_DEBUG(...) TW_LOG_AT(spdlog::level::debug, __VA_ARGS__)
+#define TW_LOG_INFO(...) TW_LOG_AT(spdlog::level::info, __VA_ARGS__)
+#define TW_LOG_WARNING(...) TW_LOG_AT(spdlog::level::warn, __VA_ARGS__)
+#define TW_LOG_ERROR(...) TW_LOG_AT(spdlog::level::err, __VA_ARGS__)
