@@ -1,14 +1,29 @@
+// DefaultFileSystem's item operations: root, existence, creating files and folders, the
+// folder test, volume names, copy, move and listing. Plain blocking system calls on the
+// caller's thread; reads fail soft (false, none), writes hand back or throw the errno.
+
 #include "core/fs/defaultfilesystem.h"
 
 #include <cerrno>
+#include <memory>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/fs/filesystems.h"
-
-// Scaffolding: the item operations are being written.
+#include "core/util/log.h"
 
 namespace tarnwell {
+
+namespace {
+
+struct DirCloser {
+    void operator()(DIR *d) const { ::closedir(d); }
+};
+
+} // namespace
 
 Path DefaultFileSystem::rootPath() const { return Path(FileSystems::defaultFileSystem(), "/"); }
 
@@ -18,8 +33,36 @@ bool DefaultFileSystem::exists(const Path &path) const
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-Result<void> DefaultFileSystem::createFile(const Path &) { return Error::fromErrno(ENOSYS); }
-void DefaultFileSystem::createDirectory(const Path &) { throw FileSystemError(Error::fromErrno(ENOSYS)); }
+Result<void> DefaultFileSystem::createFile(const Path &path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return Error::fromErrno();
+    ::close(fd);
+    return {};
+}
+
+void DefaultFileSystem::createDirectory(const Path &path)
+{
+    // Each missing component in turn, as `mkdir -p`; an existing folder (or a link to one)
+    // along the way is fine, anything else is the error.
+    const QByteArray &bytes = path.native();
+    for (qsizetype end = 1; end <= bytes.size(); ++end) {
+        if (end < bytes.size() && bytes.at(end) != '/')
+            continue;
+        if (bytes.at(end - 1) == '/')
+            continue;
+        const QByteArray prefix = bytes.left(end);
+        if (::mkdir(prefix.constData(), 0777) == 0)
+            continue;
+        const int err = errno;
+        struct stat st;
+        if (err == EEXIST && ::stat(prefix.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            continue;
+        // A file in the middle of the path is not a folder to go through.
+        throw FileSystemError(Error::fromErrno(err == EEXIST && end < bytes.size() ? ENOTDIR : err));
+    }
+}
 
 bool DefaultFileSystem::isDirectory(const Path &path) const
 {
@@ -30,6 +73,34 @@ bool DefaultFileSystem::isDirectory(const Path &path) const
 std::optional<QString> DefaultFileSystem::volumeName(const Path &) const { return std::nullopt; }
 Result<void> DefaultFileSystem::copy(const Path &, const Path &) { return Error::fromErrno(ENOSYS); }
 Result<void> DefaultFileSystem::move(const Path &, const Path &) { return Error::fromErrno(ENOSYS); }
-std::optional<std::vector<Path>> DefaultFileSystem::contentsOf(const Path &) const { return std::nullopt; }
+
+std::optional<std::vector<Path>> DefaultFileSystem::contentsOf(const Path &directory) const
+{
+    if (!directory.fileSystem()->isDirectory(directory))
+        return std::nullopt;
+    std::vector<Path> children;
+    int err = 0;
+    if (std::unique_ptr<DIR, DirCloser> dir(::opendir(directory.c_str())); dir) {
+        const QByteArray prefix = directory.isRoot() ? directory.native() : directory.native() + '/';
+        for (;;) {
+            errno = 0;
+            const struct dirent *entry = ::readdir(dir.get());
+            if (entry == nullptr) {
+                err = errno;
+                break;
+            }
+            const QByteArray name(entry->d_name);
+            if (name != "." && name != "..")
+                children.emplace_back(directory.fileSystem(), prefix + name);
+        }
+    } else {
+        err = errno;
+    }
+    if (err != 0) {
+        TW_LOG_ERROR("failed to get directory contents. error={}", Error::fromErrno(err).message);
+        return std::nullopt;
+    }
+    return children;
+}
 
 } // namespace tarnwell
