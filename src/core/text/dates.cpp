@@ -1,0 +1,181 @@
+#include "core/text/dates.h"
+
+#include <memory>
+
+#include <unicode/calendar.h>
+#include <unicode/datefmt.h>
+
+#include "core/text/icustring.h"
+#include "core/text/locale.h"
+
+namespace tarnwell::dates {
+namespace {
+
+constexpr int64_t kNanosPerMilli = 1'000'000;
+constexpr int64_t kNanosPerSecond = 1'000'000'000;
+
+int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t floorMod(int64_t a, int64_t b) { return a - floorDiv(a, b) * b; }
+
+UDate toUDate(Timestamp t)
+{
+    return static_cast<UDate>(floorDiv(nanosecondsSinceEpoch(t), kNanosPerMilli));
+}
+
+std::unique_ptr<icu::Calendar> calendarAt(UDate when)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Calendar> calendar(
+        icu::Calendar::createInstance(currentTimeZone().release(), currentLocale(), status));
+    if (U_FAILURE(status) || !calendar)
+        return nullptr;
+    calendar->setTime(when, status);
+    return U_SUCCESS(status) ? std::move(calendar) : nullptr;
+}
+
+icu::DateFormat::EStyle icuStyle(DateStyle style)
+{
+    switch (style) {
+    case DateStyle::noStyle:
+        return icu::DateFormat::kNone;
+    case DateStyle::shortStyle:
+        return icu::DateFormat::kShort;
+    case DateStyle::mediumStyle:
+        return icu::DateFormat::kMedium;
+    case DateStyle::longStyle:
+        return icu::DateFormat::kLong;
+    case DateStyle::fullStyle:
+        return icu::DateFormat::kFull;
+    }
+    return icu::DateFormat::kNone;
+}
+
+UCalendarDateFields icuField(CalendarComponent component)
+{
+    switch (component) {
+    case CalendarComponent::era:
+        return UCAL_ERA;
+    case CalendarComponent::year:
+        return UCAL_YEAR;
+    case CalendarComponent::month:
+    case CalendarComponent::quarter:
+        return UCAL_MONTH;
+    case CalendarComponent::day:
+        return UCAL_DATE;
+    case CalendarComponent::hour:
+        return UCAL_HOUR_OF_DAY;
+    case CalendarComponent::minute:
+        return UCAL_MINUTE;
+    case CalendarComponent::second:
+    case CalendarComponent::nanosecond:
+        return UCAL_SECOND;
+    case CalendarComponent::weekday:
+        return UCAL_DAY_OF_WEEK;
+    case CalendarComponent::weekdayOrdinal:
+        return UCAL_DAY_OF_WEEK_IN_MONTH;
+    case CalendarComponent::weekOfMonth:
+        return UCAL_WEEK_OF_MONTH;
+    case CalendarComponent::weekOfYear:
+        return UCAL_WEEK_OF_YEAR;
+    case CalendarComponent::yearForWeekOfYear:
+        return UCAL_YEAR_WOY;
+    }
+    return UCAL_YEAR;
+}
+
+} // namespace
+
+const std::vector<CalendarComponent> &allComponents()
+{
+    static const std::vector<CalendarComponent> list {
+        CalendarComponent::nanosecond,
+        CalendarComponent::second,
+        CalendarComponent::minute,
+        CalendarComponent::hour,
+        CalendarComponent::day,
+        CalendarComponent::month,
+        CalendarComponent::year,
+        CalendarComponent::yearForWeekOfYear,
+        CalendarComponent::weekOfYear,
+        CalendarComponent::weekday,
+        CalendarComponent::quarter,
+        CalendarComponent::weekdayOrdinal,
+        CalendarComponent::weekOfMonth,
+    };
+    return list;
+}
+
+const std::set<CalendarComponent> &allComponentsSet()
+{
+    static const std::set<CalendarComponent> set(allComponents().begin(), allComponents().end());
+    return set;
+}
+
+QString string(Timestamp date, DateStyle dateStyle, DateStyle timeStyle)
+{
+    if (dateStyle == DateStyle::noStyle && timeStyle == DateStyle::noStyle)
+        return {};
+    std::unique_ptr<icu::DateFormat> formatter(icu::DateFormat::createDateTimeInstance(
+        icuStyle(dateStyle), icuStyle(timeStyle), currentLocale()));
+    if (!formatter)
+        return {};
+    formatter->adoptTimeZone(currentTimeZone().release());
+    icu::UnicodeString text;
+    formatter->format(toUDate(date), text);
+    return icu_text::toQString(text);
+}
+
+int64_t value(Timestamp date, CalendarComponent component)
+{
+    const int64_t ns = nanosecondsSinceEpoch(date);
+    if (component == CalendarComponent::nanosecond)
+        return floorMod(ns, kNanosPerSecond);
+    const auto calendar = calendarAt(toUDate(date));
+    if (!calendar)
+        return 0;
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t raw = calendar->get(icuField(component), status);
+    if (U_FAILURE(status))
+        return 0;
+    // ICU counts months from 0.
+    if (component == CalendarComponent::month)
+        return raw + 1;
+    if (component == CalendarComponent::quarter)
+        return raw / 3 + 1;
+    return raw;
+}
+
+std::map<CalendarComponent, int64_t> components(Timestamp date)
+{
+    std::map<CalendarComponent, int64_t> out;
+    for (const auto component : allComponents())
+        out.emplace(component, value(date, component));
+    return out;
+}
+
+std::optional<Timestamp> atTime(Timestamp date, int hour, int minute, int second)
+{
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+        return std::nullopt;
+    const int64_t ns = nanosecondsSinceEpoch(date);
+    const int64_t wholeSeconds = floorDiv(ns, kNanosPerSecond);
+    const int64_t fraction = floorMod(ns, kNanosPerSecond);
+
+    const auto calendar = calendarAt(static_cast<UDate>(wholeSeconds * 1000));
+    if (!calendar)
+        return std::nullopt;
+    calendar->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
+    calendar->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
+    calendar->set(UCAL_HOUR_OF_DAY, hour);
+    calendar->set(UCAL_MINUTE, minute);
+    calendar->set(UCAL_SECOND, second);
+    calendar->set(UCAL_MILLISECOND, 0);
+    UErrorCode status = U_ZERO_ERROR;
+    const UDate result = calendar->getTime(status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    return Timestamp(std::chrono::milliseconds(static_cast<int64_t>(result))
+        + std::chrono::nanoseconds(fraction));
+}
+
+} // namespace tarnwell::dates

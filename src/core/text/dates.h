@@ -1,0 +1,78 @@
+#pragma once
+// Calendar operations on Timestamps in the current locale and time zone (core/text/locale.h,
+// read again on every call): text in the locale's date and time styles, single calendar
+// components, and the same day at another time of day. Timestamps keep their nanoseconds:
+// ICU's millisecond dates are used only inside these functions. Stateless; any thread.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include <QString>
+
+#include "core/fs/timestamp.h"
+
+namespace tarnwell {
+
+enum class DateStyle { noStyle, shortStyle, mediumStyle, longStyle, fullStyle };
+
+enum class CalendarComponent {
+    era,
+    year,
+    month,
+    day,
+    hour,
+    minute,
+    second,
+    nanosecond,
+    weekday,
+    weekdayOrdinal,
+    quarter,
+    weekOfMonth,
+    weekOfYear,
+    yearForWeekOfYear,
+};
+
+namespace dates {
+
+// Every component a date has a value for (no era), in a fixed order.
+const std::vector<CalendarComponent> &allComponents();
+const std::set<CalendarComponent> &allComponentsSet();
+
+// The locale's text for the date in the two styles; empty when both are noStyle.
+QString string(Timestamp date, DateStyle dateStyle = DateStyle::mediumStyle,
+    DateStyle timeStyle = DateStyle::mediumStyle);
+
+// The value of one component: month 1 to 12 in the Gregorian calendar, weekday 1 for Sunday,
+// quarter from the month, nanosecond the exact fraction of the second.
+int64_t value(Timestamp date, CalendarComponent component);
+std::map<CalendarComponent, int64_t> components(Timestamp date);
+
+inline int64_t era(Timestamp d) { return value(d, CalendarComponent::era); }
+inline int64_t year(Timestamp d) { return value(d, CalendarComponent::year); }
+inline int64_t month(Timestamp d) { return value(d, CalendarComponent::month); }
+inline int64_t day(Timestamp d) { return value(d, CalendarComponent::day); }
+inline int64_t hour(Timestamp d) { return value(d, CalendarComponent::hour); }
+inline int64_t minute(Timestamp d) { return value(d, CalendarComponent::minute); }
+inline int64_t second(Timestamp d) { return value(d, CalendarComponent::second); }
+inline int64_t nanosecond(Timestamp d) { return value(d, CalendarComponent::nanosecond); }
+inline int64_t weekday(Timestamp d) { return value(d, CalendarComponent::weekday); }
+inline int64_t weekdayOrdinal(Timestamp d) { return value(d, CalendarComponent::weekdayOrdinal); }
+inline int64_t weekOfMonth(Timestamp d) { return value(d, CalendarComponent::weekOfMonth); }
+inline int64_t weekOfYear(Timestamp d) { return value(d, CalendarComponent::weekOfYear); }
+inline int64_t yearForWeekOfYear(Timestamp d)
+{
+    return value(d, CalendarComponent::yearForWeekOfYear);
+}
+inline std::optional<int64_t> quarter(Timestamp d) { return value(d, CalendarComponent::quarter); }
+
+// The same calendar day at hour:minute:second, keeping the date's fraction of a second. A
+// time that the day skips (clocks going forward) moves to the next time that exists; a time
+// that it has twice (clocks going back) gives the first. Nothing for an hour outside 0-23,
+// a minute or second outside 0-59, or when the calendar finds no such date.
+std::optional<Timestamp> atTime(Timestamp date, int hour, int minute, int second);
+
+} // namespace dates
+} // namespace tarnwell

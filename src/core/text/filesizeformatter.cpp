@@ -1,0 +1,24 @@
+#include "core/text/filesizeformatter.h"
+
+#include "core/text/sizetext.h"
+
+namespace tarnwell {
+
+std::optional<QString> FileSizeFormatter::string(const QVariant &value) const
+{
+    if (value.metaType() != QMetaType::fromType<FileSize>())
+        return nilReturnValue;
+    return string(value.value<FileSize>());
+}
+
+QString FileSizeFormatter::string(const FileSize &size) const
+{
+    if (size.actual == -1 && size.allocated == -1)
+        return QStringLiteral("Unknown File Size");
+    if (actualBytesOnly)
+        return QStringLiteral("%1 bytes").arg(decimalText(size.actual));
+    return QStringLiteral("%1 (%2 bytes used)")
+        .arg(toSizeRepresentation(size.allocated), decimalText(size.actual));
+}
+
+} // namespace tarnwell

@@ -1,0 +1,44 @@
+#include "core/text/sizetext.h"
+
+#include <unicode/numberformatter.h>
+
+#include "core/text/icustring.h"
+#include "core/text/locale.h"
+
+namespace tarnwell {
+namespace {
+
+QString format(const icu::number::LocalizedNumberFormatter &formatter, double value)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString text = formatter.formatDouble(value, status).toString(status);
+    return U_SUCCESS(status) ? icu_text::toQString(text) : QString::number(value);
+}
+
+} // namespace
+
+QString toSizeRepresentation(int64_t byteCount)
+{
+    const double kb = static_cast<double>(byteCount) / 1024.0;
+    const double mb = kb >= 1024.0 ? kb / 1024.0 : kb;
+    const double value = mb >= 1024.0 ? mb / 1024.0 : mb;
+    const char *unit = mb >= 1024.0 ? "GB" : (kb >= 1024.0 ? "MB" : "KB");
+
+    // Rounding happens after the unit is chosen, so 1048575 bytes is "1024 KB". Trailing zero
+    // fraction digits and a bare separator are left out ("10", "1.5").
+    const auto formatter = icu::number::NumberFormatter::withLocale(currentLocale())
+                               .precision(icu::number::Precision::minMaxFraction(0, 2))
+                               .roundingMode(UNUM_ROUND_HALFUP)
+                               .grouping(UNUM_GROUPING_OFF);
+    return format(formatter, value) + QLatin1Char(' ') + QLatin1String(unit);
+}
+
+QString decimalText(int64_t count)
+{
+    const auto formatter = icu::number::NumberFormatter::withLocale(currentLocale());
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString text = formatter.formatInt(count, status).toString(status);
+    return U_SUCCESS(status) ? icu_text::toQString(text) : QString::number(count);
+}
+
+} // namespace tarnwell
