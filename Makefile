@@ -4,6 +4,8 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 BUILD_ASAN ?= build-asan
 BUILD_FUZZ ?= build-fuzz
+BUILD_TSAN ?= build-tsan
+TSAN_TESTS ?= StoreThreads*
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 ARGS ?=
@@ -12,7 +14,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DTARNWELL_WERROR=ON
 endif
 
-.PHONY: all deps build run test test-sanitize bench fuzz format clean
+.PHONY: all deps build run test test-sanitize test-tsan bench fuzz format clean
 
 all: build
 
@@ -42,6 +44,16 @@ test-sanitize: deps $(BUILD_ASAN)/build.ninja
 		xvfb-run -a -s "-screen 0 1280x1024x24" \
 		ctest -j $(JOBS) --output-on-failure --timeout 600
 
+# A manual run, not part of CI: the tests that cross threads, under ThreadSanitizer.
+$(BUILD_TSAN)/build.ninja: | deps
+	cmake -S . -B $(BUILD_TSAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARNWELL_TSAN=ON \
+		-DTARNWELL_BENCH=OFF $(CMAKE_FLAGS)
+
+test-tsan: deps $(BUILD_TSAN)/build.ninja
+	cmake --build $(BUILD_TSAN) -j $(JOBS) --target tarnwell_core_tests
+	QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+		$(BUILD_TSAN)/tests/tarnwell_core_tests --gtest_filter='$(TSAN_TESTS)'
+
 bench: build
 	@echo "benchmarks and harnesses are in $(BUILD)/bench"
 
@@ -64,4 +76,4 @@ format:
 	find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_TSAN)
