@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/fs/filecopy.h"
 #include "core/fs/filesystems.h"
 #include "core/util/log.h"
 
@@ -71,8 +72,16 @@ bool DefaultFileSystem::isDirectory(const Path &path) const
 }
 
 std::optional<QString> DefaultFileSystem::volumeName(const Path &) const { return std::nullopt; }
-Result<void> DefaultFileSystem::copy(const Path &, const Path &) { return Error::fromErrno(ENOSYS); }
-Result<void> DefaultFileSystem::move(const Path &, const Path &) { return Error::fromErrno(ENOSYS); }
+
+Result<void> DefaultFileSystem::copy(const Path &source, const Path &destination)
+{
+    return filecopy::copyItem(source.native(), destination.native());
+}
+
+Result<void> DefaultFileSystem::move(const Path &source, const Path &destination)
+{
+    return filecopy::moveItem(source.native(), destination.native());
+}
 
 std::optional<std::vector<Path>> DefaultFileSystem::contentsOf(const Path &directory) const
 {
