@@ -1,0 +1,22 @@
+#pragma once
+// The application-wide store: one per process, owned by the application delegate, which
+// publishes it when it is made and withdraws it when it goes. Windows announce themselves on
+// it, menus and drop routing fire global commands on it, and windows listen to it for
+// renames through middleware.
+//
+// publishApplicationStore() runs on the GUI thread before other threads need the store;
+// applicationStore() may be read on any thread (null before publication and after the
+// withdrawal), and the store's own rules hold for what is done with it.
+
+#include "core/store/globalstate.h"
+#include "core/store/store.h"
+
+namespace tarnwell {
+
+using ApplicationStore = Store<GlobalState>;
+
+ApplicationStore *applicationStore();
+// Replaces any earlier store; null withdraws it.
+void publishApplicationStore(ApplicationStore *store);
+
+} // namespace tarnwell
