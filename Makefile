@@ -8,6 +8,7 @@ BUILD_TSAN ?= build-tsan
 TSAN_TESTS ?= StoreThreads*
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
 ARGS ?=
 
 ifeq ($(CI),true)
@@ -61,15 +62,17 @@ $(BUILD_FUZZ)/build.ninja: | deps
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DTARNWELL_FUZZ=ON -DTARNWELL_TESTS=OFF -DTARNWELL_BENCH=OFF
 
+# FUZZ_TARGETS picks programs by name (e.g. FUZZ_TARGETS=resourcefork_fuzz); by default all
+# run, one after another. Findings land in $(BUILD_FUZZ)/<target>-crash-*.
 fuzz: deps $(BUILD_FUZZ)/build.ninja
-	cmake --build $(BUILD_FUZZ) -j $(JOBS)
-	@set -e; for t in $(BUILD_FUZZ)/fuzz/*_fuzz; do \
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzzers
+	@set -e; for t in $(if $(FUZZ_TARGETS),$(addprefix $(BUILD_FUZZ)/fuzz/,$(FUZZ_TARGETS)),$(BUILD_FUZZ)/fuzz/*_fuzz); do \
 		name=$$(basename $$t); corpus=$(BUILD_FUZZ)/corpus/$$name; mkdir -p $$corpus; \
 		seeds=fuzz/seeds/$${name%_fuzz}; dict=fuzz/$${name%_fuzz}.dict; \
 		echo "== $$name for $(FUZZ_SECONDS) s"; \
 		$$t $$corpus $$( [ -d $$seeds ] && echo $$seeds ) \
 			$$( [ -f $$dict ] && echo -dict=$$dict ) \
-			-max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(BUILD_FUZZ)/ -print_final_stats=1; \
+			-max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(BUILD_FUZZ)/$$name- -print_final_stats=1; \
 	done
 
 format:
