@@ -16,18 +16,22 @@ QByteArray linuxName(const QString &name)
     return "user." + bytes;
 }
 
-Result<QByteArray> read(const QByteArray &nativePath, const QString &name)
+namespace {
+
+using GetFunction = ssize_t (*)(const char *, const char *, void *, size_t);
+
+Result<QByteArray> readWith(GetFunction get, const QByteArray &nativePath, const QString &name)
 {
     const QByteArray key = linuxName(name);
     // The attribute may change between the size query and the read: take the length the
     // read returns and ask again when it grew.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const ssize_t size = ::getxattr(nativePath.constData(), key.constData(), nullptr, 0);
+        const ssize_t size = get(nativePath.constData(), key.constData(), nullptr, 0);
         if (size < 0)
             return Error::fromErrno();
         QByteArray buffer(size, Qt::Uninitialized);
-        const ssize_t got = ::getxattr(nativePath.constData(), key.constData(), buffer.data(),
-                                       static_cast<size_t>(buffer.size()));
+        const ssize_t got = get(nativePath.constData(), key.constData(), buffer.data(),
+                                static_cast<size_t>(buffer.size()));
         if (got < 0) {
             if (errno == ERANGE)
                 continue;
@@ -37,6 +41,18 @@ Result<QByteArray> read(const QByteArray &nativePath, const QString &name)
         return buffer;
     }
     return Error::fromErrno(ERANGE);
+}
+
+} // namespace
+
+Result<QByteArray> read(const QByteArray &nativePath, const QString &name)
+{
+    return readWith(&::getxattr, nativePath, name);
+}
+
+Result<QByteArray> readNoFollow(const QByteArray &nativePath, const QString &name)
+{
+    return readWith(&::lgetxattr, nativePath, name);
 }
 
 Result<void> write(const QByteArray &nativePath, const QString &name, const QByteArray &data)

@@ -24,6 +24,8 @@ inline constexpr char kUserTags[] = "com.apple.metadata:_kMDItemUserTags";
 QByteArray linuxName(const QString &name);
 
 Result<QByteArray> read(const QByteArray &nativePath, const QString &name);
+// The attribute of the item itself: a symbolic link at the end is not followed.
+Result<QByteArray> readNoFollow(const QByteArray &nativePath, const QString &name);
 Result<void> write(const QByteArray &nativePath, const QString &name, const QByteArray &data);
 Result<void> remove(const QByteArray &nativePath, const QString &name);
 

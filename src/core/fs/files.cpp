@@ -1,0 +1,99 @@
+#include "core/fs/files.h"
+
+#include <set>
+#include <utility>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "core/fs/filesystem.h"
+#include "core/fs/findercomment.h"
+#include "core/fs/xattr.h"
+
+namespace tarnwell {
+
+std::optional<Files::Dates> Files::dates(const Path &path)
+{
+    if (!path.fileSystem())
+        return std::nullopt;
+    const auto view = path.fileSystem()->basicAttributes(path);
+    if (!view)
+        return std::nullopt;
+    return Dates{view->creationDate(), view->lastModifiedDate(), view->lastAccessedDate()};
+}
+
+std::optional<QString> Files::comment(const Path &path)
+{
+    auto bytes = xattr::read(path, QString::fromLatin1(xattr::kFinderComment));
+    if (!bytes)
+        return std::nullopt;
+    return FinderComment::decode(*bytes);
+}
+
+void Files::setComment(const Path &path, const std::optional<QString> &text)
+{
+    const QString name = QString::fromLatin1(xattr::kFinderComment);
+    if (!text) {
+        (void)xattr::remove(path, name);
+        return;
+    }
+    if (const auto bytes = FinderComment::encode(*text))
+        (void)xattr::write(path, name, *bytes);
+}
+
+FileType Files::type(const Path &path)
+{
+    const auto view = path.fileSystem() ? path.fileSystem()->allAttributes(path) : nullptr;
+    if (!view)
+        return FileType::file;
+    if (view->isAlias())
+        return FileType::alias;
+    if (view->isPackage())
+        return FileType::package;
+    if (view->isSymbolicLink())
+        return FileType::symlink;
+    if (view->isDirectory())
+        return FileType::folder;
+    return FileType::file;
+}
+
+std::optional<Files::Counts> Files::countContents(const Path &path, bool recursing)
+{
+    const auto &fs = path.fileSystem();
+    if (!fs || !fs->exists(path) || !fs->isDirectory(path))
+        return std::nullopt;
+
+    // Folders are entered by identity, once each, whatever the links that lead to them.
+    std::set<std::pair<dev_t, ino_t>> entered;
+    auto firstVisit = [&entered](const Path &folder) {
+        struct stat st;
+        if (::stat(folder.c_str(), &st) != 0)
+            return false;
+        return entered.emplace(st.st_dev, st.st_ino).second;
+    };
+
+    Counts counts;
+    firstVisit(path);
+    std::vector<Path> pending{path};
+    while (!pending.empty()) {
+        const Path folder = std::move(pending.back());
+        pending.pop_back();
+        const auto children = fs->contentsOf(folder);
+        if (!children)
+            continue;
+        for (const Path &child : *children) {
+            if (!fs->isDirectory(child)) {
+                ++counts.files;
+                continue;
+            }
+            if (!recursing)
+                continue;
+            ++counts.folders;
+            if (firstVisit(child))
+                pending.push_back(child);
+        }
+    }
+    return counts;
+}
+
+} // namespace tarnwell

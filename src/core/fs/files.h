@@ -1,0 +1,53 @@
+#pragma once
+// Stateless helpers over paths: dates, the Finder comment, the kind of item and a count of
+// a folder's contents. Each asks the path's own file system where it needs one. Synchronous,
+// any thread; reads that fail answer nothing, and writing the comment drops its failures.
+
+#include <cstdint>
+#include <optional>
+
+#include <QString>
+
+#include "core/fs/filetypes.h"
+#include "core/fs/path.h"
+#include "core/fs/timestamp.h"
+
+namespace tarnwell {
+
+class Files {
+public:
+    Files() = delete;
+
+    struct Dates {
+        std::optional<Timestamp> creation;
+        Timestamp modified;
+        Timestamp accessed;
+        friend bool operator==(const Dates &, const Dates &) = default;
+    };
+
+    struct Counts {
+        int64_t files = 0;
+        int64_t folders = 0;
+        friend bool operator==(const Counts &, const Counts &) = default;
+    };
+
+    // From a basic view; none when it cannot be made.
+    static std::optional<Dates> dates(const Path &path);
+
+    // The Finder comment; none when missing, unreadable or not a text.
+    static std::optional<QString> comment(const Path &path);
+    // A text is written (an empty one too); none removes the comment. Failures are dropped.
+    static void setComment(const Path &path, const std::optional<QString> &text);
+
+    // Alias, package, symbolic link, folder, in that order, else file (an item that cannot
+    // be read is a file).
+    static FileType type(const Path &path);
+
+    // The files and folders below a folder, the folder itself not counted; none for a
+    // missing item or a non-folder. A link to a folder counts as a folder and is entered,
+    // but every physical folder is entered once, so links into a cycle end. Without
+    // `recursing`, only the folder's files are counted.
+    static std::optional<Counts> countContents(const Path &path, bool recursing = true);
+};
+
+} // namespace tarnwell

@@ -1,0 +1,30 @@
+#pragma once
+// The total size of a folder's contents: our own walk that follows no symbolic links,
+// stays on the folder's file system, carries on past entries it cannot read and adds with
+// saturation at the 64-bit limit. Regular files count their data and their resource fork
+// ("com.apple.ResourceFork"); folders, links and special files add nothing of their own.
+// Large trees are walked by several threads that share one stack of folders; the calling
+// thread takes part and blocks until the walk ends. Any thread; no state between calls.
+
+#include <cstdint>
+
+#include <QByteArray>
+
+namespace tarnwell {
+
+struct FolderTotals {
+    int64_t size = 0;       // data and resource forks of the regular files
+    int64_t allocated = 0;  // blocks the regular files occupy, plus their resource forks
+    uint64_t files = 0;     // regular files counted
+    uint64_t folders = 0;   // folders entered, the walked folder included
+};
+
+class FolderSize {
+public:
+    // min(cores, 8)
+    static int defaultThreads();
+    // None of the folder itself can be read: all zero.
+    static FolderTotals measure(const QByteArray &nativePath, int maxThreads = defaultThreads());
+};
+
+} // namespace tarnwell
