@@ -1,0 +1,199 @@
+// The Finder's label list and an item's tags, with a synced preferences file in the test's
+// own home folder.
+#include "core/fs/finderlabels.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/xattr.h>
+
+#include <plist/plist.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "core/fs/filesystem.h"
+#include "core/fs/findertags.h"
+#include "support/logcapture.h"
+#include "support/plistbytes.h"
+#include "support/tempdir.h"
+
+namespace tarnwell {
+namespace {
+
+struct Entry {
+    std::optional<const char *> name;
+    std::optional<uint64_t> label;
+};
+
+using test::binaryPlist;
+
+// values.FinderTagDict.value.FinderTags = tags (taken over)
+QByteArray syncedPreferencesHolding(plist_t tags)
+{
+    plist_t value = plist_new_dict();
+    plist_dict_set_item(value, "FinderTags", tags);
+    plist_t tagDict = plist_new_dict();
+    plist_dict_set_item(tagDict, "value", value);
+    plist_t values = plist_new_dict();
+    plist_dict_set_item(values, "FinderTagDict", tagDict);
+    plist_t root = plist_new_dict();
+    plist_dict_set_item(root, "values", values);
+    return binaryPlist(root);
+}
+
+QByteArray syncedPreferences(const std::vector<Entry> &entries)
+{
+    plist_t tags = plist_new_array();
+    for (const Entry &e : entries) {
+        plist_t d = plist_new_dict();
+        if (e.name)
+            plist_dict_set_item(d, "n", plist_new_string(*e.name));
+        if (e.label)
+            plist_dict_set_item(d, "l", plist_new_uint(*e.label));
+        plist_array_append_item(tags, d);
+    }
+    return syncedPreferencesHolding(tags);
+}
+
+QByteArray userTags(const std::vector<const char *> &names)
+{
+    plist_t list = plist_new_array();
+    for (const char *n : names)
+        plist_array_append_item(list, plist_new_string(n));
+    return binaryPlist(list);
+}
+
+class FinderLabelsTest : public test::TempDir {
+protected:
+    void TearDown() override
+    {
+        QFile::remove(FinderLabels::syncedPreferencesPath());
+        TempDir::TearDown();
+    }
+
+    static void writePreferences(const QByteArray &bytes)
+    {
+        const QString file = FinderLabels::syncedPreferencesPath();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+
+    static Color red() { return *FinderLabels::labelColor(6); }
+};
+
+TEST_F(FinderLabelsTest, SyncedListGivesTagsInItsOrder)
+{
+    writePreferences(syncedPreferences({{"Work", std::nullopt},
+                                        {"Urgent", 6},
+                                        {std::nullopt, 2},  // no name: no tag
+                                        {"Odd", 9},         // no such label: no colour
+                                        {"Green", 2}}));
+    const auto labels = FinderLabels::finderLabels(false);
+    const std::vector<FinderTag> expected = {{"Work", std::nullopt},
+                                             {"Urgent", red()},
+                                             {"Odd", std::nullopt},
+                                             {"Green", FinderLabels::labelColor(2)}};
+    EXPECT_EQ(labels, expected);
+    EXPECT_EQ(labels[1].color->name, QStringLiteral("Red"));
+    EXPECT_EQ(labels[3].color->name, QStringLiteral("Green"));
+
+    const std::vector<FinderTag> custom = {{"Work", std::nullopt}, {"Urgent", red()}, {"Odd", std::nullopt}};
+    EXPECT_EQ(FinderLabels::finderLabels(true), custom);
+}
+
+TEST_F(FinderLabelsTest, UnusableFilesFallBackToTheBuiltInLabelsLoggedOnce)
+{
+    plist_t withNumber = plist_new_array();
+    plist_array_append_item(withNumber, plist_new_uint(3));
+    const std::vector<std::pair<const char *, std::optional<QByteArray>>> cases = {
+        {"missing", std::nullopt},
+        {"notAPlist", QByteArray("hello")},
+        {"rootNotADictionary", binaryPlist(plist_new_array())},
+        {"listNotAList", syncedPreferencesHolding(plist_new_string("x"))},
+        {"listHoldsANumber", syncedPreferencesHolding(withNumber)},
+    };
+    FinderLabels::resetFallbackNoticeForTesting();
+    test::LogCapture log;
+    for (const auto &[label, bytes] : cases) {
+        QFile::remove(FinderLabels::syncedPreferencesPath());
+        if (bytes)
+            writePreferences(*bytes);
+        const auto labels = FinderLabels::finderLabels(false);
+        ASSERT_EQ(labels.size(), 8u) << label;
+        EXPECT_EQ(labels[0].name, QString()) << label;
+        EXPECT_EQ(labels[0].color->name, QString()) << label;
+        EXPECT_EQ(labels[6], (FinderTag{QStringLiteral("Red"), red()})) << label;
+        EXPECT_EQ(labels[7].color->name, QStringLiteral("Orange")) << label;
+        EXPECT_TRUE(FinderLabels::finderLabels(true).empty()) << label;
+    }
+    const auto lines = log.matching("failed to read finder's plist for custom labels");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, spdlog::level::info);
+    EXPECT_EQ(lines[0].message,
+              "failed to read finder's plist for custom labels. looks like we are stuck with defaults. "
+              "defaults=[\"\", \"Gray\", \"Green\", \"Purple\", \"Blue\", \"Yellow\", \"Red\", \"Orange\"]");
+}
+
+TEST_F(FinderLabelsTest, ItemTagsAreTheLabelsItsNamesMatch)
+{
+    TARNWELL_REQUIRE_USER_XATTRS();
+    writePreferences(syncedPreferences({{"Work", std::nullopt}, {"Urgent", 6}, {"Green", 2}, {"Home", 4}}));
+    // The item's own colour numbers do not count: the label list gives the colours.
+    const Path file = createFile("tagged", {}, {},
+                                 {{"user.com.apple.metadata:_kMDItemUserTags",
+                                   userTags({"Work\n0", "Urgent\n3", "Green", "Unknown\n5"})}});
+    const auto view = file.fileSystem()->finderAttributes(file);
+    ASSERT_TRUE(view);
+    const QSet<FinderTag> expected = {{"Work", std::nullopt}, {"Urgent", red()}, {"Green", FinderLabels::labelColor(2)}};
+    EXPECT_EQ(view->tags(), expected);
+    // The label list is read again on every call.
+    QFile::remove(FinderLabels::syncedPreferencesPath());
+    EXPECT_EQ(view->tags(), (QSet<FinderTag>{{"Green", FinderLabels::labelColor(2)}}));
+}
+
+TEST(FinderTagsTest, DecodeNamesSkipsWhatIsNotText)
+{
+    plist_t list = plist_new_array();
+    plist_array_append_item(list, plist_new_string("One\n1"));
+    plist_array_append_item(list, plist_new_uint(5));
+    plist_array_append_item(list, plist_new_string("Two"));
+    plist_array_append_item(list, plist_new_string("Gr\xC3\xBC\xC3\x9F" "e\n6"));
+    EXPECT_EQ(FinderTags::decodeNames(binaryPlist(list)),
+              (QStringList{"One", "Two", QStringLiteral("Gr\u00FC\u00DFe")}));
+    EXPECT_TRUE(FinderTags::decodeNames(binaryPlist(plist_new_string("One"))).isEmpty());
+    const QByteArray whole = userTags({"Alpha\n1", "Beta\n2"});
+    for (qsizetype n = 0; n < whole.size(); ++n)
+        EXPECT_TRUE(FinderTags::decodeNames(whole.left(n)).isEmpty()) << n;
+}
+
+TEST(FinderTagTest, ColoursCompareByHexAlone)
+{
+    const FinderTag a{"Work", Color{"#FF0000", "Red"}};
+    const FinderTag b{"Work", Color{"#FF0000", "Crimson"}};
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(qHash(a), qHash(b));
+    EXPECT_NE(a, (FinderTag{"Work", std::nullopt}));
+    EXPECT_NE(qHash(a), qHash(FinderTag{"Work", std::nullopt}));
+}
+
+TEST(FinderLabelColorTest, HexTextAndLabelNumbers)
+{
+    EXPECT_EQ(FinderLabels::hexString(1, 0, 0), QStringLiteral("#FF0000"));
+    EXPECT_EQ(FinderLabels::hexString(0.5, 0.25, 1.0 / 255), QStringLiteral("#804001"));
+    EXPECT_EQ(FinderLabels::labelColorNames(),
+              (QStringList{"", "Gray", "Green", "Purple", "Blue", "Yellow", "Red", "Orange"}));
+    for (qint64 n : {-1LL, 8LL, 1LL << 40})
+        EXPECT_EQ(FinderLabels::labelColor(n), std::nullopt) << n;
+    for (qint64 n = 0; n < 8; ++n) {
+        const auto c = FinderLabels::labelColor(n);
+        ASSERT_TRUE(c.has_value());
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^#[0-9A-F]{6}$")).match(c->hex).hasMatch()) << c->hex.toStdString();
+    }
+}
+
+} // namespace
+} // namespace tarnwell

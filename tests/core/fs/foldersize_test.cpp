@@ -1,0 +1,93 @@
+#include "core/fs/foldersize.h"
+
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/tempdir.h"
+
+namespace tarnwell {
+namespace {
+
+class FolderSizeTest : public test::TempDir {};
+
+TEST_F(FolderSizeTest, CountsRegularFilesAndTheirForksOnly)
+{
+    createFile("top/a", QByteArray(10, 'a'));
+    createFile("top/sub/b", QByteArray(20, 'b'));
+    createFile("outside", QByteArray(1000, 'o'));
+    createSymlink("top/linkToFile", "../outside");
+    createSymlink("top/linkToFolder", "..");
+    ASSERT_EQ(::mkfifo(at("top/fifo").constData(), 0644), 0);
+    ASSERT_EQ(::link(at("top/a").constData(), at("top/hardlink").constData()), 0);
+    const FolderTotals totals = FolderSize::measure(at("top"), 1);
+    EXPECT_EQ(totals.size, 40); // the hard link counts again, links and the FIFO not at all
+    EXPECT_EQ(totals.files, 3u);
+    EXPECT_EQ(totals.folders, 2u);
+}
+
+TEST_F(FolderSizeTest, ResourceForksAddToBothCounts)
+{
+    TARNWELL_REQUIRE_USER_XATTRS();
+    createFile("top/forked", QByteArray(3, 'd'), {}, {{"user.com.apple.ResourceFork", QByteArray(300, 'r')}});
+    struct stat st;
+    ASSERT_EQ(::stat(at("top/forked").constData(), &st), 0);
+    const FolderTotals totals = FolderSize::measure(at("top"), 1);
+    EXPECT_EQ(totals.size, 303);
+    EXPECT_EQ(totals.allocated, st.st_blocks * 512 + 300);
+}
+
+TEST_F(FolderSizeTest, NotAFolderGivesZero)
+{
+    createFile("file", "abc");
+    createFolder("real");
+    createFile("real/x", "abc");
+    createSymlink("link", "real");
+    for (const char *item : {"file", "link", "missing"})
+        EXPECT_EQ(FolderSize::measure(at(item)).size, 0) << item;
+}
+
+TEST_F(FolderSizeTest, SeveralThreadsAddUpToTheSameTotal)
+{
+    // Enough entries for helpers to join the walk.
+    int64_t expected = 0;
+    for (int d = 0; d < 40; ++d) {
+        for (int f = 0; f < 80; ++f) {
+            const QByteArray name = "top/d" + QByteArray::number(d / 8) + "/e" + QByteArray::number(d) + "/f"
+                + QByteArray::number(f);
+            createFile(name, QByteArray((d * 7 + f) % 50, 'x'));
+            expected += (d * 7 + f) % 50;
+        }
+    }
+    for (int threads : {1, 2, 8}) {
+        const FolderTotals totals = FolderSize::measure(at("top"), threads);
+        EXPECT_EQ(totals.size, expected) << threads;
+        EXPECT_EQ(totals.files, 3200u) << threads;
+        EXPECT_EQ(totals.folders, 1u + 5 + 40) << threads;
+    }
+}
+
+TEST_F(FolderSizeTest, CarriesOnPastUnreadableFolders)
+{
+    createFile("top/readable", QByteArray(5, 'r'));
+    createFile("top/closed/hidden", QByteArray(50, 'h'));
+    ASSERT_EQ(::chmod(at("top/closed").constData(), 0), 0);
+    ASSERT_EQ(::chmod(root().constData(), 0755), 0);
+    const passwd *nobody = ::getpwnam("nobody");
+    if (geteuid() == 0 && nobody != nullptr) {
+        // Root reads everything: look as an ordinary user.
+        ASSERT_EQ(::seteuid(nobody->pw_uid), 0);
+        const FolderTotals totals = FolderSize::measure(at("top"), 1);
+        ASSERT_EQ(::seteuid(0), 0);
+        EXPECT_EQ(totals.size, 5);
+    } else if (geteuid() != 0) {
+        EXPECT_EQ(FolderSize::measure(at("top"), 1).size, 5);
+    } else {
+        GTEST_SKIP() << "no unprivileged user to read as";
+    }
+}
+
+} // namespace
+} // namespace tarnwell
