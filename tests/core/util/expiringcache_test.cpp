@@ -2,12 +2,11 @@
 
 #include <atomic>
 #include <latch>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
-
-#include <QThreadPool>
 
 namespace tarnwell {
 namespace {
@@ -179,13 +178,16 @@ TEST(ExpiringCacheContentionTest, OnePurgeOrAccessAtATimeWhileManyThreadsWrite)
         return now;
     };
 
-    QThreadPool pool;
-    pool.setMaxThreadCount(4);
+    // Purges on plain threads rather than Qt's pool, so a thread-sanitizer build sees every
+    // synchronisation involved.
+    std::mutex purgeThreadsLock;
+    std::vector<std::thread> purgeThreads;
     std::atomic<int> purges { 0 };
     {
-        Cache cache(5.0, 20, clock, [&](std::function<void()> task) {
+        Cache cache(1.0, 150, clock, [&](std::function<void()> task) {
             ++purges;
-            pool.start(std::move(task));
+            std::lock_guard guard(purgeThreadsLock);
+            purgeThreads.emplace_back(std::move(task));
         });
         std::vector<std::thread> writers;
         for (int w = 0; w < 4; ++w) {
@@ -199,8 +201,9 @@ TEST(ExpiringCacheContentionTest, OnePurgeOrAccessAtATimeWhileManyThreadsWrite)
         }
         for (auto &writer : writers)
             writer.join();
-        pool.waitForDone();
-        // 80 s of fake time have passed and entries live 5 s: the purges kept the cache small.
+        for (auto &thread : purgeThreads)
+            thread.join();
+        // 80 s of fake time have passed and entries live 1 s: the purges kept the cache small.
         EXPECT_LT(cache.size(), 2000u);
     }
     EXPECT_GT(purges.load(), 0);
