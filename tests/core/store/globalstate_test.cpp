@@ -5,7 +5,6 @@
 
 #include <memory>
 #include <typeinfo>
-#include <mutex>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,11 +13,11 @@
 #include <QEvent>
 #include <QPointer>
 
-#include "core/platform/analytics.h"
 #include "core/store/applicationevents.h"
 #include "core/store/applicationstore.h"
 #include "core/store/sharedevents.h"
 #include "core/util/typename.h"
+#include "support/recordinganalytics.h"
 
 namespace tarnwell {
 
@@ -33,29 +32,7 @@ namespace {
 
 class AnonymousController : public QObject {};
 
-struct RecordedEvent {
-    QString name;
-    analytics::Properties properties;
-    friend bool operator==(const RecordedEvent &, const RecordedEvent &) = default;
-};
-
-class RecordingAnalytics final : public analytics::Client {
-public:
-    void trackEvent(const QString &name, const analytics::Properties &properties) override
-    {
-        std::lock_guard guard(m_lock);
-        m_events.push_back({name, properties});
-    }
-    std::vector<RecordedEvent> events() const
-    {
-        std::lock_guard guard(m_lock);
-        return m_events;
-    }
-
-private:
-    mutable std::mutex m_lock;
-    std::vector<RecordedEvent> m_events;
-};
+using test::RecordedEvent;
 
 RecordedEvent windowOpened(const char *controller)
 {
@@ -70,9 +47,6 @@ void runDeferredDeletes()
 
 class GlobalStateTest : public ::testing::Test {
 protected:
-    void SetUp() override { analytics::setClient(recorder); }
-    void TearDown() override { analytics::setClient(nullptr); }
-
     // Controllers have no owner but the state, as in the application.
     template <class T>
     QPointer<QObject> makeController()
@@ -86,7 +60,7 @@ protected:
         executor->drain();
     }
 
-    std::shared_ptr<RecordingAnalytics> recorder = std::make_shared<RecordingAnalytics>();
+    test::ScopedRecordingAnalytics recorder;
     std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
     std::unique_ptr<ApplicationStore> store =
         std::make_unique<ApplicationStore>(GlobalState(), executor);

@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QObject>
+#include <QTest>
 #include <QThread>
 
 namespace tarnwell {
@@ -44,16 +44,6 @@ struct RecordingState {
 };
 
 using TestStore = Store<RecordingState>;
-
-// Runs the event loop until `done` holds; the deadline only ends a test that would hang.
-template <class Predicate>
-bool processEventsUntil(Predicate done)
-{
-    const QDeadlineTimer deadline(10000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return done();
-}
 
 class FireNumbers final : public Command<RecordingState> {
 public:
@@ -308,7 +298,7 @@ TEST(StoreThreads, EventsFiredFromOtherThreadsAreReducedOnTheStoreThreadInFiring
             }
         });
     }
-    const bool allReduced = processEventsUntil(
+    const bool allReduced = QTest::qWaitFor(
         [&] { return store.state().reduced.size() == 2 * kPerThread + 1; });
     for (auto &thread : threads)
         thread.join();
@@ -340,7 +330,7 @@ TEST(StoreThreads, SubscribersAndCommandsRunOnTheStoreThread)
     });
     std::vector<int> seen;
     std::thread([&store, &seen] { store.fire(FireNumbers({1}, &seen)); }).join();
-    ASSERT_TRUE(processEventsUntil([&] { return store.state().reduced.size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.state().reduced.size() == 1; }));
     for (QThread *thread : subscriberThreads)
         EXPECT_EQ(thread, QCoreApplication::instance()->thread());
     EXPECT_EQ(subscriberThreads.size(), 2u);
