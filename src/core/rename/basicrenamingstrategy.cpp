@@ -1,0 +1,588 @@
+// The renaming rule; see basicrenamingstrategy.h. The per-name path avoids recompiling,
+// re-encoding and copying: the name is read in place through a read-only ICU alias, the new
+// name is built in one QString, and each thread keeps its matcher and break iterator.
+#include "core/rename/basicrenamingstrategy.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include <unicode/brkiter.h>
+#include <unicode/normalizer2.h>
+#include <unicode/utext.h>
+
+#include "core/fs/path.h"
+#include "core/rename/replacementtemplate.h"
+
+namespace tarnwell {
+
+namespace {
+
+// Steps of the ICU match engine one match may take (roughly a tenth of a second here).
+constexpr int32_t kMatchTimeLimit = 500;
+
+bool isPrintableAscii(QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; }
+
+// Characters after which "$" also matches, so the plain end-of-stem test would differ.
+bool isLineTerminator(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x0a && u <= 0x0d) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+icu::UnicodeString alias(QStringView text)
+{
+    return icu::UnicodeString(false, reinterpret_cast<const UChar *>(text.utf16()),
+                              int32_t(text.size()));
+}
+
+QString nfc(QStringView text)
+{
+    // Lone characters below the combining marks are their own NFC form.
+    if (text.size() == 1 && text[0].unicode() < 0x300)
+        return text.toString();
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2 *normalizer = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status))
+        return text.toString();
+    const icu::UnicodeString source = alias(text);
+    if (normalizer->isNormalized(source, status) && U_SUCCESS(status))
+        return text.toString();
+    status = U_ZERO_ERROR;
+    const icu::UnicodeString normal = normalizer->normalize(source, status);
+    if (U_FAILURE(status))
+        return text.toString();
+    return QString(reinterpret_cast<const QChar *>(normal.getBuffer()), normal.length());
+}
+
+// The first `needle` (not empty) in `text` at or after `from`: a vectorised scan for its first
+// character, then a comparison, which beats a general string search on names.
+qsizetype findText(QStringView text, QStringView needle, qsizetype from = 0)
+{
+    const QChar first = needle.front();
+    const QStringView rest = needle.mid(1);
+    const qsizetype last = text.size() - needle.size();
+    for (qsizetype i = text.indexOf(first, from); i >= 0 && i <= last;
+         i = text.indexOf(first, i + 1)) {
+        if (text.mid(i + 1, rest.size()) == rest)
+            return i;
+    }
+    return -1;
+}
+
+Error matchError(UErrorCode status)
+{
+    if (status == U_REGEX_TIME_OUT)
+        return Error { ETIMEDOUT,
+                       QStringLiteral("The regular expression took too long on this name") };
+    return Error { EINVAL, QStringLiteral("The regular expression failed on this name (%1)")
+                               .arg(QLatin1String(u_errorName(status))) };
+}
+
+// Whether `name` is all ASCII and whether it holds "/" or NUL, four characters at a time:
+// names are short, and this runs for every name the rule gives.
+void scanName(const QString &name, bool &ascii, bool &forbidden)
+{
+    constexpr uint64_t kOnes = 0x0001000100010001ull;
+    constexpr uint64_t kHigh = 0x8000800080008000ull;
+    constexpr uint64_t kSlashes = kOnes * u'/';
+    auto hasZeroLane = [](uint64_t v) { return ((v - kOnes) & ~v & kHigh) != 0; };
+    const char16_t *p = reinterpret_cast<const char16_t *>(name.constData());
+    const char16_t *const end = p + name.size();
+    uint64_t all = 0;
+    bool bad = false;
+    for (; end - p >= 4; p += 4) {
+        uint64_t v;
+        std::memcpy(&v, p, sizeof v);
+        all |= v;
+        bad |= hasZeroLane(v) | hasZeroLane(v ^ kSlashes);
+    }
+    for (; p != end; ++p) {
+        all |= *p;
+        bad |= (*p == u'/') | (*p == 0);
+    }
+    ascii = (all & 0xff80ff80ff80ff80ull) == 0;
+    forbidden = bad;
+}
+
+// Whether the UTF-8 form of `name` fits in the usual NAME_MAX, counted without making it; a
+// lone surrogate leaves the answer to Path::isValidName.
+bool fitsNameMax(const QString &name)
+{
+    qsizetype bytes = 0;
+    const qsizetype n = name.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = name[i].unicode();
+        if (u < 0x80) {
+            bytes += 1;
+        } else if (u < 0x800) {
+            bytes += 2;
+        } else if (QChar::isHighSurrogate(u) && i + 1 < n && name[i + 1].isLowSurrogate()) {
+            bytes += 4;
+            ++i;
+        } else if (QChar::isSurrogate(u)) {
+            return Path::isValidName(name);
+        } else {
+            bytes += 3;
+        }
+    }
+    return bytes <= 255;
+}
+
+// Path::isValidName without its UTF-8 copy for the common all-ASCII name.
+Result<void> checkName(const QString &name)
+{
+    bool ascii = true;
+    bool forbidden = false;
+    scanName(name, ascii, forbidden);
+    const bool special = name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..");
+    const bool valid = !forbidden && !special
+        && (ascii ? name.size() <= 255 : fitsNameMax(name));
+    if (valid)
+        return {};
+    if (name.isEmpty())
+        return Error { EINVAL, QStringLiteral("The new name is empty") };
+    if (forbidden || special)
+        return Error { EINVAL, QStringLiteral("The new name \u201c%1\u201d is not allowed")
+                                   .arg(QString(name).replace(QChar(0), QChar(0xfffd))) };
+    return Error { ENAMETOOLONG, QStringLiteral("The new name is too long") };
+}
+
+} // namespace
+
+struct BasicRenamingStrategy::Compiled {
+    enum class Kind { none, replace, regex, replaceCharacters, deleteCharacters };
+    Kind kind = Kind::none;
+    std::optional<Error> error;
+
+    ReplacementMode mode = ReplacementMode::all;
+    MatchLocation location = MatchLocation::everywhere;
+    // Plain-text replace searched directly, without the expression, when this is set.
+    bool literalSearch = false;
+    QString find;
+    std::optional<RegularExpression> expression;
+    ReplacementTemplate replacement = ReplacementTemplate::literal({});
+
+    // Character lists in NFC, and the replacements as given.
+    std::vector<QString> from;
+    std::vector<QString> to;
+    std::vector<QString> toNfc;
+
+    // The calling thread's scratch state (matcher, character iterator).
+    Worker &worker() const;
+
+    // Declared last: dropped before the expression their matchers refer to.
+    mutable std::mutex lock;
+    mutable std::atomic<std::thread::id> firstThread {};
+    mutable std::unique_ptr<Worker> firstWorker;
+    mutable std::vector<std::unique_ptr<Worker>> otherWorkers;
+};
+
+struct BasicRenamingStrategy::Worker {
+    std::thread::id thread;
+    std::unique_ptr<icu::RegexMatcher> matcher;
+    std::unique_ptr<icu::BreakIterator> characters;
+    std::vector<int32_t> groups;
+
+    icu::RegexMatcher *matcherFor(const RegularExpression &expression, UErrorCode &status)
+    {
+        if (!matcher) {
+            matcher.reset(expression.icuPattern().matcher(status));
+            if (U_FAILURE(status)) {
+                matcher.reset();
+                return nullptr;
+            }
+            matcher->setTimeLimit(kMatchTimeLimit, status);
+        }
+        return matcher.get();
+    }
+
+    // The character iterator over `text`, which must outlive its use.
+    icu::BreakIterator *charactersOf(QStringView text)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        if (!characters) {
+            characters.reset(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(),
+                                                                         status));
+            if (U_FAILURE(status)) {
+                characters.reset();
+                return nullptr;
+            }
+        }
+        UText ut = UTEXT_INITIALIZER;
+        utext_openUChars(&ut, reinterpret_cast<const UChar *>(text.utf16()), text.size(), &status);
+        characters->setText(&ut, status); // keeps a shallow clone of `ut`
+        utext_close(&ut);
+        return U_SUCCESS(status) ? characters.get() : nullptr;
+    }
+
+    // Calls `each` with every character of `text` in order.
+    template <typename Each>
+    void forEachCharacter(QStringView text, Each &&each)
+    {
+        icu::BreakIterator *it = charactersOf(text);
+        if (!it) {
+            each(text);
+            return;
+        }
+        int32_t start = it->first();
+        for (int32_t end = it->next(); end != icu::BreakIterator::DONE; end = it->next()) {
+            each(text.mid(start, end - start));
+            start = end;
+        }
+    }
+
+    qsizetype characterCount(QStringView text)
+    {
+        if (std::all_of(text.begin(), text.end(), isPrintableAscii))
+            return text.size();
+        qsizetype count = 0;
+        forEachCharacter(text, [&](QStringView) { ++count; });
+        return count;
+    }
+
+    // Keeps the first `count` characters of `text`.
+    void truncate(QString &text, qsizetype count)
+    {
+        if (text.size() <= count)
+            return;
+        // A printable ASCII character never joins its neighbours.
+        if (std::all_of(text.cbegin(), text.cbegin() + count + 1, isPrintableAscii)) {
+            text.truncate(count);
+            return;
+        }
+        icu::BreakIterator *it = charactersOf(text);
+        if (!it)
+            return;
+        int32_t end = it->first();
+        for (qsizetype i = 0; i < count; ++i) {
+            const int32_t next = it->next();
+            if (next == icu::BreakIterator::DONE)
+                return;
+            end = next;
+        }
+        text.truncate(end);
+    }
+};
+
+BasicRenamingStrategy::BasicRenamingStrategy(const QLocale &locale) : m_locale(icuLocale(locale))
+{
+}
+
+BasicRenamingStrategy::~BasicRenamingStrategy() = default;
+
+void BasicRenamingStrategy::setName(NameModification name)
+{
+    std::lock_guard guard(m_lock);
+    m_name = std::move(name);
+    m_ready.store(nullptr, std::memory_order_release);
+    m_compiled.reset();
+}
+
+void BasicRenamingStrategy::setCaseSensitive(bool caseSensitive)
+{
+    std::lock_guard guard(m_lock);
+    m_caseSensitive = caseSensitive;
+    m_ready.store(nullptr, std::memory_order_release);
+    m_compiled.reset();
+}
+
+bool BasicRenamingStrategy::validate() const
+{
+    if (m_maxLength && *m_maxLength <= 0)
+        return false;
+    return !compiled().error.has_value();
+}
+
+const BasicRenamingStrategy::Compiled &BasicRenamingStrategy::compiled() const
+{
+    if (const Compiled *ready = m_ready.load(std::memory_order_acquire))
+        return *ready;
+    std::lock_guard guard(m_lock);
+    if (!m_compiled) {
+        auto c = std::make_unique<Compiled>();
+        if (const auto *r = std::get_if<modification::Replace>(&m_name)) {
+            c->kind = Compiled::Kind::replace;
+            c->mode = r->mode;
+            c->location = r->location;
+            c->find = r->find;
+            c->replacement = ReplacementTemplate::literal(r->replacement);
+            QString pattern = RegularExpression::escaped(r->find);
+            if (r->location == MatchLocation::beginning)
+                pattern.prepend(QLatin1Char('^'));
+            else if (r->location == MatchLocation::end)
+                pattern.append(QLatin1Char('$'));
+            auto compiled = RegularExpression::compile(pattern, !m_caseSensitive);
+            if (compiled)
+                c->expression = std::move(*compiled);
+            else
+                c->error = compiled.error();
+            // Code-unit search gives the same matches as the escaped expression when case
+            // counts and the find text cannot match half of a surrogate pair.
+            c->literalSearch = m_caseSensitive && !r->find.isEmpty()
+                && !r->find.front().isLowSurrogate() && !r->find.back().isHighSurrogate();
+        } else if (const auto *x = std::get_if<modification::Regex>(&m_name)) {
+            c->kind = Compiled::Kind::regex;
+            c->mode = x->mode;
+            c->expression = x->expression;
+            c->replacement =
+                ReplacementTemplate::parse(x->replacementTemplate, x->expression.groupCount());
+        } else if (const auto *rc = std::get_if<modification::ReplaceCharacters>(&m_name)) {
+            c->kind = Compiled::Kind::replaceCharacters;
+            const qsizetype pairs = std::min(rc->find.size(), rc->replacement.size());
+            for (qsizetype i = 0; i < pairs; ++i) {
+                c->from.push_back(nfc(rc->find[i]));
+                c->to.push_back(rc->replacement[i]);
+                c->toNfc.push_back(nfc(rc->replacement[i]));
+            }
+        } else if (const auto *dc = std::get_if<modification::DeleteCharacters>(&m_name)) {
+            c->kind = Compiled::Kind::deleteCharacters;
+            for (const QString &character : dc->characters)
+                c->from.push_back(nfc(character));
+        }
+        m_compiled = std::move(c);
+    }
+    m_ready.store(m_compiled.get(), std::memory_order_release);
+    return *m_compiled;
+}
+
+BasicRenamingStrategy::Worker &BasicRenamingStrategy::Compiled::worker() const
+{
+    const auto thread = std::this_thread::get_id();
+    // The first thread to ask (the GUI thread, in practice) finds its worker without a lock.
+    if (firstThread.load(std::memory_order_acquire) == thread)
+        return *firstWorker;
+    std::lock_guard guard(lock);
+    if (!firstWorker) {
+        firstWorker = std::make_unique<Worker>();
+        firstThread.store(thread, std::memory_order_release);
+        return *firstWorker;
+    }
+    for (const auto &w : otherWorkers) {
+        if (w->thread == thread)
+            return *w;
+    }
+    // Threads that ended leave their worker behind; a later thread with the same id reuses it.
+    auto w = std::make_unique<Worker>();
+    w->thread = thread;
+    otherWorkers.push_back(std::move(w));
+    return *otherWorkers.back();
+}
+
+Result<BasicRenamingStrategy::Stem>
+BasicRenamingStrategy::changeStem(QString &out, QStringView stem, const Compiled &c,
+                                  bool mayKeepName) const
+{
+    using Kind = Compiled::Kind;
+    // Space for the new name, taken only once it is known to differ from the old one.
+    auto begin = [&] {
+        if (mayKeepName)
+            out.reserve(stem.size() + c.replacement.text().size() + 16);
+    };
+
+    switch (c.kind) {
+    case Kind::none:
+        if (mayKeepName)
+            return Stem::unchanged;
+        out += stem;
+        return Stem::appended;
+
+    case Kind::replace:
+        if (c.literalSearch
+            && !(c.location == MatchLocation::end && !stem.empty()
+                 && isLineTerminator(stem.back()))) {
+            const QStringView find(c.find);
+            const QString &replacement = c.replacement.text();
+            qsizetype at = -1;
+            switch (c.location) {
+            case MatchLocation::beginning:
+                at = stem.startsWith(find) ? 0 : -1;
+                break;
+            case MatchLocation::end:
+                at = stem.endsWith(find) ? stem.size() - find.size() : -1;
+                break;
+            case MatchLocation::everywhere:
+                at = findText(stem, find);
+                if (at >= 0 && c.mode == ReplacementMode::all) {
+                    begin();
+                    qsizetype from = 0;
+                    for (qsizetype i = at; i >= 0; i = findText(stem, find, from)) {
+                        out += stem.mid(from, i - from);
+                        out += replacement;
+                        from = i + find.size();
+                    }
+                    out += stem.mid(from);
+                    return Stem::appended;
+                }
+                // The last of the non-overlapping matches found from the left.
+                if (c.mode == ReplacementMode::last) {
+                    for (qsizetype i = at; i >= 0; i = findText(stem, find, i + find.size()))
+                        at = i;
+                }
+                break;
+            }
+            if (at < 0) {
+                if (mayKeepName)
+                    return Stem::unchanged;
+                out += stem;
+                return Stem::appended;
+            }
+            begin();
+            out += stem.left(at);
+            out += replacement;
+            out += stem.mid(at + find.size());
+            return Stem::appended;
+        }
+        [[fallthrough]];
+
+    case Kind::regex: {
+        Worker &w = c.worker();
+        UErrorCode status = U_ZERO_ERROR;
+        icu::RegexMatcher *m = w.matcherFor(*c.expression, status);
+        if (!m)
+            return matchError(status);
+        const icu::UnicodeString input = alias(stem);
+        m->reset(input);
+        bool found = m->find(status);
+        if (U_FAILURE(status))
+            return matchError(status);
+        if (!found) {
+            if (mayKeepName)
+                return Stem::unchanged;
+            out += stem;
+            return Stem::appended;
+        }
+        begin();
+        auto currentGroup = [&](int n, int32_t &start, int32_t &end) {
+            start = m->start(n, status);
+            end = m->end(n, status);
+            return start >= 0;
+        };
+        if (c.mode == ReplacementMode::all) {
+            int32_t from = 0;
+            for (; found; found = m->find(status)) {
+                const int32_t start = m->start(status);
+                out += stem.mid(from, start - from);
+                c.replacement.expand(out, stem, currentGroup);
+                from = m->end(status);
+            }
+            if (U_FAILURE(status))
+                return matchError(status);
+            out += stem.mid(from);
+            return Stem::appended;
+        }
+        if (c.mode == ReplacementMode::first) {
+            const int32_t start = m->start(status);
+            const int32_t end = m->end(status);
+            out += stem.left(start);
+            c.replacement.expand(out, stem, currentGroup);
+            out += stem.mid(end);
+            return Stem::appended;
+        }
+        // Last: remember the groups of every match, then splice the last one.
+        const int groups = m->groupCount();
+        w.groups.resize(size_t(2 * (groups + 1)));
+        for (; found; found = m->find(status)) {
+            for (int n = 0; n <= groups; ++n) {
+                w.groups[size_t(2 * n)] = m->start(n, status);
+                w.groups[size_t(2 * n + 1)] = m->end(n, status);
+            }
+        }
+        if (U_FAILURE(status))
+            return matchError(status);
+        out += stem.left(w.groups[0]);
+        c.replacement.expand(out, stem, [&](int n, int32_t &start, int32_t &end) {
+            start = w.groups[size_t(2 * n)];
+            end = w.groups[size_t(2 * n + 1)];
+            return start >= 0;
+        });
+        out += stem.mid(w.groups[1]);
+        return Stem::appended;
+    }
+
+    case Kind::replaceCharacters:
+        begin();
+        c.worker().forEachCharacter(stem, [&](QStringView character) {
+            const QString normal = nfc(character);
+            QStringView current = character;
+            QStringView currentNfc = normal;
+            for (size_t i = 0; i < c.from.size(); ++i) {
+                if (currentNfc == c.from[i]) {
+                    current = c.to[i];
+                    currentNfc = c.toNfc[i];
+                }
+            }
+            out += current;
+        });
+        return Stem::appended;
+
+    case Kind::deleteCharacters:
+        begin();
+        c.worker().forEachCharacter(stem, [&](QStringView character) {
+            const QString normal = nfc(character);
+            if (std::find(c.from.begin(), c.from.end(), normal) == c.from.end())
+                out += character;
+        });
+        return Stem::appended;
+    }
+    return Stem::appended;
+}
+
+Result<QString> BasicRenamingStrategy::apply(const QString &name) const
+{
+    const Compiled &c = compiled();
+    if (c.error)
+        return *c.error;
+
+    // The extension follows the last "."; a leading "." starts no extension.
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const bool keepExtension = dot > 0 && m_preserveExtensions;
+    const QStringView whole(name);
+    const QStringView stem = keepExtension ? whole.left(dot) : whole;
+    const QStringView extension = keepExtension ? whole.mid(dot + 1) : QStringView();
+
+    // With only a stem change, a stem that stays as it is gives back the name itself, shared.
+    const bool mayKeepName = !m_prefix && !m_suffix && !m_maxLength && !m_caseFormat;
+    QString out;
+    if (!mayKeepName) {
+        out.reserve(name.size() + (m_prefix ? m_prefix->size() : 0)
+                    + (m_suffix ? m_suffix->size() : 0) + 16);
+    }
+    if (m_prefix)
+        out += *m_prefix;
+    const Result<Stem> changed = changeStem(out, stem, c, mayKeepName);
+    if (!changed)
+        return changed.error();
+    if (*changed == Stem::unchanged) {
+        if (auto valid = checkName(name); !valid)
+            return valid.error();
+        return name;
+    }
+    if (m_suffix)
+        out += *m_suffix;
+
+    if (keepExtension) {
+        if (m_maxLength) {
+            // A cut that would leave nothing before the extension is not made.
+            const qsizetype keep = qsizetype(*m_maxLength) - c.worker().characterCount(extension) - 1;
+            if (keep > 0)
+                c.worker().truncate(out, keep);
+        }
+        out += QLatin1Char('.');
+        out += extension;
+    } else if (m_maxLength) {
+        c.worker().truncate(out, std::max<qsizetype>(*m_maxLength, 0));
+    }
+
+    if (m_caseFormat)
+        out = changeCase(out, *m_caseFormat, m_locale);
+
+    if (auto valid = checkName(out); !valid)
+        return valid.error();
+    return out;
+}
+
+} // namespace tarnwell
