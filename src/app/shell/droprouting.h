@@ -1,0 +1,24 @@
+#pragma once
+// Chooses the drop action for items opened at launch from the held keys and the settings:
+// the key-combination setting "{" + modifier bits + "}" + characters first (a key holding
+// "/" or "\" is never a setting), then the built-in bindings, then "dropAction", then
+// "info". Logs each step at debug level. GUI thread.
+
+#include <optional>
+
+#include <QString>
+
+#include "app/shell/dropaction.h"
+
+namespace tarnwell {
+
+class Logger;
+class UserDefaults;
+
+// "{5}il": the settings key of a held combination.
+QString keyCombinationKey(const DropKeys &keys);
+
+DropAction routeDrop(const std::optional<QString> &characters, ModifierKeys modifiers,
+                     const UserDefaults &defaults, const Logger &log);
+
+} // namespace tarnwell

@@ -1,0 +1,65 @@
+#include "app/shell/launcharguments.h"
+
+#include <cctype>
+
+#include <QUrl>
+
+#include "core/fs/path.h"
+#include "core/util/log.h"
+
+namespace tarnwell {
+
+namespace {
+
+// "file:..." or "scheme://...": a file name such as "a:b" stays a path.
+bool looksLikeUri(const QByteArray &argument)
+{
+    if (argument.toLower().startsWith("file:"))
+        return true;
+    const qsizetype colon = argument.indexOf("://");
+    if (colon <= 0 || !std::isalpha(static_cast<unsigned char>(argument[0])))
+        return false;
+    for (qsizetype i = 1; i < colon; ++i) {
+        const auto c = static_cast<unsigned char>(argument[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QList<QByteArray> launchItemPaths(const QList<QByteArray> &arguments,
+                                  const QByteArray &workingFolder)
+{
+    QList<QByteArray> paths;
+    for (const QByteArray &argument : arguments) {
+        if (argument.isEmpty())
+            continue;
+        if (looksLikeUri(argument)) {
+            const QUrl url = QUrl::fromEncoded(argument, QUrl::StrictMode);
+            const QString host = url.host();
+            if (!url.isValid() || !url.isLocalFile() ||
+                (!host.isEmpty() && host != QLatin1String("localhost"))) {
+                TW_LOG_WARNING("skipping an item that is not a local file. argument=[{}]",
+                               argument);
+                continue;
+            }
+            // The percent-decoded bytes, whatever their encoding.
+            const QByteArray bytes =
+                QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+            if (bytes.isEmpty() || bytes.contains('\0')) {
+                TW_LOG_WARNING("skipping an unusable file address. argument=[{}]", argument);
+                continue;
+            }
+            paths << bytes;
+        } else if (argument.startsWith('/')) {
+            paths << argument;
+        } else {
+            paths << Path::normalize(workingFolder + '/' + argument);
+        }
+    }
+    return paths;
+}
+
+} // namespace tarnwell

@@ -1,0 +1,22 @@
+#pragma once
+// The two hops of the program: work leaves the GUI thread through one dedicated thread pool,
+// and results come back to the GUI thread through its event loop. Work in the pool holds
+// the application open (a quit lock), so closing the last window does not end the process
+// under it. Any thread.
+
+#include <functional>
+
+class QThreadPool;
+
+namespace tarnwell {
+
+// The pool for file work and for callbacks that the windows expect off the GUI thread.
+QThreadPool &workPool();
+
+// Runs `task` on the work pool.
+void runInBackground(std::function<void()> task);
+
+// Runs `task` on the GUI thread: at once when called there, else queued to its event loop.
+void runOnMainThread(std::function<void()> task);
+
+} // namespace tarnwell
