@@ -225,6 +225,8 @@ const Row kRows[] = {
       u8("baa"), u8("baa#") },
     { "expression_first_word_boundary_keeps_context",
       { .name = regex("\\bb", "#", Mode::first) }, u8("ab b"), u8("ab #") },
+    { "expression_last_judges_boundaries_in_the_whole_stem",
+      { .name = regex("\\Bb", "#", Mode::last) }, u8("ab b"), u8("a# b") },
     { "expression_all_with_empty_matches", { .name = regex("x*", "-") }, u8("ab"),
       u8("-a-b-") },
 
