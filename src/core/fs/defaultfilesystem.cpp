@@ -14,6 +14,7 @@
 
 #include "core/fs/filecopy.h"
 #include "core/fs/filesystems.h"
+#include "core/platform/mounttable.h"
 #include "core/util/log.h"
 
 namespace tarnwell {
@@ -71,7 +72,13 @@ bool DefaultFileSystem::isDirectory(const Path &path) const
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::optional<QString> DefaultFileSystem::volumeName(const Path &) const { return std::nullopt; }
+std::optional<QString> DefaultFileSystem::volumeName(const Path &path) const
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return MountTable::system().volumeName(st.st_dev, path.native());
+}
 
 Result<void> DefaultFileSystem::copy(const Path &source, const Path &destination)
 {

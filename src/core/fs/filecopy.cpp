@@ -349,10 +349,13 @@ private:
     Result<void> copyFile(int fromDir, const char *fromName, int toDir, const QByteArray &toName,
                           const QByteArray &to)
     {
-        const Fd from(::openat(fromDir, fromName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        // Non-blocking, in case a FIFO has taken the file's place since it was looked at.
+        const Fd from(::openat(fromDir, fromName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat st;
         if (!from.valid() || ::fstat(from.get(), &st) != 0)
             return lastError();
+        if (!S_ISREG(st.st_mode))
+            return Error::fromErrno(EAGAIN);
         const Fd out(::openat(toDir, toName.constData(),
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!out.valid())

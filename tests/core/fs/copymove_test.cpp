@@ -4,13 +4,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <fcntl.h>
 #include <pwd.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -24,6 +24,7 @@
 #include "core/fs/filesystems.h"
 #include "core/fs/filesystem.h"
 #include "support/asuser.h"
+#include "support/scratchmount.h"
 #include "support/tempdir.h"
 #include "support/treesnapshot.h"
 
@@ -292,32 +293,36 @@ TEST_F(MoveTest, AMissingSourceIsAnError)
 // this process may not mount.
 class MountedTest : public test::TempDir {
 protected:
-    void mountScratch(const char *type, const char *options)
+    // At "mounted"; false (and the test skipped) where it cannot be mounted.
+    bool mountScratch(const char *type, const char *options = "", const QByteArray &where = "mounted")
     {
-        m_mount = at("mounted");
-        ASSERT_EQ(::mkdir(m_mount.constData(), 0755), 0);
-        if (::mount("tarnwell-test", m_mount.constData(), type, 0, options) != 0) {
-            m_mount.clear();
-            GTEST_SKIP() << "cannot mount a " << type << " (" << options << ") here: " << std::strerror(errno);
-        }
+        m_mount = at(where);
+        EXPECT_EQ(::mkdir(m_mount.constData(), 0755), 0);
+        m_scratch.emplace(m_mount, type, options);
+        return m_scratch->ok();
     }
 
     void TearDown() override
     {
-        if (!m_mount.isEmpty()) {
-            EXPECT_EQ(::umount2(m_mount.constData(), MNT_DETACH), 0);
+        if (m_scratch) {
+            EXPECT_TRUE(m_scratch->unmount());
         }
         test::TempDir::TearDown();
     }
 
     QByteArray m_mount;
+    std::optional<test::ScratchMount> m_scratch;
 };
+
+#define MOUNT_OR_SKIP(...)                                                                   \
+    do {                                                                                     \
+        if (!mountScratch(__VA_ARGS__))                                                      \
+            GTEST_SKIP() << m_scratch->reason();                                             \
+    } while (0)
 
 TEST_F(MountedTest, ChangeOfCaseOnAFileSystemThatIgnoresCase)
 {
-    mountScratch("tmpfs", "casefold");
-    if (m_mount.isEmpty())
-        return;
+    MOUNT_OR_SKIP("tmpfs", "casefold");
     const QByteArray folder = m_mount + "/folder";
     ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
     {
@@ -344,9 +349,7 @@ TEST_F(MountedTest, ChangeOfCaseOnAFileSystemThatIgnoresCase)
 TEST_F(MountedTest, MovingAttributesWhereTheyCannotGoFailsAndKeepsTheSource)
 {
     TARNWELL_REQUIRE_USER_XATTRS();
-    mountScratch("ramfs", "");
-    if (m_mount.isEmpty())
-        return;
+    MOUNT_OR_SKIP("ramfs");
     ASSERT_FALSE(takesUserAttributes(m_mount)) << "the scratch file system was to have none";
     createFile("tagged", "x", {}, {{"user.com.apple.FinderInfo", QByteArray(32, '\x02')}});
     createFile("folder/tagged", "x", {}, {{"user.com.apple.FinderInfo", QByteArray(32, '\x02')}});
@@ -371,12 +374,7 @@ TEST_F(MountedTest, AMountPointIsNeverEmptiedByAMove)
 {
     // A file system mounted inside the folder being moved to another volume.
     createFile("outer/keep", "k");
-    m_mount = at("outer/mounted");
-    ASSERT_EQ(::mkdir(m_mount.constData(), 0755), 0);
-    if (::mount("tarnwell-test", m_mount.constData(), "tmpfs", 0, "") != 0) {
-        m_mount.clear();
-        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
-    }
+    MOUNT_OR_SKIP("tmpfs", "", "outer/mounted");
     createFile("outer/mounted/precious", "p");
     char shm[] = "/dev/shm/tarnwell-test-XXXXXX";
     ASSERT_NE(::mkdtemp(shm), nullptr);

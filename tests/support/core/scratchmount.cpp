@@ -1,0 +1,73 @@
+#include "support/scratchmount.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/mount.h>
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace tarnwell::test {
+
+namespace {
+
+// Runs a helper program; an empty answer means it worked.
+std::string runProgram(const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, arguments);
+    if (!p.waitForFinished(60000))
+        return (program + " did not run").toStdString();
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return (program + " failed: " + QString::fromLocal8Bit(p.readAll()).trimmed()).toStdString();
+    return {};
+}
+
+} // namespace
+
+ScratchMount::ScratchMount(const QByteArray &folder, const char *type, const char *options)
+{
+    if (::mount("tarnwell-test", folder.constData(), type, 0, options) != 0) {
+        m_reason = std::string("cannot mount a ") + type + " (" + options + ") here: " + std::strerror(errno);
+        return;
+    }
+    m_folder = folder;
+}
+
+ScratchMount ScratchMount::ext4Image(const QByteArray &image, const QByteArray &folder,
+                                     const QString &label)
+{
+    ScratchMount made;
+    const QString imagePath = QString::fromLocal8Bit(image);
+    made.m_reason = runProgram("mkfs.ext4", {"-q", "-F", "-O", "^has_journal", "-L", label, imagePath, "4M"});
+    if (!made.m_reason.empty())
+        return made;
+    made.m_reason = runProgram("mount", {"-o", "loop", imagePath, QString::fromLocal8Bit(folder)});
+    if (made.m_reason.empty())
+        made.m_folder = folder;
+    return made;
+}
+
+ScratchMount::ScratchMount(ScratchMount &&other) noexcept
+    : m_folder(std::move(other.m_folder)), m_reason(std::move(other.m_reason))
+{
+    other.m_folder.clear();
+}
+
+ScratchMount::~ScratchMount() { unmount(); }
+
+bool ScratchMount::unmount()
+{
+    if (m_folder.isEmpty())
+        return true;
+    // Lazily, so a test that still holds something open cannot leave the mount behind; a
+    // loop device set up by mount(8) goes with it.
+    const bool done = ::umount2(m_folder.constData(), MNT_DETACH) == 0;
+    m_folder.clear();
+    return done;
+}
+
+} // namespace tarnwell::test

@@ -1,0 +1,35 @@
+#pragma once
+// A file system mounted for the length of a test (tmpfs, ramfs, a loop-mounted image), to
+// meet what the build tree's file system cannot show: another device, no user attributes,
+// case folding, a label. Mounting needs privilege: where it fails, ok() is false and
+// reason() says why, for GTEST_SKIP. Unmounted (lazily) when it ends.
+
+#include <string>
+
+#include <QByteArray>
+#include <QString>
+
+namespace tarnwell::test {
+
+class ScratchMount {
+public:
+    // Mounts a `type` file system (tmpfs, ramfs) at `folder`, which must exist.
+    ScratchMount(const QByteArray &folder, const char *type, const char *options = "");
+    // Makes a small ext4 image labelled `label` in `image` and loop-mounts it at `folder`.
+    static ScratchMount ext4Image(const QByteArray &image, const QByteArray &folder,
+                                  const QString &label);
+    ScratchMount(ScratchMount &&other) noexcept;
+    ~ScratchMount();
+
+    bool ok() const { return m_reason.empty(); }
+    const std::string &reason() const { return m_reason; }
+    // Unmounts now; true when that worked.
+    bool unmount();
+
+private:
+    ScratchMount() = default;
+    QByteArray m_folder;
+    std::string m_reason;
+};
+
+} // namespace tarnwell::test
