@@ -7,6 +7,14 @@
 // publishApplicationStore() runs on the GUI thread before other threads need the store;
 // applicationStore() may be read on any thread (null before publication and after the
 // withdrawal), and the store's own rules hold for what is done with it.
+//
+// The delegate's part:
+//   ApplicationStore m_reactor;                      // GlobalState(), no middleware
+//   constructor: publishApplicationStore(&m_reactor); WindowTracker::instance();
+//   destructor:  publishApplicationStore(nullptr);
+//   frontController<T>(): WindowTracker::instance().frontController<T>()
+// Firing: applicationStore()->fire(GlobalCommands<GlobalState>::fileInfo(paths));
+//         applicationStore()->fire(ApplicationEvents::windowOpened(controller));
 
 #include "core/store/globalstate.h"
 #include "core/store/store.h"
