@@ -2,8 +2,9 @@
 # Times the folder-size walk against gdu and du on one tree, warm cache, side by side:
 #   bench/compare-foldersize.sh TREE
 # TREE is made first when missing (1,000,000 entries, bench/make-tree). The walk must take
-# at most half the time of `gdu -npc`; the script says whether it did. BUILD picks the
-# build folder (default build).
+# at most half the time of `gdu -npc`; the script says whether it did. "tarnwell+forks" (also
+# reading every file's resource fork, which the views leave out of folder totals) is shown
+# for comparison only. BUILD picks the build folder (default build).
 set -euo pipefail
 tree=${1:?usage: compare-foldersize.sh TREE}
 build=${BUILD:-build}
@@ -20,12 +21,14 @@ csv=$(mktemp)
 trap 'rm -f "$csv"' EXIT
 hyperfine --warmup 3 --runs 10 --export-csv "$csv" \
     -n tarnwell "$build/bench/foldersize $tree" \
+    -n tarnwell+forks "$build/bench/foldersize $tree --forks" \
     -n gdu "gdu -npc $tree" \
     -n du "du -s $tree"
 awk -F, 'NR > 1 { mean[$1] = $2 }
     END {
         ratio = mean["tarnwell"] / mean["gdu"]
-        printf "tarnwell %.3f s, gdu %.3f s, du %.3f s: tarnwell/gdu = %.2f (%s)\n",
-            mean["tarnwell"], mean["gdu"], mean["du"], ratio, ratio <= 0.5 ? "meets the target" : "MISSES the target"
+        printf "tarnwell %.3f s (with forks %.3f s), gdu %.3f s, du %.3f s: tarnwell/gdu = %.2f (%s)\n",
+            mean["tarnwell"], mean["tarnwell+forks"], mean["gdu"], mean["du"], ratio,
+            ratio <= 0.5 ? "meets the target" : "MISSES the target"
         exit ratio <= 0.5 ? 0 : 1
     }' "$csv"

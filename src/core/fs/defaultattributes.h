@@ -71,8 +71,9 @@ public:
     bool isOther() const override;
     bool isInvisible() const override { return m_record.isInvisible(); }
     bool isExtensionHidden() const override;
-    // A regular file: both forks from the snapshot. A folder or package: walked on every
-    // call, the actual count standing for the allocated one too. Anything else: unknown.
+    // A regular file: both forks from the snapshot. A folder or package: the data of the
+    // files below, walked on every call, the actual count standing for the allocated one
+    // too. Anything else: unknown.
     FileSize totalSize() const override;
 
 private:

@@ -90,7 +90,10 @@ int64_t resourceForkSize(int dirfd, const char *name)
 
 class Walk {
 public:
-    Walk(dev_t device, int maxThreads) : m_device(device), m_maxThreads(std::max(1, maxThreads)) {}
+    Walk(dev_t device, int maxThreads, bool forks)
+        : m_device(device), m_maxThreads(std::max(1, maxThreads)), m_forks(forks)
+    {
+    }
 
     FolderTotals run(Task root)
     {
@@ -191,7 +194,7 @@ private:
                         continue;
                     if (!S_ISREG(child.st_mode))
                         continue;
-                    const int64_t fork = resourceForkSize(fd, name);
+                    const int64_t fork = m_forks ? resourceForkSize(fd, name) : 0;
                     auto &t = local.totals;
                     t.size = saturatingAdd(t.size, saturatingAdd(child.st_size, fork));
                     t.allocated = saturatingAdd(
@@ -204,6 +207,7 @@ private:
 
     const dev_t m_device;
     const int m_maxThreads;
+    const bool m_forks;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::vector<Task> m_pending;
@@ -221,12 +225,12 @@ int FolderSize::defaultThreads()
     return static_cast<int>(std::clamp(cores, 1u, 8u));
 }
 
-FolderTotals FolderSize::measure(const QByteArray &nativePath, int maxThreads)
+FolderTotals FolderSize::measure(const QByteArray &nativePath, int maxThreads, Forks forks)
 {
     struct stat st;
     if (::lstat(nativePath.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return {};
-    Walk walk(st.st_dev, maxThreads);
+    Walk walk(st.st_dev, maxThreads, forks == Forks::withResourceForks);
     return walk.run(Task{nullptr, nativePath.toStdString()});
 }
 

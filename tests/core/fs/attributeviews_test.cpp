@@ -179,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
                 .creatorCode = "ttxt", .totalActual = 1},
         ViewRow{.item = "tiny.dat", .kind = Kind::file, .typeCode = "TEXT", .totalActual = 1},
         ViewRow{.item = "empty", .kind = Kind::folder, .totalActual = 0, .mime = "inode/directory"},
-        ViewRow{.item = "nested", .kind = Kind::folder, .totalActual = 35, .mime = "inode/directory"},
+        // A folder sums its files' data forks: two.txt's resource fork is left out.
+        ViewRow{.item = "nested", .kind = Kind::folder, .totalActual = 30, .mime = "inode/directory"},
         ViewRow{.item = "Thing.app", .kind = Kind::folder, .package = true, .totalActual = 7,
                 .mime = "inode/directory"},
         ViewRow{.item = "bundled", .kind = Kind::folder, .package = true, .totalActual = 0,

@@ -28,15 +28,21 @@ TEST_F(FolderSizeTest, CountsRegularFilesAndTheirForksOnly)
     EXPECT_EQ(totals.folders, 2u);
 }
 
-TEST_F(FolderSizeTest, ResourceForksAddToBothCounts)
+TEST_F(FolderSizeTest, ResourceForksAddToBothCountsWhenAskedFor)
 {
     TARNWELL_REQUIRE_USER_XATTRS();
     createFile("top/forked", QByteArray(3, 'd'), {}, {{"user.com.apple.ResourceFork", QByteArray(300, 'r')}});
-    struct stat st;
-    ASSERT_EQ(::stat(at("top/forked").constData(), &st), 0);
-    const FolderTotals totals = FolderSize::measure(at("top"), 1);
-    EXPECT_EQ(totals.size, 303);
-    EXPECT_EQ(totals.allocated, st.st_blocks * 512 + 300);
+    createFile("top/plain", QByteArray(4, 'd'));
+    struct stat forked, plain;
+    ASSERT_EQ(::stat(at("top/forked").constData(), &forked), 0);
+    ASSERT_EQ(::stat(at("top/plain").constData(), &plain), 0);
+    const int64_t blocks = (forked.st_blocks + plain.st_blocks) * 512;
+    const FolderTotals with = FolderSize::measure(at("top"), 1, FolderSize::Forks::withResourceForks);
+    EXPECT_EQ(with.size, 307);
+    EXPECT_EQ(with.allocated, blocks + 300);
+    const FolderTotals without = FolderSize::measure(at("top"), 1);
+    EXPECT_EQ(without.size, 7);
+    EXPECT_EQ(without.allocated, blocks);
 }
 
 TEST_F(FolderSizeTest, NotAFolderGivesZero)
