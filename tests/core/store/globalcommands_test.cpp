@@ -13,6 +13,7 @@
 #include "core/store/globalcommandexecutor.h"
 #include "core/store/sharedevents.h"
 #include "support/logcapture.h"
+#include "support/recordingcommands.h"
 
 namespace tarnwell {
 namespace {
@@ -35,29 +36,9 @@ struct SelectingState : SelectableFileState {
     }
 };
 
-struct Executed {
-    GlobalCommand command;
-    GlobalCommandContext context;
-};
-
-class RecordingExecutor final : public GlobalCommandExecutor {
-public:
-    void execute(const GlobalCommand &command, const GlobalCommandContext &context) override
-    {
-        executed.push_back({command, context});
-        if (onExecute)
-            onExecute(command, context);
-    }
-    std::vector<Executed> executed;
-    std::function<void(const GlobalCommand &, const GlobalCommandContext &)> onExecute;
-};
-
 class GlobalCommandsTest : public ::testing::Test {
 protected:
-    void SetUp() override { GlobalCommandExecutor::install(recorder); }
-    void TearDown() override { GlobalCommandExecutor::install(nullptr); }
-
-    std::shared_ptr<RecordingExecutor> recorder = std::make_shared<RecordingExecutor>();
+    test::ScopedRecordingCommands recorder;
     std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
 };
 
@@ -96,15 +77,15 @@ TEST_F(GlobalCommandsTest, SelectableStateHandsOverItsSelection)
                                                     QStringLiteral("Editor")));
     executor->drain();
 
-    ASSERT_EQ(recorder->executed.size(), 2u);
-    const Executed &info = recorder->executed[0];
+    ASSERT_EQ(recorder->executed().size(), 2u);
+    const test::ExecutedCommand info = recorder->executed()[0];
     EXPECT_EQ(info.command, GlobalCommand::fileInfo());
     EXPECT_EQ(info.context.selection, initial.selection);
     EXPECT_EQ(info.context.itemsOf(info.command), initial.selection);
     EXPECT_EQ(info.context.stateDescription, QStringLiteral("selecting 2"));
     EXPECT_TRUE(info.context.firingStore == store.sink());
 
-    const Executed &open = recorder->executed[1];
+    const test::ExecutedCommand open = recorder->executed()[1];
     EXPECT_EQ(open.command,
               GlobalCommand::open(QList<Path>{path("/c")}, QStringLiteral("Editor")));
     EXPECT_EQ(open.context.itemsOf(open.command), QList<Path>{path("/c")});
@@ -115,8 +96,8 @@ TEST_F(GlobalCommandsTest, ApplicationStateOffersNoSelection)
     ApplicationStore store(GlobalState(), executor);
     store.fire(GlobalCommands<GlobalState>::list());
     executor->drain();
-    ASSERT_EQ(recorder->executed.size(), 1u);
-    const Executed &list = recorder->executed[0];
+    ASSERT_EQ(recorder->executed().size(), 1u);
+    const test::ExecutedCommand list = recorder->executed()[0];
     EXPECT_EQ(list.context.selection, std::nullopt);
     EXPECT_EQ(list.context.itemsOf(list.command), std::nullopt);
     EXPECT_EQ(list.context.stateDescription, QStringLiteral("tarnwell::GlobalState"));
@@ -145,7 +126,7 @@ TEST_F(GlobalCommandsTest, WithoutAnExecutorCommandsAreLoggedOnly)
     ApplicationStore store(GlobalState(), executor);
     store.fire(GlobalCommands<GlobalState>::fileInfo(QList<Path>{path("/etc/hosts")}));
     executor->drain();
-    EXPECT_TRUE(recorder->executed.empty());
+    EXPECT_TRUE(recorder->executed().empty());
     const auto lines = log.matching("global command not carried out");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].message.find("fileInfo items=[/etc/hosts]"), std::string::npos)
