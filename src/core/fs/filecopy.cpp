@@ -1,3 +1,7 @@
+// Copy and move without replacing anything: a copy walks the source with descriptor-relative
+// calls and records what it makes so a failure can take exactly that back; a move renames,
+// or copies, renames into place and then removes the source. Blocking; errno errors.
+
 #include "core/fs/filecopy.h"
 
 #include <algorithm>

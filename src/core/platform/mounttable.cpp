@@ -1,3 +1,6 @@
+// Parsing /proc/self/mountinfo, noticing when it changes, and naming volumes from labels,
+// mount points or the host name. The parser takes untrusted text and checks every field.
+
 #include "core/platform/mounttable.h"
 
 #include <array>

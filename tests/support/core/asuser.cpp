@@ -1,3 +1,5 @@
+// Switching the effective user and group for part of a test, and back to root.
+
 #include "support/asuser.h"
 
 #include <cerrno>

@@ -1,3 +1,6 @@
+// Mounting scratch file systems for tests with mount(2), or mkfs.ext4 and mount(8) for a
+// labelled image; unmounting lazily.
+
 #include "support/scratchmount.h"
 
 #include <cerrno>

@@ -1,3 +1,5 @@
+// Describing a tree entry by entry with lstat, readlink and the user attributes.
+
 #include "support/treesnapshot.h"
 
 #include <algorithm>
