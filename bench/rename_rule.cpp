@@ -2,7 +2,9 @@
 // 100,000 generated names (deterministic), in one process and on one thread, it times the full
 // rule with an expression replacement against a bare RegexMatcher::replaceAll loop with the
 // same expression, and the full rule with a plain replacement against a bare
-// UnicodeString::findAndReplace loop, and prints names per second and the two ratios. The
+// UnicodeString::findAndReplace loop, and prints names per second and the two ratios, plus the
+// plain-text figures for a find text that is in most names (the rule gives an unchanged name
+// back without building a new one, so that line shows the cost of a changed name). The
 // bare loops get their names already as ICU strings; the rule gets QStrings and returns a
 // checked QString, as its callers do.
 #include <algorithm>
@@ -89,6 +91,42 @@ std::pair<double, double> race(const std::function<size_t()> &rule,
     return { bestRule, bestBare };
 }
 
+// The rule replacing `find` by `with` everywhere against findAndReplace; counts in `differ`
+// the names for which the two disagree.
+std::pair<double, double> racePlain(const std::vector<QString> &names,
+                                    const std::vector<icu::UnicodeString> &icuNames,
+                                    const QString &find, const QString &with, int &differ)
+{
+    BasicRenamingStrategy rule;
+    rule.setName(
+        modification::Replace { find, with, ReplacementMode::all, MatchLocation::everywhere });
+    const icu::UnicodeString icuFind = toIcu(find);
+    const icu::UnicodeString icuWith = toIcu(with);
+    for (size_t i = 0; i < names.size(); ++i) {
+        icu::UnicodeString bare = icuNames[i];
+        bare.findAndReplace(icuFind, icuWith);
+        const auto ours = rule.apply(names[i]);
+        if (!ours.ok() || *ours != fromIcu(bare))
+            ++differ;
+    }
+    return race(
+        [&] {
+            size_t n = 0;
+            for (const QString &name : names)
+                n += size_t(rule.apply(name)->size());
+            return n;
+        },
+        [&] {
+            size_t n = 0;
+            for (const icu::UnicodeString &name : icuNames) {
+                icu::UnicodeString s = name;
+                s.findAndReplace(icuFind, icuWith);
+                n += size_t(s.length());
+            }
+            return n;
+        });
+}
+
 } // namespace
 
 int main()
@@ -138,37 +176,12 @@ int main()
             return n;
         });
 
-    // Plain text: the rule against UnicodeString::findAndReplace.
-    const QString find = QStringLiteral("draft");
-    const QString with = QStringLiteral("final");
-    BasicRenamingStrategy plainRule;
-    plainRule.setName(modification::Replace { find, with, ReplacementMode::all,
-                                              MatchLocation::everywhere });
-    const icu::UnicodeString icuFind = toIcu(find);
-    const icu::UnicodeString icuWith = toIcu(with);
-    for (int i = 0; i < kNames; ++i) {
-        icu::UnicodeString bare = icuNames[size_t(i)];
-        bare.findAndReplace(icuFind, icuWith);
-        const auto ours = plainRule.apply(names[size_t(i)]);
-        if (!ours.ok() || *ours != fromIcu(bare))
-            ++differ;
-    }
-    const auto [plainOurs, plainBare] = race(
-        [&] {
-            size_t n = 0;
-            for (const QString &name : names)
-                n += size_t(plainRule.apply(name)->size());
-            return n;
-        },
-        [&] {
-            size_t n = 0;
-            for (const icu::UnicodeString &name : icuNames) {
-                icu::UnicodeString s = name;
-                s.findAndReplace(icuFind, icuWith);
-                n += size_t(s.length());
-            }
-            return n;
-        });
+    // Plain text: the rule against UnicodeString::findAndReplace. "draft" is in about one name
+    // of ten, as a find text usually is; "_" is in most names, so nearly every name changes.
+    const auto [plainOurs, plainBare] = racePlain(names, icuNames, QStringLiteral("draft"),
+                                                  QStringLiteral("final"), differ);
+    const auto [everyOurs, everyBare] =
+        racePlain(names, icuNames, QStringLiteral("_"), QStringLiteral("~"), differ);
 
     std::printf("names: %d, rounds: %d (best of each), results that differ: %d\n", kNames,
                 kRounds, differ);
@@ -178,5 +191,8 @@ int main()
     std::printf("plain text  rule %10.0f names/s  bare findAndReplace %10.0f names/s  ratio %.2f "
                 "(target 0.50)\n",
                 plainOurs, plainBare, plainOurs / plainBare);
+    std::printf("plain text, most names changed  rule %10.0f names/s  bare %10.0f names/s  "
+                "ratio %.2f\n",
+                everyOurs, everyBare, everyOurs / everyBare);
     return differ == 0 ? 0 : 1;
 }

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include <QVarLengthArray>
+
 #include <unicode/brkiter.h>
 #include <unicode/normalizer2.h>
 #include <unicode/utext.h>
@@ -153,6 +155,26 @@ Result<void> checkName(const QString &name)
 
 } // namespace
 
+// The new name while it is built: appends go to a buffer on the stack, and one QString is
+// made at the end.
+struct BasicRenamingStrategy::NameBuffer {
+    QVarLengthArray<char16_t, 512> data;
+
+    NameBuffer &operator+=(QStringView text)
+    {
+        data.append(reinterpret_cast<const char16_t *>(text.utf16()), text.size());
+        return *this;
+    }
+    NameBuffer &operator+=(QChar c)
+    {
+        data.append(c.unicode());
+        return *this;
+    }
+    QStringView view() const { return QStringView(data.constData(), data.size()); }
+    qsizetype size() const { return data.size(); }
+    void truncate(qsizetype size) { data.resize(size); }
+};
+
 struct BasicRenamingStrategy::Compiled {
     enum class Kind { none, replace, regex, replaceCharacters, deleteCharacters };
     Kind kind = Kind::none;
@@ -245,16 +267,17 @@ struct BasicRenamingStrategy::Worker {
     }
 
     // Keeps the first `count` characters of `text`.
-    void truncate(QString &text, qsizetype count)
+    void truncate(NameBuffer &text, qsizetype count)
     {
         if (text.size() <= count)
             return;
+        const QStringView view = text.view();
         // A printable ASCII character never joins its neighbours.
-        if (std::all_of(text.cbegin(), text.cbegin() + count + 1, isPrintableAscii)) {
+        if (std::all_of(view.begin(), view.begin() + count + 1, isPrintableAscii)) {
             text.truncate(count);
             return;
         }
-        icu::BreakIterator *it = charactersOf(text);
+        icu::BreakIterator *it = charactersOf(view);
         if (!it)
             return;
         int32_t end = it->first();
@@ -373,15 +396,10 @@ BasicRenamingStrategy::Worker &BasicRenamingStrategy::Compiled::worker() const
 }
 
 Result<BasicRenamingStrategy::Stem>
-BasicRenamingStrategy::changeStem(QString &out, QStringView stem, const Compiled &c,
+BasicRenamingStrategy::changeStem(NameBuffer &out, QStringView stem, const Compiled &c,
                                   bool mayKeepName) const
 {
     using Kind = Compiled::Kind;
-    // Space for the new name, taken only once it is known to differ from the old one.
-    auto begin = [&] {
-        if (mayKeepName)
-            out.reserve(stem.size() + c.replacement.text().size() + 16);
-    };
 
     switch (c.kind) {
     case Kind::none:
@@ -407,7 +425,6 @@ BasicRenamingStrategy::changeStem(QString &out, QStringView stem, const Compiled
             case MatchLocation::everywhere:
                 at = findText(stem, find);
                 if (at >= 0 && c.mode == ReplacementMode::all) {
-                    begin();
                     qsizetype from = 0;
                     for (qsizetype i = at; i >= 0; i = findText(stem, find, from)) {
                         out += stem.mid(from, i - from);
@@ -430,7 +447,6 @@ BasicRenamingStrategy::changeStem(QString &out, QStringView stem, const Compiled
                 out += stem;
                 return Stem::appended;
             }
-            begin();
             out += stem.left(at);
             out += replacement;
             out += stem.mid(at + find.size());
@@ -455,7 +471,6 @@ BasicRenamingStrategy::changeStem(QString &out, QStringView stem, const Compiled
             out += stem;
             return Stem::appended;
         }
-        begin();
         auto currentGroup = [&](int n, int32_t &start, int32_t &end) {
             start = m->start(n, status);
             end = m->end(n, status);
@@ -504,7 +519,6 @@ BasicRenamingStrategy::changeStem(QString &out, QStringView stem, const Compiled
     }
 
     case Kind::replaceCharacters:
-        begin();
         c.worker().forEachCharacter(stem, [&](QStringView character) {
             const QString normal = nfc(character);
             QStringView current = character;
@@ -520,7 +534,6 @@ BasicRenamingStrategy::changeStem(QString &out, QStringView stem, const Compiled
         return Stem::appended;
 
     case Kind::deleteCharacters:
-        begin();
         c.worker().forEachCharacter(stem, [&](QStringView character) {
             const QString normal = nfc(character);
             if (std::find(c.from.begin(), c.from.end(), normal) == c.from.end())
@@ -546,11 +559,7 @@ Result<QString> BasicRenamingStrategy::apply(const QString &name) const
 
     // With only a stem change, a stem that stays as it is gives back the name itself, shared.
     const bool mayKeepName = !m_prefix && !m_suffix && !m_maxLength && !m_caseFormat;
-    QString out;
-    if (!mayKeepName) {
-        out.reserve(name.size() + (m_prefix ? m_prefix->size() : 0)
-                    + (m_suffix ? m_suffix->size() : 0) + 16);
-    }
+    NameBuffer out;
     if (m_prefix)
         out += *m_prefix;
     const Result<Stem> changed = changeStem(out, stem, c, mayKeepName);
@@ -577,12 +586,18 @@ Result<QString> BasicRenamingStrategy::apply(const QString &name) const
         c.worker().truncate(out, std::max<qsizetype>(*m_maxLength, 0));
     }
 
-    if (m_caseFormat)
-        out = changeCase(out, *m_caseFormat, m_locale);
-
-    if (auto valid = checkName(out); !valid)
+    QString result;
+    if (m_caseFormat) {
+        icu::UnicodeString text(reinterpret_cast<const UChar *>(out.data.constData()),
+                                int32_t(out.size()));
+        changeCase(text, *m_caseFormat, m_locale);
+        result = QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+    } else {
+        result = out.view().toString();
+    }
+    if (auto valid = checkName(result); !valid)
         return valid.error();
-    return out;
+    return result;
 }
 
 } // namespace tarnwell

@@ -61,13 +61,14 @@ private:
     struct Worker;
 
     enum class Stem { unchanged, appended };
+    struct NameBuffer;
 
     // The settings turned into matchers and normalised character lists, built on the first
     // apply() after a change.
     const Compiled &compiled() const;
     // Appends the changed stem to `out`; or, when `mayKeepName` and the stem would not change,
     // appends nothing and says so.
-    Result<Stem> changeStem(QString &out, QStringView stem, const Compiled &c,
+    Result<Stem> changeStem(NameBuffer &out, QStringView stem, const Compiled &c,
                             bool mayKeepName) const;
 
     NameModification m_name = modification::None {};

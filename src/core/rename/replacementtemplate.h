@@ -24,13 +24,14 @@ public:
     // The whole replacement when isLiteral().
     const QString &text() const { return m_text; }
 
-    // Appends the replacement to `out`. `group(n, start, end)` gives the range of group n in
+    // Appends the replacement to `out` (a QString or any text buffer taking `+= QStringView`).
+    // `group(n, start, end)` gives the range of group n in
     // `subject`, or false when the group did not take part in the match.
-    template <typename GroupRange>
-    void expand(QString &out, QStringView subject, GroupRange &&group) const
+    template <typename Out, typename GroupRange>
+    void expand(Out &out, QStringView subject, GroupRange &&group) const
     {
         if (m_pieces.empty()) {
-            out += m_text;
+            out += QStringView(m_text);
             return;
         }
         for (const Piece &piece : m_pieces) {
