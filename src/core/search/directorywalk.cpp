@@ -1,0 +1,376 @@
+#include "core/search/directorywalk.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <thread>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/syscall.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <QString>
+
+#include "core/fs/finderinfo.h"
+#include "core/fs/package.h"
+#include "core/fs/xattr.h"
+#include "core/search/namematcher.h"
+#include "core/search/searchtext.h"
+
+namespace tarnwell {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr size_t kQueueCapacity = 8192;        // matches waiting for the caller
+constexpr size_t kChunk = 256;                 // matches a worker gathers before handing over
+constexpr auto kFlushInterval = std::chrono::milliseconds(2);
+constexpr size_t kDirentBuffer = 64 * 1024;
+constexpr std::array<std::string_view, 4> kInappropriate = {"/proc", "/sys", "/dev", "/run"};
+
+unsigned char typeFromMode(mode_t mode)
+{
+    switch (mode & S_IFMT) {
+    case S_IFDIR:
+        return DT_DIR;
+    case S_IFLNK:
+        return DT_LNK;
+    case S_IFREG:
+        return DT_REG;
+    default:
+        return DT_UNKNOWN; // some other kind of non-folder
+    }
+}
+
+// The mount a descriptor lies on: the mount id where statx has one, else the device.
+bool mountOf(int fd, uint64_t &mount)
+{
+    struct statx st {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &st) != 0)
+        return false;
+    if (st.stx_mask & STATX_MNT_ID)
+        mount = st.stx_mnt_id;
+    else
+        mount = (uint64_t(st.stx_dev_major) << 32 | st.stx_dev_minor) | (uint64_t(1) << 63);
+    return true;
+}
+
+class WalkSession final : public SearchState::Session {
+public:
+    WalkSession(QByteArray root, uint64_t rootMount, FileSystemId fsid, uint32_t options,
+                const SearchBlock &block, int threads)
+        : m_root(root.toStdString()), m_rootMount(rootMount), m_fsid(fsid), m_options(options),
+          m_wantFinderInfo((block.returnAttributes & catalog::kAttrFinderInfo) != 0),
+          m_finderInfoName(xattr::linuxName(QString::fromLatin1(xattr::kFinderInfo)).toStdString())
+    {
+        m_prefilter = block.prefilter;
+        if (!m_prefilter && (block.searchAttributes & catalog::kAttrName)) {
+            const QByteArray term = catalog::termOf(block.searchParams1, block.sizeOfSearchParams1);
+            if (!term.isEmpty()) {
+                const QStringList terms{QString::fromUtf8(term)};
+                auto prepared = std::make_shared<NameMatcher>(
+                    (options & catalog::kMatchPartialNames) ? NameSearchOption::contains(terms)
+                                                            : NameSearchOption::is(terms),
+                    true);
+                m_prefilter = [prepared]() -> SearchBlock::Prefilter {
+                    return [matcher = std::make_shared<NameMatcher>(*prepared)](std::string_view n, bool, bool) {
+                        return matcher->matches(n);
+                    };
+                };
+            }
+        }
+        m_stack.push_back(m_root);
+        m_running = threads;
+        for (int i = 0; i < threads; ++i)
+            m_workers.emplace_back([this] { work(); });
+    }
+
+    ~WalkSession() override
+    {
+        wake();
+        for (std::thread &t : m_workers)
+            t.join();
+    }
+
+    void wake() override
+    {
+        m_stop.store(true);
+        {
+            std::lock_guard g(m_stackLock);
+        }
+        m_stackReady.notify_all();
+        {
+            std::lock_guard g(m_queueLock);
+        }
+        m_dataReady.notify_all();
+        m_spaceFree.notify_all();
+    }
+
+    CatalogResult call(const SearchBlock &block, std::vector<CatalogMatch> &out)
+    {
+        const size_t max = std::max<uint32_t>(block.maxMatches, 1);
+        const auto start = Clock::now();
+        const auto deadline = start + block.timeLimit;
+        // With matches in hand, a call returns sooner, so the first results show at once.
+        const auto early = start + block.timeLimit / 4;
+        std::unique_lock lock(m_queueLock);
+        for (;;) {
+            const size_t take = std::min(m_queue.size(), max - out.size());
+            if (take > 0) {
+                std::move(m_queue.begin(), m_queue.begin() + static_cast<ptrdiff_t>(take),
+                          std::back_inserter(out));
+                m_queue.erase(m_queue.begin(), m_queue.begin() + static_cast<ptrdiff_t>(take));
+                m_spaceFree.notify_all();
+            }
+            if (out.size() >= max || m_stop.load())
+                return {CatalogStatus::more, 0};
+            if (m_running == 0 && m_queue.empty())
+                return {CatalogStatus::done, 0};
+            const auto now = Clock::now();
+            if (now >= deadline || (!out.empty() && now >= early))
+                return {CatalogStatus::more, 0};
+            m_dataReady.wait_until(lock, out.empty() ? deadline : early);
+        }
+    }
+
+private:
+    struct Worker {
+        std::vector<char> dirents = std::vector<char>(kDirentBuffer);
+        std::vector<CatalogMatch> chunk;
+        std::vector<std::string> folders;
+        std::string path;
+        SearchBlock::Prefilter prefilter;
+        Clock::time_point lastFlush = Clock::now();
+    };
+
+    void work()
+    {
+        Worker w;
+        if (m_prefilter)
+            w.prefilter = m_prefilter();
+        for (;;) {
+            std::string folder;
+            {
+                std::unique_lock lock(m_stackLock);
+                m_stackReady.wait(lock, [this] { return m_stop.load() || !m_stack.empty() || m_busy == 0; });
+                if (m_stop.load() || m_stack.empty())
+                    break;
+                folder = std::move(m_stack.back());
+                m_stack.pop_back();
+                ++m_busy;
+            }
+            readFolder(folder, w);
+            if (!w.chunk.empty() && (w.chunk.size() >= kChunk || Clock::now() - w.lastFlush >= kFlushInterval))
+                flush(w);
+            bool wakeAll;
+            {
+                std::lock_guard lock(m_stackLock);
+                for (std::string &f : w.folders)
+                    m_stack.push_back(std::move(f));
+                --m_busy;
+                wakeAll = m_busy == 0 || w.folders.size() > 1;
+            }
+            if (wakeAll)
+                m_stackReady.notify_all();
+            else if (!w.folders.empty())
+                m_stackReady.notify_one();
+            w.folders.clear();
+        }
+        flush(w);
+        {
+            std::lock_guard lock(m_queueLock);
+            --m_running;
+        }
+        m_dataReady.notify_all();
+    }
+
+    void flush(Worker &w)
+    {
+        w.lastFlush = Clock::now();
+        if (w.chunk.empty())
+            return;
+        {
+            std::unique_lock lock(m_queueLock);
+            m_spaceFree.wait(lock, [&] {
+                return m_stop.load() || m_queue.size() + w.chunk.size() <= kQueueCapacity || m_queue.empty();
+            });
+            if (!m_stop.load())
+                std::move(w.chunk.begin(), w.chunk.end(), std::back_inserter(m_queue));
+        }
+        w.chunk.clear();
+        m_dataReady.notify_one();
+    }
+
+    uint16_t finderFlags(const std::string &path, bool isSymlink)
+    {
+        // Symbolic links cannot carry user attributes on Linux.
+        if (isSymlink || m_noFinderInfo.load(std::memory_order_relaxed) || path.size() >= PATH_MAX)
+            return 0;
+        unsigned char info[FinderInfo::kSize];
+        const ssize_t got = ::lgetxattr(path.c_str(), m_finderInfoName.c_str(), info, sizeof info);
+        if (got >= 0)
+            return got >= 10 ? uint16_t(info[8] << 8 | info[9]) : (got == 9 ? uint16_t(info[8] << 8) : 0);
+        if (errno == ERANGE) {
+            // A record longer than 32 bytes: its first 32 count.
+            std::vector<unsigned char> big(65536);
+            const ssize_t n = ::lgetxattr(path.c_str(), m_finderInfoName.c_str(), big.data(), big.size());
+            return n >= 10 ? uint16_t(big[8] << 8 | big[9]) : 0;
+        }
+        if (errno == ENOTSUP)
+            m_noFinderInfo.store(true, std::memory_order_relaxed);
+        return 0;
+    }
+
+    void readFolder(const std::string &folder, Worker &w)
+    {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        uint64_t mount = 0;
+        if (folder != m_root && (!mountOf(fd, mount) || mount != m_rootMount)) {
+            ::close(fd); // a mount point: returned with its parent's entries, not entered
+            return;
+        }
+        const bool atTop = folder == "/";
+        const bool skipInvisible = m_options & catalog::kSkipInvisibles;
+        const bool skipPackages = m_options & catalog::kSkipPackages;
+        const bool matchFolders = m_options & catalog::kMatchFolders;
+        const bool matchFiles = m_options & catalog::kMatchFiles;
+        const size_t base = atTop ? 0 : folder.size();
+        w.path.assign(folder, 0, base);
+        w.path.push_back('/');
+
+        for (;;) {
+            const long n = ::syscall(SYS_getdents64, fd, w.dirents.data(), w.dirents.size());
+            if (n <= 0 || m_stop.load(std::memory_order_relaxed))
+                break;
+            for (long at = 0; at < n;) {
+                const auto *d = reinterpret_cast<const struct dirent64 *>(w.dirents.data() + at);
+                at += d->d_reclen;
+                const char *rawName = d->d_name;
+                if (rawName[0] == '.' && (rawName[1] == 0 || (rawName[1] == '.' && rawName[2] == 0)))
+                    continue;
+                if (skipInvisible && rawName[0] == '.')
+                    continue;
+                unsigned char type = d->d_type;
+                if (type == DT_UNKNOWN) {
+                    struct stat st {};
+                    if (::fstatat(fd, rawName, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                        continue;
+                    type = typeFromMode(st.st_mode);
+                }
+                const bool isFolder = type == DT_DIR;
+                const bool isSymlink = type == DT_LNK;
+                const std::string_view name(rawName);
+                w.path.resize(base + 1);
+                w.path.append(name);
+                const bool hasFullPath = w.path.size() < PATH_MAX && searchtext::isValidUtf8(name);
+
+                bool returned = isFolder ? matchFolders : matchFiles;
+                if (returned && hasFullPath && w.prefilter)
+                    returned = w.prefilter(name, isFolder, isSymlink);
+                uint16_t flags = 0;
+                if (hasFullPath && ((returned && m_wantFinderInfo) || skipInvisible || (skipPackages && isFolder)))
+                    flags = finderFlags(w.path, isSymlink);
+                if (skipInvisible && (flags & FinderInfo::kInvisible))
+                    continue;
+                if (returned) {
+                    CatalogMatch &m = w.chunk.emplace_back();
+                    m.path = QByteArray(w.path.data(), static_cast<qsizetype>(w.path.size()));
+                    m.hasFullPath = hasFullPath;
+                    m.nameOffset = static_cast<qsizetype>(base + 1);
+                    m.fileSystemId = m_fsid;
+                    m.objectId = d->d_ino;
+                    m.isFolder = isFolder;
+                    m.isSymlink = isSymlink;
+                    m.finderFlags = m_wantFinderInfo ? flags : 0;
+                    if (w.chunk.size() >= kChunk)
+                        flush(w);
+                }
+                if (!isFolder || !hasFullPath)
+                    continue;
+                if (skipPackages && isPackageFolder(QByteArrayView(name.data(), qsizetype(name.size())), flags))
+                    continue;
+                if (atTop && (m_options & catalog::kSkipInappropriate)
+                    && std::find(kInappropriate.begin(), kInappropriate.end(), std::string_view(w.path))
+                           != kInappropriate.end())
+                    continue;
+                w.folders.push_back(w.path);
+            }
+        }
+        ::close(fd);
+    }
+
+    const std::string m_root;
+    const uint64_t m_rootMount;
+    const FileSystemId m_fsid;
+    const uint32_t m_options;
+    const bool m_wantFinderInfo;
+    const std::string m_finderInfoName;
+    std::function<SearchBlock::Prefilter()> m_prefilter;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_noFinderInfo{false};
+
+    std::mutex m_stackLock;
+    std::condition_variable m_stackReady;
+    std::vector<std::string> m_stack;
+    int m_busy = 0;
+
+    std::mutex m_queueLock;
+    std::condition_variable m_dataReady;
+    std::condition_variable m_spaceFree;
+    std::deque<CatalogMatch> m_queue;
+    int m_running = 0;
+
+    std::vector<std::thread> m_workers;
+};
+
+} // namespace
+
+DirectoryWalkCatalog::DirectoryWalkCatalog(int threads)
+    : m_threads(threads > 0 ? threads : defaultThreads())
+{
+}
+
+int DirectoryWalkCatalog::defaultThreads()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(cores, 1u, 8u));
+}
+
+CatalogResult DirectoryWalkCatalog::search(const QByteArray &root, const SearchBlock &block,
+                                           uint32_t options, SearchState &state)
+{
+    if (block.results == nullptr)
+        return {CatalogStatus::failed, EINVAL};
+    block.results->clear();
+    if ((options & catalog::kStart) || state.session() == nullptr) {
+        state.reset();
+        const int fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return {CatalogStatus::failed, errno};
+        uint64_t mount = 0;
+        struct statfs fs {};
+        const bool ok = mountOf(fd, mount) && ::fstatfs(fd, &fs) == 0;
+        const int err = errno;
+        ::close(fd);
+        if (!ok)
+            return {CatalogStatus::failed, err};
+        FileSystemId fsid;
+        std::memcpy(fsid.val, &fs.f_fsid, sizeof fsid.val);
+        state.setSession(std::make_unique<WalkSession>(root, mount, fsid, options, block, m_threads));
+    }
+    return static_cast<WalkSession *>(state.session())->call(block, *block.results);
+}
+
+} // namespace tarnwell
