@@ -30,11 +30,11 @@ constexpr int kRounds = 9;
 
 std::vector<QString> makeNames()
 {
-    static const char *const words[] = { "photo", "scan", "invoice", "report", "holiday",
-                                         "draft", "final", "notes", "track", "caf\u00e9",
-                                         "r\u00e9sum\u00e9", "meeting", "backup", "IMG", "Screenshot" };
-    static const char *const extensions[] = { "jpeg", "jpg", "png", "pdf", "txt", "docx",
-                                              "mp3", "tar.gz", "JPG", "" };
+    static const char *const words[]
+        = { "photo", "scan", "invoice", "report", "holiday", "draft", "final", "notes", "track",
+              "caf\u00e9", "r\u00e9sum\u00e9", "meeting", "backup", "IMG", "Screenshot" };
+    static const char *const extensions[]
+        = { "jpeg", "jpg", "png", "pdf", "txt", "docx", "mp3", "tar.gz", "JPG", "" };
     uint64_t state = 0x9e3779b97f4a7c15ull;
     auto next = [&state](uint32_t bound) {
         state = state * 6364136223846793005ull + 1442695040888963407ull;
@@ -46,11 +46,21 @@ std::vector<QString> makeNames()
     for (int i = 0; i < kNames; ++i) {
         QString name;
         switch (next(5)) {
-        case 0: name = word() + u'_' + QString::number(next(10000)) + u'_' + word(); break;
-        case 1: name = word() + u'_' + QString::number(next(1000)); break;
-        case 2: name = word() + u' ' + word() + u' ' + QString::number(next(100)); break;
-        case 3: name = word() + u'-' + word() + u'_' + QString::number(next(100000)); break;
-        default: name = QStringLiteral("IMG_") + QString::number(1000 + next(9000)); break;
+        case 0:
+            name = word() + u'_' + QString::number(next(10000)) + u'_' + word();
+            break;
+        case 1:
+            name = word() + u'_' + QString::number(next(1000));
+            break;
+        case 2:
+            name = word() + u' ' + word() + u' ' + QString::number(next(100));
+            break;
+        case 3:
+            name = word() + u'-' + word() + u'_' + QString::number(next(100000));
+            break;
+        default:
+            name = QStringLiteral("IMG_") + QString::number(1000 + next(9000));
+            break;
         }
         const char *extension = extensions[next(std::size(extensions))];
         if (*extension)
@@ -71,8 +81,8 @@ QString fromIcu(const icu::UnicodeString &s)
 }
 
 // The best of kRounds, in names per second; rounds of the two loops alternate.
-std::pair<double, double> race(const std::function<size_t()> &rule,
-                               const std::function<size_t()> &bare)
+std::pair<double, double> race(
+    const std::function<size_t()> &rule, const std::function<size_t()> &bare)
 {
     using Clock = std::chrono::steady_clock;
     double bestRule = 0, bestBare = 0;
@@ -94,8 +104,8 @@ std::pair<double, double> race(const std::function<size_t()> &rule,
 // The rule replacing `find` by `with` everywhere against findAndReplace; counts in `differ`
 // the names for which the two disagree.
 std::pair<double, double> racePlain(const std::vector<QString> &names,
-                                    const std::vector<icu::UnicodeString> &icuNames,
-                                    const QString &find, const QString &with, int &differ)
+    const std::vector<icu::UnicodeString> &icuNames, const QString &find, const QString &with,
+    int &differ)
 {
     BasicRenamingStrategy rule;
     rule.setName(
@@ -141,8 +151,8 @@ int main()
     const QString pattern = QStringLiteral("([a-z]+)_([0-9]+)");
     const QString replacement = QStringLiteral("$2-$1");
     BasicRenamingStrategy regexRule;
-    regexRule.setName(modification::Regex { RegularExpression::compile(pattern).value(),
-                                            replacement, ReplacementMode::all });
+    regexRule.setName(modification::Regex {
+        RegularExpression::compile(pattern).value(), replacement, ReplacementMode::all });
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError {};
     std::unique_ptr<icu::RegexPattern> icuPattern(
@@ -178,21 +188,21 @@ int main()
 
     // Plain text: the rule against UnicodeString::findAndReplace. "draft" is in about one name
     // of ten, as a find text usually is; "_" is in most names, so nearly every name changes.
-    const auto [plainOurs, plainBare] = racePlain(names, icuNames, QStringLiteral("draft"),
-                                                  QStringLiteral("final"), differ);
-    const auto [everyOurs, everyBare] =
-        racePlain(names, icuNames, QStringLiteral("_"), QStringLiteral("~"), differ);
+    const auto [plainOurs, plainBare]
+        = racePlain(names, icuNames, QStringLiteral("draft"), QStringLiteral("final"), differ);
+    const auto [everyOurs, everyBare]
+        = racePlain(names, icuNames, QStringLiteral("_"), QStringLiteral("~"), differ);
 
-    std::printf("names: %d, rounds: %d (best of each), results that differ: %d\n", kNames,
-                kRounds, differ);
+    std::printf(
+        "names: %d, rounds: %d (best of each), results that differ: %d\n", kNames, kRounds, differ);
     std::printf("expression  rule %10.0f names/s  bare replaceAll     %10.0f names/s  ratio %.2f "
                 "(target 0.80)\n",
-                regexOurs, regexBare, regexOurs / regexBare);
+        regexOurs, regexBare, regexOurs / regexBare);
     std::printf("plain text  rule %10.0f names/s  bare findAndReplace %10.0f names/s  ratio %.2f "
                 "(target 0.50)\n",
-                plainOurs, plainBare, plainOurs / plainBare);
+        plainOurs, plainBare, plainOurs / plainBare);
     std::printf("plain text, most names changed  rule %10.0f names/s  bare %10.0f names/s  "
                 "ratio %.2f\n",
-                everyOurs, everyBare, everyOurs / everyBare);
+        everyOurs, everyBare, everyOurs / everyBare);
     return differ == 0 ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // The renaming rule; see basicrenamingstrategy.h. The per-name path avoids recompiling,
 // re-encoding and copying: the name is read in place through a read-only ICU alias, the new
-// name is built in one QString, and each thread keeps its matcher and break iterator.
+// name is built in a buffer on the stack and becomes one QString, an unchanged name is given
+// back shared, and each thread keeps its matcher and break iterator.
 #include "core/rename/basicrenamingstrategy.h"
 
 #include <algorithm>
@@ -37,8 +38,8 @@ bool isLineTerminator(QChar c)
 
 icu::UnicodeString alias(QStringView text)
 {
-    return icu::UnicodeString(false, reinterpret_cast<const UChar *>(text.utf16()),
-                              int32_t(text.size()));
+    return icu::UnicodeString(
+        false, reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()));
 }
 
 QString nfc(QStringView text)
@@ -79,9 +80,10 @@ Error matchError(UErrorCode status)
 {
     if (status == U_REGEX_TIME_OUT)
         return Error { ETIMEDOUT,
-                       QStringLiteral("The regular expression took too long on this name") };
-    return Error { EINVAL, QStringLiteral("The regular expression failed on this name (%1)")
-                               .arg(QLatin1String(u_errorName(status))) };
+            QStringLiteral("The regular expression took too long on this name") };
+    return Error { EINVAL,
+        QStringLiteral("The regular expression failed on this name (%1)")
+            .arg(QLatin1String(u_errorName(status))) };
 }
 
 // Whether `name` is all ASCII and whether it holds "/" or NUL, four characters at a time:
@@ -140,16 +142,17 @@ Result<void> checkName(const QString &name)
     bool ascii = true;
     bool forbidden = false;
     scanName(name, ascii, forbidden);
-    const bool special = name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..");
-    const bool valid = !forbidden && !special
-        && (ascii ? name.size() <= 255 : fitsNameMax(name));
+    const bool special
+        = name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..");
+    const bool valid = !forbidden && !special && (ascii ? name.size() <= 255 : fitsNameMax(name));
     if (valid)
         return {};
     if (name.isEmpty())
         return Error { EINVAL, QStringLiteral("The new name is empty") };
     if (forbidden || special)
-        return Error { EINVAL, QStringLiteral("The new name \u201c%1\u201d is not allowed")
-                                   .arg(QString(name).replace(QChar(0), QChar(0xfffd))) };
+        return Error { EINVAL,
+            QStringLiteral("The new name \u201c%1\u201d is not allowed")
+                .arg(QString(name).replace(QChar(0), QChar(0xfffd))) };
     return Error { ENAMETOOLONG, QStringLiteral("The new name is too long") };
 }
 
@@ -227,8 +230,8 @@ struct BasicRenamingStrategy::Worker {
     {
         UErrorCode status = U_ZERO_ERROR;
         if (!characters) {
-            characters.reset(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(),
-                                                                         status));
+            characters.reset(
+                icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
             if (U_FAILURE(status)) {
                 characters.reset();
                 return nullptr;
@@ -242,8 +245,7 @@ struct BasicRenamingStrategy::Worker {
     }
 
     // Calls `each` with every character of `text` in order.
-    template <typename Each>
-    void forEachCharacter(QStringView text, Each &&each)
+    template <typename Each> void forEachCharacter(QStringView text, Each &&each)
     {
         icu::BreakIterator *it = charactersOf(text);
         if (!it) {
@@ -291,9 +293,9 @@ struct BasicRenamingStrategy::Worker {
     }
 };
 
-BasicRenamingStrategy::BasicRenamingStrategy(const QLocale &locale) : m_locale(icuLocale(locale))
-{
-}
+BasicRenamingStrategy::BasicRenamingStrategy(const QLocale &locale)
+    : m_locale(icuLocale(locale))
+{ }
 
 BasicRenamingStrategy::~BasicRenamingStrategy() = default;
 
@@ -351,8 +353,8 @@ const BasicRenamingStrategy::Compiled &BasicRenamingStrategy::compiled() const
             c->kind = Compiled::Kind::regex;
             c->mode = x->mode;
             c->expression = x->expression;
-            c->replacement =
-                ReplacementTemplate::parse(x->replacementTemplate, x->expression.groupCount());
+            c->replacement
+                = ReplacementTemplate::parse(x->replacementTemplate, x->expression.groupCount());
         } else if (const auto *rc = std::get_if<modification::ReplaceCharacters>(&m_name)) {
             c->kind = Compiled::Kind::replaceCharacters;
             const qsizetype pairs = std::min(rc->find.size(), rc->replacement.size());
@@ -395,9 +397,8 @@ BasicRenamingStrategy::Worker &BasicRenamingStrategy::Compiled::worker() const
     return *otherWorkers.back();
 }
 
-Result<BasicRenamingStrategy::Stem>
-BasicRenamingStrategy::changeStem(NameBuffer &out, QStringView stem, const Compiled &c,
-                                  bool mayKeepName) const
+Result<BasicRenamingStrategy::Stem> BasicRenamingStrategy::changeStem(
+    NameBuffer &out, QStringView stem, const Compiled &c, bool mayKeepName) const
 {
     using Kind = Compiled::Kind;
 
@@ -411,7 +412,7 @@ BasicRenamingStrategy::changeStem(NameBuffer &out, QStringView stem, const Compi
     case Kind::replace:
         if (c.literalSearch
             && !(c.location == MatchLocation::end && !stem.empty()
-                 && isLineTerminator(stem.back()))) {
+                && isLineTerminator(stem.back()))) {
             const QStringView find(c.find);
             const QString &replacement = c.replacement.text();
             qsizetype at = -1;
@@ -576,7 +577,8 @@ Result<QString> BasicRenamingStrategy::apply(const QString &name) const
     if (keepExtension) {
         if (m_maxLength) {
             // A cut that would leave nothing before the extension is not made.
-            const qsizetype keep = qsizetype(*m_maxLength) - c.worker().characterCount(extension) - 1;
+            const qsizetype keep
+                = qsizetype(*m_maxLength) - c.worker().characterCount(extension) - 1;
             if (keep > 0)
                 c.worker().truncate(out, keep);
         }
@@ -588,8 +590,8 @@ Result<QString> BasicRenamingStrategy::apply(const QString &name) const
 
     QString result;
     if (m_caseFormat) {
-        icu::UnicodeString text(reinterpret_cast<const UChar *>(out.data.constData()),
-                                int32_t(out.size()));
+        icu::UnicodeString text(
+            reinterpret_cast<const UChar *>(out.data.constData()), int32_t(out.size()));
         changeCase(text, *m_caseFormat, m_locale);
         result = QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
     } else {

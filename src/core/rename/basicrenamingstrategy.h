@@ -68,8 +68,8 @@ private:
     const Compiled &compiled() const;
     // Appends the changed stem to `out`; or, when `mayKeepName` and the stem would not change,
     // appends nothing and says so.
-    Result<Stem> changeStem(NameBuffer &out, QStringView stem, const Compiled &c,
-                            bool mayKeepName) const;
+    Result<Stem> changeStem(
+        NameBuffer &out, QStringView stem, const Compiled &c, bool mayKeepName) const;
 
     NameModification m_name = modification::None {};
     std::optional<QString> m_prefix;

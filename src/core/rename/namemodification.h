@@ -47,12 +47,11 @@ struct DeleteCharacters {
 };
 
 // The stem is left unchanged.
-struct None {};
+struct None { };
 
 } // namespace modification
 
 using NameModification = std::variant<modification::Replace, modification::Regex,
-                                      modification::ReplaceCharacters,
-                                      modification::DeleteCharacters, modification::None>;
+    modification::ReplaceCharacters, modification::DeleteCharacters, modification::None>;
 
 } // namespace tarnwell

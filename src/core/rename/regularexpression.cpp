@@ -9,15 +9,15 @@ Result<RegularExpression> RegularExpression::compile(const QString &pattern, boo
 {
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError {};
-    const icu::UnicodeString source(false, reinterpret_cast<const UChar *>(pattern.utf16()),
-                                    int32_t(pattern.size()));
+    const icu::UnicodeString source(
+        false, reinterpret_cast<const UChar *>(pattern.utf16()), int32_t(pattern.size()));
     std::shared_ptr<const icu::RegexPattern> compiled(icu::RegexPattern::compile(
         source, caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0, parseError, status));
     if (U_FAILURE(status)) {
         return Error { EINVAL,
-                       QStringLiteral("The regular expression is not valid (%1 at character %2)")
-                           .arg(QLatin1String(u_errorName(status)))
-                           .arg(parseError.offset + 1) };
+            QStringLiteral("The regular expression is not valid (%1 at character %2)")
+                .arg(QLatin1String(u_errorName(status)))
+                .arg(parseError.offset + 1) };
     }
     // The pattern does not tell its group count; a matcher does.
     const std::unique_ptr<icu::RegexMatcher> matcher(compiled->matcher(status));
@@ -37,8 +37,8 @@ QString RegularExpression::escaped(const QString &text)
     out.reserve(text.size() * 2);
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        const bool asciiAlnum = (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z')
-            || (u >= 'A' && u <= 'Z');
+        const bool asciiAlnum
+            = (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
         if (u < 0x80 && !asciiAlnum)
             out += QLatin1Char('\\');
         out += c;
