@@ -9,7 +9,7 @@
 #include "core/fs/attributeviews.h"
 #include "core/fs/bytereader.h"
 #include "core/fs/path.h"
-#include "core/platform/analytics.h"
+#include "support/recordinganalytics.h"
 
 namespace tarnwell {
 namespace {
@@ -41,21 +41,11 @@ struct CountingLoader {
     }
 };
 
-class RecordingClient : public analytics::Client {
-public:
-    void trackEvent(const QString &name, const analytics::Properties &properties) override
-    {
-        events.append({name, properties});
-    }
-    QList<QPair<QString, analytics::Properties>> events;
-};
-
-// Installs a recording analytics client for the test's lifetime.
+// Records usage events for the test's lifetime.
 class ResourceForkEventsTest : public ::testing::Test {
 protected:
-    void SetUp() override { analytics::setClient(m_client); }
-    void TearDown() override { analytics::setClient(nullptr); }
-    std::shared_ptr<RecordingClient> m_client = std::make_shared<RecordingClient>();
+    std::vector<test::RecordedEvent> events() const { return m_analytics->events(); }
+    test::ScopedRecordingAnalytics m_analytics;
 };
 
 // ---- A builder of well-formed forks: header, data area, map, type list, references, names.
@@ -488,9 +478,8 @@ TEST_F(ResourceForkEventsTest, LoaderGivingNothingAtCreationMakesNoReader)
     CountingLoader loader;
     EXPECT_FALSE(HfsResourceFork::make(loader.loader()).has_value());
     EXPECT_EQ(*loader.calls, 1);
-    ASSERT_EQ(m_client->events.size(), 1);
-    EXPECT_EQ(m_client->events[0].first, "resource-fork-with-no-data");
-    EXPECT_TRUE(m_client->events[0].second.isEmpty());
+    const std::vector<test::RecordedEvent> expected{{"resource-fork-with-no-data", {}}};
+    EXPECT_EQ(events(), expected);
 }
 
 TEST_F(ResourceForkEventsTest, ShortForkMakesNoReaderAndNoEvent)
@@ -498,7 +487,7 @@ TEST_F(ResourceForkEventsTest, ShortForkMakesNoReaderAndNoEvent)
     CountingLoader loader;
     *loader.bytes = QByteArray(15, '\0');
     EXPECT_FALSE(HfsResourceFork::make(loader.loader()).has_value());
-    EXPECT_TRUE(m_client->events.isEmpty());
+    EXPECT_TRUE(events().empty());
 }
 
 TEST(HfsResourceForkTest, EveryCallReadsTheBytesAndTheMapIsParsedOnce)
@@ -595,7 +584,7 @@ TEST_F(ResourceForkEventsTest, FinderViewReaderReadsTheAttributeOnEveryCall)
     EXPECT_EQ(reader->version(), QString("1.0"));
     EXPECT_EQ(copies(reader->resources("CEKI")), kComment);
     EXPECT_EQ(view->reads, 3);
-    EXPECT_TRUE(m_client->events.isEmpty());
+    EXPECT_TRUE(events().empty());
 }
 
 TEST_F(ResourceForkEventsTest, FinderViewWithoutTheAttributeHasNoReader)
@@ -604,7 +593,7 @@ TEST_F(ResourceForkEventsTest, FinderViewWithoutTheAttributeHasNoReader)
         QMap<QString, QByteArray>{{"com.apple.FinderInfo", QByteArray(32, '\0')}});
     EXPECT_FALSE(HfsResourceFork::of(view).has_value());
     EXPECT_EQ(view->reads, 0);
-    EXPECT_TRUE(m_client->events.isEmpty());
+    EXPECT_TRUE(events().empty());
 }
 
 } // namespace
