@@ -9,13 +9,15 @@ TSAN_TESTS ?= StoreThreads*:ExpiringCache*:Atomic*:RenamingRuleTest.Threads*
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
+FUZZ_CXX ?= clang++-16
+FUZZ_SYMBOLIZER ?= /usr/lib/llvm-16/bin/llvm-symbolizer
 ARGS ?=
 
 ifeq ($(CI),true)
 CMAKE_FLAGS += -DTARNWELL_WERROR=ON
 endif
 
-.PHONY: all deps build run test test-sanitize test-tsan bench fuzz format clean
+.PHONY: all deps build run test test-sanitize test-tsan bench fuzz fuzz-configure format clean
 
 all: build
 
@@ -70,19 +72,22 @@ test-tsan: deps $(BUILD_TSAN)/build.ninja
 bench: build
 	@echo "benchmarks and harnesses are in $(BUILD)/bench"
 
-$(BUILD_FUZZ)/build.ninja: | deps
-	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DTARNWELL_FUZZ=ON -DTARNWELL_TESTS=OFF -DTARNWELL_BENCH=OFF
+# Clang 14 cannot compile GCC 12's std::source_location; Debian 12's clang 16 can. The tree
+# is configured on every run, so one made with another compiler is set up again.
+fuzz-configure: deps
+	cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \
+		-DTARNWELL_FUZZ=ON -DTARNWELL_TESTS=OFF -DTARNWELL_BENCH=OFF > /dev/null
 
 # FUZZ_TARGETS picks programs by name (e.g. FUZZ_TARGETS=resourcefork_fuzz); by default all
 # run, one after another. Findings land in $(BUILD_FUZZ)/<target>-crash-*.
-fuzz: deps $(BUILD_FUZZ)/build.ninja
+fuzz: fuzz-configure
 	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzzers
 	@set -e; for t in $(if $(FUZZ_TARGETS),$(addprefix $(BUILD_FUZZ)/fuzz/,$(FUZZ_TARGETS)),$(BUILD_FUZZ)/fuzz/*_fuzz); do \
 		name=$$(basename $$t); corpus=$(BUILD_FUZZ)/corpus/$$name; mkdir -p $$corpus; \
 		seeds=fuzz/seeds/$${name%_fuzz}; dict=fuzz/$${name%_fuzz}.dict; \
 		echo "== $$name for $(FUZZ_SECONDS) s"; \
-		$$t $$corpus $$( [ -d $$seeds ] && echo $$seeds ) \
+		ASAN_SYMBOLIZER_PATH=$(FUZZ_SYMBOLIZER) $$t $$corpus $$( [ -d $$seeds ] && echo $$seeds ) \
 			$$( [ -f $$dict ] && echo -dict=$$dict ) \
 			-max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(BUILD_FUZZ)/$$name- -print_final_stats=1; \
 	done
