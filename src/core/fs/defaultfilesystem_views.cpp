@@ -320,8 +320,8 @@ AllAttributesView::AllAttributesView(std::shared_ptr<const BasicAttributeView> b
 
 std::shared_ptr<const BasicAttributeView> DefaultFileSystem::basicAttributes(const Path &path) const
 {
-    if (!exists(path))
-        return nullptr;
+    // The snapshot's statx is this file system's existence test (lstat) and more: one call
+    // answers both, which matters for a view made per list row.
     return DefaultBasicAttributes::make(path);
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -93,19 +95,25 @@ protected:
         createSymlink("link", "plain.txt");
         createSymlink("dangling", "missing");
         ASSERT_EQ(::mkfifo(at("fifo").constData(), 0644), 0);
-        makeSocket(at("sock"));
+        makeSocket("sock");
     }
 
-    static void makeSocket(const QByteArray &path)
+    // Bound by a relative name from inside the folder: socket addresses hold only 108 bytes.
+    void makeSocket(const char *name)
     {
+        const int here = ::open(".", O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(here, 0);
+        ASSERT_EQ(::chdir(root().constData()), 0);
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        ASSERT_GE(fd, 0);
         sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
-        ASSERT_LT(static_cast<size_t>(path.size()), sizeof addr.sun_path);
-        std::memcpy(addr.sun_path, path.constData(), static_cast<size_t>(path.size()));
-        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
-        ::close(fd);
+        std::strncpy(addr.sun_path, name, sizeof addr.sun_path - 1);
+        const int bound = fd >= 0 ? ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) : -1;
+        if (fd >= 0)
+            ::close(fd);
+        EXPECT_EQ(::fchdir(here), 0);
+        ::close(here);
+        ASSERT_EQ(bound, 0);
     }
 
     std::shared_ptr<FileSystem> fs() const { return path("").fileSystem(); }
