@@ -13,7 +13,7 @@ namespace {
 
 class FolderSizeTest : public test::TempDir {};
 
-TEST_F(FolderSizeTest, CountsRegularFilesAndTheirForksOnly)
+TEST_F(FolderSizeTest, CountsTheDataOfRegularFilesOnly)
 {
     createFile("top/a", QByteArray(10, 'a'));
     createFile("top/sub/b", QByteArray(20, 'b'));
