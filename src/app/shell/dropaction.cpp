@@ -1,5 +1,9 @@
 #include "app/shell/dropaction.h"
 
+#include "core/platform/logger.h"
+#include "core/store/globalcommands.h"
+#include "core/util/log.h"
+
 namespace tarnwell {
 
 namespace {
@@ -64,5 +68,38 @@ DropKeys DropAction::defaultKey() const
 }
 
 bool DropAction::isSupported() const { return m_value <= copy; }
+
+void DropAction::execute(const QList<Path> &paths, ApplicationStore *store) const
+{
+    using Commands = GlobalCommands<GlobalState>;
+    if (!isSupported()) {
+        static const Logger log(QStringLiteral("AppPreferences"));
+        log.warning(QStringLiteral("unsupported drop action: ") + rawValue());
+        return;
+    }
+    if (!store) {
+        TW_LOG_ERROR("no application store to carry out the drop action. action={}", rawValue());
+        return;
+    }
+    switch (m_value) {
+    case info:
+        store->fire(Commands::fileInfo(paths));
+        break;
+    case list:
+        store->fire(Commands::list(paths));
+        break;
+    case rename:
+        store->fire(Commands::rename(paths));
+        break;
+    case move:
+        store->fire(Commands::move(paths));
+        break;
+    case copy:
+        store->fire(Commands::copy(paths));
+        break;
+    default:
+        break;
+    }
+}
 
 } // namespace tarnwell

@@ -1,8 +1,8 @@
 #pragma once
 // What happens to items the program is launched to open, chosen by the keys held at that
 // moment: the actions, their positions (the tags of the preferences' controls), their
-// names as stored in the settings and their built-in key bindings. A plain value; any
-// thread.
+// names as stored in the settings, their built-in key bindings, and how each is carried
+// out through the global commands. A plain value; any thread (execute() fires on a store).
 
 #include <array>
 #include <optional>
@@ -10,6 +10,8 @@
 #include <QString>
 
 #include "app/shell/dropkeys.h"
+#include "core/fs/path.h"
+#include "core/store/applicationstore.h"
 
 namespace tarnwell {
 
@@ -33,6 +35,10 @@ public:
     DropKeys defaultKey() const;
     // Whether execute() does anything for this action.
     bool isSupported() const;
+
+    // Fires the action's global command with the paths on the store (by default the
+    // application store). group, alias, similar and ask only log a warning.
+    void execute(const QList<Path> &paths, ApplicationStore *store = applicationStore()) const;
 
 private:
     Value m_value;

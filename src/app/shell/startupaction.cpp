@@ -1,5 +1,8 @@
 #include "app/shell/startupaction.h"
 
+#include "core/store/globalcommands.h"
+#include "core/util/log.h"
+
 namespace tarnwell {
 
 namespace {
@@ -16,5 +19,25 @@ std::optional<StartupAction> StartupAction::fromRawValue(const QString &rawValue
 }
 
 QString StartupAction::rawValue() const { return QLatin1String(kNames[m_value]); }
+
+} // namespace tarnwell
+
+namespace tarnwell {
+
+void StartupAction::execute(ApplicationStore *store) const
+{
+    using Commands = GlobalCommands<GlobalState>;
+    if (m_value == none)
+        return;
+    if (!store) {
+        TW_LOG_ERROR("no application store to carry out the start-up action. action={}",
+                     rawValue());
+        return;
+    }
+    if (m_value == newList)
+        store->fire(Commands::list());
+    else
+        store->fire(Commands::showSearch());
+}
 
 } // namespace tarnwell

@@ -1,10 +1,12 @@
 #pragma once
 // What the program does when it starts without items: nothing, an empty list window or
-// the find window. Stored in the settings by name. A plain value; any thread.
+// the find window. Stored in the settings by name. A plain value; any thread (execute() fires on a store).
 
 #include <optional>
 
 #include <QString>
+
+#include "core/store/applicationstore.h"
 
 namespace tarnwell {
 
@@ -17,6 +19,10 @@ public:
 
     static std::optional<StartupAction> fromRawValue(const QString &rawValue);
     QString rawValue() const;
+
+    // newList fires the list command without items, find the search command; none does
+    // nothing.
+    void execute(ApplicationStore *store = applicationStore()) const;
 
 private:
     Value m_value;

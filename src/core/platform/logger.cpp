@@ -1,6 +1,7 @@
 #include "core/platform/logger.h"
 
 #include <mutex>
+#include <string>
 
 #include <QStringList>
 
@@ -76,12 +77,27 @@ Logger::Logger(QString label, std::unique_ptr<LogHandler> handler)
 {
 }
 
+namespace {
+// "void ns::Class::method(int) const" becomes "ns::Class::method", as records of the rest
+// of the code name their function without its signature.
+std::string functionName(const char *signature)
+{
+    std::string name(signature);
+    if (const auto paren = name.find('('); paren != std::string::npos)
+        name.erase(paren);
+    if (const auto space = name.rfind(' '); space != std::string::npos)
+        name.erase(0, space + 1);
+    return name;
+}
+} // namespace
+
 void Logger::log(LogLevel level, const QString &message, const LogMetadata &metadata,
                  std::source_location where) const
 {
     if (level < m_handler->logLevel())
         return;
-    m_handler->log(level, message, metadata, where.file_name(), where.function_name(),
+    const std::string function = functionName(where.function_name());
+    m_handler->log(level, message, metadata, where.file_name(), function.c_str(),
                    static_cast<int>(where.line()));
 }
 

@@ -31,6 +31,7 @@ struct DecodeRow {
     bool valid;
     std::optional<QString> characters;
     std::optional<int> modifiers;
+    friend void PrintTo(const DecodeRow &row, std::ostream *os) { *os << row.name; }
 };
 
 class DropKeysDecodeTest : public ::testing::TestWithParam<DecodeRow> {};
@@ -71,6 +72,7 @@ struct QtRow {
     const char *name;
     Qt::KeyboardModifiers qt;
     int bits;
+    friend void PrintTo(const QtRow &row, std::ostream *os) { *os << row.name; }
 };
 
 class ModifierKeysTest : public ::testing::TestWithParam<QtRow> {};

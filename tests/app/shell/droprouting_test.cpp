@@ -27,6 +27,7 @@ struct RouteRow {
     Settings settings; // written with QSettings itself, so any key can be planted
     DropAction::Value expected;
     const char *logged; // a debug line the routing writes on the way
+    friend void PrintTo(const RouteRow &row, std::ostream *os) { *os << row.name; }
 };
 
 class DropRoutingTest : public test::TempDir, public ::testing::WithParamInterface<RouteRow> {};

@@ -9,6 +9,7 @@ struct ArgumentRow {
     const char *name;
     QByteArray argument;
     QList<QByteArray> expected;
+    friend void PrintTo(const ArgumentRow &row, std::ostream *os) { *os << row.name; }
 };
 
 class LaunchArgumentsTest : public ::testing::TestWithParam<ArgumentRow> {};

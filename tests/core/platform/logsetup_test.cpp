@@ -29,6 +29,7 @@ struct SetupRow {
     std::optional<bool> debugLogs; // absent: the key is not written
     bool fullLog;
     LogLevel threshold;
+    friend void PrintTo(const SetupRow &row, std::ostream *os) { *os << row.name; }
 };
 
 class LogSetupTest : public test::TempDir, public ::testing::WithParamInterface<SetupRow> {
@@ -134,6 +135,7 @@ struct PruneRow {
     int days;
     int age;
     bool kept;
+    friend void PrintTo(const PruneRow &row, std::ostream *os) { *os << row.name; }
 };
 
 class LogPruneTest : public test::TempDir, public ::testing::WithParamInterface<PruneRow> {};
@@ -173,6 +175,7 @@ struct LevelRow {
     const char *name;
     LogLevel level;
     spdlog::level::level_enum backEnd;
+    friend void PrintTo(const LevelRow &row, std::ostream *os) { *os << row.name; }
 };
 
 class FrontEndLevelTest : public ::testing::TestWithParam<LevelRow> {};

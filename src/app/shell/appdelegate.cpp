@@ -1,0 +1,145 @@
+#include "app/shell/appdelegate.h"
+
+#include <chrono>
+
+#include <QAction>
+#include <QApplication>
+#include <QMetaObject>
+#include <QWidget>
+
+#include "app/shell/heldkeys.h"
+#include "app/shell/droprouting.h"
+#include "app/shell/mainmenu.h"
+#include "app/shell/mainwindow.h"
+#include "app/shell/startupaction.h"
+#include "core/platform/analytics.h"
+#include "core/platform/logsetup.h"
+#include "core/platform/userdefaults.h"
+#include "core/store/globalcommand.h"
+#include "core/store/globalstate.h"
+
+namespace tarnwell {
+
+namespace {
+
+AppDelegate *g_shared = nullptr;
+
+AppDelegate::Environment withDefaults(AppDelegate::Environment environment)
+{
+    if (!environment.keyboard)
+        environment.keyboard = std::make_shared<SystemKeyboardState>();
+    if (!environment.defaults)
+        environment.defaults = std::make_shared<UserDefaults>();
+    return environment;
+}
+
+// The logging set-up comes before the delegate's logger is made, so that the logger gets
+// the program's handler and threshold.
+AppDelegate::Environment &&setUpLogging(AppDelegate::Environment &&environment)
+{
+    if (environment.setUpLogging)
+        AppDelegate::initializeLogging();
+    return std::move(environment);
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(QObject *parent) : AppDelegate(Environment{}, parent) {}
+
+AppDelegate::AppDelegate(Environment environment, QObject *parent)
+    : QObject(parent), m_environment(withDefaults(setUpLogging(std::move(environment)))),
+      m_reactor(std::make_unique<ApplicationStore>(GlobalState(), m_environment.storeExecutor)),
+      m_log(QStringLiteral("AppDelegate"))
+{
+    setObjectName(QStringLiteral("appDelegate"));
+    WindowTracker::instance(); // sees every window from the first
+    MainMenu::createActions(this);
+    publishApplicationStore(m_reactor.get());
+    g_shared = this;
+}
+
+AppDelegate::~AppDelegate()
+{
+    if (g_shared == this)
+        g_shared = nullptr;
+    if (applicationStore() == m_reactor.get())
+        publishApplicationStore(nullptr);
+    delete m_mainWindow.data();
+}
+
+AppDelegate *AppDelegate::shared() { return g_shared; }
+
+void AppDelegate::initializeLogging() { logsetup::initializeLogging(); }
+
+void AppDelegate::openFiles(const QList<QByteArray> &nativePaths)
+{
+    const auto characters = m_environment.keyboard->heldCharacters(m_log);
+    const ModifierKeys modifiers = m_environment.keyboard->heldModifiers();
+    const DropAction action = routeDrop(characters, modifiers, *m_environment.defaults, m_log);
+
+    QList<Path> paths;
+    for (const QByteArray &native : nativePaths)
+        paths << Path(native);
+    m_dropLaunch = DropLaunch(action, paths);
+    m_log.debug(QStringLiteral("final action [") + action.rawValue() +
+                QStringLiteral("] with paths ") + describePaths(paths));
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    analytics::setTransmissionInterval(std::chrono::seconds(30));
+    analytics::start(analytics::buildAppSecret(),
+                     {analytics::Service::crashes, analytics::Service::analytics});
+    m_log.debug(QStringLiteral("Application startup complete"));
+
+    if (QAction *close = MainMenu::action(QLatin1String(MainMenu::kCloseItem)))
+        connect(close, &QAction::triggered, this, &AppDelegate::closeActiveWindow,
+                Qt::UniqueConnection);
+
+    if (m_dropLaunch) {
+        const auto &[action, paths] = *m_dropLaunch;
+        m_log.info(QStringLiteral("drop launch detected. action=") + action.rawValue() +
+                   QStringLiteral(" paths=") + describePaths(paths));
+        action.execute(paths, m_reactor.get());
+    } else if (const auto name = m_environment.defaults->string(QStringLiteral("startupAction"))) {
+        if (const auto startup = StartupAction::fromRawValue(*name))
+            startup->execute(m_reactor.get());
+    }
+
+    // The commands run from the store's queue and may hop once more to the GUI thread
+    // before their window shows; look after both.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            QMetaObject::invokeMethod(this, &AppDelegate::showMainWindowIfNoneIsOpen,
+                                      Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    m_log.entry();
+    logsetup::flush();
+}
+
+void AppDelegate::closeActiveWindow()
+{
+    if (QWidget *window = QApplication::activeWindow())
+        window->close();
+}
+
+void AppDelegate::showMainWindowIfNoneIsOpen()
+{
+    const auto windows = QApplication::topLevelWidgets();
+    const bool anyOpen = std::any_of(windows.begin(), windows.end(), [](QWidget *w) {
+        return w->isWindow() && w->isVisible();
+    });
+    if (anyOpen || m_mainWindow)
+        return;
+    m_mainWindow = new MainWindow();
+    m_mainWindow->setAttribute(Qt::WA_DeleteOnClose);
+    m_mainWindow->show();
+}
+
+} // namespace tarnwell

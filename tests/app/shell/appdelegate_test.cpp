@@ -1,0 +1,240 @@
+#include "app/shell/appdelegate.h"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QStringList>
+#include <QTest>
+
+#include "app/shell/heldkeys.h"
+#include "app/shell/mainwindow.h"
+#include "core/platform/userdefaults.h"
+#include "core/store/executor.h"
+#include "core/store/globalcommandexecutor.h"
+#include "support/logcapture.h"
+#include "support/recordinganalytics.h"
+#include "support/tempdir.h"
+
+namespace tarnwell {
+namespace {
+
+class RecordingCommands final : public GlobalCommandExecutor {
+public:
+    void execute(const GlobalCommand &command, const GlobalCommandContext &context) override
+    {
+        commands.push_back(command);
+        selections.push_back(context.selection);
+    }
+    std::vector<GlobalCommand> commands;
+    std::vector<std::optional<QList<Path>>> selections;
+};
+
+class FakeKeyboard final : public KeyboardState {
+public:
+    std::optional<QString> characters;
+    ModifierKeys modifiers;
+    std::optional<QString> heldCharacters(const Logger &) const override { return characters; }
+    ModifierKeys heldModifiers() const override { return modifiers; }
+};
+
+class AppDelegateTest : public test::TempDir {
+protected:
+    void SetUp() override
+    {
+        TempDir::SetUp();
+        GlobalCommandExecutor::install(commands);
+        defaults = std::make_shared<UserDefaults>(QFile::decodeName(at("settings.ini")));
+    }
+    void TearDown() override
+    {
+        delegate.reset();
+        GlobalCommandExecutor::install(nullptr);
+        TempDir::TearDown();
+    }
+    AppDelegate &makeDelegate()
+    {
+        delegate = std::make_unique<AppDelegate>(
+            AppDelegate::Environment{keyboard, defaults, executor, false});
+        return *delegate;
+    }
+    // The event loop's turns after launching, then the store's queue.
+    void finishLaunching()
+    {
+        delegate->applicationDidFinishLaunching();
+        executor->drain();
+        QTRY_VERIFY(delegate->mainWindow() != nullptr || !commands->commands.empty());
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    test::LogCapture log; // before the delegate, so its logger records everything
+    test::ScopedRecordingAnalytics analytics;
+    std::shared_ptr<RecordingCommands> commands = std::make_shared<RecordingCommands>();
+    std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
+    std::shared_ptr<FakeKeyboard> keyboard = std::make_shared<FakeKeyboard>();
+    std::shared_ptr<UserDefaults> defaults;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+TEST_F(AppDelegateTest, PublishesItselfAndTheStoreWhileItLives)
+{
+    EXPECT_EQ(AppDelegate::shared(), nullptr);
+    AppDelegate &d = makeDelegate();
+    EXPECT_EQ(AppDelegate::shared(), &d);
+    EXPECT_EQ(applicationStore(), &d.reactor());
+    EXPECT_TRUE(d.reactor().state().activeWindows.isEmpty());
+    delegate.reset();
+    EXPECT_EQ(AppDelegate::shared(), nullptr);
+    EXPECT_EQ(applicationStore(), nullptr);
+}
+
+TEST_F(AppDelegateTest, TwoFilesWithNoKeysShowInfoOnceAndNoStartupAction)
+{
+    ASSERT_TRUE(defaults->setValue(QStringLiteral("startupAction"), QStringLiteral("find")));
+    AppDelegate &d = makeDelegate();
+    d.openFiles({"/etc/hosts", "/etc/passwd"});
+    const QList<Path> paths{Path("/etc/hosts"), Path("/etc/passwd")};
+    ASSERT_TRUE(d.dropLaunch().has_value());
+    EXPECT_EQ(d.dropLaunch()->first.rawValue(), QStringLiteral("info"));
+    EXPECT_EQ(d.dropLaunch()->second, paths);
+    EXPECT_EQ(log.matching("final action [info] with paths [/etc/hosts, /etc/passwd]").size(), 1u);
+    EXPECT_TRUE(commands->commands.empty()) << "recording runs nothing";
+
+    finishLaunching();
+    ASSERT_EQ(commands->commands.size(), 1u);
+    EXPECT_EQ(commands->commands[0], GlobalCommand::fileInfo(paths));
+    EXPECT_EQ(commands->selections[0], std::nullopt) << "the application state has no selection";
+    EXPECT_EQ(log.matching("drop launch detected. action=info paths=[/etc/hosts, /etc/passwd]")
+                  .size(),
+              1u);
+    EXPECT_TRUE(d.dropLaunch().has_value()) << "the recorded launch is kept";
+    EXPECT_EQ(analytics->startCount(), 1);
+    EXPECT_EQ(analytics->services(),
+              (std::vector{analytics::Service::crashes, analytics::Service::analytics}));
+    EXPECT_EQ(analytics->transmissionInterval(), std::chrono::seconds(30));
+    EXPECT_EQ(log.matching("Application startup complete").size(), 1u);
+}
+
+TEST_F(AppDelegateTest, HeldKeysChooseTheAction)
+{
+    keyboard->characters = QStringLiteral("l");
+    AppDelegate &d = makeDelegate();
+    d.openFiles({"/tmp/a"});
+    finishLaunching();
+    ASSERT_EQ(commands->commands.size(), 1u);
+    EXPECT_EQ(commands->commands[0], GlobalCommand::list(QList<Path>{Path("/tmp/a")}));
+}
+
+TEST_F(AppDelegateTest, ItemsOpenedAgainReplaceTheRecordedLaunchAndRunNothing)
+{
+    AppDelegate &d = makeDelegate();
+    d.openFiles({"/tmp/a"});
+    finishLaunching();
+    commands->commands.clear();
+    keyboard->modifiers = ModifierKeys::command;
+    d.openFiles({"/tmp/b"});
+    executor->drain();
+    EXPECT_TRUE(commands->commands.empty());
+    EXPECT_EQ(d.dropLaunch()->first.rawValue(), QStringLiteral("ask"));
+    EXPECT_EQ(d.dropLaunch()->second, QList<Path>{Path("/tmp/b")});
+}
+
+TEST_F(AppDelegateTest, AnActionWithoutACommandOnlyWarns)
+{
+    ASSERT_TRUE(defaults->setValue(QStringLiteral("dropAction"), QStringLiteral("group")));
+    AppDelegate &d = makeDelegate();
+    d.openFiles({"/tmp/a"});
+    finishLaunching();
+    EXPECT_TRUE(commands->commands.empty());
+    const auto warnings = log.matching("unsupported drop action: group");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].level, spdlog::level::warn);
+}
+
+struct StartupRow {
+    const char *name;
+    std::optional<QVariant> setting;
+    std::optional<GlobalCommand> expected;
+    friend void PrintTo(const StartupRow &row, std::ostream *os) { *os << row.name; }
+};
+
+class StartupActionTest : public AppDelegateTest,
+                          public ::testing::WithParamInterface<StartupRow> {};
+
+TEST_P(StartupActionTest, RunsTheStartupActionWhenNothingWasOpened)
+{
+    const StartupRow row = GetParam();
+    if (row.setting) {
+        ASSERT_TRUE(defaults->setValue(QStringLiteral("startupAction"), *row.setting));
+    }
+    AppDelegate &d = makeDelegate();
+    finishLaunching();
+    if (row.expected) {
+        ASSERT_EQ(commands->commands.size(), 1u);
+        EXPECT_EQ(commands->commands[0], *row.expected);
+    } else {
+        EXPECT_TRUE(commands->commands.empty());
+    }
+    // The recording executor opens no window, so the main window shows with its menu.
+    ASSERT_NE(d.mainWindow(), nullptr);
+    EXPECT_TRUE(d.mainWindow()->isVisible());
+    EXPECT_NE(d.mainWindow()->findChild<QMenu *>(QStringLiteral("fileMenu")), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, StartupActionTest,
+    ::testing::Values(
+        StartupRow{"newList", QVariant(QStringLiteral("newList")), GlobalCommand::list()},
+        StartupRow{"find", QVariant(QStringLiteral("find")), GlobalCommand::showSearch()},
+        StartupRow{"none", QVariant(QStringLiteral("none")), std::nullopt},
+        StartupRow{"absent", std::nullopt, std::nullopt},
+        StartupRow{"notText", QVariant(QStringList{"newList", "find"}), std::nullopt},
+        StartupRow{"unknownName", QVariant(QStringLiteral("newWindow")), std::nullopt}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(AppDelegateTest, NoMainWindowWhenAnotherWindowOpened)
+{
+    AppDelegate &d = makeDelegate();
+    QWidget other;
+    other.show();
+    d.applicationDidFinishLaunching();
+    executor->drain();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d.mainWindow(), nullptr);
+}
+
+} // namespace
+} // namespace tarnwell
+
+namespace tarnwell {
+namespace {
+
+TEST_F(AppDelegateTest, TheMenusCloseItemClosesTheActiveWindow)
+{
+    AppDelegate &d = makeDelegate();
+    finishLaunching();
+    MainWindow *window = d.mainWindow();
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QTRY_COMPARE(QApplication::activeWindow(), window);
+    QAction *close = window->findChild<QMenu *>(QStringLiteral("fileMenu"))
+                         ->findChild<QAction *>(QStringLiteral("closeWindow"));
+    ASSERT_EQ(close, nullptr) << "the action belongs to the application, not the window";
+    const auto actions = window->findChild<QMenu *>(QStringLiteral("fileMenu"))->actions();
+    const auto found = std::find_if(actions.begin(), actions.end(), [](QAction *a) {
+        return a->objectName() == QLatin1String("closeWindow");
+    });
+    ASSERT_NE(found, actions.end());
+    (*found)->trigger();
+    QTRY_COMPARE(d.mainWindow(), nullptr); // closed and deleted
+}
+
+} // namespace
+} // namespace tarnwell
