@@ -15,24 +15,13 @@
 #include "app/shell/mainwindow.h"
 #include "core/platform/userdefaults.h"
 #include "core/store/executor.h"
-#include "core/store/globalcommandexecutor.h"
 #include "support/logcapture.h"
 #include "support/recordinganalytics.h"
+#include "support/recordingcommands.h"
 #include "support/tempdir.h"
 
 namespace tarnwell {
 namespace {
-
-class RecordingCommands final : public GlobalCommandExecutor {
-public:
-    void execute(const GlobalCommand &command, const GlobalCommandContext &context) override
-    {
-        commands.push_back(command);
-        selections.push_back(context.selection);
-    }
-    std::vector<GlobalCommand> commands;
-    std::vector<std::optional<QList<Path>>> selections;
-};
 
 class FakeKeyboard final : public KeyboardState {
 public:
@@ -47,13 +36,11 @@ protected:
     void SetUp() override
     {
         TempDir::SetUp();
-        GlobalCommandExecutor::install(commands);
         defaults = std::make_shared<UserDefaults>(QFile::decodeName(at("settings.ini")));
     }
     void TearDown() override
     {
         delegate.reset();
-        GlobalCommandExecutor::install(nullptr);
         TempDir::TearDown();
     }
     AppDelegate &makeDelegate()
@@ -67,14 +54,14 @@ protected:
     {
         delegate->applicationDidFinishLaunching();
         executor->drain();
-        QTRY_VERIFY(delegate->mainWindow() != nullptr || !commands->commands.empty());
+        QTRY_VERIFY(delegate->mainWindow() != nullptr || !commands->commands().empty());
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
 
     test::LogCapture log; // before the delegate, so its logger records everything
     test::ScopedRecordingAnalytics analytics;
-    std::shared_ptr<RecordingCommands> commands = std::make_shared<RecordingCommands>();
+    test::ScopedRecordingCommands commands;
     std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
     std::shared_ptr<FakeKeyboard> keyboard = std::make_shared<FakeKeyboard>();
     std::shared_ptr<UserDefaults> defaults;
@@ -103,12 +90,13 @@ TEST_F(AppDelegateTest, TwoFilesWithNoKeysShowInfoOnceAndNoStartupAction)
     EXPECT_EQ(d.dropLaunch()->first.rawValue(), QStringLiteral("info"));
     EXPECT_EQ(d.dropLaunch()->second, paths);
     EXPECT_EQ(log.matching("final action [info] with paths [/etc/hosts, /etc/passwd]").size(), 1u);
-    EXPECT_TRUE(commands->commands.empty()) << "recording runs nothing";
+    EXPECT_TRUE(commands->commands().empty()) << "recording runs nothing";
 
     finishLaunching();
-    ASSERT_EQ(commands->commands.size(), 1u);
-    EXPECT_EQ(commands->commands[0], GlobalCommand::fileInfo(paths));
-    EXPECT_EQ(commands->selections[0], std::nullopt) << "the application state has no selection";
+    ASSERT_EQ(commands->commands().size(), 1u);
+    EXPECT_EQ(commands->commands()[0], GlobalCommand::fileInfo(paths));
+    EXPECT_EQ(commands->executed()[0].context.selection, std::nullopt)
+        << "the application state has no selection";
     EXPECT_EQ(log.matching("drop launch detected. action=info paths=[/etc/hosts, /etc/passwd]")
                   .size(),
               1u);
@@ -126,8 +114,8 @@ TEST_F(AppDelegateTest, HeldKeysChooseTheAction)
     AppDelegate &d = makeDelegate();
     d.openFiles({"/tmp/a"});
     finishLaunching();
-    ASSERT_EQ(commands->commands.size(), 1u);
-    EXPECT_EQ(commands->commands[0], GlobalCommand::list(QList<Path>{Path("/tmp/a")}));
+    ASSERT_EQ(commands->commands().size(), 1u);
+    EXPECT_EQ(commands->commands()[0], GlobalCommand::list(QList<Path>{Path("/tmp/a")}));
 }
 
 TEST_F(AppDelegateTest, ItemsOpenedAgainReplaceTheRecordedLaunchAndRunNothing)
@@ -135,11 +123,11 @@ TEST_F(AppDelegateTest, ItemsOpenedAgainReplaceTheRecordedLaunchAndRunNothing)
     AppDelegate &d = makeDelegate();
     d.openFiles({"/tmp/a"});
     finishLaunching();
-    commands->commands.clear();
+    ASSERT_EQ(commands->commands().size(), 1u);
     keyboard->modifiers = ModifierKeys::command;
     d.openFiles({"/tmp/b"});
     executor->drain();
-    EXPECT_TRUE(commands->commands.empty());
+    EXPECT_EQ(commands->commands().size(), 1u) << "nothing more runs";
     EXPECT_EQ(d.dropLaunch()->first.rawValue(), QStringLiteral("ask"));
     EXPECT_EQ(d.dropLaunch()->second, QList<Path>{Path("/tmp/b")});
 }
@@ -150,7 +138,7 @@ TEST_F(AppDelegateTest, AnActionWithoutACommandOnlyWarns)
     AppDelegate &d = makeDelegate();
     d.openFiles({"/tmp/a"});
     finishLaunching();
-    EXPECT_TRUE(commands->commands.empty());
+    EXPECT_TRUE(commands->commands().empty());
     const auto warnings = log.matching("unsupported drop action: group");
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].level, spdlog::level::warn);
@@ -175,10 +163,10 @@ TEST_P(StartupActionTest, RunsTheStartupActionWhenNothingWasOpened)
     AppDelegate &d = makeDelegate();
     finishLaunching();
     if (row.expected) {
-        ASSERT_EQ(commands->commands.size(), 1u);
-        EXPECT_EQ(commands->commands[0], *row.expected);
+        ASSERT_EQ(commands->commands().size(), 1u);
+        EXPECT_EQ(commands->commands()[0], *row.expected);
     } else {
-        EXPECT_TRUE(commands->commands.empty());
+        EXPECT_TRUE(commands->commands().empty());
     }
     // The recording executor opens no window, so the main window shows with its menu.
     ASSERT_NE(d.mainWindow(), nullptr);
