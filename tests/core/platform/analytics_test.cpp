@@ -1,5 +1,8 @@
 #include "core/platform/analytics.h"
 
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "support/logcapture.h"
@@ -46,6 +49,30 @@ TEST(AnalyticsTest, StartAndEventsGoToTheInstalledClient)
     EXPECT_EQ(recorder->transmissionInterval(), std::chrono::seconds(30));
     EXPECT_EQ(recorder->events(),
               (std::vector<test::RecordedEvent>{{QStringLiteral("dropkey-save-failure"), {}}}));
+}
+
+} // namespace
+} // namespace tarnwell
+
+namespace tarnwell {
+namespace {
+
+TEST(AnalyticsTest, ThreadsSendEventsWhileTheClientStarts)
+{
+    test::ScopedRecordingAnalytics recorder;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < 50; ++i)
+                analytics::trackEvent(QStringLiteral("event"),
+                                      {{QStringLiteral("thread"), QString::number(t)}});
+        });
+    }
+    analytics::start(QString(), {analytics::Service::analytics});
+    for (auto &thread : threads)
+        thread.join();
+    EXPECT_EQ(recorder->events().size(), 200u);
+    EXPECT_EQ(recorder->startCount(), 1);
 }
 
 } // namespace
