@@ -1,22 +1,295 @@
+// The attribute updates of DefaultFileSystem. Each re-reads the item and writes only the
+// fields that were changed in the values and differ from the disk, so an unchanged editor
+// writes nothing and an older snapshot never puts back values that changed since. A field
+// the platform cannot write fails with ENOTSUP before anything is written; every failure is
+// thrown as FileSystemError. Synchronous, on the caller's thread.
 #include "core/fs/defaultfilesystem.h"
 
 #include <cerrno>
+#include <cstring>
 
-// Scaffolding: the attribute updates are being written.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/fs/defaultattributes.h"
+#include "core/fs/finderinfo.h"
+#include "core/fs/fourcharcode.h"
+#include "core/fs/findercomment.h"
+#include "core/fs/mutableappleattributes.h"
+#include "core/fs/mutablebasicattributes.h"
+#include "core/fs/xattr.h"
+#include "core/util/log.h"
 
 namespace tarnwell {
 
-void DefaultFileSystem::updateBasicAttributes(const Path &, const BasicAttributeView &)
+namespace {
+
+[[noreturn]] void fail(const Error &error) { throw FileSystemError(error); }
+
+[[noreturn]] void unsupported(const char *what)
 {
-    throw FileSystemError(Error::fromErrno(ENOSYS));
+    fail(Error { ENOTSUP,
+        QString::fromLocal8Bit(std::strerror(ENOTSUP)) + QStringLiteral(": ")
+            + QString::fromLatin1(what) });
 }
-void DefaultFileSystem::updatePosixAttributes(const Path &, const PosixFileAttributeView &)
+
+// The error of a read that found nothing: the item vanished, or cannot be reached.
+Error unreadable(int err) { return Error::fromErrno(err != 0 ? err : ENOENT); }
+
+ItemRecord currentRecord(const Path &path)
 {
-    throw FileSystemError(Error::fromErrno(ENOSYS));
+    errno = 0;
+    auto record = ItemRecord::read(path);
+    if (!record)
+        fail(unreadable(errno));
+    return std::move(*record);
 }
-void DefaultFileSystem::updateFinderAttributes(const Path &, const AppleAttributeView &)
+
+// Read-modify-write of the item's own Finder information: only the queued bytes change and
+// every other one is kept, bytes beyond the 32 the Finder writes included. Nothing is
+// written, and no attribute is created, when the bytes come out the same.
+class FinderInfoEdit {
+public:
+    explicit FinderInfoEdit(const Path &path)
+        : m_path(path)
+    { }
+
+    void setFlag(uint16_t flag, bool on)
+    {
+        (on ? m_set : m_clear) |= flag;
+        (on ? m_clear : m_set) &= static_cast<uint16_t>(~flag);
+    }
+    void setTypeCode(uint32_t code) { m_type = code; }
+    void setCreatorCode(uint32_t code) { m_creator = code; }
+
+    bool isEmpty() const { return m_set == 0 && m_clear == 0 && !m_type && !m_creator; }
+
+    Result<void> save() const
+    {
+        if (isEmpty())
+            return {};
+        const QString name = QString::fromLatin1(xattr::kFinderInfo);
+        QByteArray before;
+        if (auto bytes = xattr::readNoFollow(m_path.native(), name))
+            before = std::move(*bytes);
+        else if (bytes.error().code != ENODATA)
+            return bytes.error(); // never replace a record that could not be read
+
+        FinderInfo info = FinderInfo::decode(before);
+        for (uint16_t bit = 1; bit != 0; bit = static_cast<uint16_t>(bit << 1)) {
+            if (m_set & bit)
+                info.setFlag(bit, true);
+            if (m_clear & bit)
+                info.setFlag(bit, false);
+        }
+        if (m_type)
+            info.setTypeCode(*m_type);
+        if (m_creator)
+            info.setCreatorCode(*m_creator);
+
+        if (before.isEmpty() && info == FinderInfo())
+            return {};
+        const QByteArray after = info.encode() + before.mid(FinderInfo::kSize);
+        if (after == before)
+            return {};
+        return xattr::writeNoFollow(m_path.native(), name, after);
+    }
+
+private:
+    Path m_path;
+    uint16_t m_set = 0;
+    uint16_t m_clear = 0;
+    std::optional<uint32_t> m_type;
+    std::optional<uint32_t> m_creator;
+};
+
+// The immutable attribute; only files and folders are opened for it (opening a device node
+// may have effects of its own).
+Result<void> setImmutable(const Path &path, bool on)
 {
-    throw FileSystemError(Error::fromErrno(ENOSYS));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return Error::fromErrno();
+    Result<void> result;
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
+        result = Error::fromErrno();
+    } else {
+        const int wanted = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        if (wanted != flags && ::ioctl(fd, FS_IOC_SETFLAGS, &wanted) != 0)
+            result = Error::fromErrno();
+    }
+    ::close(fd);
+    if (!result.ok() && (result.error().code == ENOTTY || result.error().code == EOPNOTSUPP))
+        return Error { ENOTSUP,
+            QString::fromLocal8Bit(std::strerror(ENOTSUP))
+                + QStringLiteral(": the file system cannot lock items") };
+    return result;
 }
+
+uint32_t codeOf(const std::optional<QString> &text)
+{
+    return text ? FourCharCode::fromString(*text) : 0;
+}
+
+} // namespace
+
+void DefaultFileSystem::updateBasicAttributes(const Path &path, const BasicAttributeView &values)
+{
+    // A plain view carries no edits.
+    const auto *editor = dynamic_cast<const MutableBasicAttributes *>(&values);
+    if (editor == nullptr || !editor->hasChanges())
+        return;
+    using Field = MutableBasicAttributes::Field;
+    const ItemRecord disk = currentRecord(path);
+
+    // An absent creation date asks for nothing; Linux cannot set a birth time.
+    if (editor->isChanged(Field::creationDate) && editor->creationDate()
+        && editor->creationDate() != disk.created)
+        unsupported("the creation date cannot be set on this system");
+
+    FinderInfoEdit finder(path);
+    if (editor->isChanged(Field::isInvisible) && editor->isInvisible() != disk.isInvisible()) {
+        if (!editor->isInvisible() && disk.name.startsWith('.'))
+            unsupported("a name that begins with a dot keeps the item invisible; rename it to make "
+                        "it visible");
+        finder.setFlag(FinderInfo::kInvisible, editor->isInvisible());
+    }
+    const bool extensionHidden = (disk.finderFlags() & FinderInfo::kExtensionHidden) != 0;
+    if (editor->isChanged(Field::isExtensionHidden)
+        && editor->isExtensionHidden() != extensionHidden)
+        finder.setFlag(FinderInfo::kExtensionHidden, editor->isExtensionHidden());
+
+    struct timespec times[2] = { { 0, UTIME_OMIT }, { 0, UTIME_OMIT } };
+    if (editor->isChanged(Field::lastAccessedDate) && editor->lastAccessedDate() != disk.accessed)
+        times[0] = toTimespec(editor->lastAccessedDate());
+    if (editor->isChanged(Field::lastModifiedDate) && editor->lastModifiedDate() != disk.modified)
+        times[1] = toTimespec(editor->lastModifiedDate());
+
+    // The attribute write first: it is the one that a file system or a link may refuse.
+    if (auto saved = finder.save(); !saved)
+        fail(saved.error());
+    if ((times[0].tv_nsec != UTIME_OMIT || times[1].tv_nsec != UTIME_OMIT)
+        && ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
+        fail(Error::fromErrno());
+}
+
+void DefaultFileSystem::updatePosixAttributes(
+    const Path &path, const PosixFileAttributeView &values)
+{
+    errno = 0;
+    const auto current = DefaultPosixAttributes::make(path);
+    if (!current)
+        fail(unreadable(errno));
+    if (values.owner() != current->owner() || values.group() != current->group())
+        unsupported("the owner and group of an item cannot be changed here");
+
+    // The values hold only the six read and write bits: the execute bits and the set-id and
+    // sticky bits stay as they are on disk.
+    const mode_t mode = current->record().mode & 07777;
+    const mode_t readWrite = FilePermissions::readWriteBits;
+    const mode_t wanted
+        = (mode & ~readWrite) | (static_cast<mode_t>(values.permissions().rawValue()) & readWrite);
+    if (wanted == mode)
+        return;
+    // chmod would follow the link and change the item it points to.
+    if (current->record().isSymbolicLink())
+        unsupported("a symbolic link has no permissions of its own");
+    if (::fchmodat(AT_FDCWD, path.c_str(), wanted, 0) != 0)
+        fail(Error::fromErrno());
+}
+
+// Failures to save the Finder information or the lock are logged here, with the path,
+// before they are thrown; comment failures are only thrown.
+#define TW_SAVE_ATTRIBUTES(result)                                                                 \
+    do {                                                                                           \
+        if (auto saved_ = (result); !saved_) {                                                     \
+            TW_LOG_ERROR(                                                                          \
+                "failed to save attributes. path={} error={}", path, saved_.error().message);      \
+            fail(saved_.error());                                                                  \
+        }                                                                                          \
+    } while (0)
+
+void DefaultFileSystem::updateFinderAttributes(const Path &path, const AppleAttributeView &values)
+{
+    // A plain view (a saved one handed back for a roll-back) stands for all of its fields.
+    using Field = MutableAppleAttributes::Field;
+    const auto *editor = dynamic_cast<const MutableAppleAttributes *>(&values);
+    if (editor != nullptr && !editor->hasChanges())
+        return;
+    const auto changed
+        = [editor](Field field) { return editor == nullptr || editor->isChanged(field); };
+
+    errno = 0;
+    const auto current = DefaultAppleAttributes::make(path);
+    if (!current)
+        fail(unreadable(errno));
+    const ItemRecord &disk = current->record();
+
+    // Fields the platform cannot write: refused before anything is written.
+    if (changed(Field::tags) && values.tags() != current->tags())
+        unsupported("the Finder tags cannot be written");
+    if (changed(Field::icon) && values.iconName() != current->iconName())
+        unsupported("an item's icon cannot be set");
+    if (changed(Field::kind) && values.kind() != current->kind())
+        unsupported("the kind of an item follows from its name and cannot be set");
+    if (changed(Field::lastBackupDate) && values.lastBackupDate() != current->lastBackupDate())
+        unsupported("the last backup date cannot be set on this system");
+
+    const bool lockChanged = changed(Field::isLocked) && values.isLocked() != disk.immutable;
+    if (lockChanged && !disk.isRegularFile() && !disk.isDirectory())
+        unsupported("only files and folders can be locked");
+
+    FinderInfoEdit finder(path);
+    const bool creatorChanged
+        = changed(Field::creatorCode) && values.creatorCode() != current->creatorCode();
+    const bool typeChanged = changed(Field::typeCode) && values.typeCode() != current->typeCode();
+    if (creatorChanged || typeChanged) {
+        // A folder's first eight bytes are its window rectangle, not codes.
+        if (!disk.isRegularFile())
+            TW_SAVE_ATTRIBUTES(Result<void>(Error { ENOTSUP,
+                QString::fromLocal8Bit(std::strerror(ENOTSUP))
+                    + QStringLiteral(": only regular files have type and creator codes") }));
+        if (creatorChanged)
+            finder.setCreatorCode(codeOf(values.creatorCode()));
+        if (typeChanged)
+            finder.setTypeCode(codeOf(values.typeCode()));
+    }
+    const auto flagChanged = [&](Field field, uint16_t flag, bool wanted) {
+        if (changed(field) && wanted != ((disk.finderFlags() & flag) != 0))
+            finder.setFlag(flag, wanted);
+    };
+    flagChanged(Field::isStationary, FinderInfo::kStationery, values.isStationary());
+    flagChanged(Field::isNameLocked, FinderInfo::kNameLocked, values.isNameLocked());
+
+    // A locked item refuses every other write: unlock first, lock last.
+    if (lockChanged && !values.isLocked())
+        TW_SAVE_ATTRIBUTES(setImmutable(path, false));
+
+    const std::optional<QString> comment = values.comments();
+    if (changed(Field::comments) && comment != current->comments()) {
+        const QString name = QString::fromLatin1(xattr::kFinderComment);
+        if (comment) {
+            const auto bytes = FinderComment::encode(*comment);
+            if (!bytes)
+                fail(Error {
+                    EINVAL, QStringLiteral("the comment cannot be stored as a property list") });
+            if (auto written = xattr::write(path, name, *bytes); !written)
+                fail(written.error());
+        } else if (auto removed = xattr::remove(path, name);
+                   !removed && removed.error().code != ENODATA) {
+            fail(removed.error());
+        }
+    }
+
+    TW_SAVE_ATTRIBUTES(finder.save());
+    if (lockChanged && values.isLocked())
+        TW_SAVE_ATTRIBUTES(setImmutable(path, true));
+}
+
+#undef TW_SAVE_ATTRIBUTES
 
 } // namespace tarnwell

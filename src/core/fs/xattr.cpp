@@ -55,13 +55,30 @@ Result<QByteArray> readNoFollow(const QByteArray &nativePath, const QString &nam
     return readWith(&::lgetxattr, nativePath, name);
 }
 
-Result<void> write(const QByteArray &nativePath, const QString &name, const QByteArray &data)
+namespace {
+
+using SetFunction = int (*)(const char *, const char *, const void *, size_t, int);
+
+Result<void> writeWith(SetFunction set, const QByteArray &nativePath, const QString &name,
+                       const QByteArray &data)
 {
     const QByteArray key = linuxName(name);
-    if (::setxattr(nativePath.constData(), key.constData(), data.constData(),
-                   static_cast<size_t>(data.size()), 0) != 0)
+    if (set(nativePath.constData(), key.constData(), data.constData(),
+            static_cast<size_t>(data.size()), 0) != 0)
         return Error::fromErrno();
     return {};
+}
+
+} // namespace
+
+Result<void> write(const QByteArray &nativePath, const QString &name, const QByteArray &data)
+{
+    return writeWith(&::setxattr, nativePath, name, data);
+}
+
+Result<void> writeNoFollow(const QByteArray &nativePath, const QString &name, const QByteArray &data)
+{
+    return writeWith(&::lsetxattr, nativePath, name, data);
 }
 
 Result<void> remove(const QByteArray &nativePath, const QString &name)
