@@ -71,7 +71,7 @@ std::shared_ptr<spdlog::sinks::sink> makeLog(const Options &options, const LogFi
 QString defaultLogFolder()
 {
     QString state = QFile::decodeName(qgetenv("XDG_STATE_HOME"));
-    // The base directory specification ignores relative values.
+    // XDG base directories must be absolute; a relative value is ignored.
     if (state.isEmpty() || !QDir::isAbsolutePath(state))
         state = QDir::homePath() + QStringLiteral("/.local/state");
     return state + u'/' + QLatin1String(kApplicationId) + QStringLiteral("/logs");
