@@ -114,6 +114,21 @@ struct ImmutableGuard {
     }
 };
 
+bool canLock(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK);
+    int flags = 0;
+    bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        int locked = flags | FS_IMMUTABLE_FL;
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &locked) == 0
+            && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
+
 int thrownCode(const std::function<void()> &update)
 {
     try {
@@ -706,21 +721,6 @@ TEST_F(AttributeUpdatesTest, SavedFinderViewRestoresTheCodes)
 
 // ---- Locks, permissions, vanished items -----------------------------------------------------
 
-bool canLock(const QByteArray &path)
-{
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK);
-    int flags = 0;
-    bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        int locked = flags | FS_IMMUTABLE_FL;
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &locked) == 0
-            && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    if (fd >= 0)
-        ::close(fd);
-    return ok;
-}
-
 TEST_F(AttributeUpdatesTest, LockingWritesTheOtherFieldsFirstAndUnlockingComesFirst)
 {
     const Path item = createFile("file.txt", "x");
@@ -749,6 +749,8 @@ TEST_F(AttributeUpdatesTest, LockingWithoutTheCapabilityFails)
     ASSERT_EQ(::chmod(root().constData(), 0755), 0);
     const Path item = createFile("file.txt", "x");
     ImmutableGuard guard { item.native() };
+    // Where the file system has no inode flags the lock fails for everyone.
+    const bool lockable = ::geteuid() == 0 && canLock(item.native());
     auto editor = finderEditor(item);
     editor.setLocked(true);
 
@@ -756,7 +758,11 @@ TEST_F(AttributeUpdatesTest, LockingWithoutTheCapabilityFails)
     int code = 0;
     test::asUnprivilegedUser(
         [&] { code = thrownCode([&] { fs().updateFinderAttributes(item, editor); }); });
-    EXPECT_NE(code, 0);
+    if (lockable) {
+        EXPECT_EQ(code, EPERM);
+    } else {
+        EXPECT_NE(code, 0);
+    }
     EXPECT_EQ(log.matching("failed to save attributes. path=").size(), 1u);
     EXPECT_FALSE(isImmutable(item.native()));
 }
