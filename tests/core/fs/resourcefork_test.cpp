@@ -8,8 +8,11 @@
 
 #include "core/fs/attributeviews.h"
 #include "core/fs/bytereader.h"
+#include "core/fs/filesystem.h"
 #include "core/fs/path.h"
+#include "core/fs/xattr.h"
 #include "support/recordinganalytics.h"
+#include "support/tempdir.h"
 
 namespace tarnwell {
 namespace {
@@ -594,6 +597,25 @@ TEST_F(ResourceForkEventsTest, FinderViewWithoutTheAttributeHasNoReader)
     EXPECT_FALSE(HfsResourceFork::of(view).has_value());
     EXPECT_EQ(view->reads, 0);
     EXPECT_TRUE(events().empty());
+}
+
+class ResourceForkOnDiskTest : public test::TempDir {};
+
+TEST_F(ResourceForkOnDiskTest, ReadsTheAttributeFromDiskOnEveryCall)
+{
+    TARNWELL_REQUIRE_USER_XATTRS();
+    const Path file = createFile("app", {}, {}, {{"user.com.apple.ResourceFork", baseFork()}});
+    const Path plain = createFile("plain");
+    auto reader = HfsResourceFork::of(file.fileSystem()->finderAttributes(file));
+    ASSERT_TRUE(reader.has_value());
+    EXPECT_EQ(reader->version(), QString("1.0"));
+
+    QByteArray changed = baseFork();
+    changed.replace(kVers1At + 4 + 7, 3, "3.1");
+    ASSERT_TRUE(xattr::write(file, xattr::kResourceFork, changed).ok());
+    EXPECT_EQ(reader->version(), QString("3.1"));
+
+    EXPECT_FALSE(HfsResourceFork::of(plain.fileSystem()->finderAttributes(plain)).has_value());
 }
 
 } // namespace
