@@ -120,7 +120,8 @@ public:
     QSet<FinderTag> tags() const override;
     std::optional<QString> kind() const override { return ItemKind::of(m_record).description; }
     bool isLocked() const override { return m_record.immutable; }
-    bool isNameLocked() const override { return false; }
+    // The Finder's name-lock flag, which the Finder update writes too.
+    bool isNameLocked() const override { return (m_record.finderFlags() & FinderInfo::kNameLocked) != 0; }
     bool isAlias() const override;
     bool isPackage() const override { return m_record.isPackage(); }
     std::optional<Timestamp> lastBackupDate() const override { return std::nullopt; }
@@ -135,7 +136,7 @@ private:
     QStringList m_tagNames;
 };
 
-// The three views of one item together; name lock and last backup date are its own.
+// The three views of one item together; the last backup date is its own (never known).
 class AllAttributesView final : public FullAttributeView {
 public:
     AllAttributesView(std::shared_ptr<const BasicAttributeView> basic,
@@ -152,7 +153,7 @@ public:
     QSet<FinderTag> tags() const override { return m_finder->tags(); }
     std::optional<QString> kind() const override { return m_finder->kind(); }
     bool isLocked() const override { return m_finder->isLocked(); }
-    bool isNameLocked() const override { return m_isNameLocked; }
+    bool isNameLocked() const override { return m_finder->isNameLocked(); }
     bool isAlias() const override { return m_finder->isAlias(); }
     bool isPackage() const override { return m_finder->isPackage(); }
     std::optional<Timestamp> lastBackupDate() const override { return m_lastBackupDate; }
@@ -186,7 +187,6 @@ private:
     std::shared_ptr<const BasicAttributeView> m_basic;
     std::shared_ptr<const PosixFileAttributeView> m_posix;
     std::shared_ptr<const AppleAttributeView> m_finder;
-    bool m_isNameLocked = false;
     std::optional<Timestamp> m_lastBackupDate;
 };
 

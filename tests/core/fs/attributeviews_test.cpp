@@ -18,6 +18,7 @@
 
 #include "core/fs/filesystem.h"
 #include "core/fs/finderinfo.h"
+#include "core/fs/mutableappleattributes.h"
 #include "support/tempdir.h"
 
 namespace tarnwell {
@@ -294,6 +295,25 @@ TEST_F(AttributeViewsItemTest, ImmutableFileReadsAsLocked)
     ::close(fd);
     ASSERT_TRUE(view);
     EXPECT_TRUE(view->isLocked());
+}
+
+TEST_F(AttributeViewsItemTest, NameLockIsTheFinderFlagAndSurvivesARestoringUpdate)
+{
+    TARNWELL_REQUIRE_USER_XATTRS();
+    const QByteArray record = finderInfo("TEXTttxt", FinderInfo::kNameLocked);
+    const Path file = createFile("locked-name", "x", {}, {{"user.com.apple.FinderInfo", record}});
+    const auto &fs = file.fileSystem();
+    const auto finder = fs->finderAttributes(file);
+    const auto all = fs->allAttributes(file);
+    ASSERT_TRUE(finder && all);
+    EXPECT_TRUE(finder->isNameLocked());
+    EXPECT_TRUE(all->isNameLocked());
+
+    // A roll-back writes every field of the saved view back; the flag must stay set.
+    fs->updateFinderAttributes(file, MutableAppleAttributes::restoring(finder));
+    char bytes[32] = {};
+    ASSERT_EQ(::getxattr(file.c_str(), "user.com.apple.FinderInfo", bytes, sizeof bytes), 32);
+    EXPECT_EQ(QByteArray(bytes, 32), record);
 }
 
 TEST_F(AttributeViewsItemTest, DiskMembersReadAgainOnEveryCall)
