@@ -83,6 +83,9 @@ struct SearchBlock {
     // The factory makes one test per worker thread.
     using Prefilter = std::function<bool(std::string_view name, bool isFolder, bool isSymlink)>;
     std::function<Prefilter()> prefilter;
+    // The caller reads no Finder flags of the matches, though it asks for Finder
+    // information: the catalog may leave them out (they read as 0).
+    bool finderFlagsUnread = false;
 };
 
 enum class CatalogStatus { done, more, failed };

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <optional>
 #include <thread>
+#include <unordered_set>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -32,8 +34,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr size_t kQueueCapacity = 8192;        // matches waiting for the caller
+constexpr size_t kQueueCapacity = 32768;       // matches waiting for the caller
 constexpr size_t kChunk = 256;                 // matches a worker gathers before handing over
+constexpr size_t kSpareChunks = kQueueCapacity / kChunk + 16;
 constexpr auto kFlushInterval = std::chrono::milliseconds(2);
 constexpr size_t kDirentBuffer = 64 * 1024;
 constexpr std::array<std::string_view, 4> kInappropriate = {"/proc", "/sys", "/dev", "/run"};
@@ -65,12 +68,81 @@ bool mountOf(int fd, uint64_t &mount)
     return true;
 }
 
+// getxattrat(2), Linux 6.13 and later; the number is the same on every architecture.
+#ifdef SYS_getxattrat
+constexpr long kGetXattrAt = SYS_getxattrat;
+#else
+constexpr long kGetXattrAt = 464;
+#endif
+struct XattrArgs {
+    uint64_t value;
+    uint32_t size;
+    uint32_t flags;
+};
+
+// Matches travel from a worker to the caller in chunks: the paths' bytes in one buffer,
+// so that a worker allocates once per chunk and the caller makes each path itself.
+struct Entry {
+    uint32_t offset;
+    uint32_t length;
+    uint32_t nameOffset;
+    uint16_t finderFlags;
+    bool hasFullPath;
+    bool isFolder;
+    bool isSymlink;
+    uint64_t objectId;
+};
+
+struct Chunk {
+    std::string bytes;
+    std::vector<Entry> entries;
+};
+
+// The mount points strictly under `root` from /proc/self/mountinfo; none when it cannot
+// be read. Only these folders need their mount id compared.
+std::optional<std::unordered_set<std::string>> mountPointsUnder(const std::string &root)
+{
+    FILE *f = std::fopen("/proc/self/mountinfo", "re");
+    if (!f)
+        return std::nullopt;
+    std::unordered_set<std::string> points;
+    const std::string prefix = root == "/" ? "/" : root + "/";
+    char *line = nullptr;
+    size_t cap = 0;
+    while (::getline(&line, &cap, f) > 0) {
+        // Fields: id, parent id, major:minor, root, mount point, ...
+        const char *p = line;
+        for (int field = 0; field < 4 && p; ++field) {
+            p = std::strchr(p, ' ');
+            if (p)
+                ++p;
+        }
+        if (!p)
+            continue;
+        std::string point;
+        for (; *p && *p != ' ' && *p != '\n'; ++p) {
+            // Octal escapes for space, tab, newline and backslash.
+            if (*p == '\\' && p[1] >= '0' && p[1] <= '3' && p[2] >= '0' && p[2] <= '7' && p[3] >= '0' && p[3] <= '7') {
+                point.push_back(char((p[1] - '0') << 6 | (p[2] - '0') << 3 | (p[3] - '0')));
+                p += 3;
+            } else {
+                point.push_back(*p);
+            }
+        }
+        if (point.size() > prefix.size() && point.compare(0, prefix.size(), prefix) == 0)
+            points.insert(point);
+    }
+    std::free(line);
+    std::fclose(f);
+    return points;
+}
+
 class WalkSession final : public SearchState::Session {
 public:
     WalkSession(QByteArray root, uint64_t rootMount, FileSystemId fsid, uint32_t options,
                 const SearchBlock &block, int threads)
         : m_root(root.toStdString()), m_rootMount(rootMount), m_fsid(fsid), m_options(options),
-          m_wantFinderInfo((block.returnAttributes & catalog::kAttrFinderInfo) != 0),
+          m_wantFinderInfo((block.returnAttributes & catalog::kAttrFinderInfo) != 0 && !block.finderFlagsUnread),
           m_finderInfoName(xattr::linuxName(QString::fromLatin1(xattr::kFinderInfo)).toStdString())
     {
         m_prefilter = block.prefilter;
@@ -89,6 +161,7 @@ public:
                 };
             }
         }
+        m_mountPoints = mountPointsUnder(m_root);
         m_stack.push_back(m_root);
         m_running = threads;
         for (int i = 0; i < threads; ++i)
@@ -123,30 +196,37 @@ public:
         const auto deadline = start + block.timeLimit;
         // With matches in hand, a call returns sooner, so the first results show at once.
         const auto early = start + block.timeLimit / 4;
-        std::unique_lock lock(m_queueLock);
         for (;;) {
-            const size_t take = std::min(m_queue.size(), max - out.size());
-            if (take > 0) {
-                std::move(m_queue.begin(), m_queue.begin() + static_cast<ptrdiff_t>(take),
-                          std::back_inserter(out));
-                m_queue.erase(m_queue.begin(), m_queue.begin() + static_cast<ptrdiff_t>(take));
-                m_spaceFree.notify_all();
-            }
+            takeLocal(out, max);
             if (out.size() >= max || m_stop.load())
                 return {CatalogStatus::more, 0};
-            if (m_running == 0 && m_queue.empty())
+            std::unique_lock lock(m_queueLock);
+            if (!m_queue.empty()) {
+                // Everything waiting moves to the caller's side at once; the workers go on.
+                for (Chunk &c : m_queue)
+                    m_local.push_back(std::move(c));
+                m_queue.clear();
+                m_queued = 0;
+                lock.unlock();
+                m_spaceFree.notify_all();
+                continue;
+            }
+            if (m_running == 0)
                 return {CatalogStatus::done, 0};
             const auto now = Clock::now();
             if (now >= deadline || (!out.empty() && now >= early))
                 return {CatalogStatus::more, 0};
-            m_dataReady.wait_until(lock, out.empty() ? deadline : early);
+            // Before the early point only a full call is worth waking for; after it, any match.
+            m_callerWaitsFor = now >= early ? 1 : max - out.size();
+            m_dataReady.wait_until(lock, now >= early ? deadline : early);
+            m_callerWaitsFor = 0;
         }
     }
 
 private:
     struct Worker {
         std::vector<char> dirents = std::vector<char>(kDirentBuffer);
-        std::vector<CatalogMatch> chunk;
+        Chunk chunk;
         std::vector<std::string> folders;
         std::string path;
         SearchBlock::Prefilter prefilter;
@@ -156,6 +236,7 @@ private:
     void work()
     {
         Worker w;
+        w.chunk = spareChunk();
         if (m_prefilter)
             w.prefilter = m_prefilter();
         for (;;) {
@@ -170,7 +251,8 @@ private:
                 ++m_busy;
             }
             readFolder(folder, w);
-            if (!w.chunk.empty() && (w.chunk.size() >= kChunk || Clock::now() - w.lastFlush >= kFlushInterval))
+            if (!w.chunk.entries.empty()
+                && (w.chunk.entries.size() >= kChunk || Clock::now() - w.lastFlush >= kFlushInterval))
                 flush(w);
             bool wakeAll;
             {
@@ -197,27 +279,94 @@ private:
     void flush(Worker &w)
     {
         w.lastFlush = Clock::now();
-        if (w.chunk.empty())
+        if (w.chunk.entries.empty())
             return;
+        const size_t n = w.chunk.entries.size();
+        bool wakeCaller = false;
         {
             std::unique_lock lock(m_queueLock);
-            m_spaceFree.wait(lock, [&] {
-                return m_stop.load() || m_queue.size() + w.chunk.size() <= kQueueCapacity || m_queue.empty();
-            });
-            if (!m_stop.load())
-                std::move(w.chunk.begin(), w.chunk.end(), std::back_inserter(m_queue));
+            m_spaceFree.wait(lock, [&] { return m_stop.load() || m_queued + n <= kQueueCapacity || m_queued == 0; });
+            if (!m_stop.load()) {
+                m_queue.push_back(std::move(w.chunk));
+                m_queued += n;
+            }
+            // Wake the caller only once it can fill its call; its own deadline does the rest.
+            wakeCaller = m_callerWaitsFor > 0 && m_queued >= m_callerWaitsFor;
         }
-        w.chunk.clear();
-        m_dataReady.notify_one();
+        w.chunk = spareChunk();
+        if (wakeCaller)
+            m_dataReady.notify_one();
     }
 
-    uint16_t finderFlags(const std::string &path, bool isSymlink)
+    // Chunks are reused, so that a long walk does not keep asking for fresh memory.
+    Chunk spareChunk()
+    {
+        {
+            std::lock_guard g(m_spareLock);
+            if (!m_spare.empty()) {
+                Chunk c = std::move(m_spare.back());
+                m_spare.pop_back();
+                return c;
+            }
+        }
+        Chunk c;
+        c.bytes.reserve(kChunk * 96);
+        c.entries.reserve(kChunk);
+        return c;
+    }
+
+    void recycle(Chunk &&c)
+    {
+        c.bytes.clear();
+        c.entries.clear();
+        std::lock_guard g(m_spareLock);
+        if (m_spare.size() < kSpareChunks)
+            m_spare.push_back(std::move(c));
+    }
+
+    // Hands over matches already on the caller's side.
+    void takeLocal(std::vector<CatalogMatch> &out, size_t max)
+    {
+        while (out.size() < max && !m_local.empty()) {
+            Chunk &c = m_local.front();
+            while (out.size() < max && m_localTaken < c.entries.size()) {
+                const Entry &e = c.entries[m_localTaken++];
+                CatalogMatch &m = out.emplace_back();
+                m.path = QByteArray(c.bytes.data() + e.offset, qsizetype(e.length));
+                m.hasFullPath = e.hasFullPath;
+                m.nameOffset = qsizetype(e.nameOffset);
+                m.fileSystemId = m_fsid;
+                m.objectId = e.objectId;
+                m.isFolder = e.isFolder;
+                m.isSymlink = e.isSymlink;
+                m.finderFlags = e.finderFlags;
+            }
+            if (m_localTaken == c.entries.size()) {
+                recycle(std::move(c));
+                m_local.pop_front();
+                m_localTaken = 0;
+            }
+        }
+    }
+
+    // The Finder flags of `name` in the open folder `dirFd` (whose full path is `path`).
+    uint16_t finderFlags(int dirFd, const char *name, const std::string &path, bool isSymlink)
     {
         // Symbolic links cannot carry user attributes on Linux.
         if (isSymlink || m_noFinderInfo.load(std::memory_order_relaxed) || path.size() >= PATH_MAX)
             return 0;
         unsigned char info[FinderInfo::kSize];
-        const ssize_t got = ::lgetxattr(path.c_str(), m_finderInfoName.c_str(), info, sizeof info);
+        ssize_t got = -1;
+        if (!m_noXattrAt.load(std::memory_order_relaxed)) {
+            // Relative to the folder: no walk of the whole path for every item.
+            XattrArgs args{reinterpret_cast<uint64_t>(info), sizeof info, 0};
+            got = ::syscall(kGetXattrAt, dirFd, name, AT_SYMLINK_NOFOLLOW, m_finderInfoName.c_str(), &args,
+                            sizeof args);
+            if (got < 0 && errno == ENOSYS)
+                m_noXattrAt.store(true, std::memory_order_relaxed);
+        }
+        if (m_noXattrAt.load(std::memory_order_relaxed))
+            got = ::lgetxattr(path.c_str(), m_finderInfoName.c_str(), info, sizeof info);
         if (got >= 0)
             return got >= 10 ? uint16_t(info[8] << 8 | info[9]) : (got == 9 ? uint16_t(info[8] << 8) : 0);
         if (errno == ERANGE) {
@@ -237,7 +386,8 @@ private:
         if (fd < 0)
             return;
         uint64_t mount = 0;
-        if (folder != m_root && (!mountOf(fd, mount) || mount != m_rootMount)) {
+        const bool maybeMountPoint = !m_mountPoints || m_mountPoints->count(folder) > 0;
+        if (folder != m_root && maybeMountPoint && (!mountOf(fd, mount) || mount != m_rootMount)) {
             ::close(fd); // a mount point: returned with its parent's entries, not entered
             return;
         }
@@ -281,20 +431,15 @@ private:
                     returned = w.prefilter(name, isFolder, isSymlink);
                 uint16_t flags = 0;
                 if (hasFullPath && ((returned && m_wantFinderInfo) || skipInvisible || (skipPackages && isFolder)))
-                    flags = finderFlags(w.path, isSymlink);
+                    flags = finderFlags(fd, rawName, w.path, isSymlink);
                 if (skipInvisible && (flags & FinderInfo::kInvisible))
                     continue;
                 if (returned) {
-                    CatalogMatch &m = w.chunk.emplace_back();
-                    m.path = QByteArray(w.path.data(), static_cast<qsizetype>(w.path.size()));
-                    m.hasFullPath = hasFullPath;
-                    m.nameOffset = static_cast<qsizetype>(base + 1);
-                    m.fileSystemId = m_fsid;
-                    m.objectId = d->d_ino;
-                    m.isFolder = isFolder;
-                    m.isSymlink = isSymlink;
-                    m.finderFlags = m_wantFinderInfo ? flags : 0;
-                    if (w.chunk.size() >= kChunk)
+                    w.chunk.entries.push_back({uint32_t(w.chunk.bytes.size()), uint32_t(w.path.size()),
+                                               uint32_t(base + 1), m_wantFinderInfo ? flags : uint16_t(0),
+                                               hasFullPath, isFolder, isSymlink, uint64_t(d->d_ino)});
+                    w.chunk.bytes.append(w.path);
+                    if (w.chunk.entries.size() >= kChunk)
                         flush(w);
                 }
                 if (!isFolder || !hasFullPath)
@@ -318,8 +463,10 @@ private:
     const bool m_wantFinderInfo;
     const std::string m_finderInfoName;
     std::function<SearchBlock::Prefilter()> m_prefilter;
+    std::optional<std::unordered_set<std::string>> m_mountPoints;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_noFinderInfo{false};
+    std::atomic<bool> m_noXattrAt{false};
 
     std::mutex m_stackLock;
     std::condition_variable m_stackReady;
@@ -329,8 +476,17 @@ private:
     std::mutex m_queueLock;
     std::condition_variable m_dataReady;
     std::condition_variable m_spaceFree;
-    std::deque<CatalogMatch> m_queue;
+    std::deque<Chunk> m_queue;
+    size_t m_queued = 0;         // entries in m_queue
+    size_t m_callerWaitsFor = 0; // entries the waiting caller still has room for
     int m_running = 0;
+
+    std::mutex m_spareLock;
+    std::vector<Chunk> m_spare;
+
+    // The caller's side.
+    std::deque<Chunk> m_local;
+    size_t m_localTaken = 0;
 
     std::vector<std::thread> m_workers;
 };

@@ -60,6 +60,13 @@ public:
 
     bool hasPrefilter() const { return m_name || m_criteria.extension || m_criteria.type; }
 
+    bool readsFinderFlags() const
+    {
+        const bool kindByFlag = m_criteria.type && !m_criteria.type->isDirectory()
+            && (m_criteria.type->fileKind() == FileKind::stationery || m_criteria.type->fileKind() == FileKind::alias);
+        return m_plan.wantFinderInfo && (m_criteria.invisible || m_criteria.isPackage || kindByFlag);
+    }
+
     std::function<SearchBlock::Prefilter()> prefilterFactory() const
     {
         return [this]() -> SearchBlock::Prefilter {
@@ -218,6 +225,7 @@ void runSearch(SearchOperation &op, const Path &root, const SearchDescriptor &cr
     PostFilters filters(root, criteria, plan, output);
     if (filters.hasPrefilter())
         block.prefilter = filters.prefilterFactory();
+    block.finderFlagsUnread = !filters.readsFinderFlags();
 
     SearchState state;
     op.setCancelHook([&state] { state.cancel(); });
@@ -232,6 +240,7 @@ void runSearch(SearchOperation &op, const Path &root, const SearchDescriptor &cr
         if (!results->empty())
             TW_LOG_DEBUG("search iteration finished. batchSize={}", results->size());
         QList<Path> batch;
+        batch.reserve(qsizetype(results->size()));
         for (const CatalogMatch &m : *results) {
             if (filters.passes(m))
                 batch.append(Path(fileSystem, m.path));

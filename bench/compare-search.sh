@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Compares searchbench with find and fdfind on a tree (made by gen_tree): first that the
+# three give the same sorted set of paths for each query, then their wall times side by
+# side with hyperfine, warm cache, ours at its default thread count and at one thread.
+# Usage: bench/compare-search.sh TREE [BUILD_DIR]   (BUILD_DIR defaults to build)
+# Prints a report on standard output; commit it under bench/results/.
+set -euo pipefail
+
+tree=$(realpath "$1")
+build=${2:-build}
+ours=$(realpath "$build/bench/searchbench")
+runs=${RUNS:-10}
+work=$(mktemp -d "${TMPDIR:-/tmp}/compare-search.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+export LC_ALL=C
+
+for tool in find fdfind hyperfine python3; do
+    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)" >&2; exit 1; }
+done
+
+# name | our flags | find expression | fdfind arguments
+queries=(
+    "everything|--include-packages|-mindepth 1|-HI --one-file-system ."
+    "visible only|--include-packages --visible|-mindepth 1 -name .* -prune -o -print|-I --one-file-system ."
+    "name contains report ignoring case|--include-packages --contains report|-mindepth 1 -iname *report*|-HI --one-file-system -i report"
+    "extension txt|--include-packages --extension txt|-mindepth 1 -name ?*.txt|-HI --one-file-system -e txt ."
+    "folders only|--include-packages --folders|-mindepth 1 -type d|-HI --one-file-system -t d ."
+    "symbolic links only|--include-packages --symlinks|-mindepth 1 -type l|-HI --one-file-system -t l ."
+)
+
+echo "# Search comparison"
+echo
+echo "tree: $tree ($(find "$tree" -mindepth 1 -xdev | wc -l) entries)"
+echo "machine: $(nproc) cores, $(uname -sr), load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "tools: $(find --version | head -1); $(fdfind --version); $(hyperfine --version)"
+echo "date: $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo
+echo "Notes on the tools' own rules, applied so that all three answer the same question:"
+echo "- find runs with -xdev and -mindepth 1 (the root itself is not an item under it);"
+echo "  fdfind with --one-file-system and -I (no ignore files); -H except for 'visible only'."
+echo "- fdfind ends folder paths with '/'; the comparison strips it."
+echo "- 'visible only': a leading dot hides an item and its subtree for all three; ours also"
+echo "  hides items with the Finder invisible flag (the generated tree sets none)."
+echo "- 'extension txt': ours takes the text after the last dot, and a name whose only dot"
+echo "  leads it (\".txt\") has no extension; find's -name '?*.txt' and fdfind's -e txt agree."
+echo "  fdfind compares extensions ignoring case; the generated tree has only lower-case ones."
+echo "- Ours is given --include-packages: find and fdfind enter packages; so does ours then."
+echo
+
+status=0
+echo "## Same results"
+echo
+for q in "${queries[@]}"; do
+    IFS='|' read -r name flags findexpr fdargs <<<"$q"
+    # shellcheck disable=SC2086
+    "$ours" --root "$tree" $flags | grep '^/' | sort >"$work/ours"
+    set -f
+    # shellcheck disable=SC2086
+    find "$tree" -xdev $findexpr | sort >"$work/find"
+    # shellcheck disable=SC2086
+    fdfind $fdargs "$tree" | sed 's|/$||' | sort >"$work/fd"
+    set +f
+    n=$(wc -l <"$work/ours")
+    if cmp -s "$work/ours" "$work/find" && cmp -s "$work/ours" "$work/fd"; then
+        echo "- $name: identical ($n paths)"
+    else
+        status=1
+        echo "- $name: DIFFERENT (ours $n, find $(wc -l <"$work/find"), fdfind $(wc -l <"$work/fd"))"
+        diff "$work/ours" "$work/find" | head -5 | sed 's/^/    find: /' || true
+        diff "$work/ours" "$work/fd" | head -5 | sed 's/^/    fdfind: /' || true
+    fi
+done
+echo
+
+echo "## Wall times (hyperfine, warm cache, $runs runs after 2 warm-ups, output to /dev/null)"
+echo
+summary="$work/summary"
+: >"$summary"
+i=0
+for q in "${queries[@]}"; do
+    IFS='|' read -r name flags findexpr fdargs <<<"$q"
+    i=$((i + 1))
+    set -f
+    hyperfine -N --warmup 2 --runs "$runs" --style none --export-json "$work/q$i.json" \
+        -n ours "$ours --root $tree $flags" \
+        -n "ours-1-thread" "$ours --root $tree $flags --threads 1" \
+        -n find "find $tree -xdev $findexpr" \
+        -n fdfind "fdfind $fdargs $tree" >/dev/null 2>&1
+    set +f
+    python3 - "$name" "$work/q$i.json" >>"$summary" <<'PY'
+import json, sys
+name, path = sys.argv[1], sys.argv[2]
+r = {x["command"]: x for x in json.load(open(path))["results"]}
+ours, one, find, fd = (r[k]["mean"] * 1000 for k in ("ours", "ours-1-thread", "find", "fdfind"))
+sd = r["ours"]["stddev"] * 1000
+best = min(find, fd)
+print(f"| {name} | {ours:.0f} ± {sd:.0f} | {one:.0f} | {find:.0f} | {fd:.0f} | {ours / best:.2f} | {'yes' if ours <= best / 4 else 'no'} |")
+PY
+done
+echo "| query | ours ms | ours 1 thread ms | find ms | fdfind ms | ours / faster tool | within 1/4 |"
+echo "|---|---|---|---|---|---|---|"
+cat "$summary"
+echo
+
+echo "## Batches (searchbench --stats, default threads)"
+echo
+for q in "${queries[@]}"; do
+    IFS='|' read -r name flags findexpr fdargs <<<"$q"
+    # shellcheck disable=SC2086
+    line=$("$ours" --root "$tree" $flags --stats 2>&1 >/dev/null)
+    echo "- $name: $line"
+done
+echo
+echo "## Cancel (everything, cancelled after 50 ms, three runs)"
+echo
+for _ in 1 2 3; do
+    echo "- $("$ours" --root "$tree" --include-packages --stats --cancel-after 50 2>&1 >/dev/null)"
+done
+exit $status
