@@ -243,6 +243,12 @@ private:
             std::string folder;
             {
                 std::unique_lock lock(m_stackLock);
+                if (m_stack.empty() && !w.chunk.entries.empty()) {
+                    // About to wait: what this worker holds must not wait with it.
+                    lock.unlock();
+                    flush(w);
+                    lock.lock();
+                }
                 m_stackReady.wait(lock, [this] { return m_stop.load() || !m_stack.empty() || m_busy == 0; });
                 if (m_stop.load() || m_stack.empty())
                     break;
