@@ -102,11 +102,18 @@ struct Chunk {
 // be read. Only these folders need their mount id compared.
 std::optional<std::unordered_set<std::string>> mountPointsUnder(const std::string &root)
 {
+    // The table names mount points by their resolved paths; the walk's paths start with the
+    // root as given, which may pass through a symbolic link.
+    char *resolved = ::realpath(root.c_str(), nullptr);
+    if (!resolved)
+        return std::nullopt;
+    const std::string real = resolved;
+    std::free(resolved);
     FILE *f = std::fopen("/proc/self/mountinfo", "re");
     if (!f)
         return std::nullopt;
     std::unordered_set<std::string> points;
-    const std::string prefix = root == "/" ? "/" : root + "/";
+    const std::string prefix = real == "/" ? "/" : real + "/";
     char *line = nullptr;
     size_t cap = 0;
     while (::getline(&line, &cap, f) > 0) {
@@ -130,7 +137,7 @@ std::optional<std::unordered_set<std::string>> mountPointsUnder(const std::strin
             }
         }
         if (point.size() > prefix.size() && point.compare(0, prefix.size(), prefix) == 0)
-            points.insert(point);
+            points.insert((root == "/" ? std::string() : root) + "/" + point.substr(prefix.size()));
     }
     std::free(line);
     std::fclose(f);
@@ -388,7 +395,8 @@ private:
 
     void readFolder(const std::string &folder, Worker &w)
     {
-        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        // The root is the one folder that may be reached through a link (a linked home).
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (folder == m_root ? 0 : O_NOFOLLOW));
         if (fd < 0)
             return;
         uint64_t mount = 0;

@@ -443,3 +443,29 @@ TEST_F(WalkFixture, StandardOutputLines)
 
 } // namespace
 } // namespace tarnwell
+
+namespace tarnwell {
+namespace {
+
+TEST_F(WalkFixture, MountPointIsNotEnteredThroughALinkedRoot)
+{
+    if (!m_mounted)
+        GTEST_SKIP() << "no mount point in the fixture (mount refused)";
+    createSymlink("self", ".");
+    std::vector<QByteArray> found;
+    SearchDescriptor all;
+    all.includePackageContents = true;
+    SearchEnvironment env;
+    env.output = [](std::string_view) {};
+    auto op = executeSearch(path("self"), all, [&](const QList<Path> &batch) {
+        for (const Path &p : batch)
+            found.push_back(p.native());
+    }, env);
+    op->run();
+    EXPECT_NE(std::find(found.begin(), found.end(), at("self/mnt")), found.end());
+    EXPECT_NE(std::find(found.begin(), found.end(), at("self/sub/deeper/notes.md")), found.end());
+    EXPECT_EQ(std::find(found.begin(), found.end(), at("self/mnt/on-other-fs.txt")), found.end());
+}
+
+} // namespace
+} // namespace tarnwell
