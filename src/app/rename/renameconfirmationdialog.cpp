@@ -1,0 +1,209 @@
+// The rename confirmation sheet; see renameconfirmationdialog.h.
+#include "app/rename/renameconfirmationdialog.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShowEvent>
+
+#include "core/fs/filesystem.h"
+#include "core/store/applicationevents.h"
+#include "core/store/applicationstore.h"
+#include "core/text/localized.h"
+#include "core/util/log.h"
+
+#include "ui_RenameConfirmationDialog.h"
+
+namespace tarnwell {
+
+namespace {
+
+void announce(ApplicationEvents event)
+{
+    if (ApplicationStore *store = applicationStore())
+        store->fire(std::move(event));
+}
+
+} // namespace
+
+RenameConfirmationDialog::RenameConfirmationDialog(
+    QList<Path> items, std::shared_ptr<const RenamingStrategy> strategy, QWidget *parent)
+    : QDialog(parent),
+      m_ui(std::make_unique<Ui::RenameConfirmationDialog>()),
+      m_items(std::move(items)),
+      m_strategy(std::move(strategy))
+{
+    m_ui->setupUi(this);
+    connect(m_ui->renameButton, &QPushButton::clicked, this, &RenameConfirmationDialog::renameItem);
+    connect(m_ui->skipButton, &QPushButton::clicked, this, &RenameConfirmationDialog::skipItem);
+    connect(m_ui->renameRemainingButton, &QPushButton::clicked, this,
+        &RenameConfirmationDialog::renameRemaining);
+    connect(m_ui->abortButton, &QPushButton::clicked, this,
+        &RenameConfirmationDialog::abortRenaming);
+    connect(this, &QDialog::finished, this, [this] {
+        announce(ApplicationEvents::windowClosed(this));
+    });
+    if (m_items.isEmpty()) {
+        m_ui->currentNameLabel->setText(localized("No items to rename"));
+        m_ui->renameButton->setEnabled(false);
+    }
+    showItem(0);
+}
+
+RenameConfirmationDialog::~RenameConfirmationDialog() = default;
+
+void RenameConfirmationDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_announced) {
+        m_announced = true;
+        announce(ApplicationEvents::windowOpened(this));
+    }
+}
+
+void RenameConfirmationDialog::showItem(int index)
+{
+    if (index < 0 || index >= m_items.size())
+        return;
+    m_progress = double(index) / double(m_items.size()) * 100.0;
+    m_ui->progressBar->setValue(qRound(m_progress * 10));
+    const Path &item = m_items[index];
+    m_ui->currentNameLabel->setText(item.displayName());
+    const Result<QString> newName = m_strategy ? m_strategy->apply(item.displayName())
+                                               : Result<QString>(Error { EINVAL, QString() });
+    if (newName) {
+        m_ui->newNameField->setText(newName.value());
+        m_ui->newNameField->setToolTip(QString());
+        m_ui->renameButton->setEnabled(true);
+    } else {
+        m_ui->newNameField->setText(localized("Unable to calculate new name"));
+        m_ui->newNameField->setToolTip(newName.error().message);
+        m_ui->renameButton->setEnabled(false);
+    }
+}
+
+Result<Path> RenameConfirmationDialog::doRename(const Path &item)
+{
+    if (!m_strategy)
+        return Error { EINVAL, QStringLiteral("No renaming rule") };
+    // A name shown with replacement characters would write different bytes back.
+    if (!item.nameRoundTrips())
+        return Error { EILSEQ, QStringLiteral("The name cannot be read as text") };
+    const Result<QString> newName = m_strategy->apply(item.displayName());
+    if (!newName)
+        return newName.error();
+    const std::optional<Path> parent = item.parent();
+    if (!parent)
+        return Error { EINVAL, QStringLiteral("The root of a volume cannot be renamed") };
+    const std::optional<Path> destination = parent->child(newName.value());
+    if (!destination)
+        return Error { EINVAL,
+            QStringLiteral("\"%1\" cannot be the name of an item").arg(newName.value()) };
+    if (*destination == item)
+        return item;
+    if (!item.fileSystem())
+        return Error { EINVAL, QStringLiteral("The item has no file system") };
+    if (Result<void> moved = item.fileSystem()->move(item, *destination); !moved)
+        return moved.error();
+    return *destination;
+}
+
+void RenameConfirmationDialog::renameItem()
+{
+    if (m_closed || m_index >= m_items.size())
+        return;
+    const Path item = m_items[m_index];
+    const Result<Path> renamed = doRename(item);
+    if (!renamed) {
+        TW_LOG_ERROR("Failed to move item: {} to new location. error={}", item,
+            renamed.error().message);
+        m_ui->renameButton->setEnabled(false);
+        showAlert(QStringLiteral("Unable to rename file"),
+            QStringLiteral("%1: %2").arg(item.displayName(), renamed.error().message));
+        return;
+    }
+    if (renamed.value() != item)
+        m_results.insert(item, renamed.value());
+    skipItem();
+}
+
+void RenameConfirmationDialog::skipItem()
+{
+    if (m_closed)
+        return;
+    if (m_index >= m_items.size() - 1) {
+        closeWithReason(kOk);
+        return;
+    }
+    ++m_index;
+    showItem(m_index);
+}
+
+void RenameConfirmationDialog::renameRemaining()
+{
+    if (m_closed)
+        return;
+    QStringList failures;
+    for (int i = m_index; i < m_items.size(); ++i) {
+        const Path &item = m_items[i];
+        const Result<Path> renamed = doRename(item);
+        if (!renamed) {
+            TW_LOG_ERROR("Failed to rename item during batch rename. item={} error={}", item,
+                renamed.error().message);
+            failures.append(
+                QStringLiteral("%1: %2").arg(item.displayName(), renamed.error().message));
+        } else if (renamed.value() != item) {
+            m_results.insert(item, renamed.value());
+        }
+    }
+    m_index = std::max(0, int(m_items.size()) - 1);
+    if (failures.isEmpty()) {
+        closeWithReason(kOk);
+        return;
+    }
+    // The sheet ends once the user has seen what was left as it was.
+    m_ui->renameButton->setEnabled(false);
+    m_ui->skipButton->setEnabled(false);
+    m_ui->renameRemainingButton->setEnabled(false);
+    m_ui->abortButton->setEnabled(false);
+    constexpr int kListed = 10;
+    QStringList listed = failures.mid(0, kListed);
+    if (failures.size() > kListed)
+        listed.append(localized("and %1 more").arg(failures.size() - kListed));
+    QMessageBox *alert =
+        showAlert(localized("Some items could not be renamed"), listed.join(QLatin1Char('\n')));
+    if (failures.size() > kListed)
+        alert->setDetailedText(failures.join(QLatin1Char('\n')));
+    connect(alert, &QDialog::finished, this, [this] { closeWithReason(kOk); });
+}
+
+void RenameConfirmationDialog::abortRenaming() { closeWithReason(kAbort); }
+
+void RenameConfirmationDialog::reject()
+{
+    // Escape and the close button abort; renames done so far stay done.
+    abortRenaming();
+}
+
+void RenameConfirmationDialog::closeWithReason(int reason)
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    done(reason);
+}
+
+QMessageBox *RenameConfirmationDialog::showAlert(const QString &text, const QString &details)
+{
+    auto *alert = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+    alert->setObjectName(QStringLiteral("renameAlert"));
+    alert->setInformativeText(details);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->open();
+    return alert;
+}
+
+} // namespace tarnwell

@@ -1,0 +1,288 @@
+// The rename dialog; see renamedialog.h.
+#include "app/rename/renamedialog.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QStyle>
+
+#include "app/rename/renameconfirmationdialog.h"
+#include "app/rename/renamepreviewmodel.h"
+#include "core/fs/filesystem.h"
+#include "core/store/applicationevents.h"
+#include "core/store/applicationstore.h"
+#include "core/text/localized.h"
+#include "core/util/background.h"
+#include "core/util/log.h"
+
+#include "ui_RenameDialog.h"
+
+namespace tarnwell {
+
+namespace {
+
+void announce(ApplicationEvents event)
+{
+    if (ApplicationStore *store = applicationStore())
+        store->fire(std::move(event));
+}
+
+template <class T>
+void represent(QComboBox *popup, int index, T value)
+{
+    if (index < popup->count())
+        popup->setItemData(index, QVariant::fromValue(int(value)));
+}
+
+template <class T>
+std::optional<T> represented(const QComboBox *popup)
+{
+    const QVariant data = popup->currentData();
+    if (popup->currentIndex() < 0 || !data.isValid())
+        return std::nullopt;
+    return T(data.toInt());
+}
+
+// Whether the items that the include settings select take in `isFolder`.
+bool applicable(const RenameDialogState &state, bool isFolder)
+{
+    return isFolder ? state.includeFolders : state.includeFiles;
+}
+
+} // namespace
+
+RenameDialog::RenameDialog(QList<Path> items, QWidget *parent, std::shared_ptr<Executor> executor)
+    : QDialog(parent),
+      m_ui(std::make_unique<Ui::RenameDialog>()),
+      m_store(std::make_unique<RenameStore>(RenameDialogState(std::move(items)), std::move(executor))),
+      m_preview(new RenamePreviewModel(this))
+{
+    m_ui->setupUi(this);
+    if (parent)
+        setWindowModality(Qt::WindowModal);
+
+    // Represented values of the pop-up items; a missing item is skipped.
+    represent(m_ui->caseTransformPopup, 1, CaseFormat::lower);
+    represent(m_ui->caseTransformPopup, 2, CaseFormat::upper);
+    represent(m_ui->caseTransformPopup, 3, CaseFormat::title);
+    represent(m_ui->replacementOccurances, 0, ReplacementMode::first);
+    represent(m_ui->replacementOccurances, 1, ReplacementMode::last);
+    represent(m_ui->replacementOccurances, 2, ReplacementMode::all);
+    represent(m_ui->matchLocations, 0, MatchLocation::everywhere);
+    represent(m_ui->matchLocations, 1, MatchLocation::beginning);
+    represent(m_ui->matchLocations, 2, MatchLocation::end);
+
+    m_ui->warningIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16));
+    m_ui->maxNameLengthField->setValidator(new QIntValidator(0, 9999, m_ui->maxNameLengthField));
+    for (QWidget *field : { static_cast<QWidget *>(m_ui->prefixField),
+             static_cast<QWidget *>(m_ui->suffixField) }) {
+        QSizePolicy policy = field->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        field->setSizePolicy(policy);
+    }
+
+    QTableView *table = m_ui->previewTable;
+    table->setModel(m_preview);
+    table->verticalHeader()->hide();
+    table->setIconSize(QSize(16, 16));
+    table->horizontalHeader()->setSectionResizeMode(
+        RenamePreviewModel::original, QHeaderView::Stretch);
+    table->horizontalHeader()->setSectionResizeMode(
+        RenamePreviewModel::action, QHeaderView::Fixed);
+    table->horizontalHeader()->resizeSection(RenamePreviewModel::action, 32);
+    table->horizontalHeader()->setSectionResizeMode(
+        RenamePreviewModel::updated, QHeaderView::Stretch);
+
+    connectControls();
+    connect(this, &QDialog::finished, this, [this] {
+        announce(ApplicationEvents::windowClosed(this));
+    });
+    m_store->subscribe(this, [this](const RenameDialogState &state) { render(state); });
+}
+
+RenameDialog::~RenameDialog() = default;
+
+std::shared_ptr<const RenamingStrategy> RenameDialog::strategy() const
+{
+    return m_store->state().strategy();
+}
+
+void RenameDialog::connectControls()
+{
+    Ui::RenameDialog &ui = *m_ui;
+    const RenameStore &store = *m_store;
+    connect(ui.nameModificationType, &QComboBox::activated, this, [&store](int index) {
+        if (const auto mode = changeModeForTag(index))
+            store.fire(NameChangeModeUpdated(*mode));
+    });
+    connect(ui.nameValue, &QLineEdit::textEdited, this,
+        [&store](const QString &text) { store.fire(PatternUpdated(text)); });
+    connect(ui.replacementValue, &QLineEdit::textEdited, this, [&store](const QString &text) {
+        store.fire(ReplacementValueUpdated(
+            text.isEmpty() ? std::nullopt : std::optional<QString>(text)));
+    });
+    connect(ui.prefixField, &QLineEdit::textEdited, this,
+        [&store](const QString &text) { store.fire(PrefixChanged(true, text)); });
+    connect(ui.suffixField, &QLineEdit::textEdited, this,
+        [&store](const QString &text) { store.fire(SuffixChanged(true, text)); });
+    connect(ui.prefixPopup, &QComboBox::activated, this, [&store, &ui](int index) {
+        store.fire(PrefixChanged(index == 0, ui.prefixField->text()));
+    });
+    connect(ui.suffixPopup, &QComboBox::activated, this, [&store, &ui](int index) {
+        store.fire(SuffixChanged(index == 0, ui.suffixField->text()));
+    });
+    connect(ui.maxNameLengthField, &QLineEdit::textEdited, this, [&store](const QString &text) {
+        // Text that is not a number counts as 0 (and so makes no rule).
+        store.fire(MaxNameLengthUpdated(
+            text.isEmpty() ? std::nullopt : std::optional<int>(text.toInt())));
+    });
+    connect(ui.shortenNamesCheckbox, &QCheckBox::clicked, this,
+        [&store](bool on) { store.fire(TrimNameToggled(on)); });
+    connect(ui.caseSensitiveCheckbox, &QCheckBox::clicked, this,
+        [&store](bool on) { store.fire(CaseSensitivityToggled(on)); });
+    connect(ui.preserveExtensionsCheckbox, &QCheckBox::clicked, this,
+        [&store](bool on) { store.fire(ExtensionPreservationChanged(on)); });
+    connect(ui.caseTransformPopup, &QComboBox::activated, this, [&store, &ui] {
+        store.fire(CaseFormatChanged(represented<CaseFormat>(ui.caseTransformPopup)));
+    });
+    connect(ui.replacementOccurances, &QComboBox::activated, this, [&store, &ui] {
+        if (const auto mode = represented<ReplacementMode>(ui.replacementOccurances))
+            store.fire(ReplacementModeChanged(*mode));
+    });
+    connect(ui.matchLocations, &QComboBox::activated, this, [&store, &ui] {
+        if (const auto locations = represented<MatchLocation>(ui.matchLocations))
+            store.fire(MatchLocationsChanged(*locations));
+    });
+    connect(ui.cancelButton, &QPushButton::clicked, this, &RenameDialog::cancel);
+    connect(ui.executeButton, &QPushButton::clicked, this, &RenameDialog::execute);
+}
+
+void RenameDialog::render(const RenameDialogState &state)
+{
+    Ui::RenameDialog &ui = *m_ui;
+    const ChangeMode mode = state.mode;
+    const bool takesReplacement = mode == ChangeMode::replaceText
+        || mode == ChangeMode::replaceCharacters || mode == ChangeMode::regex;
+    ui.nameValue->setVisible(mode != ChangeMode::none);
+    ui.replacementValue->setVisible(takesReplacement);
+    ui.withLabel->setVisible(takesReplacement);
+    ui.warningTextContainer->setVisible(isCharacterMode(mode));
+    ui.occurancesAndLocationsContainer->setVisible(
+        mode == ChangeMode::replaceText || mode == ChangeMode::deleteText
+        || mode == ChangeMode::regex);
+    if (mode == ChangeMode::regex)
+        ui.matchLocations->setVisible(false);
+    else if (!isCharacterMode(mode) && mode != ChangeMode::none)
+        ui.matchLocations->setVisible(true);
+    if (!state.replacement && !ui.replacementValue->text().isEmpty()) {
+        // A delete mode dropped the replacement; the field says so.
+        const QSignalBlocker blocker(ui.replacementValue);
+        ui.replacementValue->clear();
+    }
+
+    ui.prefixField->setVisible(state.prefix.has_value());
+    ui.suffixField->setVisible(state.suffix.has_value());
+    {
+        const QSignalBlocker blocker(ui.shortenNamesCheckbox);
+        ui.shortenNamesCheckbox->setChecked(state.trimLength);
+    }
+    ui.maintainCaseCheckbox->setEnabled(mode == ChangeMode::replaceCharacters);
+
+    const std::shared_ptr<const BasicRenamingStrategy> rule = state.strategy();
+    if (state.items != m_shownItems) {
+        m_shownItems = state.items;
+        m_preview->setItems(state.items);
+        countApplicableItems(state.items);
+    }
+    m_preview->setStrategy(rule, mode != ChangeMode::regex);
+    ui.executeButton->setEnabled(rule != nullptr);
+}
+
+void RenameDialog::countApplicableItems(const QList<Path> &items)
+{
+    // Asking each item whether it is a folder reads the disk: off the GUI thread.
+    QPointer<RenameDialog> self(this);
+    const RenameDialogState settings = m_store->state();
+    runInBackground([self, items, settings] {
+        qsizetype count = 0;
+        for (const Path &item : items) {
+            const bool folder = item.fileSystem() && item.fileSystem()->isDirectory(item);
+            count += applicable(settings, folder) ? 1 : 0;
+        }
+        runOnMainThread([self, items, count] {
+            if (!self || self->m_shownItems != items)
+                return;
+            self->m_ui->applicableCountLabel->setText(
+                localized(QStringLiteral("Items to rename: ") + QString::number(count)));
+        });
+    });
+}
+
+void RenameDialog::execute()
+{
+    const std::shared_ptr<const RenamingStrategy> rule = strategy();
+    if (!rule)
+        return;
+    if (parentWidget()) {
+        done(kContinue);
+        return;
+    }
+    if (m_confirmation)
+        return;
+    // Only the items whose name the rule changes go to the confirmation.
+    QPointer<RenameDialog> self(this);
+    const QList<Path> items = m_store->state().items;
+    runInBackground([self, items, rule] {
+        QList<Path> kept;
+        for (const Path &item : items) {
+            const QString name = item.displayName();
+            const Result<QString> newName = rule->apply(name);
+            if (newName && newName.value() != name)
+                kept.append(item);
+        }
+        runOnMainThread([self, kept = std::move(kept), rule] {
+            if (self)
+                self->openConfirmation(kept, rule);
+        });
+    });
+}
+
+void RenameDialog::openConfirmation(QList<Path> items, std::shared_ptr<const RenamingStrategy> rule)
+{
+    if (m_confirmation || !isVisible())
+        return;
+    auto *confirmation = new RenameConfirmationDialog(std::move(items), std::move(rule), this);
+    confirmation->setWindowModality(Qt::WindowModal);
+    m_confirmation = confirmation;
+    connect(confirmation, &QDialog::finished, this, [this, confirmation] {
+        const PathMap renamed = confirmation->results();
+        if (!renamed.isEmpty()) {
+            const ApplicationEvents event = ApplicationEvents::itemsRenamed(renamed);
+            m_store->fire(event);
+            announce(event);
+        }
+        m_confirmation.clear();
+        // Kept alive by the application state when it was announced; else by nobody.
+        if (!applicationStore())
+            confirmation->deleteLater();
+    });
+    confirmation->open();
+    Q_EMIT confirmationOpened(confirmation);
+}
+
+void RenameDialog::cancel() { done(kCancel); }
+
+void RenameDialog::reject() { cancel(); }
+
+void RenameDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_announced) {
+        m_announced = true;
+        announce(ApplicationEvents::windowOpened(this));
+    }
+}
+
+} // namespace tarnwell

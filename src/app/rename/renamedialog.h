@@ -1,0 +1,84 @@
+#pragma once
+// The rename dialog: the user builds one renaming rule for a set of items while the preview
+// shows each item's name and new name. Its controls fire events into the dialog's own store
+// (user actions only); one subscriber redraws the controls, the preview, the count and the
+// Execute button from each new state, under signal blockers.
+//
+// Made with a parent window it is a window-modal sheet on it (open it with open()): Execute
+// ends it with kContinue and Cancel with kCancel, and whoever opened it reads strategy() in
+// its finished(int) handler and carries on with the confirmation. Made without a parent it is
+// a window of its own (show()): Execute opens a RenameConfirmationDialog sheet on it for the
+// items whose name the rule changes (picked out on the work pool), and when that sheet ends
+// with renames they go out as ApplicationEvents::itemsRenamed on the application store and
+// into the dialog's own state, which then names the items by their new paths. Announces
+// itself on the application store when first shown and when it ends. GUI thread only.
+
+#include <memory>
+
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+
+#include "app/rename/renamedialogstate.h"
+#include "core/fs/path.h"
+#include "core/store/executor.h"
+#include "core/store/store.h"
+
+namespace Ui {
+class RenameDialog;
+}
+
+namespace tarnwell {
+
+class RenameConfirmationDialog;
+class RenamePreviewModel;
+
+class RenameDialog final : public QDialog {
+    Q_OBJECT
+public:
+    // The response codes with which the sheet ends.
+    static constexpr int kContinue = -1002;
+    static constexpr int kCancel = 0;
+
+    using RenameStore = Store<RenameDialogState>;
+
+    // `executor` runs the dialog's store; none means the GUI thread's event loop.
+    explicit RenameDialog(QList<Path> items, QWidget *parent = nullptr,
+        std::shared_ptr<Executor> executor = {});
+    ~RenameDialog() override;
+
+    RenameStore &reactor() { return *m_store; }
+    const RenameStore &reactor() const { return *m_store; }
+    // The rule of the current settings; none while they make none.
+    std::shared_ptr<const RenamingStrategy> strategy() const;
+    RenamePreviewModel *previewModel() const { return m_preview; }
+    // The confirmation sheet that Execute opened in a window of its own, while it is open.
+    RenameConfirmationDialog *confirmation() const { return m_confirmation; }
+
+public Q_SLOTS:
+    void execute();
+    void cancel();
+    void reject() override;
+
+Q_SIGNALS:
+    // Execute in a window of its own opened the confirmation sheet.
+    void confirmationOpened(RenameConfirmationDialog *confirmation);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void connectControls();
+    void render(const RenameDialogState &state);
+    void openConfirmation(QList<Path> items, std::shared_ptr<const RenamingStrategy> rule);
+    void countApplicableItems(const QList<Path> &items);
+
+    std::unique_ptr<Ui::RenameDialog> m_ui;
+    std::unique_ptr<RenameStore> m_store;
+    RenamePreviewModel *m_preview;
+    QPointer<RenameConfirmationDialog> m_confirmation;
+    QList<Path> m_shownItems;
+    bool m_announced = false;
+};
+
+} // namespace tarnwell

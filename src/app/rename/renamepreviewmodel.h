@@ -1,0 +1,74 @@
+#pragma once
+// The rename dialog's preview: one row per item with its name, an arrow and the name the rule
+// gives it. Without a rule the new name is empty; where the rule fails for a name (an
+// expression that times out, a name no item can have) the row keeps the unchanged name and
+// carries the error in kErrorRole and the tool tip. Names are worked out on the GUI thread for
+// small sets of quick rules and on the work pool otherwise, so an expensive rule never holds
+// up the window: a newer rule stops the work of the one before, and rows being worked out show
+// no new name until their result arrives. Icons come from the name's extension (folders asked
+// of the file system) when a row is first drawn. GUI thread.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QAbstractTableModel>
+#include <QList>
+
+#include "core/fs/path.h"
+#include "core/rename/renamingstrategy.h"
+#include "core/util/result.h"
+
+namespace tarnwell {
+
+class RenamePreviewModel final : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { original = 0, action = 1, updated = 2, columnCount_ = 3 };
+    // The error text of a row whose new name could not be worked out (column updated).
+    static constexpr int kErrorRole = Qt::UserRole + 1;
+    // Beyond this many items the names are always worked out on the work pool.
+    static constexpr int kInlineRows = 256;
+
+    explicit RenamePreviewModel(QObject *parent = nullptr);
+    ~RenamePreviewModel() override;
+
+    void setItems(const QList<Path> &items);
+    // Works out the new names under `rule` (none: no new names). `quick` says the rule takes
+    // no noticeable time per name, so a small set may be done at once.
+    void setStrategy(std::shared_ptr<const RenamingStrategy> rule, bool quick);
+
+    // The new name of a row as the rule gave it; none without a rule, while it is being worked
+    // out, or where the rule failed.
+    std::optional<QString> newName(int row) const;
+    // Whether rows are still waiting for the current rule's names.
+    bool isComputing() const { return m_pending > 0; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+Q_SIGNALS:
+    // Every row holds the current rule's result.
+    void computed();
+
+private:
+    struct Row {
+        Path item;
+        QString name;
+        std::optional<Result<QString>> result; // none: no rule, or not worked out yet
+        mutable std::optional<bool> isFolder;
+    };
+    struct Job;
+
+    void applyResults(quint64 generation, int first, std::vector<Result<QString>> results);
+    QIcon iconOf(const Row &row) const;
+
+    std::vector<Row> m_rows;
+    std::shared_ptr<Job> m_job; // the background work of the current rule, if any
+    quint64 m_generation = 0;
+    qsizetype m_pending = 0;
+};
+
+} // namespace tarnwell
