@@ -1,0 +1,443 @@
+#include "app/list/listwindowdatasource2.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include <QApplication>
+#include <QPointer>
+#include <QStyle>
+
+#include "core/fs/filesystem.h"
+#include "core/fs/filesystems.h"
+#include "core/platform/analytics.h"
+#include "core/text/dates.h"
+#include "core/text/localized.h"
+#include "core/util/background.h"
+#include "core/util/log.h"
+
+namespace tarnwell::listwindow {
+namespace {
+
+// Rows whose details one background task reads; the view gets one notification per row.
+constexpr size_t kDetailsBatch = 200;
+
+template <class T>
+int compareValues(const T &a, const T &b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+int compareDates(const std::optional<Timestamp> &a, const std::optional<Timestamp> &b)
+{
+    if (a.has_value() != b.has_value())
+        return a.has_value() ? 1 : -1;
+    return a ? compareValues(*a, *b) : 0;
+}
+
+int compareRows(const PathListItem &a, const PathListItem &b, int column)
+{
+    const auto &x = a.details();
+    const auto &y = b.details();
+    switch (column) {
+    case ListWindowDataSource2::iconColumn:
+        return compareValues(x.iconName, y.iconName);
+    case ListWindowDataSource2::nameColumn:
+        return QString::localeAwareCompare(a.name(), b.name());
+    case ListWindowDataSource2::createdColumn:
+        return compareDates(x.creationDate, y.creationDate);
+    case ListWindowDataSource2::modifiedColumn:
+        return compareDates(x.lastModifiedDate, y.lastModifiedDate);
+    case ListWindowDataSource2::sizeColumn:
+        return compareValues(x.byteCount, y.byteCount);
+    case ListWindowDataSource2::locationColumn:
+        return QString::localeAwareCompare(x.fullPath, y.fullPath);
+    }
+    return 0;
+}
+
+} // namespace
+
+QString ListWindowDataSource2::columnIdentifier(int column)
+{
+    static const char *const identifiers[kColumnCount] = {
+        "icon", "name", "created_timestamp", "modified_timestamp", "size", "item_location"};
+    return column >= 0 && column < kColumnCount ? QString::fromLatin1(identifiers[column])
+                                                : QString();
+}
+
+ListWindowDataSource2::ListWindowDataSource2(Runner runner, QObject *parent)
+    : QAbstractItemModel(parent), m_runner(std::move(runner))
+{
+    if (!m_runner)
+        m_runner = [](std::function<void()> task) { runInBackground(std::move(task)); };
+}
+
+ListWindowDataSource2::~ListWindowDataSource2() = default;
+
+PathListItem *ListWindowDataSource2::itemAt(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != this)
+        return nullptr;
+    const auto *parent = static_cast<const PathListItem *>(index.internalPointer());
+    const auto &rows = parent ? parent->children() : m_items;
+    if (index.row() < 0 || size_t(index.row()) >= rows.size())
+        return nullptr;
+    return rows[size_t(index.row())].get();
+}
+
+QModelIndex ListWindowDataSource2::indexOf(const PathListItem *item, int column) const
+{
+    if (!item)
+        return {};
+    PathListItem *parent = item->parentItem();
+    if (parent && !indexOf(parent).isValid())
+        return {};
+    const auto &rows = parent ? parent->children() : m_items;
+    const int row = item->row();
+    if (row < 0 || size_t(row) >= rows.size() || rows[size_t(row)].get() != item)
+        return {};
+    return createIndex(row, column, parent);
+}
+
+int ListWindowDataSource2::append(const QList<Path> &paths)
+{
+    std::vector<std::shared_ptr<PathListItem>> rows;
+    rows.reserve(size_t(paths.size()));
+    for (const Path &path : paths) {
+        if (auto row = PathListItem::make(path)) {
+            rows.push_back(std::move(row));
+        } else {
+            TW_LOG_ERROR("an item that should have been made was missing. path={}", path);
+            analytics::trackEvent(QStringLiteral("nil PathListItem"));
+        }
+    }
+    if (rows.empty())
+        return 0;
+    const int first = int(m_items.size());
+    beginInsertRows({}, first, first + int(rows.size()) - 1);
+    m_items.insert(m_items.end(), rows.begin(), rows.end());
+    renumber(size_t(first));
+    endInsertRows();
+    loadDetails(rows);
+    return int(rows.size());
+}
+
+void ListWindowDataSource2::remove(const QSet<Path> &paths)
+{
+    if (paths.isEmpty())
+        return;
+    // From the back, one notification per run of neighbouring rows.
+    int last = int(m_items.size()) - 1;
+    while (last >= 0) {
+        if (!paths.contains(m_items[size_t(last)]->source())) {
+            --last;
+            continue;
+        }
+        int first = last;
+        while (first > 0 && paths.contains(m_items[size_t(first - 1)]->source()))
+            --first;
+        beginRemoveRows({}, first, last);
+        m_items.erase(m_items.begin() + first, m_items.begin() + last + 1);
+        renumber(size_t(first));
+        endRemoveRows();
+        last = first - 1;
+    }
+}
+
+void ListWindowDataSource2::replace(const PathMap &changes)
+{
+    if (changes.isEmpty())
+        return;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const auto found = changes.constFind(m_items[i]->source());
+        if (found == changes.constEnd())
+            continue;
+        const QModelIndex row = createIndex(int(i), 0, nullptr);
+        auto &children = m_items[i]->children();
+        const bool wasListed = m_items[i]->listing() == PathListItem::Listing::listed;
+        if (!children.empty()) {
+            beginRemoveRows(row, 0, int(children.size()) - 1);
+            children.clear();
+            endRemoveRows();
+        }
+        auto replacement = PathListItem::make(*found, nullptr, int(i));
+        if (!replacement)
+            continue;
+        // A folder whose entries were shown lists the new folder's once it is known.
+        replacement->setListWhenKnown(wasListed);
+        m_items[i] = replacement;
+        Q_EMIT dataChanged(row, createIndex(int(i), kColumnCount - 1, nullptr));
+        loadDetails({replacement});
+    }
+}
+
+void ListWindowDataSource2::renumber(size_t from)
+{
+    for (size_t i = from; i < m_items.size(); ++i)
+        m_items[i]->setRow(int(i));
+}
+
+void ListWindowDataSource2::loadDetails(const std::vector<std::shared_ptr<PathListItem>> &rows)
+{
+    for (size_t start = 0; start < rows.size(); start += kDetailsBatch) {
+        std::vector<std::pair<std::weak_ptr<PathListItem>, Path>> batch;
+        for (size_t i = start; i < std::min(rows.size(), start + kDetailsBatch); ++i)
+            batch.emplace_back(rows[i], rows[i]->source());
+        ++m_pending;
+        m_runner([self = QPointer(this), batch = std::move(batch)] {
+            std::vector<PathListItem::Details> details;
+            details.reserve(batch.size());
+            for (const auto &[row, path] : batch) {
+                const auto started = std::chrono::steady_clock::now();
+                details.push_back(PathListItem::readDetails(path));
+                const std::chrono::duration<double, std::milli> took =
+                    std::chrono::steady_clock::now() - started;
+                TW_LOG_DEBUG("Converting path to list item completed. path=[{}] time=[{}ms]", path,
+                             took.count());
+            }
+            runOnMainThread([self, batch, details = std::move(details)]() mutable {
+                if (!self)
+                    return;
+                for (size_t i = 0; i < batch.size(); ++i)
+                    self->applyDetails(batch[i].first, std::move(details[i]));
+                self->finishWork();
+            });
+        });
+    }
+}
+
+void ListWindowDataSource2::applyDetails(const std::weak_ptr<PathListItem> &row,
+                                         PathListItem::Details details)
+{
+    const auto item = row.lock();
+    const QModelIndex index = indexOf(item.get());
+    if (!index.isValid())
+        return;
+    item->setDetails(std::move(details));
+    Q_EMIT dataChanged(index, index.siblingAtColumn(kColumnCount - 1));
+    if (item->listWhenKnown() && item->isExpandable())
+        fetchMore(index);
+}
+
+void ListWindowDataSource2::finishWork()
+{
+    --m_pending;
+    Q_EMIT workFinished();
+}
+
+QModelIndex ListWindowDataSource2::index(int row, int column, const QModelIndex &parent) const
+{
+    if (row < 0 || column < 0 || column >= kColumnCount)
+        return {};
+    if (!parent.isValid())
+        return size_t(row) < m_items.size() ? createIndex(row, column, nullptr) : QModelIndex();
+    PathListItem *folder = itemAt(parent);
+    if (!folder || parent.column() != 0 || size_t(row) >= folder->children().size())
+        return {};
+    return createIndex(row, column, folder);
+}
+
+QModelIndex ListWindowDataSource2::parent(const QModelIndex &child) const
+{
+    if (!child.isValid())
+        return {};
+    auto *folder = static_cast<PathListItem *>(child.internalPointer());
+    return folder ? indexOf(folder) : QModelIndex();
+}
+
+int ListWindowDataSource2::rowCount(const QModelIndex &parent) const
+{
+    if (!parent.isValid())
+        return int(m_items.size());
+    if (parent.column() != 0)
+        return 0;
+    const PathListItem *folder = itemAt(parent);
+    return folder ? int(folder->children().size()) : 0;
+}
+
+int ListWindowDataSource2::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() && parent.column() != 0 ? 0 : kColumnCount;
+}
+
+bool ListWindowDataSource2::hasChildren(const QModelIndex &parent) const
+{
+    if (!parent.isValid())
+        return !m_items.empty();
+    if (parent.column() != 0)
+        return false;
+    const PathListItem *folder = itemAt(parent);
+    return folder && folder->isExpandable();
+}
+
+bool ListWindowDataSource2::canFetchMore(const QModelIndex &parent) const
+{
+    const PathListItem *folder = itemAt(parent);
+    return folder && parent.column() == 0 && folder->isExpandable()
+           && folder->listing() == PathListItem::Listing::notListed;
+}
+
+void ListWindowDataSource2::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    PathListItem *folder = itemAt(parent);
+    folder->setListing(PathListItem::Listing::listing);
+    std::weak_ptr<PathListItem> weak =
+        (folder->parentItem() ? folder->parentItem()->children() : m_items)[size_t(folder->row())];
+    ++m_pending;
+    m_runner([self = QPointer(this), weak, path = folder->source()] {
+        auto contents = FileSystems::defaultFileSystem()->contentsOf(path);
+        runOnMainThread([self, weak, contents = std::move(contents)] {
+            if (!self)
+                return;
+            self->applyListing(weak, contents);
+            self->finishWork();
+        });
+    });
+}
+
+void ListWindowDataSource2::applyListing(const std::weak_ptr<PathListItem> &row,
+                                         const std::optional<std::vector<Path>> &contents)
+{
+    const auto folder = row.lock();
+    const QModelIndex index = indexOf(folder.get());
+    if (!index.isValid())
+        return;
+    if (!contents) {
+        TW_LOG_WARNING("Failed to load contents of directory. item={}", folder->source());
+        folder->setListing(PathListItem::Listing::failed);
+        return;
+    }
+    folder->setListing(PathListItem::Listing::listed);
+    if (contents->empty())
+        return;
+    std::vector<std::shared_ptr<PathListItem>> children;
+    children.reserve(contents->size());
+    for (const Path &entry : *contents) {
+        if (auto child = PathListItem::make(entry, folder.get(), int(children.size())))
+            children.push_back(std::move(child));
+    }
+    if (children.empty())
+        return;
+    beginInsertRows(index, 0, int(children.size()) - 1);
+    folder->children() = children;
+    endInsertRows();
+    loadDetails(children);
+}
+
+QIcon ListWindowDataSource2::icon(const PathListItem &item) const
+{
+    const auto &details = item.details();
+    const QString key = details.iconName + (details.isExpandable ? u'/' : u'.');
+    auto found = m_icons.constFind(key);
+    if (found != m_icons.constEnd())
+        return *found;
+    QIcon icon = details.iconName.isEmpty() ? QIcon() : QIcon::fromTheme(details.iconName);
+    if (icon.isNull() && QApplication::style())
+        icon = QApplication::style()->standardIcon(details.isExpandable ? QStyle::SP_DirIcon
+                                                                        : QStyle::SP_FileIcon);
+    m_icons.insert(key, icon);
+    return icon;
+}
+
+QVariant ListWindowDataSource2::data(const QModelIndex &index, int role) const
+{
+    const PathListItem *item = itemAt(index);
+    if (!item)
+        return {};
+    const auto &details = item->details();
+    const int column = index.column();
+    if (role == Qt::DecorationRole && column == iconColumn)
+        return item->hasDetails() ? QVariant(icon(*item)) : QVariant();
+    if (role == Qt::TextAlignmentRole && column == sizeColumn)
+        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::EditRole && column == nameColumn)
+        return item->name();
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (column) {
+    case nameColumn:
+        return item->name();
+    case createdColumn:
+        return details.creationDate ? QVariant(dates::string(*details.creationDate)) : QVariant();
+    case modifiedColumn:
+        return details.lastModifiedDate ? QVariant(dates::string(*details.lastModifiedDate))
+                                        : QVariant();
+    case sizeColumn:
+        if (!item->hasDetails())
+            return {};
+        return details.byteCount == -1 ? QVariant(QStringLiteral("\u2014"))
+                                       : QVariant(qlonglong(details.byteCount));
+    case locationColumn:
+        return details.fullPath;
+    }
+    return {};
+}
+
+QVariant ListWindowDataSource2::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case nameColumn:
+        return localized("Name");
+    case createdColumn:
+        return localized("Date Created");
+    case modifiedColumn:
+        return localized("Date Modified");
+    case sizeColumn:
+        return localized("Size");
+    case locationColumn:
+        return localized("Location");
+    }
+    return section == iconColumn ? QVariant(QString()) : QVariant();
+}
+
+Qt::ItemFlags ListWindowDataSource2::flags(const QModelIndex &index) const
+{
+    if (!itemAt(index))
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() == nameColumn)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool ListWindowDataSource2::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    const PathListItem *item = itemAt(index);
+    if (item && role == Qt::EditRole && index.column() == nameColumn)
+        Q_EMIT renameRequested(item->source(), value.toString());
+    // The row changes only when the rename is reported back.
+    return false;
+}
+
+void ListWindowDataSource2::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= kColumnCount || m_items.size() < 2)
+        return;
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<PathListItem *> before;
+    before.reserve(m_items.size());
+    for (const auto &row : m_items)
+        before.push_back(row.get());
+    // Rows that compare equal keep their order in either direction.
+    std::stable_sort(m_items.begin(), m_items.end(), [column, order](const auto &a, const auto &b) {
+        const int result = compareRows(*a, *b, column);
+        return order == Qt::AscendingOrder ? result < 0 : result > 0;
+    });
+    renumber();
+    QModelIndexList from;
+    QModelIndexList to;
+    for (const QModelIndex &index : persistentIndexList()) {
+        if (index.internalPointer() != nullptr || size_t(index.row()) >= before.size())
+            continue;
+        from.append(index);
+        to.append(createIndex(before[size_t(index.row())]->row(), index.column(), nullptr));
+    }
+    changePersistentIndexList(from, to);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+} // namespace tarnwell::listwindow

@@ -1,0 +1,63 @@
+#pragma once
+// The events of a list window's store. Values; made on any thread (panels, drops, the find
+// window and background commands fire them), reduced on the store's thread. ItemsMoved, the
+// shared event of moves and renames made elsewhere, is declared with the global commands.
+
+#include <QList>
+#include <QPointer>
+#include <QAbstractItemView>
+
+#include "core/fs/path.h"
+#include "core/store/event.h"
+#include "core/store/pathmap.h"
+
+namespace tarnwell::listwindow {
+
+// The window has loaded; its outline view shows the list from now on. GUI thread.
+class ListWindowLoadedEvent final : public Event {
+public:
+    explicit ListWindowLoadedEvent(QAbstractItemView *outlineView) : outlineView(outlineView) {}
+    QPointer<QAbstractItemView> outlineView;
+};
+
+// Paths to append as rows, in order, duplicates included.
+class ItemsAddedEvent final : public Event {
+public:
+    explicit ItemsAddedEvent(QList<Path> items) : items(std::move(items)) {}
+    QList<Path> items;
+};
+
+// Rows to remove by path; the selection is cleared.
+class ItemsRemovedEvent final : public Event {
+public:
+    ItemsRemovedEvent(QList<Path> items, bool moveToTrash)
+        : items(std::move(items)), moveToTrash(moveToTrash)
+    {
+    }
+    QList<Path> items;
+    bool moveToTrash;
+};
+
+// Renames done by the list's own commands: old path to new path.
+class ItemsRenamed final : public Event {
+public:
+    ItemsRenamed(PathMap changes, bool wasSuccessful)
+        : changes(std::move(changes)), wasSuccessful(wasSuccessful)
+    {
+    }
+    PathMap changes;
+    bool wasSuccessful;
+};
+
+// The outline's selection changed to these rows' paths.
+class ListWindowSelectionChangedEvent final : public Event {
+public:
+    explicit ListWindowSelectionChangedEvent(QList<Path> items) : items(std::move(items)) {}
+    QList<Path> items;
+};
+
+// Something the window shows of its items changed on disk; redraw.
+class LoadedDataInvalidated final : public Event {
+};
+
+} // namespace tarnwell::listwindow

@@ -1,0 +1,64 @@
+#include "app/list/listwindowstate.h"
+
+#include <chrono>
+
+#include <QItemSelectionModel>
+#include <QSet>
+
+#include "app/list/listwindowevents.h"
+#include "app/list/outlineselection.h"
+#include "core/store/sharedevents.h"
+
+namespace tarnwell::listwindow {
+namespace {
+
+Timestamp now()
+{
+    return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
+}
+
+} // namespace
+
+ListWindowState::ListWindowState(std::shared_ptr<ListWindowDataSource2> source)
+    : dataSource(source ? std::move(source) : std::make_shared<ListWindowDataSource2>()),
+      lastUpdated(now())
+{
+}
+
+void ListWindowState::react(const Event &event)
+{
+    if (const auto *loaded = event.as<ListWindowLoadedEvent>()) {
+        view = loaded->outlineView;
+    } else if (const auto *added = event.as<ItemsAddedEvent>()) {
+        dataSource->append(added->items);
+    } else if (const auto *removed = event.as<ItemsRemovedEvent>()) {
+        dataSource->remove(QSet<Path>(removed->items.begin(), removed->items.end()));
+        if (view && view->selectionModel())
+            view->selectionModel()->clearSelection();
+    } else if (const auto *renamed = event.as<ItemsRenamed>()) {
+        dataSource->replace(renamed->changes);
+    } else if (const auto *moved = event.as<ItemsMoved>()) {
+        dataSource->replace(moved->items);
+    }
+    // Strictly later than before, so every event is seen as a change even within one tick.
+    lastUpdated = std::max(now(), lastUpdated + std::chrono::nanoseconds(1));
+}
+
+QList<Path> ListWindowState::selectedItems() const
+{
+    QList<Path> paths;
+    if (!view)
+        return paths;
+    for (const QModelIndex &index : listwindow::selectedItems(*view)) {
+        if (const PathListItem *item = dataSource->itemAt(index))
+            paths.append(item->source());
+    }
+    return paths;
+}
+
+QString ListWindowState::description() const
+{
+    return QStringLiteral("ListWindowState(rows=%1)").arg(dataSource->items().size());
+}
+
+} // namespace tarnwell::listwindow

@@ -1,0 +1,266 @@
+#include "app/list/listwindowdatasource2.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+#include "core/fs/filesystem.h"
+#include "core/fs/filesystems.h"
+#include "support/asuser.h"
+#include "support/logcapture.h"
+#include "support/tempdir.h"
+
+namespace tarnwell::listwindow {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Disk work runs at once on the test's thread, so every step is complete when it returns.
+void runAtOnce(std::function<void()> task) { task(); }
+
+Timestamp stamp(int64_t seconds) { return Timestamp(std::chrono::seconds(seconds)); }
+
+class ListModelTest : public test::TempDir {
+protected:
+    void SetUp() override
+    {
+        TempDir::SetUp();
+        model = std::make_unique<ListWindowDataSource2>(runAtOnce);
+    }
+    // The tester checks the model after every change; it also opens every folder it meets,
+    // so tests of what is listed when do without it.
+    void attachTester()
+    {
+        tester = std::make_unique<QAbstractItemModelTester>(
+            model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    }
+    void TearDown() override
+    {
+        tester.reset();
+        model.reset();
+        TempDir::TearDown();
+    }
+
+    QString text(int row, int column, const QModelIndex &parent = {}) const
+    {
+        return model->index(row, column, parent).data().toString();
+    }
+    QStringList topNames() const
+    {
+        QStringList names;
+        for (int row = 0; row < model->rowCount(); ++row)
+            names.append(text(row, ListWindowDataSource2::nameColumn));
+        return names;
+    }
+
+    std::unique_ptr<ListWindowDataSource2> model;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+};
+
+TEST_F(ListModelTest, ColumnsShowNameSizeDatesAndLocation)
+{
+    const Path empty = createFile("empty.txt", {}, {stamp(1'000'000), stamp(1'500'000'000)});
+    const Path folder = createFolder("folder");
+    attachTester();
+    ASSERT_EQ(model->append({empty, folder}), 2);
+
+    EXPECT_EQ(text(0, ListWindowDataSource2::nameColumn), "empty.txt");
+    EXPECT_EQ(model->index(0, ListWindowDataSource2::sizeColumn).data(), QVariant(qlonglong(0)));
+    EXPECT_EQ(text(1, ListWindowDataSource2::sizeColumn), QStringLiteral("\u2014"));
+    EXPECT_FALSE(text(0, ListWindowDataSource2::modifiedColumn).isEmpty());
+    const QString volume = *empty.fileSystem()->volumeName(empty);
+    EXPECT_EQ(text(0, ListWindowDataSource2::locationColumn),
+              volume + QFile::decodeName(root()));
+    EXPECT_FALSE(model->index(0, ListWindowDataSource2::iconColumn)
+                     .data(Qt::DecorationRole)
+                     .value<QIcon>()
+                     .isNull());
+    EXPECT_FALSE(model->hasChildren(model->index(0, 0)));
+    EXPECT_TRUE(model->hasChildren(model->index(1, 0)));
+    EXPECT_EQ(model->pendingWork(), 0);
+}
+
+TEST_F(ListModelTest, AnItemWhoseDatesCannotBeReadShowsNone)
+{
+    test::LogCapture log;
+    ASSERT_EQ(model->append({path("missing")}), 1);
+    EXPECT_TRUE(model->index(0, ListWindowDataSource2::modifiedColumn).data().isNull());
+    EXPECT_TRUE(model->index(0, ListWindowDataSource2::createdColumn).data().isNull());
+    EXPECT_EQ(text(0, ListWindowDataSource2::sizeColumn), QStringLiteral("\u2014"));
+    EXPECT_FALSE(log.matching("failed to read date information for ").empty());
+}
+
+TEST_F(ListModelTest, AFolderListsItsEntriesOnceWhenExpanded)
+{
+    const Path folder = createFolder("folder");
+    createFile("folder/one");
+    createFolder("folder/two");
+    createFile("folder/two/deep");
+    model->append({folder});
+    const QModelIndex top = model->index(0, 0);
+    EXPECT_EQ(model->rowCount(top), 0) << "nothing is listed before the folder is opened";
+    ASSERT_TRUE(model->canFetchMore(top));
+
+    QSignalSpy inserted(model.get(), &QAbstractItemModel::rowsInserted);
+    model->fetchMore(top);
+    ASSERT_EQ(model->rowCount(top), 2);
+    EXPECT_EQ(inserted.count(), 1) << "one insertion for the whole listing";
+    EXPECT_FALSE(model->canFetchMore(top));
+
+    // Entries in the listing's order, each a row of its own.
+    const auto listing = *FileSystems::defaultFileSystem()->contentsOf(folder);
+    const PathListItem *first = model->itemAt(model->index(0, 0, top));
+    for (int row = 0; row < 2; ++row)
+        EXPECT_EQ(model->itemAt(model->index(row, 0, top))->source(), listing[size_t(row)]);
+
+    // Asked again, the same rows: the folder is not listed a second time.
+    model->fetchMore(top);
+    EXPECT_EQ(model->itemAt(model->index(0, 0, top)), first);
+    EXPECT_EQ(inserted.count(), 1);
+
+    // A level further down.
+    QModelIndex two;
+    for (int row = 0; row < 2; ++row) {
+        if (text(row, ListWindowDataSource2::nameColumn, top) == "two")
+            two = model->index(row, 0, top);
+    }
+    ASSERT_TRUE(model->hasChildren(two));
+    model->fetchMore(two);
+    ASSERT_EQ(model->rowCount(two), 1);
+    EXPECT_EQ(text(0, ListWindowDataSource2::nameColumn, two), "deep");
+    EXPECT_EQ(model->parent(model->index(0, 0, two)), two);
+}
+
+TEST_F(ListModelTest, AFolderThatBecameUnreadableShowsNoEntries)
+{
+    const Path folder = createFolder("locked");
+    createFile("locked/inside");
+    model->append({folder});
+    const QModelIndex top = model->index(0, 0);
+    ASSERT_TRUE(model->hasChildren(top));
+    ASSERT_EQ(::chmod(folder.c_str(), 0), 0);
+
+    test::LogCapture log;
+    test::asUnprivilegedUser([&] { model->fetchMore(top); });
+    EXPECT_EQ(model->rowCount(top), 0);
+    EXPECT_TRUE(model->hasChildren(top)) << "still shown as a folder";
+    EXPECT_FALSE(model->canFetchMore(top));
+    EXPECT_FALSE(log.matching("Failed to load contents of directory. item=").empty());
+}
+
+TEST_F(ListModelTest, AnEditAsksForARenameAndLeavesTheRow)
+{
+    const Path file = createFile("old.txt");
+    model->append({file});
+    std::vector<std::pair<Path, QString>> requested;
+    QObject::connect(model.get(), &ListWindowDataSource2::renameRequested,
+                     [&](const Path &item, const QString &name) { requested.emplace_back(item, name); });
+    const QModelIndex name = model->index(0, ListWindowDataSource2::nameColumn);
+    EXPECT_TRUE(model->flags(name) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model->setData(name, QStringLiteral("new.txt")));
+    ASSERT_EQ(requested.size(), 1u);
+    EXPECT_EQ(requested[0].first, file);
+    EXPECT_EQ(requested[0].second, "new.txt");
+    EXPECT_EQ(text(0, ListWindowDataSource2::nameColumn), "old.txt");
+}
+
+struct SortCase {
+    const char *name;
+    int column;
+    Qt::SortOrder order;
+    QStringList expected;
+};
+
+class ListModelSortTest : public ListModelTest, public ::testing::WithParamInterface<SortCase> {
+};
+
+// b.txt: 30 bytes, oldest; c.txt: 10 bytes, newest; a.txt: 20 bytes; all in one folder.
+TEST_P(ListModelSortTest, SortsTheTopLevelOnly)
+{
+    const Path b = createFile("b.txt", QByteArray(30, 'x'), {stamp(100), stamp(100)});
+    const Path c = createFile("c.txt", QByteArray(10, 'x'), {stamp(300), stamp(300)});
+    const Path a = createFile("a.txt", QByteArray(20, 'x'), {stamp(200), stamp(200)});
+    const Path folder = createFolder("z");
+    createFile("z/y");
+    createFile("z/x");
+    attachTester();
+    model->append({b, c, a, folder});
+    const QPersistentModelIndex folderRow = model->index(3, 0);
+    model->fetchMore(folderRow);
+    QStringList entries;
+    for (int row = 0; row < model->rowCount(folderRow); ++row)
+        entries.append(text(row, ListWindowDataSource2::nameColumn, folderRow));
+
+    const SortCase &c_ = GetParam();
+    model->sort(c_.column, c_.order);
+    EXPECT_EQ(topNames(), c_.expected);
+    // The folder's row moved with it, and its entries kept their listing order.
+    ASSERT_TRUE(folderRow.isValid());
+    EXPECT_EQ(text(folderRow.row(), ListWindowDataSource2::nameColumn), "z");
+    QStringList after;
+    for (int row = 0; row < model->rowCount(folderRow); ++row)
+        after.append(text(row, ListWindowDataSource2::nameColumn, folderRow));
+    EXPECT_EQ(after, entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, ListModelSortTest,
+    ::testing::Values(
+        SortCase{"NameAscending", ListWindowDataSource2::nameColumn, Qt::AscendingOrder,
+                 {"a.txt", "b.txt", "c.txt", "z"}},
+        SortCase{"NameDescending", ListWindowDataSource2::nameColumn, Qt::DescendingOrder,
+                 {"z", "c.txt", "b.txt", "a.txt"}},
+        // The folder's size is -1.
+        SortCase{"SizeAscending", ListWindowDataSource2::sizeColumn, Qt::AscendingOrder,
+                 {"z", "c.txt", "a.txt", "b.txt"}},
+        SortCase{"SizeDescending", ListWindowDataSource2::sizeColumn, Qt::DescendingOrder,
+                 {"b.txt", "a.txt", "c.txt", "z"}},
+        // The folder was modified just now, after all three files.
+        SortCase{"ModifiedAscending", ListWindowDataSource2::modifiedColumn, Qt::AscendingOrder,
+                 {"b.txt", "a.txt", "c.txt", "z"}},
+        SortCase{"ModifiedDescending", ListWindowDataSource2::modifiedColumn, Qt::DescendingOrder,
+                 {"z", "c.txt", "a.txt", "b.txt"}},
+        // One location for all: the order stays, whichever direction.
+        SortCase{"LocationAscendingKeepsOrder", ListWindowDataSource2::locationColumn,
+                 Qt::AscendingOrder, {"b.txt", "c.txt", "a.txt", "z"}},
+        SortCase{"LocationDescendingKeepsOrder", ListWindowDataSource2::locationColumn,
+                 Qt::DescendingOrder, {"b.txt", "c.txt", "a.txt", "z"}}),
+    [](const ::testing::TestParamInfo<SortCase> &info) { return std::string(info.param.name); });
+
+TEST_F(ListModelTest, RowsGoInAndOutInRanges)
+{
+    QList<Path> paths;
+    for (const char *name : {"a", "b", "c", "d", "e"})
+        paths.append(createFile(name));
+    attachTester();
+    QSignalSpy inserted(model.get(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(model.get(), &QAbstractItemModel::rowsRemoved);
+    model->append(paths);
+    EXPECT_EQ(inserted.count(), 1);
+    model->remove({paths[1], paths[2], paths[4]});
+    EXPECT_EQ(topNames(), (QStringList{"a", "d"}));
+    EXPECT_EQ(removed.count(), 2) << "b and c go together, e alone";
+}
+
+TEST_F(ListModelTest, AReplacedFolderRowListsTheNewFolder)
+{
+    const Path folder = createFolder("old");
+    createFile("old/entry");
+    attachTester();
+    model->append({folder});
+    const QModelIndex top = model->index(0, 0);
+    model->fetchMore(top);
+    ASSERT_EQ(model->rowCount(top), 1);
+
+    ASSERT_EQ(::rename(folder.c_str(), at("new").constData()), 0);
+    model->replace({{folder, path("new")}});
+    EXPECT_EQ(text(0, ListWindowDataSource2::nameColumn), "new");
+    ASSERT_EQ(model->rowCount(top), 1);
+    EXPECT_EQ(model->itemAt(model->index(0, 0, top))->source(), path("new/entry"));
+}
+
+} // namespace
+} // namespace tarnwell::listwindow
