@@ -61,9 +61,17 @@ bool UserDefaults::setValue(const QString &key, const QVariant &value)
 {
     if (!isUsableKey(key))
         return false;
+    const QVariant previous = m_settings->value(key);
     m_settings->setValue(key, value);
     m_settings->sync();
-    return m_settings->status() == QSettings::NoError;
+    if (m_settings->status() == QSettings::NoError)
+        return true;
+    // Keep what is read back in step with the file.
+    if (previous.isValid())
+        m_settings->setValue(key, previous);
+    else
+        m_settings->remove(key);
+    return false;
 }
 
 void UserDefaults::remove(const QString &key)

@@ -35,7 +35,8 @@ public:
     // keep every scalar as text). Absent and anything else are false.
     bool boolean(const QString &key) const;
 
-    // False when the key is unusable or the file cannot be written.
+    // False when the key is unusable or the file cannot be written; the value is then not
+    // kept either.
     bool setValue(const QString &key, const QVariant &value);
     void remove(const QString &key);
 

@@ -27,6 +27,17 @@ TEST_F(UserDefaultsTest, KeysWithGroupSeparatorsAreAbsent)
     EXPECT_FALSE(UserDefaults(ini()).value(QStringLiteral("General/{0}i")).has_value());
 }
 
+TEST_F(UserDefaultsTest, AValueTheFileWouldNotTakeIsNotKept)
+{
+    createFile("not-a-folder"); // a settings file inside it cannot be written, even as root
+    UserDefaults defaults(QFile::decodeName(at("not-a-folder/settings.ini")));
+    EXPECT_FALSE(defaults.setValue(QStringLiteral("dropkeys"), QByteArray("[]")));
+    EXPECT_FALSE(defaults.value(QStringLiteral("dropkeys")).has_value());
+    EXPECT_FALSE(UserDefaults(QFile::decodeName(at("not-a-folder/settings.ini")))
+                     .value(QStringLiteral("dropkeys"))
+                     .has_value());
+}
+
 TEST_F(UserDefaultsTest, TextAndBooleansAsReadBackFromTheFile)
 {
     {

@@ -1,0 +1,63 @@
+#pragma once
+// The Drop Keys pane of the preferences window: one field per drop action showing its key
+// binding, and a capture button per field that opens the binding sheet. The bindings of
+// info, list, rename, move and copy are stored under "dropkeys" (only those that differ
+// from the built-in ones); the other four fields only show what was captured.
+//
+// The "dropkeys" value is UTF-8 JSON without whitespace: an array of pairs, an action's name
+// followed by an object with the optional members "characters" (string) and "modifiers"
+// (integer: command 1, option 2, shift 4, control 8). Pairs come in any order. A failed
+// save logs, sends the usage event "dropkey-save-failure", stores nothing and answers the
+// error. GUI thread.
+
+#include <map>
+#include <optional>
+
+#include <QByteArray>
+#include <QPointer>
+
+#include "app/shell/dropaction.h"
+#include "app/shell/dropkeyfield.h"
+#include "app/shell/preferencespane.h"
+
+class QAbstractButton;
+
+namespace tarnwell {
+
+class DropKeyBindingSheet;
+
+namespace dropkeysettings {
+using Bindings = std::map<DropAction::Value, DropKeys>;
+// Checks the shape of every element; an action named twice keeps its last binding.
+Result<Bindings> decode(const QByteArray &json);
+QByteArray encode(const Bindings &bindings);
+// "[info: characters=[I] modifiers=none, list: none]" for log lines.
+QString describe(const std::map<DropAction::Value, std::optional<DropKeys>> &bindings);
+} // namespace dropkeysettings
+
+class DropKeysPreferenceController : public PreferencesPaneView {
+    Q_OBJECT
+public:
+    using PreferencesPaneView::PreferencesPaneView;
+
+    QString name() const override { return QStringLiteral("dropkeys"); }
+    void viewDidLoad() override;
+    void revertChanges() override;
+    void applyDefaults() override;
+    std::optional<Error> save() override;
+
+    // The field that shows the action's binding.
+    DropKeyField *field(DropAction action) const;
+    // Opens the binding sheet for the capture button `sender` (its "tag" property is the
+    // position of its drop action, read again when the sheet hands back its binding).
+    DropKeyBindingSheet *setBinding(QObject *sender);
+
+private:
+    void loadCurrentSettings();
+    static std::optional<DropKeys> coalesce(const std::optional<DropKeys> &setting,
+                                            DropAction action);
+
+    std::map<DropAction::Value, QPointer<DropKeyField>> m_fields;
+};
+
+} // namespace tarnwell

@@ -1,0 +1,46 @@
+#include "app/shell/localizablemenuitem.h"
+
+#include "core/text/localized.h"
+
+namespace tarnwell {
+
+namespace {
+std::optional<QString> presentOrNone(const QString &text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+} // namespace
+
+LocalizableMenuItem::LocalizableMenuItem(QObject *parent) : QAction(parent) {}
+
+LocalizableMenuItem::LocalizableMenuItem(const QString &title, QObject *parent)
+    : QAction(title, parent)
+{
+}
+
+void LocalizableMenuItem::setTable(const QString &table)
+{
+    m_table = presentOrNone(table);
+    localize();
+}
+
+void LocalizableMenuItem::setKey(const QString &key)
+{
+    m_key = presentOrNone(key);
+    localize();
+}
+
+void LocalizableMenuItem::awakeFromNib()
+{
+    m_originalTitle = text();
+    localize();
+}
+
+void LocalizableMenuItem::localize()
+{
+    const std::optional<QString> lookup = m_key ? m_key : m_originalTitle;
+    if (lookup)
+        setText(localized(*lookup));
+}
+
+} // namespace tarnwell

@@ -1,0 +1,26 @@
+#include "app/shell/localizedtextfield.h"
+
+#include "core/text/localized.h"
+
+namespace tarnwell {
+
+LocalizedTextField::LocalizedTextField(QWidget *parent) : QLabel(parent) {}
+
+void LocalizedTextField::setTable(const QString &table)
+{
+    m_table = table.isEmpty() ? std::nullopt : std::optional<QString>(table);
+    if (m_table)
+        localize();
+}
+
+void LocalizedTextField::setKey(const QString &key)
+{
+    m_key = key.isEmpty() ? std::nullopt : std::optional<QString>(key);
+    localize();
+}
+
+void LocalizedTextField::awakeFromNib() { localize(); }
+
+void LocalizedTextField::localize() { setText(localized(m_key.value_or(text()))); }
+
+} // namespace tarnwell
