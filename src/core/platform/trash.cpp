@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QUrl>
 
 #include "core/fs/filesystem.h"
 
@@ -20,6 +19,26 @@ bool isDanglingLink(const QByteArray &path)
     if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
         return false;
     return ::stat(path.constData(), &st) != 0 && errno == ENOENT;
+}
+
+// The path's bytes as the record's "Path" value: unreserved characters and "/" as they are,
+// every other byte percent-encoded (QUrl's encoder would take the bytes for UTF-8 text).
+QByteArray encodePath(const QByteArray &path)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    QByteArray out;
+    for (const char c : path) {
+        const auto b = static_cast<unsigned char>(c);
+        const bool alnum = (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+        if (alnum || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += c;
+        } else {
+            out += '%';
+            out += hex[b >> 4];
+            out += hex[b & 0xF];
+        }
+    }
+    return out;
 }
 
 bool roundTrips(const QByteArray &path)
@@ -56,7 +75,7 @@ Result<Path> moveIntoHomeTrash(const Path &item)
         return prepared.error();
     const QByteArray trash = homeTrash();
     const QByteArray baseName = item.name();
-    const QByteArray record = "[Trash Info]\nPath=" + QUrl::toPercentEncoding(item.native(), "/")
+    const QByteArray record = "[Trash Info]\nPath=" + encodePath(item.native())
                               + "\nDeletionDate="
                               + QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8() + "\n";
     for (int attempt = 1; attempt < 10000; ++attempt) {
