@@ -74,6 +74,7 @@ RenameDialog::RenameDialog(QList<Path> items, QWidget *parent, std::shared_ptr<E
     represent(m_ui->matchLocations, 1, MatchLocation::beginning);
     represent(m_ui->matchLocations, 2, MatchLocation::end);
 
+    m_ui->warningIcon->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_ui->warningIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16));
     m_ui->maxNameLengthField->setValidator(new QIntValidator(0, 9999, m_ui->maxNameLengthField));
     for (QWidget *field : { static_cast<QWidget *>(m_ui->prefixField),

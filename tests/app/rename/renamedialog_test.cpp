@@ -1,0 +1,319 @@
+// The rename dialog driven through its controls, offscreen: what each mode shows, how typing
+// and the pop-ups change the rule, the preview and Execute, how the sheet ends, and Execute
+// in a window of its own going on to the confirmation and reporting the renames.
+#include "app/rename/renamedialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app/rename/renameconfirmationdialog.h"
+#include "app/rename/renamepreviewmodel.h"
+#include "core/store/applicationevents.h"
+#include "core/store/applicationstore.h"
+#include "support/tempdir.h"
+
+namespace tarnwell {
+namespace {
+
+class RenameDialogTest : public test::TempDir {
+protected:
+    void TearDown() override
+    {
+        delete dialog.data();
+        delete parentWindow.data();
+        test::TempDir::TearDown();
+    }
+
+    RenameDialog &make(QList<Path> items, bool asSheet = false)
+    {
+        if (asSheet)
+            parentWindow = new QWidget;
+        dialog = new RenameDialog(std::move(items), parentWindow.data(), executor);
+        if (asSheet) {
+            parentWindow->show();
+            dialog->open();
+        } else {
+            dialog->show();
+        }
+        executor->drain();
+        return *dialog;
+    }
+    template <class T>
+    T *control(const char *name) const
+    {
+        T *found = dialog->findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    void type(const char *field, const QString &text)
+    {
+        QLineEdit *edit = control<QLineEdit>(field);
+        edit->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(edit, text);
+        executor->drain();
+    }
+    void choose(const char *popup, int index)
+    {
+        QComboBox *combo = control<QComboBox>(popup);
+        combo->setCurrentIndex(index);
+        Q_EMIT combo->activated(index);
+        executor->drain();
+    }
+    void click(const char *name)
+    {
+        control<QAbstractButton>(name)->click();
+        executor->drain();
+    }
+    bool shown(const char *name) const { return !control<QWidget>(name)->isHidden(); }
+    bool executable() const { return control<QPushButton>("executeButton")->isEnabled(); }
+    QString preview(int row) const
+    {
+        const RenamePreviewModel *model = dialog->previewModel();
+        return model->data(model->index(row, RenamePreviewModel::updated)).toString();
+    }
+
+    std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
+    QPointer<QWidget> parentWindow;
+    QPointer<RenameDialog> dialog;
+};
+
+TEST_F(RenameDialogTest, OpensWithNoRuleAndCountsTheFiles)
+{
+    make({ createFile("a.txt"), createFile("b.txt"), createFolder("folder") });
+    EXPECT_FALSE(executable());
+    ASSERT_EQ(dialog->previewModel()->rowCount(), 3);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(preview(row), QString());
+    QTRY_COMPARE(control<QLabel>("applicableCountLabel")->text(), QStringLiteral("Items to rename: 2"));
+    // The controls start as the state does.
+    EXPECT_EQ(control<QComboBox>("nameModificationType")->currentIndex(), 0);
+    EXPECT_TRUE(control<QCheckBox>("caseSensitiveCheckbox")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>("preserveExtensionsCheckbox")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>("shortenNamesCheckbox")->isChecked());
+}
+
+TEST_F(RenameDialogTest, TypingMakesTheRuleAndAnEmptyReplacementUndoesIt)
+{
+    make({ path("Banana.txt"), path("Kiwi.txt") });
+    type("nameValue", QStringLiteral("a"));
+    EXPECT_FALSE(executable());
+    type("replacementValue", QStringLiteral("o"));
+    EXPECT_TRUE(executable());
+    EXPECT_EQ(preview(0), QStringLiteral("Bonana.txt"));
+    EXPECT_EQ(preview(1), QStringLiteral("Kiwi.txt"));
+    choose("replacementOccurances", 2);
+    EXPECT_EQ(preview(0), QStringLiteral("Bonono.txt"));
+    type("replacementValue", QString());
+    EXPECT_FALSE(executable());
+    EXPECT_EQ(preview(0), QString());
+}
+
+TEST_F(RenameDialogTest, DeleteModeDropsTheReplacement)
+{
+    make({ path("a copy.txt") });
+    type("nameValue", QStringLiteral(" copy"));
+    type("replacementValue", QStringLiteral("X"));
+    choose("nameModificationType", 1);
+    EXPECT_TRUE(executable());
+    EXPECT_EQ(preview(0), QStringLiteral("a.txt"));
+    EXPECT_FALSE(shown("replacementValue"));
+    choose("nameModificationType", 0);
+    EXPECT_FALSE(executable());
+    EXPECT_EQ(control<QLineEdit>("replacementValue")->text(), QString());
+}
+
+struct ModeLayout {
+    int tag;
+    bool pattern, replacement, warning, container;
+    std::optional<bool> locations; // none: left as it was
+};
+
+class RenameDialogModeTest : public RenameDialogTest,
+                             public ::testing::WithParamInterface<ModeLayout> { };
+
+TEST_P(RenameDialogModeTest, ShowsTheControlsOfTheMode)
+{
+    const ModeLayout &m = GetParam();
+    make({ path("a") });
+    choose("nameModificationType", m.tag);
+    EXPECT_EQ(shown("nameValue"), m.pattern);
+    EXPECT_EQ(shown("replacementValue"), m.replacement);
+    EXPECT_EQ(shown("withLabel"), m.replacement);
+    EXPECT_EQ(shown("warningTextContainer"), m.warning);
+    EXPECT_EQ(shown("occurancesAndLocationsContainer"), m.container);
+    if (m.locations) {
+        EXPECT_EQ(shown("matchLocations"), *m.locations);
+    }
+    EXPECT_EQ(control<QCheckBox>("maintainCaseCheckbox")->isEnabled(), m.tag == 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RenameDialogModeTest,
+    ::testing::Values(ModeLayout { 0, true, true, false, true, true },
+        ModeLayout { 1, true, false, false, true, true },
+        ModeLayout { 2, true, true, true, false, std::nullopt },
+        ModeLayout { 3, true, false, true, false, std::nullopt },
+        ModeLayout { 4, true, true, false, true, false },
+        ModeLayout { 5, false, false, false, false, std::nullopt }),
+    [](const auto &info) { return "tag" + std::to_string(info.param.tag); });
+
+TEST_F(RenameDialogTest, AfterRegexTheLocationsComeBack)
+{
+    make({ path("a") });
+    choose("nameModificationType", 4);
+    EXPECT_FALSE(shown("matchLocations"));
+    choose("nameModificationType", 0);
+    EXPECT_TRUE(shown("matchLocations"));
+}
+
+TEST_F(RenameDialogTest, RegexEnablesExecuteOnlyWhenItCompiles)
+{
+    make({ path("IMG_1.jpg") });
+    choose("nameModificationType", 4);
+    type("nameValue", QStringLiteral("IMG_(\\d"));
+    type("replacementValue", QStringLiteral("photo-$1"));
+    EXPECT_FALSE(executable());
+    type("nameValue", QStringLiteral("IMG_(\\d)"));
+    EXPECT_TRUE(executable());
+    // Expressions are worked out off the GUI thread.
+    QTRY_COMPARE(preview(0), QStringLiteral("photo-1.jpg"));
+}
+
+TEST_F(RenameDialogTest, LengthFieldTurnsTrimmingOnAndOff)
+{
+    make({ path("Photograph.jpeg") });
+    choose("nameModificationType", 5);
+    EXPECT_TRUE(executable());
+    type("maxNameLengthField", QStringLiteral("5"));
+    EXPECT_TRUE(control<QCheckBox>("shortenNamesCheckbox")->isChecked());
+    EXPECT_FALSE(executable());
+    type("maxNameLengthField", QStringLiteral("8"));
+    EXPECT_EQ(preview(0), QStringLiteral("Pho.jpeg"));
+    click("shortenNamesCheckbox");
+    EXPECT_EQ(preview(0), QStringLiteral("Photograph.jpeg"));
+    type("maxNameLengthField", QString());
+    EXPECT_FALSE(control<QCheckBox>("shortenNamesCheckbox")->isChecked());
+    EXPECT_EQ(dialog->reactor().state().maxNameLength, 8);
+}
+
+TEST_F(RenameDialogTest, PrefixPopupHidesAndRestoresTheField)
+{
+    make({ path("a.txt") });
+    choose("nameModificationType", 5);
+    type("prefixField", QStringLiteral("x_"));
+    EXPECT_EQ(preview(0), QStringLiteral("x_a.txt"));
+    choose("prefixPopup", 1);
+    EXPECT_FALSE(shown("prefixField"));
+    EXPECT_EQ(preview(0), QStringLiteral("a.txt"));
+    choose("prefixPopup", 0);
+    EXPECT_TRUE(shown("prefixField"));
+    EXPECT_EQ(preview(0), QStringLiteral("x_a.txt"));
+    type("suffixField", QStringLiteral("-2"));
+    choose("caseTransformPopup", 2);
+    EXPECT_EQ(preview(0), QStringLiteral("X_A-2.TXT"));
+    click("preserveExtensionsCheckbox");
+    EXPECT_EQ(preview(0), QStringLiteral("X_A.TXT-2"));
+}
+
+class RenameDialogAnnouncedTest : public RenameDialogTest {
+protected:
+    void SetUp() override
+    {
+        RenameDialogTest::SetUp();
+        publishApplicationStore(&appStore);
+        appStore.addMiddleware([this](const Event &event, const GlobalState &) {
+            if (const auto *e = event.as<ApplicationEvents>())
+                announced.push_back(*e);
+        });
+    }
+    void TearDown() override
+    {
+        RenameDialogTest::TearDown();
+        publishApplicationStore(nullptr);
+    }
+    std::vector<ApplicationEvents::Case> kinds() const
+    {
+        std::vector<ApplicationEvents::Case> out;
+        for (const auto &e : announced)
+            out.push_back(e.kind());
+        return out;
+    }
+
+    std::shared_ptr<ManualExecutor> appExecutor = std::make_shared<ManualExecutor>();
+    ApplicationStore appStore { GlobalState(), appExecutor };
+    std::vector<ApplicationEvents> announced;
+};
+
+using Kind = ApplicationEvents::Case;
+
+TEST_F(RenameDialogAnnouncedTest, SheetEndsWithContinueOnExecute)
+{
+    make({ path("a") }, true);
+    QSignalSpy finished(dialog.data(), &QDialog::finished);
+    EXPECT_TRUE(dialog->windowModality() == Qt::WindowModal);
+    choose("nameModificationType", 5);
+    click("executeButton");
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_EQ(finished.at(0).at(0).toInt(), RenameDialog::kContinue);
+    // Read in the finished handler by the command that opened the sheet.
+    EXPECT_NE(dialog->strategy(), nullptr);
+    appExecutor->drain();
+    EXPECT_EQ(kinds(), (std::vector { Kind::windowOpened, Kind::windowClosed }));
+}
+
+TEST_F(RenameDialogAnnouncedTest, SheetEndsWithCancel)
+{
+    make({ path("a") }, true);
+    QSignalSpy finished(dialog.data(), &QDialog::finished);
+    click("cancelButton");
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_EQ(finished.at(0).at(0).toInt(), RenameDialog::kCancel);
+    appExecutor->drain();
+    EXPECT_EQ(kinds(), (std::vector { Kind::windowOpened, Kind::windowClosed }));
+    EXPECT_TRUE(appStore.state().activeWindows.isEmpty());
+}
+
+TEST_F(RenameDialogAnnouncedTest, OwnWindowConfirmsTheChangedItemsAndReportsTheRenames)
+{
+    const Path a = createFile("a.txt", "A"), b = createFile("b.txt", "B"), c = createFile("c.md", "C");
+    make({ a, b, c });
+    QSignalSpy opened(dialog.data(), &RenameDialog::confirmationOpened);
+    type("nameValue", QStringLiteral(".txt"));
+    // Only the names the rule changes go on: c.md keeps its name.
+    choose("nameModificationType", 1);
+    click("preserveExtensionsCheckbox");
+    EXPECT_EQ(preview(0), QStringLiteral("a"));
+    click("executeButton");
+    QTRY_COMPARE(opened.size(), 1);
+    RenameConfirmationDialog *confirmation = dialog->confirmation();
+    ASSERT_NE(confirmation, nullptr);
+    EXPECT_EQ(confirmation->items(), (QList<Path> { a, b }));
+    EXPECT_TRUE(confirmation->windowModality() == Qt::WindowModal);
+    EXPECT_EQ(confirmation->parentWidget(), dialog.data());
+    confirmation->findChild<QPushButton *>(QStringLiteral("renameRemainingButton"))->click();
+    executor->drain();
+    appExecutor->drain();
+    EXPECT_EQ(readFile("a"), "A");
+    EXPECT_EQ(readFile("b"), "B");
+    const PathMap expected { { a, path("a") }, { b, path("b") } };
+    ASSERT_EQ(kinds(), (std::vector { Kind::windowOpened, Kind::windowOpened, Kind::windowClosed,
+                           Kind::itemsRenamed }));
+    EXPECT_EQ(announced.back().items(), expected);
+    // The dialog stays open and names the items where they are now.
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->reactor().state().items, (QList<Path> { path("a"), path("b"), c }));
+    EXPECT_EQ(dialog->previewModel()->data(dialog->previewModel()->index(0, 0)).toString(),
+        QStringLiteral("a"));
+}
+
+} // namespace
+} // namespace tarnwell
