@@ -30,21 +30,20 @@ void announce(ApplicationEvents event)
 
 RenameConfirmationDialog::RenameConfirmationDialog(
     QList<Path> items, std::shared_ptr<const RenamingStrategy> strategy, QWidget *parent)
-    : QDialog(parent),
-      m_ui(std::make_unique<Ui::RenameConfirmationDialog>()),
-      m_items(std::move(items)),
-      m_strategy(std::move(strategy))
+    : QDialog(parent)
+    , m_ui(std::make_unique<Ui::RenameConfirmationDialog>())
+    , m_items(std::move(items))
+    , m_strategy(std::move(strategy))
 {
     m_ui->setupUi(this);
     connect(m_ui->renameButton, &QPushButton::clicked, this, &RenameConfirmationDialog::renameItem);
     connect(m_ui->skipButton, &QPushButton::clicked, this, &RenameConfirmationDialog::skipItem);
     connect(m_ui->renameRemainingButton, &QPushButton::clicked, this,
         &RenameConfirmationDialog::renameRemaining);
-    connect(m_ui->abortButton, &QPushButton::clicked, this,
-        &RenameConfirmationDialog::abortRenaming);
-    connect(this, &QDialog::finished, this, [this] {
-        announce(ApplicationEvents::windowClosed(this));
-    });
+    connect(
+        m_ui->abortButton, &QPushButton::clicked, this, &RenameConfirmationDialog::abortRenaming);
+    connect(this, &QDialog::finished, this,
+        [this] { announce(ApplicationEvents::windowClosed(this)); });
     if (m_items.isEmpty()) {
         m_ui->currentNameLabel->setText(localized("No items to rename"));
         m_ui->renameButton->setEnabled(false);
@@ -117,8 +116,8 @@ void RenameConfirmationDialog::renameItem()
     const Path item = m_items[m_index];
     const Result<Path> renamed = doRename(item);
     if (!renamed) {
-        TW_LOG_ERROR("Failed to move item: {} to new location. error={}", item,
-            renamed.error().message);
+        TW_LOG_ERROR(
+            "Failed to move item: {} to new location. error={}", item, renamed.error().message);
         m_ui->renameButton->setEnabled(false);
         showAlert(QStringLiteral("Unable to rename file"),
             QStringLiteral("%1: %2").arg(item.displayName(), renamed.error().message));
@@ -172,8 +171,8 @@ void RenameConfirmationDialog::renameRemaining()
     QStringList listed = failures.mid(0, kListed);
     if (failures.size() > kListed)
         listed.append(localized("and %1 more").arg(failures.size() - kListed));
-    QMessageBox *alert =
-        showAlert(localized("Some items could not be renamed"), listed.join(QLatin1Char('\n')));
+    QMessageBox *alert
+        = showAlert(localized("Some items could not be renamed"), listed.join(QLatin1Char('\n')));
     if (failures.size() > kListed)
         alert->setDetailedText(failures.join(QLatin1Char('\n')));
     connect(alert, &QDialog::finished, this, [this] { closeWithReason(kOk); });

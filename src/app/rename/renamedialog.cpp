@@ -29,15 +29,13 @@ void announce(ApplicationEvents event)
         store->fire(std::move(event));
 }
 
-template <class T>
-void represent(QComboBox *popup, int index, T value)
+template <class T> void represent(QComboBox *popup, int index, T value)
 {
     if (index < popup->count())
         popup->setItemData(index, QVariant::fromValue(int(value)));
 }
 
-template <class T>
-std::optional<T> represented(const QComboBox *popup)
+template <class T> std::optional<T> represented(const QComboBox *popup)
 {
     const QVariant data = popup->currentData();
     if (popup->currentIndex() < 0 || !data.isValid())
@@ -54,10 +52,11 @@ bool applicable(const RenameDialogState &state, bool isFolder)
 } // namespace
 
 RenameDialog::RenameDialog(QList<Path> items, QWidget *parent, std::shared_ptr<Executor> executor)
-    : QDialog(parent),
-      m_ui(std::make_unique<Ui::RenameDialog>()),
-      m_store(std::make_unique<RenameStore>(RenameDialogState(std::move(items)), std::move(executor))),
-      m_preview(new RenamePreviewModel(this))
+    : QDialog(parent)
+    , m_ui(std::make_unique<Ui::RenameDialog>())
+    , m_store(
+          std::make_unique<RenameStore>(RenameDialogState(std::move(items)), std::move(executor)))
+    , m_preview(new RenamePreviewModel(this))
 {
     m_ui->setupUi(this);
     if (parent)
@@ -77,8 +76,8 @@ RenameDialog::RenameDialog(QList<Path> items, QWidget *parent, std::shared_ptr<E
     m_ui->warningIcon->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_ui->warningIcon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16));
     m_ui->maxNameLengthField->setValidator(new QIntValidator(0, 9999, m_ui->maxNameLengthField));
-    for (QWidget *field : { static_cast<QWidget *>(m_ui->prefixField),
-             static_cast<QWidget *>(m_ui->suffixField) }) {
+    for (QWidget *field :
+        { static_cast<QWidget *>(m_ui->prefixField), static_cast<QWidget *>(m_ui->suffixField) }) {
         QSizePolicy policy = field->sizePolicy();
         policy.setRetainSizeWhenHidden(true);
         field->setSizePolicy(policy);
@@ -90,16 +89,14 @@ RenameDialog::RenameDialog(QList<Path> items, QWidget *parent, std::shared_ptr<E
     table->setIconSize(QSize(16, 16));
     table->horizontalHeader()->setSectionResizeMode(
         RenamePreviewModel::original, QHeaderView::Stretch);
-    table->horizontalHeader()->setSectionResizeMode(
-        RenamePreviewModel::action, QHeaderView::Fixed);
+    table->horizontalHeader()->setSectionResizeMode(RenamePreviewModel::action, QHeaderView::Fixed);
     table->horizontalHeader()->resizeSection(RenamePreviewModel::action, 32);
     table->horizontalHeader()->setSectionResizeMode(
         RenamePreviewModel::updated, QHeaderView::Stretch);
 
     connectControls();
-    connect(this, &QDialog::finished, this, [this] {
-        announce(ApplicationEvents::windowClosed(this));
-    });
+    connect(this, &QDialog::finished, this,
+        [this] { announce(ApplicationEvents::windowClosed(this)); });
     m_store->subscribe(this, [this](const RenameDialogState &state) { render(state); });
 }
 
@@ -121,8 +118,8 @@ void RenameDialog::connectControls()
     connect(ui.nameValue, &QLineEdit::textEdited, this,
         [&store](const QString &text) { store.fire(PatternUpdated(text)); });
     connect(ui.replacementValue, &QLineEdit::textEdited, this, [&store](const QString &text) {
-        store.fire(ReplacementValueUpdated(
-            text.isEmpty() ? std::nullopt : std::optional<QString>(text)));
+        store.fire(
+            ReplacementValueUpdated(text.isEmpty() ? std::nullopt : std::optional<QString>(text)));
     });
     connect(ui.prefixField, &QLineEdit::textEdited, this,
         [&store](const QString &text) { store.fire(PrefixChanged(true, text)); });
@@ -136,8 +133,8 @@ void RenameDialog::connectControls()
     });
     connect(ui.maxNameLengthField, &QLineEdit::textEdited, this, [&store](const QString &text) {
         // Text that is not a number counts as 0 (and so makes no rule).
-        store.fire(MaxNameLengthUpdated(
-            text.isEmpty() ? std::nullopt : std::optional<int>(text.toInt())));
+        store.fire(
+            MaxNameLengthUpdated(text.isEmpty() ? std::nullopt : std::optional<int>(text.toInt())));
     });
     connect(ui.shortenNamesCheckbox, &QCheckBox::clicked, this,
         [&store](bool on) { store.fire(TrimNameToggled(on)); });
@@ -170,9 +167,8 @@ void RenameDialog::render(const RenameDialogState &state)
     ui.replacementValue->setVisible(takesReplacement);
     ui.withLabel->setVisible(takesReplacement);
     ui.warningTextContainer->setVisible(isCharacterMode(mode));
-    ui.occurancesAndLocationsContainer->setVisible(
-        mode == ChangeMode::replaceText || mode == ChangeMode::deleteText
-        || mode == ChangeMode::regex);
+    ui.occurancesAndLocationsContainer->setVisible(mode == ChangeMode::replaceText
+        || mode == ChangeMode::deleteText || mode == ChangeMode::regex);
     if (mode == ChangeMode::regex)
         ui.matchLocations->setVisible(false);
     else if (!isCharacterMode(mode) && mode != ChangeMode::none)

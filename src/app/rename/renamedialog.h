@@ -43,8 +43,8 @@ public:
     using RenameStore = Store<RenameDialogState>;
 
     // `executor` runs the dialog's store; none means the GUI thread's event loop.
-    explicit RenameDialog(QList<Path> items, QWidget *parent = nullptr,
-        std::shared_ptr<Executor> executor = {});
+    explicit RenameDialog(
+        QList<Path> items, QWidget *parent = nullptr, std::shared_ptr<Executor> executor = {});
     ~RenameDialog() override;
 
     RenameStore &reactor() { return *m_store; }

@@ -30,67 +30,90 @@ bool isDeleteMode(ChangeMode mode);
 bool isCharacterMode(ChangeMode mode);
 
 struct NameChangeModeUpdated final : Event {
-    explicit NameChangeModeUpdated(ChangeMode mode) : mode(mode) {}
+    explicit NameChangeModeUpdated(ChangeMode mode)
+        : mode(mode)
+    { }
     ChangeMode mode;
 };
 
 struct PatternUpdated final : Event {
-    explicit PatternUpdated(QString value) : value(std::move(value)) {}
+    explicit PatternUpdated(QString value)
+        : value(std::move(value))
+    { }
     QString value;
 };
 
 struct ReplacementValueUpdated final : Event {
-    explicit ReplacementValueUpdated(std::optional<QString> value) : value(std::move(value)) {}
+    explicit ReplacementValueUpdated(std::optional<QString> value)
+        : value(std::move(value))
+    { }
     std::optional<QString> value;
 };
 
 struct ReplacementModeChanged final : Event {
-    explicit ReplacementModeChanged(ReplacementMode mode) : mode(mode) {}
+    explicit ReplacementModeChanged(ReplacementMode mode)
+        : mode(mode)
+    { }
     ReplacementMode mode;
 };
 
 struct MatchLocationsChanged final : Event {
-    explicit MatchLocationsChanged(MatchLocation locations) : locations(locations) {}
+    explicit MatchLocationsChanged(MatchLocation locations)
+        : locations(locations)
+    { }
     MatchLocation locations;
 };
 
 struct PrefixChanged final : Event {
-    PrefixChanged(bool enabled, QString prefix) : enabled(enabled), prefix(std::move(prefix)) {}
+    PrefixChanged(bool enabled, QString prefix)
+        : enabled(enabled)
+        , prefix(std::move(prefix))
+    { }
     bool enabled;
     QString prefix;
 };
 
 struct SuffixChanged final : Event {
-    SuffixChanged(bool enabled, QString suffix) : enabled(enabled), suffix(std::move(suffix)) {}
+    SuffixChanged(bool enabled, QString suffix)
+        : enabled(enabled)
+        , suffix(std::move(suffix))
+    { }
     bool enabled;
     QString suffix;
 };
 
 struct TrimNameToggled final : Event {
-    explicit TrimNameToggled(bool enabled) : enabled(enabled) {}
+    explicit TrimNameToggled(bool enabled)
+        : enabled(enabled)
+    { }
     bool enabled;
 };
 
 struct MaxNameLengthUpdated final : Event {
-    explicit MaxNameLengthUpdated(std::optional<int> maxLength) : maxLength(maxLength) {}
+    explicit MaxNameLengthUpdated(std::optional<int> maxLength)
+        : maxLength(maxLength)
+    { }
     std::optional<int> maxLength;
 };
 
 struct CaseFormatChanged final : Event {
-    explicit CaseFormatChanged(std::optional<CaseFormat> format) : format(format) {}
+    explicit CaseFormatChanged(std::optional<CaseFormat> format)
+        : format(format)
+    { }
     std::optional<CaseFormat> format;
 };
 
 struct CaseSensitivityToggled final : Event {
-    explicit CaseSensitivityToggled(bool enabled) : enabled(enabled) {}
+    explicit CaseSensitivityToggled(bool enabled)
+        : enabled(enabled)
+    { }
     bool enabled;
 };
 
 struct ExtensionPreservationChanged final : Event {
     explicit ExtensionPreservationChanged(bool preserveExtension)
         : preserveExtension(preserveExtension)
-    {
-    }
+    { }
     bool preserveExtension;
 };
 

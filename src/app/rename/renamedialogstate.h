@@ -19,7 +19,9 @@
 namespace tarnwell {
 
 struct RenameDialogState {
-    explicit RenameDialogState(QList<Path> items = {}) : items(std::move(items)) {}
+    explicit RenameDialogState(QList<Path> items = {})
+        : items(std::move(items))
+    { }
 
     QList<Path> items;
     ChangeMode mode = ChangeMode::replaceText;

@@ -25,7 +25,9 @@ struct RenamePreviewModel::Job {
     std::atomic<bool> stopped { false };
 };
 
-RenamePreviewModel::RenamePreviewModel(QObject *parent) : QAbstractTableModel(parent) {}
+RenamePreviewModel::RenamePreviewModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{ }
 
 RenamePreviewModel::~RenamePreviewModel()
 {
@@ -199,8 +201,7 @@ QIcon RenamePreviewModel::iconOf(const Row &row) const
         row.isFolder = row.item.fileSystem() && row.item.fileSystem()->isDirectory(row.item);
     QStyle *style = QApplication::style();
     if (*row.isFolder)
-        return QIcon::fromTheme(
-            QStringLiteral("folder"), style->standardIcon(QStyle::SP_DirIcon));
+        return QIcon::fromTheme(QStringLiteral("folder"), style->standardIcon(QStyle::SP_DirIcon));
     // By extension only: reading the contents would change the access date.
     static const QMimeDatabase mimes;
     const QMimeType type = mimes.mimeTypeForFile(row.name, QMimeDatabase::MatchExtension);

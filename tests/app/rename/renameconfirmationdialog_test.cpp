@@ -21,17 +21,19 @@ namespace {
 // A rule with a fixed answer per name; other names fail.
 class TableRule final : public RenamingStrategy {
 public:
-    explicit TableRule(QHash<QString, QString> names) : m_names(std::move(names)) {}
+    explicit TableRule(QHash<QString, QString> names)
+        : m_names(std::move(names))
+    { }
     std::optional<QString> prefix() const override { return {}; }
-    void setPrefix(std::optional<QString>) override {}
+    void setPrefix(std::optional<QString>) override { }
     std::optional<QString> suffix() const override { return {}; }
-    void setSuffix(std::optional<QString>) override {}
+    void setSuffix(std::optional<QString>) override { }
     bool preserveExtensions() const override { return true; }
-    void setPreserveExtensions(bool) override {}
+    void setPreserveExtensions(bool) override { }
     std::optional<int> maxLength() const override { return {}; }
-    void setMaxLength(std::optional<int>) override {}
+    void setMaxLength(std::optional<int>) override { }
     std::optional<CaseFormat> caseFormat() const override { return {}; }
-    void setCaseFormat(std::optional<CaseFormat>) override {}
+    void setCaseFormat(std::optional<CaseFormat>) override { }
     bool validate() const override { return true; }
     Result<QString> apply(const QString &name) const override
     {
@@ -73,10 +75,7 @@ protected:
     {
         return dialog->findChild<QMessageBox *>(QStringLiteral("renameAlert"));
     }
-    int endedWith() const
-    {
-        return finished->size() == 1 ? finished->at(0).at(0).toInt() : 12345;
-    }
+    int endedWith() const { return finished->size() == 1 ? finished->at(0).at(0).toInt() : 12345; }
     bool exists(const char *name) const { return QFileInfo::exists(QString::fromUtf8(at(name))); }
 
     test::LogCapture log;
@@ -180,7 +179,7 @@ struct BatchCase {
     QHash<QString, QString> rule;
     std::vector<const char *> order; // the items, in order
     std::vector<std::pair<const char *, const char *>> renamed; // old, new in results
-    std::vector<std::pair<const char *, const char *>> after;   // name, contents on disk
+    std::vector<std::pair<const char *, const char *>> after; // name, contents on disk
     size_t failures;
 };
 
@@ -269,7 +268,8 @@ TEST_F(RenameConfirmationTest, NoItemsRenamesNothing)
 
 TEST_F(RenameConfirmationTest, TheRootIsRefusedNotRenamed)
 {
-    make({ Path(QByteArray("/")) }, std::make_shared<TableRule>(QHash<QString, QString> { { "/", "x" } }));
+    make({ Path(QByteArray("/")) },
+        std::make_shared<TableRule>(QHash<QString, QString> { { "/", "x" } }));
     button("renameButton")->click();
     ASSERT_NE(alert(), nullptr);
     EXPECT_TRUE(alert()->informativeText().contains(QStringLiteral("root")));

@@ -45,8 +45,7 @@ protected:
         executor->drain();
         return *dialog;
     }
-    template <class T>
-    T *control(const char *name) const
+    template <class T> T *control(const char *name) const
     {
         T *found = dialog->findChild<T *>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << name;
@@ -94,7 +93,8 @@ TEST_F(RenameDialogTest, OpensWithNoRuleAndCountsTheFiles)
     ASSERT_EQ(dialog->previewModel()->rowCount(), 3);
     for (int row = 0; row < 3; ++row)
         EXPECT_EQ(preview(row), QString());
-    QTRY_COMPARE(control<QLabel>("applicableCountLabel")->text(), QStringLiteral("Items to rename: 2"));
+    QTRY_COMPARE(
+        control<QLabel>("applicableCountLabel")->text(), QStringLiteral("Items to rename: 2"));
     // The controls start as the state does.
     EXPECT_EQ(control<QComboBox>("nameModificationType")->currentIndex(), 0);
     EXPECT_TRUE(control<QCheckBox>("caseSensitiveCheckbox")->isChecked());
@@ -186,6 +186,25 @@ TEST_F(RenameDialogTest, RegexEnablesExecuteOnlyWhenItCompiles)
     EXPECT_TRUE(executable());
     // Expressions are worked out off the GUI thread.
     QTRY_COMPARE(preview(0), QStringLiteral("photo-1.jpg"));
+}
+
+TEST_F(RenameDialogTest, RunawayExpressionIsThatRowsErrorAndLeavesTheWindowFree)
+{
+    make({ Path(QByteArray("/x/") + QByteArray(40, 'a') + "b"), path("aa") });
+    choose("nameModificationType", 4);
+    type("replacementValue", QStringLiteral("x"));
+    type("nameValue", QStringLiteral("(a+)+$"));
+    // The names are being worked out elsewhere while the window takes input.
+    EXPECT_TRUE(dialog->previewModel()->isComputing());
+    EXPECT_TRUE(executable());
+    QTRY_VERIFY(!dialog->previewModel()->isComputing());
+    const RenamePreviewModel *model = dialog->previewModel();
+    EXPECT_FALSE(
+        model->data(model->index(0, RenamePreviewModel::updated), RenamePreviewModel::kErrorRole)
+            .toString()
+            .isEmpty());
+    EXPECT_EQ(preview(0), QString(40, QLatin1Char('a')) + QStringLiteral("b"));
+    EXPECT_EQ(preview(1), QStringLiteral("x"));
 }
 
 TEST_F(RenameDialogTest, LengthFieldTurnsTrimmingOnAndOff)
@@ -284,7 +303,8 @@ TEST_F(RenameDialogAnnouncedTest, SheetEndsWithCancel)
 
 TEST_F(RenameDialogAnnouncedTest, OwnWindowConfirmsTheChangedItemsAndReportsTheRenames)
 {
-    const Path a = createFile("a.txt", "A"), b = createFile("b.txt", "B"), c = createFile("c.md", "C");
+    const Path a = createFile("a.txt", "A"), b = createFile("b.txt", "B"),
+               c = createFile("c.md", "C");
     make({ a, b, c });
     QSignalSpy opened(dialog.data(), &RenameDialog::confirmationOpened);
     type("nameValue", QStringLiteral(".txt"));
@@ -305,8 +325,9 @@ TEST_F(RenameDialogAnnouncedTest, OwnWindowConfirmsTheChangedItemsAndReportsTheR
     EXPECT_EQ(readFile("a"), "A");
     EXPECT_EQ(readFile("b"), "B");
     const PathMap expected { { a, path("a") }, { b, path("b") } };
-    ASSERT_EQ(kinds(), (std::vector { Kind::windowOpened, Kind::windowOpened, Kind::windowClosed,
-                           Kind::itemsRenamed }));
+    ASSERT_EQ(kinds(),
+        (std::vector {
+            Kind::windowOpened, Kind::windowOpened, Kind::windowClosed, Kind::itemsRenamed }));
     EXPECT_EQ(announced.back().items(), expected);
     // The dialog stays open and names the items where they are now.
     EXPECT_TRUE(dialog->isVisible());

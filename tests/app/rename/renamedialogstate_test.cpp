@@ -14,8 +14,7 @@ namespace {
 
 using Events = std::vector<std::function<EventPtr()>>;
 
-template <class E, class... Args>
-std::function<EventPtr()> ev(Args... args)
+template <class E, class... Args> std::function<EventPtr()> ev(Args... args)
 {
     return [=] { return EventPtr(std::make_shared<const E>(args...)); };
 }
@@ -58,8 +57,7 @@ TEST_P(RenameDialogRuleTest, EventsGiveTheRule)
 const QString kEmpty;
 
 INSTANTIATE_TEST_SUITE_P(Rules, RenameDialogRuleTest,
-    ::testing::Values(
-        RuleCase { "initialStateHasNoRule", {}, {} },
+    ::testing::Values(RuleCase { "initialStateHasNoRule", {}, {} },
         RuleCase { "patternWithoutReplacement", { ev<PatternUpdated>(QStringLiteral("a")) }, {} },
         RuleCase { "replaceTextFirstByDefault",
             { ev<PatternUpdated>(QStringLiteral("a")),
@@ -109,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(Rules, RenameDialogRuleTest,
                 ev<PatternUpdated>(QStringLiteral("(\\d+)")) },
             {} },
         RuleCase { "regexCaseInsensitiveWhenAsked",
-            { ev<NameChangeModeUpdated>(ChangeMode::regex), ev<PatternUpdated>(QStringLiteral("IMG")),
+            { ev<NameChangeModeUpdated>(ChangeMode::regex),
+                ev<PatternUpdated>(QStringLiteral("IMG")),
                 ev<ReplacementValueUpdated>(std::optional(QStringLiteral("photo"))),
                 ev<CaseSensitivityToggled>(false) },
             { { "img_1.jpg", "photo_1.jpg" } } },
@@ -130,22 +129,26 @@ INSTANTIATE_TEST_SUITE_P(Rules, RenameDialogRuleTest,
                 ev<ExtensionPreservationChanged>(false) },
             { { "a.txt", "a.md" } } },
         RuleCase { "lengthBelowEightIsNoRule",
-            { ev<NameChangeModeUpdated>(ChangeMode::none), ev<MaxNameLengthUpdated>(std::optional(5)) },
+            { ev<NameChangeModeUpdated>(ChangeMode::none),
+                ev<MaxNameLengthUpdated>(std::optional(5)) },
             {} },
         RuleCase { "clearedLengthStopsTrimming",
-            { ev<NameChangeModeUpdated>(ChangeMode::none), ev<MaxNameLengthUpdated>(std::optional(5)),
+            { ev<NameChangeModeUpdated>(ChangeMode::none),
+                ev<MaxNameLengthUpdated>(std::optional(5)),
                 ev<MaxNameLengthUpdated>(std::optional<int>()) },
             { { "Photograph.jpeg", "Photograph.jpeg" } } },
         RuleCase { "lengthEightTrims",
-            { ev<NameChangeModeUpdated>(ChangeMode::none), ev<MaxNameLengthUpdated>(std::optional(8)) },
+            { ev<NameChangeModeUpdated>(ChangeMode::none),
+                ev<MaxNameLengthUpdated>(std::optional(8)) },
             { { "Photograph.jpeg", "Pho.jpeg" } } },
         RuleCase { "trimToggledOffKeepsLength",
-            { ev<NameChangeModeUpdated>(ChangeMode::none), ev<MaxNameLengthUpdated>(std::optional(8)),
-                ev<TrimNameToggled>(false) },
+            { ev<NameChangeModeUpdated>(ChangeMode::none),
+                ev<MaxNameLengthUpdated>(std::optional(8)), ev<TrimNameToggled>(false) },
             { { "Photograph.jpeg", "Photograph.jpeg" } } },
         RuleCase { "trimToggledBackOnUsesKeptLength",
-            { ev<NameChangeModeUpdated>(ChangeMode::none), ev<MaxNameLengthUpdated>(std::optional(8)),
-                ev<TrimNameToggled>(false), ev<TrimNameToggled>(true) },
+            { ev<NameChangeModeUpdated>(ChangeMode::none),
+                ev<MaxNameLengthUpdated>(std::optional(8)), ev<TrimNameToggled>(false),
+                ev<TrimNameToggled>(true) },
             { { "Photograph.jpeg", "Pho.jpeg" } } }),
     [](const auto &info) { return std::string(info.param.label); });
 

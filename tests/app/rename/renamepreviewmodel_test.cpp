@@ -66,9 +66,11 @@ TEST(RenamePreviewModelTest, FailingNameKeepsItsNameAndShowsTheError)
     // "-" to "/" cannot name an item.
     model.setStrategy(replaceRule("-", "/"), true);
     EXPECT_EQ(cell(model, 0, RenamePreviewModel::updated), QStringLiteral("a-b"));
-    EXPECT_FALSE(cell(model, 0, RenamePreviewModel::updated, RenamePreviewModel::kErrorRole).isEmpty());
+    EXPECT_FALSE(
+        cell(model, 0, RenamePreviewModel::updated, RenamePreviewModel::kErrorRole).isEmpty());
     EXPECT_EQ(model.newName(0), std::nullopt);
-    EXPECT_TRUE(cell(model, 1, RenamePreviewModel::updated, RenamePreviewModel::kErrorRole).isEmpty());
+    EXPECT_TRUE(
+        cell(model, 1, RenamePreviewModel::updated, RenamePreviewModel::kErrorRole).isEmpty());
     EXPECT_EQ(model.newName(1), QStringLiteral("c"));
 }
 
@@ -85,8 +87,7 @@ TEST(RenamePreviewModelTest, LargeSetsAreWorkedOutInTheBackground)
     model.setStrategy(replaceRule("item", "second"), true);
     QTRY_VERIFY(!model.isComputing());
     for (int row : { 0, 1, count / 2, count - 1 })
-        EXPECT_EQ(model.newName(row),
-            QStringLiteral("second-%1.txt").arg(row)) << row;
+        EXPECT_EQ(model.newName(row), QStringLiteral("second-%1.txt").arg(row)) << row;
     QCoreApplication::processEvents();
     EXPECT_EQ(model.newName(0), QStringLiteral("second-0.txt"));
     EXPECT_GE(computed.size(), 1);
