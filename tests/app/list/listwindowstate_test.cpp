@@ -9,8 +9,10 @@
 
 #include "app/list/listwindowevents.h"
 #include "core/store/executor.h"
+#include "core/store/globalcommands.h"
 #include "core/store/sharedevents.h"
 #include "core/store/store.h"
+#include "support/recordingcommands.h"
 #include "support/tempdir.h"
 
 namespace tarnwell::listwindow {
@@ -189,6 +191,20 @@ TEST_F(ListStateTest, RemovingClearsTheSelectionButNotEntriesOfOpenFolders)
     EXPECT_EQ(rowNames(), QStringList{"folder"});
     EXPECT_EQ(state().dataSource->rowCount(state().dataSource->index(0, 0)), 1);
     EXPECT_TRUE(state().selectedItems().isEmpty());
+}
+
+TEST_F(ListStateTest, GlobalCommandsActOnTheSelection)
+{
+    test::ScopedRecordingCommands commands;
+    fire(ItemsAddedEvent(paths({"a", "b", "c"})));
+    load();
+    select(2);
+    select(0);
+    store->fire(GlobalCommands<ListWindowState>::trash());
+    executor->drain();
+    ASSERT_EQ(commands->executed().size(), 1u);
+    EXPECT_EQ(commands->executed()[0].context.selection, paths({"a", "c"}));
+    EXPECT_TRUE(commands->executed()[0].context.firingStore == store->sink());
 }
 
 } // namespace
