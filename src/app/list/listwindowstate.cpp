@@ -2,7 +2,9 @@
 
 #include <chrono>
 
+#include <QCoreApplication>
 #include <QItemSelectionModel>
+#include <QThread>
 #include <QSet>
 
 #include "app/list/listwindowevents.h"
@@ -46,6 +48,8 @@ void ListWindowState::react(const Event &event)
 
 QList<Path> ListWindowState::selectedItems() const
 {
+    // The view is a GUI object; the store calls this only on its own (the GUI) thread.
+    Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
     QList<Path> paths;
     if (!view)
         return paths;
