@@ -53,6 +53,19 @@ RenameConfirmationDialog::RenameConfirmationDialog(
 
 RenameConfirmationDialog::~RenameConfirmationDialog() = default;
 
+QList<Path> RenameConfirmationDialog::itemsChangedBy(
+    const RenamingStrategy &rule, const QList<Path> &items)
+{
+    QList<Path> kept;
+    for (const Path &item : items) {
+        const QString name = item.displayName();
+        const Result<QString> newName = rule.apply(name);
+        if (newName && newName.value() != name)
+            kept.append(item);
+    }
+    return kept;
+}
+
 void RenameConfirmationDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);

@@ -40,6 +40,11 @@ public:
         QWidget *parent = nullptr);
     ~RenameConfirmationDialog() override;
 
+    // The items, in order, whose name `rule` changes: an item whose name the rule cannot work
+    // out, or gives back unchanged, is left out. Any thread; expressions may take long, so
+    // callers with many items run it on the work pool.
+    static QList<Path> itemsChangedBy(const RenamingStrategy &rule, const QList<Path> &items);
+
     const QList<Path> &items() const { return m_items; }
     const PathMap &results() const { return m_results; }
     // Position of the current item in items().

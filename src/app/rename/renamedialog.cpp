@@ -232,13 +232,7 @@ void RenameDialog::execute()
     QPointer<RenameDialog> self(this);
     const QList<Path> items = m_store->state().items;
     runInBackground([self, items, rule] {
-        QList<Path> kept;
-        for (const Path &item : items) {
-            const QString name = item.displayName();
-            const Result<QString> newName = rule->apply(name);
-            if (newName && newName.value() != name)
-                kept.append(item);
-        }
+        QList<Path> kept = RenameConfirmationDialog::itemsChangedBy(*rule, items);
         runOnMainThread([self, kept = std::move(kept), rule] {
             if (self)
                 self->openConfirmation(kept, rule);

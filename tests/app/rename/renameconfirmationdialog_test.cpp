@@ -278,3 +278,18 @@ TEST_F(RenameConfirmationTest, TheRootIsRefusedNotRenamed)
 
 } // namespace
 } // namespace tarnwell
+
+namespace tarnwell {
+namespace {
+
+TEST(RenameConfirmationItemsTest, OnlyItemsWhoseNameChangesGoOn)
+{
+    const TableRule rule({ { "same", "same" }, { "b", "c" }, { "e", "f" } });
+    const Path same("/x/same"), b("/x/b"), failing("/x/d"), e("/x/e");
+    EXPECT_EQ(RenameConfirmationDialog::itemsChangedBy(rule, { same, b, failing, e }),
+        (QList<Path> { b, e }));
+    EXPECT_TRUE(RenameConfirmationDialog::itemsChangedBy(rule, {}).isEmpty());
+}
+
+} // namespace
+} // namespace tarnwell
