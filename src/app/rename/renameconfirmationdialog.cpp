@@ -2,9 +2,11 @@
 #include "app/rename/renameconfirmationdialog.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -12,6 +14,7 @@
 #include "core/store/applicationevents.h"
 #include "core/store/applicationstore.h"
 #include "core/text/localized.h"
+#include "core/util/background.h"
 #include "core/util/log.h"
 
 #include "ui_RenameConfirmationDialog.h"
@@ -27,6 +30,11 @@ void announce(ApplicationEvents event)
 }
 
 } // namespace
+
+struct RenameConfirmationDialog::Batch {
+    std::atomic<bool> stopped { false };
+    std::atomic<bool> reporting { false };
+};
 
 RenameConfirmationDialog::RenameConfirmationDialog(
     QList<Path> items, std::shared_ptr<const RenamingStrategy> strategy, QWidget *parent)
@@ -98,12 +106,17 @@ void RenameConfirmationDialog::showItem(int index)
 
 Result<Path> RenameConfirmationDialog::doRename(const Path &item)
 {
-    if (!m_strategy)
+    return renameWith(m_strategy.get(), item);
+}
+
+Result<Path> RenameConfirmationDialog::renameWith(const RenamingStrategy *rule, const Path &item)
+{
+    if (!rule)
         return Error { EINVAL, QStringLiteral("No renaming rule") };
     // A name shown with replacement characters would write different bytes back.
     if (!item.nameRoundTrips())
         return Error { EILSEQ, QStringLiteral("The name cannot be read as text") };
-    const Result<QString> newName = m_strategy->apply(item.displayName());
+    const Result<QString> newName = rule->apply(item.displayName());
     if (!newName)
         return newName.error();
     const std::optional<Path> parent = item.parent();
@@ -155,30 +168,67 @@ void RenameConfirmationDialog::skipItem()
 
 void RenameConfirmationDialog::renameRemaining()
 {
-    if (m_closed)
+    if (m_closed || m_batch)
         return;
-    QStringList failures;
-    for (int i = m_index; i < m_items.size(); ++i) {
-        const Path &item = m_items[i];
-        const Result<Path> renamed = doRename(item);
-        if (!renamed) {
-            TW_LOG_ERROR("Failed to rename item during batch rename. item={} error={}", item,
-                renamed.error().message);
-            failures.append(
-                QStringLiteral("%1: %2").arg(item.displayName(), renamed.error().message));
-        } else if (renamed.value() != item) {
-            m_results.insert(item, renamed.value());
-        }
-    }
-    m_index = std::max(0, int(m_items.size()) - 1);
-    if (failures.isEmpty()) {
-        closeWithReason(kOk);
-        return;
-    }
-    // The sheet ends once the user has seen what was left as it was.
+    // The moves run on the work pool, so a long batch (or a slow file system) leaves the
+    // window free; Abort stops it after the item in hand.
+    auto batch = std::make_shared<Batch>();
+    m_batch = batch;
     m_ui->renameButton->setEnabled(false);
     m_ui->skipButton->setEnabled(false);
     m_ui->renameRemainingButton->setEnabled(false);
+    const QList<Path> items = m_items.mid(m_index);
+    const int first = m_index;
+    const int total = int(m_items.size());
+    QPointer<RenameConfirmationDialog> self(this);
+    runInBackground([self, batch, items, first, total, rule = m_strategy] {
+        PathMap renamed;
+        QStringList failures;
+        for (int i = 0; i < items.size() && !batch->stopped; ++i) {
+            const Path &item = items[i];
+            const Result<Path> result = renameWith(rule.get(), item);
+            if (!result) {
+                TW_LOG_ERROR("Failed to rename item during batch rename. item={} error={}", item,
+                    result.error().message);
+                failures.append(
+                    QStringLiteral("%1: %2").arg(item.displayName(), result.error().message));
+            } else if (result.value() != item) {
+                renamed.insert(item, result.value());
+            }
+            // One progress update on its way at a time.
+            if (batch->reporting.exchange(true))
+                continue;
+            runOnMainThread([self, batch, done = first + i + 1, total] {
+                batch->reporting = false;
+                if (self && self->m_batch == batch)
+                    self->showProgress(double(done) / double(total) * 100.0);
+            });
+        }
+        runOnMainThread([self, batch, renamed, failures] {
+            if (self && self->m_batch == batch)
+                self->finishBatch(renamed, failures);
+        });
+    });
+}
+
+void RenameConfirmationDialog::showProgress(double percent)
+{
+    m_progress = percent;
+    m_ui->progressBar->setValue(qRound(m_progress * 10));
+}
+
+void RenameConfirmationDialog::finishBatch(const PathMap &renamed, const QStringList &failures)
+{
+    const bool aborted = m_batch && m_batch->stopped;
+    m_batch.reset();
+    m_results.insert(renamed);
+    m_index = std::max(0, int(m_items.size()) - 1);
+    const int reason = aborted ? kAbort : kOk;
+    if (failures.isEmpty()) {
+        closeWithReason(reason);
+        return;
+    }
+    // The sheet ends once the user has seen what was left as it was.
     m_ui->abortButton->setEnabled(false);
     constexpr int kListed = 10;
     QStringList listed = failures.mid(0, kListed);
@@ -188,10 +238,18 @@ void RenameConfirmationDialog::renameRemaining()
         = showAlert(localized("Some items could not be renamed"), listed.join(QLatin1Char('\n')));
     if (failures.size() > kListed)
         alert->setDetailedText(failures.join(QLatin1Char('\n')));
-    connect(alert, &QDialog::finished, this, [this] { closeWithReason(kOk); });
+    connect(alert, &QDialog::finished, this, [this, reason] { closeWithReason(reason); });
 }
 
-void RenameConfirmationDialog::abortRenaming() { closeWithReason(kAbort); }
+void RenameConfirmationDialog::abortRenaming()
+{
+    if (m_batch) {
+        // The batch ends the sheet when it has stopped.
+        m_batch->stopped = true;
+        return;
+    }
+    closeWithReason(kAbort);
+}
 
 void RenameConfirmationDialog::reject()
 {

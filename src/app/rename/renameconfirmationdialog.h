@@ -6,6 +6,8 @@
 // items given the same name, or names swapped within the batch make the later moves fail and
 // every file stays. Failures are always shown: Rename shows an alert and keeps the item
 // current; Rename Remaining goes on with the rest and shows the failures together at the end.
+// Rename and Skip work on the GUI thread; Rename Remaining moves the items on the work pool
+// with the progress bar following, and Abort stops it after the item in hand.
 //
 // Open it as a window-modal sheet with open(); it ends with kOk after the last item or Rename
 // Remaining, kAbort on Abort (or Escape). results() holds old to new path of every rename
@@ -16,6 +18,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QStringList>
 
 class QMessageBox;
 
@@ -49,8 +52,10 @@ public:
     const PathMap &results() const { return m_results; }
     // Position of the current item in items().
     int index() const { return m_index; }
-    // Percent of the items dealt with before the current one.
+    // Percent of the items dealt with before the current one (or so far in Rename Remaining).
     double progress() const { return m_progress; }
+    // Whether Rename Remaining is under way.
+    bool isRenaming() const { return m_batch != nullptr; }
 
 public Q_SLOTS:
     void renameItem();
@@ -67,6 +72,10 @@ private:
     void closeWithReason(int reason);
     // Moves `item` to the name the rule gives it; the new path or why not.
     Result<Path> doRename(const Path &item);
+    // The rename of one item by `rule`; any thread.
+    static Result<Path> renameWith(const RenamingStrategy *rule, const Path &item);
+    void showProgress(double percent);
+    void finishBatch(const PathMap &renamed, const QStringList &failures);
     QMessageBox *showAlert(const QString &text, const QString &details);
 
     std::unique_ptr<Ui::RenameConfirmationDialog> m_ui;
@@ -75,6 +84,8 @@ private:
     int m_index = 0;
     double m_progress = 0;
     PathMap m_results;
+    struct Batch;
+    std::shared_ptr<Batch> m_batch; // Rename Remaining under way
     bool m_announced = false;
     bool m_closed = false;
 };

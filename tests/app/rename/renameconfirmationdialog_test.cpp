@@ -196,6 +196,7 @@ TEST_P(RenameRemainingTest, RenamesTheRestAndLosesNoFile)
         items.append(path(name));
     make(items, std::make_shared<TableRule>(c.rule));
     button("renameRemainingButton")->click();
+    QTRY_VERIFY(!dialog->isRenaming());
     if (c.failures > 0) {
         // The failures are shown before the sheet ends.
         ASSERT_NE(alert(), nullptr);
@@ -246,6 +247,7 @@ TEST_F(RenameConfirmationTest, RenameRemainingFromTheSecondItemLeavesTheFirst)
     make({ a, b, c, d }, suffixRule("-1"));
     button("skipButton")->click();
     button("renameRemainingButton")->click();
+    QTRY_VERIFY(!dialog->isRenaming());
     ASSERT_NE(alert(), nullptr);
     EXPECT_TRUE(alert()->informativeText().contains(QStringLiteral("c:")));
     alert()->accept();
@@ -255,6 +257,27 @@ TEST_F(RenameConfirmationTest, RenameRemainingFromTheSecondItemLeavesTheFirst)
     EXPECT_TRUE(exists("c"));
 }
 
+TEST_F(RenameConfirmationTest, AbortDuringRenameRemainingKeepsEveryFileAndReportsWhatWasDone)
+{
+    QList<Path> items;
+    for (int i = 0; i < 200; ++i)
+        items.append(createFile("f" + QByteArray::number(i), QByteArray::number(i)));
+    make(items, suffixRule("-1"));
+    button("renameRemainingButton")->click();
+    EXPECT_TRUE(dialog->isRenaming());
+    EXPECT_FALSE(button("renameButton")->isEnabled());
+    button("abortButton")->click();
+    QTRY_COMPARE(finished->size(), 1);
+    EXPECT_EQ(endedWith(), RenameConfirmationDialog::kAbort);
+    // However far the batch got, each file is in exactly one place and results say where.
+    for (int i = 0; i < 200; ++i) {
+        const QByteArray name = "f" + QByteArray::number(i);
+        const bool moved = dialog->results().contains(path(name));
+        EXPECT_EQ(exists(name.constData()), !moved) << name.constData();
+        EXPECT_EQ(readFile(moved ? name + "-1" : name), QByteArray::number(i));
+    }
+}
+
 TEST_F(RenameConfirmationTest, NoItemsRenamesNothing)
 {
     make({}, suffixRule("-1"));
@@ -262,6 +285,7 @@ TEST_F(RenameConfirmationTest, NoItemsRenamesNothing)
     button("renameButton")->click();
     EXPECT_EQ(finished->size(), 0);
     button("renameRemainingButton")->click();
+    QTRY_VERIFY(!dialog->isRenaming());
     EXPECT_EQ(endedWith(), RenameConfirmationDialog::kOk);
     EXPECT_TRUE(dialog->results().isEmpty());
 }

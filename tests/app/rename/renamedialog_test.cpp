@@ -320,6 +320,7 @@ TEST_F(RenameDialogAnnouncedTest, OwnWindowConfirmsTheChangedItemsAndReportsTheR
     EXPECT_TRUE(confirmation->windowModality() == Qt::WindowModal);
     EXPECT_EQ(confirmation->parentWidget(), dialog.data());
     confirmation->findChild<QPushButton *>(QStringLiteral("renameRemainingButton"))->click();
+    QTRY_VERIFY(!dialog->confirmation());
     executor->drain();
     appExecutor->drain();
     EXPECT_EQ(readFile("a"), "A");
