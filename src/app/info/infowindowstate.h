@@ -1,0 +1,63 @@
+#pragma once
+// Everything an info window knows: its items, which one the panes show, and the pending,
+// unwritten edits of that item. Changed only by its reducer, which never touches the disk:
+// pending edits are compared with the displayed item's values as last read (`onDisk`, filled
+// by the ReadDisplayedItem command), and an edit equal to them is dropped, at once or when
+// the next reading arrives. Reduced on the store's thread (the GUI thread); a copyable value.
+
+#include <optional>
+
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include "app/info/editablefield.h"
+#include "app/info/fieldvalue.h"
+#include "app/info/itemondisk.h"
+#include "core/fs/path.h"
+#include "core/fs/timestamp.h"
+#include "core/store/event.h"
+#include "core/store/selectablefilestate.h"
+
+namespace tarnwell {
+
+class InfoWindowState final : public SelectableFileState {
+public:
+    InfoWindowState();
+
+    // The info window; parent of the date sheets. None until its interface has loaded.
+    QPointer<QWidget> window;
+    // Every item the window was opened with, in the order given.
+    QList<Path> paths;
+    // Index into `paths` of the item shown; -1 once every item went to the Trash.
+    qsizetype displayed = 0;
+    // Pending edits of the displayed item. An empty value is an entry of its own.
+    QMap<EditableField, FieldValue> changes;
+    // Moved forward whenever the state must differ without any other field changing.
+    Timestamp lastUpdate;
+    // The displayed item's values as last read, and the path they were read for. A reading
+    // for another path, or none, compares with nothing.
+    std::optional<ItemOnDisk> onDisk;
+    std::optional<Path> onDiskPath;
+
+    void react(const Event &event);
+
+    // The displayed item alone; nothing once every item went to the Trash.
+    QList<Path> selectedItems() const override;
+    // The displayed item; none when `displayed` is outside `paths`.
+    std::optional<Path> displayedPath() const;
+    // The reading of the displayed item, when there is a current one.
+    const ItemOnDisk *displayedOnDisk() const;
+
+    QString description() const;
+
+private:
+    // Whether `value` equals what the displayed item has.
+    bool isField(EditableField field, const FieldValue &value) const;
+    void update(EditableField field, const FieldValue &value);
+    void touch();
+};
+
+} // namespace tarnwell
