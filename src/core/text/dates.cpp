@@ -153,6 +153,50 @@ std::map<CalendarComponent, int64_t> components(Timestamp date)
     return out;
 }
 
+DateFields fields(Timestamp date)
+{
+    DateFields out;
+    const auto calendar = calendarAt(toUDate(date));
+    if (!calendar)
+        return out;
+    UErrorCode status = U_ZERO_ERROR;
+    const auto get = [&](UCalendarDateFields field) { return calendar->get(field, status); };
+    out.year = get(UCAL_EXTENDED_YEAR);
+    out.month = get(UCAL_MONTH) + 1;
+    out.day = get(UCAL_DATE);
+    out.hour = get(UCAL_HOUR_OF_DAY);
+    out.minute = get(UCAL_MINUTE);
+    out.second = get(UCAL_SECOND);
+    return out;
+}
+
+std::optional<Timestamp> compose(const DateFields &fields)
+{
+    const auto fits = [](int64_t v) { return v >= INT32_MIN / 2 && v <= INT32_MAX / 2; };
+    if (!fits(fields.year) || !fits(fields.month) || !fits(fields.day) || !fits(fields.hour)
+        || !fits(fields.minute) || !fits(fields.second))
+        return std::nullopt;
+    const auto calendar = calendarAt(0);
+    if (!calendar)
+        return std::nullopt;
+    calendar->setLenient(true);
+    calendar->setSkippedWallTimeOption(UCAL_WALLTIME_LAST);
+    calendar->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
+    calendar->clear();
+    calendar->set(UCAL_EXTENDED_YEAR, static_cast<int32_t>(fields.year));
+    calendar->set(UCAL_MONTH, static_cast<int32_t>(fields.month - 1));
+    calendar->set(UCAL_DATE, static_cast<int32_t>(fields.day));
+    calendar->set(UCAL_HOUR_OF_DAY, static_cast<int32_t>(fields.hour));
+    calendar->set(UCAL_MINUTE, static_cast<int32_t>(fields.minute));
+    calendar->set(UCAL_SECOND, static_cast<int32_t>(fields.second));
+    calendar->set(UCAL_MILLISECOND, 0);
+    UErrorCode status = U_ZERO_ERROR;
+    const UDate result = calendar->getTime(status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    return Timestamp(std::chrono::milliseconds(static_cast<int64_t>(result)));
+}
+
 std::optional<Timestamp> atTime(Timestamp date, int hour, int minute, int second)
 {
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)

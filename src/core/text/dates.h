@@ -68,6 +68,27 @@ inline int64_t yearForWeekOfYear(Timestamp d)
 }
 inline std::optional<int64_t> quarter(Timestamp d) { return value(d, CalendarComponent::quarter); }
 
+// Year to second of a date as the calendar counts them (month 1 to 12). Composing lets each
+// field leave its range: month 14 is February of the next year, day 0 the last day of the
+// month before.
+struct DateFields {
+    int64_t year = 1970;
+    int64_t month = 1;
+    int64_t day = 1;
+    int64_t hour = 0;
+    int64_t minute = 0;
+    int64_t second = 0;
+    friend bool operator==(const DateFields &, const DateFields &) = default;
+};
+
+DateFields fields(Timestamp date);
+
+// The date the calendar composes from the fields, in whole seconds. A wall time that the day
+// skips (clocks going forward) is read with the offset before the change, so it lands as far
+// past the gap as it was into it; one that the day has twice gives the first. Nothing when a
+// field does not fit the calendar.
+std::optional<Timestamp> compose(const DateFields &fields);
+
 // The same calendar day at hour:minute:second, keeping the date's fraction of a second. A
 // time that the day skips (clocks going forward) moves to the next time that exists; a time
 // that it has twice (clocks going back) gives the first. Nothing for an hour outside 0-23,

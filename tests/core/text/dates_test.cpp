@@ -236,3 +236,42 @@ INSTANTIATE_TEST_SUITE_P(Rows, TimestampTypeTest,
 
 } // namespace
 } // namespace tarnwell
+
+namespace tarnwell {
+namespace {
+
+struct ComposeRow {
+    const char *name;
+    dates::DateFields fields;
+    std::optional<Timestamp> expected;
+};
+
+class DateComposeTest : public ::testing::TestWithParam<ComposeRow> { };
+
+TEST_P(DateComposeTest, LenientComposition)
+{
+    const ScopedLocaleOverride pinned(QStringLiteral("en_US"), QStringLiteral("UTC"));
+    EXPECT_EQ(dates::compose(GetParam().fields), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DateComposeTest,
+    ::testing::Values(
+        ComposeRow { "Plain", { 2024, 2, 29, 13, 14, 15 }, utc(2024, 2, 29, 13, 14, 15) },
+        ComposeRow { "MonthThirteen", { 2024, 13, 1, 0, 0, 0 }, utc(2025, 1, 1) },
+        ComposeRow { "MonthZero", { 2024, 0, 10, 0, 0, 0 }, utc(2023, 12, 10) },
+        ComposeRow { "DayZero", { 2024, 3, 0, 0, 0, 0 }, utc(2024, 2, 29) },
+        ComposeRow { "NegativeSeconds", { 2024, 1, 1, 0, 0, -1 }, utc(2023, 12, 31, 23, 59, 59) },
+        ComposeRow { "HourTwentyFour", { 2024, 1, 1, 24, 0, 0 }, utc(2024, 1, 2) },
+        ComposeRow { "BeyondTheCalendar", { 2024, 1, int64_t(1) << 40, 0, 0, 0 }, std::nullopt }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(DateFields, RoundTripInTheZone)
+{
+    const ScopedLocaleOverride pinned(QStringLiteral("en_US"), QString::fromLatin1(kNewYork));
+    const Timestamp t = utc(2024, 7, 4, 16, 30, 5);
+    EXPECT_EQ(dates::fields(t), (dates::DateFields { 2024, 7, 4, 12, 30, 5 }));
+    EXPECT_EQ(dates::compose(dates::fields(t)), t);
+}
+
+} // namespace
+} // namespace tarnwell

@@ -1,0 +1,49 @@
+#pragma once
+// The attributes of an item that the info window copies to the clipboard as text. The raw
+// values (0 to 14) are the tags of the copy-attribute menu's items; fromRawValue gives no
+// attribute for any other number. attributeText() reads the disk (a folder's size walks
+// it), so it runs off the GUI thread; any thread.
+
+#include <optional>
+
+#include <QString>
+
+#include "core/fs/path.h"
+
+namespace tarnwell {
+
+enum class CopyableAttribute : int {
+    kindDescription = 0,
+    shortVersion,
+    longVersion,
+    sizeInfo,
+    forkSizes,
+    createdDate,
+    modifiedDate,
+    accessedDate,
+    backupDate,
+    fileType,
+    creator,
+    path,
+    hfsPath,
+    parent,
+    hfsParent,
+};
+
+constexpr int rawValue(CopyableAttribute attribute) { return static_cast<int>(attribute); }
+
+constexpr std::optional<CopyableAttribute> copyableAttributeFromRawValue(int raw)
+{
+    if (raw < 0 || raw > rawValue(CopyableAttribute::hfsParent))
+        return std::nullopt;
+    return static_cast<CopyableAttribute>(raw);
+}
+
+// The text for the item; none when the item has no such value (no kind, no version text,
+// no creation date, no code, ...), so the clipboard is left alone.
+std::optional<QString> attributeText(CopyableAttribute attribute, const Path &item);
+
+// The volume's name and the components below "/", joined with ":" ("Disk:a:b.txt").
+QString colonSeparatedPath(const Path &item);
+
+} // namespace tarnwell

@@ -1,0 +1,73 @@
+#include "app/info/infoservices.h"
+
+#include <mutex>
+
+#include <QApplication>
+#include <QClipboard>
+
+#include "app/info/dateadjustersheet.h"
+#include "app/info/datepickersheet.h"
+#include "app/shell/dialogs.h"
+#include "core/store/applicationevents.h"
+#include "core/store/applicationstore.h"
+
+namespace tarnwell {
+
+namespace {
+
+std::mutex g_lock;
+std::shared_ptr<InfoServices> g_installed;
+
+// Shows the sheet; when it ends, it leaves the application's open windows, which releases
+// it, or, without an application store, deletes itself.
+void begin(QDialog *sheet)
+{
+    QObject::connect(sheet, &QDialog::finished, sheet, [sheet] {
+        if (auto *store = applicationStore())
+            store->fire(ApplicationEvents::windowClosed(sheet));
+        else
+            sheet->deleteLater();
+    });
+    sheet->open();
+}
+
+} // namespace
+
+void InfoServices::install(std::shared_ptr<InfoServices> services)
+{
+    std::lock_guard guard(g_lock);
+    g_installed = std::move(services);
+}
+
+std::shared_ptr<InfoServices> InfoServices::installed()
+{
+    std::lock_guard guard(g_lock);
+    if (!g_installed)
+        g_installed = std::make_shared<DesktopInfoServices>();
+    return g_installed;
+}
+
+void DesktopInfoServices::showDatePicker(QWidget *parent, EditableField field,
+                                         std::optional<Timestamp> start, DateCallback callback)
+{
+    begin(new DatePickerSheet(field, start, std::move(callback), parent));
+}
+
+void DesktopInfoServices::showDateAdjuster(QWidget *parent, TimestampType type, Timestamp start,
+                                           DateCallback callback)
+{
+    begin(new DateAdjusterSheet(type, start, std::move(callback), parent));
+}
+
+void DesktopInfoServices::chooseFile(bool allowDirectories,
+                                     std::function<void(const Path &)> callback)
+{
+    Dialogs::chooseFile(allowDirectories, std::move(callback));
+}
+
+void DesktopInfoServices::setClipboardText(const QString &text)
+{
+    QApplication::clipboard()->setText(text);
+}
+
+} // namespace tarnwell

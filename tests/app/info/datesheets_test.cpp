@@ -1,0 +1,271 @@
+#include "app/info/dateadjustersheet.h"
+#include "app/info/datepickersheet.h"
+
+#include <optional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QCalendarWidget>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include "app/info/dateadjustment.h"
+#include "core/text/dates.h"
+#include "core/text/locale.h"
+#include "core/text/localized.h"
+#include "support/logcapture.h"
+
+namespace tarnwell {
+namespace {
+
+using namespace std::chrono;
+using Unit = DateAdjustment::Unit;
+
+constexpr const char *kBerlin = "Europe/Berlin";
+
+// A Berlin wall time as an instant.
+Timestamp berlin(int y, int mo, int d, int h, int mi, int s)
+{
+    return *dates::compose({y, mo, d, h, mi, s});
+}
+
+dates::DateFields fieldsOf(Timestamp t) { return dates::fields(t); }
+
+struct AdjustRow {
+    const char *name;
+    dates::DateFields start;
+    std::vector<std::pair<Unit, int>> offsets;
+    dates::DateFields expected;
+};
+
+class DateAdjustmentTest : public ::testing::TestWithParam<AdjustRow> {};
+
+TEST_P(DateAdjustmentTest, ComponentsCarryIntoTheNextUnit)
+{
+    const ScopedLocaleOverride pinned(QStringLiteral("en_US"), QString::fromLatin1(kBerlin));
+    DateAdjustment adjustment(*dates::compose(GetParam().start));
+    for (const auto &[unit, offset] : GetParam().offsets)
+        adjustment.adjust(unit, offset);
+    const auto adjusted = adjustment.adjusted();
+    ASSERT_TRUE(adjusted);
+    EXPECT_EQ(fieldsOf(*adjusted), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DateAdjustmentTest,
+    ::testing::Values(
+        AdjustRow{"EndOfJanuaryPlusMonth", {2020, 1, 31, 10, 0, 0}, {{Unit::month, 1}},
+                  {2020, 3, 2, 10, 0, 0}},
+        AdjustRow{"PlusMonthMinusDay", {2020, 1, 31, 10, 0, 0}, {{Unit::month, 1}, {Unit::day, -1}},
+                  {2020, 3, 1, 10, 0, 0}},
+        AdjustRow{"MonthFourteenIsNextFebruary", {2020, 1, 15, 0, 0, 0}, {{Unit::month, 13}},
+                  {2021, 2, 15, 0, 0, 0}},
+        AdjustRow{"DayZeroIsLastOfPreviousMonth", {2021, 3, 1, 8, 0, 0}, {{Unit::day, -1}},
+                  {2021, 2, 28, 8, 0, 0}},
+        AdjustRow{"EachOffsetFromTheStartNotCumulative", {2020, 6, 10, 12, 0, 0},
+                  {{Unit::hour, 5}, {Unit::hour, 2}}, {2020, 6, 10, 14, 0, 0}},
+        AdjustRow{"SecondsCarryIntoMinutes", {2020, 6, 10, 12, 59, 30},
+                  {{Unit::second, 45}}, {2020, 6, 10, 13, 0, 15}},
+        AdjustRow{"LeapDayPlusYear", {2020, 2, 29, 9, 0, 0}, {{Unit::year, 1}},
+                  {2021, 3, 1, 9, 0, 0}},
+        // Clocks go forward at 02:00 on 28 March 2021: 02:30 does not exist and lands as far
+        // past the gap as it was into it.
+        AdjustRow{"SkippedWallTimeMovesPastTheGap", {2021, 3, 28, 1, 30, 0}, {{Unit::hour, 1}},
+                  {2021, 3, 28, 3, 30, 0}},
+        // Clocks go back at 03:00 on 31 October 2021: 02:30 happens twice; the first is meant.
+        AdjustRow{"RepeatedWallTimeGivesTheFirst", {2021, 10, 31, 1, 30, 0}, {{Unit::hour, 1}},
+                  {2021, 10, 31, 2, 30, 0}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(DateAdjustment, RepeatedWallTimeIsTheEarlierInstant)
+{
+    const ScopedLocaleOverride pinned(QStringLiteral("en_US"), QString::fromLatin1(kBerlin));
+    // 00:30 UTC is 02:30 summer time, the first of the two.
+    EXPECT_EQ(berlin(2021, 10, 31, 2, 30, 0),
+              Timestamp(sys_days{2021y / October / 31} + 30min));
+}
+
+TEST(DateAdjustment, NoOffsetsGiveTheStartInWholeSeconds)
+{
+    const Timestamp start{seconds(1'600'000'000) + milliseconds(750) + nanoseconds(3)};
+    DateAdjustment adjustment(start);
+    adjustment.adjust(Unit::year, 3);
+    adjustment.reset();
+    EXPECT_EQ(adjustment.offset(Unit::year), 0);
+    EXPECT_EQ(adjustment.adjusted(), Timestamp(seconds(1'600'000'000)));
+    EXPECT_FALSE(DateAdjustment::unitFromTag(6));
+    EXPECT_FALSE(DateAdjustment::unitFromTag(-1));
+    EXPECT_EQ(DateAdjustment::unitFromTag(5), Unit::second);
+}
+
+struct PickRow {
+    const char *name;
+    int year, month, day, hour, minute, second;
+    Timestamp expected;
+};
+
+class PickedDateTest : public ::testing::TestWithParam<PickRow> {};
+
+TEST_P(PickedDateTest, DayAtTimeInTheUsersZone)
+{
+    const ScopedLocaleOverride pinned(QStringLiteral("en_US"), QString::fromLatin1(kBerlin));
+    const PickRow &r = GetParam();
+    EXPECT_EQ(pickedDate(r.year, r.month, r.day, r.hour, r.minute, r.second), r.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PickedDateTest,
+    ::testing::Values(
+        // Summer time: UTC+2.
+        PickRow{"FifthOfMay", 2021, 5, 5, 14, 30, 15,
+                Timestamp(sys_days{2021y / May / 5} + 12h + 30min + 15s)},
+        // In the gap of 28 March 2021 the next existing time is 03:00 (01:00 UTC).
+        PickRow{"GapMovesToNextTime", 2021, 3, 28, 2, 30, 0,
+                Timestamp(sys_days{2021y / March / 28} + 1h)},
+        PickRow{"RepeatedGivesFirst", 2021, 10, 31, 2, 30, 0,
+                Timestamp(sys_days{2021y / October / 31} + 30min)}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// ---- The sheets
+
+struct Received {
+    int calls = 0;
+    std::optional<Timestamp> date;
+    DateCallback callback()
+    {
+        return [this](std::optional<Timestamp> d) {
+            ++calls;
+            date = d;
+        };
+    }
+};
+
+QPushButton *button(QDialog &sheet, QDialogButtonBox::StandardButton which)
+{
+    return sheet.findChild<QDialogButtonBox *>(QStringLiteral("buttons"))->button(which);
+}
+
+QString label(QDialog &sheet, const char *name)
+{
+    return sheet.findChild<QLabel *>(QLatin1String(name))->text();
+}
+
+// With TARNWELL_SCREENSHOT_DIR set, saves a picture of the sheet there, for looking at.
+void screenshot(QWidget &sheet, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("TARNWELL_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    sheet.adjustSize();
+    const QString file = QDir(folder).filePath(name + ".png");
+    EXPECT_TRUE(sheet.grab().save(file)) << file.toStdString();
+}
+
+class DateSheetTest : public ::testing::Test {
+protected:
+    ScopedLocaleOverride pinned{QStringLiteral("en_US"), QString::fromLatin1(kBerlin)};
+    QWidget window;
+    Received received;
+};
+
+TEST_F(DateSheetTest, AdjusterShowsCarriedDateAndApplies)
+{
+    const Timestamp start = berlin(2020, 1, 31, 10, 0, 0) + milliseconds(400);
+    DateAdjusterSheet sheet(TimestampType::Modified, start, received.callback(), &window);
+    EXPECT_EQ(label(sheet, "modalTitle"), localized("Last Modified Date"));
+    EXPECT_EQ(sheet.windowModality(), Qt::WindowModal);
+    EXPECT_EQ(label(sheet, "currentDate"), dates::string(start));
+    EXPECT_EQ(sheet.adjustedDateText(), dates::string(berlin(2020, 1, 31, 10, 0, 0)));
+
+    sheet.stepper(Unit::month)->stepUp();
+    EXPECT_EQ(sheet.adjustedDateText(), dates::string(berlin(2020, 3, 2, 10, 0, 0)));
+    sheet.stepper(Unit::day)->stepDown();
+    EXPECT_EQ(sheet.adjustedDateText(), dates::string(berlin(2020, 3, 1, 10, 0, 0)));
+    screenshot(sheet, QStringLiteral("DateAdjusterSheet"));
+
+    button(sheet, QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(received.calls, 1);
+    EXPECT_EQ(received.date, berlin(2020, 3, 1, 10, 0, 0));
+}
+
+TEST_F(DateSheetTest, AdjusterResetBringsBackTheStart)
+{
+    const Timestamp start = berlin(2020, 5, 5, 8, 0, 0);
+    DateAdjusterSheet sheet(TimestampType::Accessed, start, received.callback(), &window);
+    sheet.stepper(Unit::year)->stepUp();
+    EXPECT_EQ(sheet.adjustedDateText(), dates::string(berlin(2021, 5, 5, 8, 0, 0)));
+    button(sheet, QDialogButtonBox::Reset)->click();
+    EXPECT_EQ(sheet.stepper(Unit::year)->value(), 0);
+    EXPECT_EQ(sheet.adjustedDateText(), dates::string(start));
+    EXPECT_EQ(received.calls, 0);
+    sheet.reject();
+    sheet.reject();
+    EXPECT_EQ(received.calls, 1);
+    EXPECT_FALSE(received.date);
+}
+
+TEST_F(DateSheetTest, CreationDateCannotBeApplied)
+{
+    DateAdjusterSheet adjuster(TimestampType::Creation, berlin(2020, 5, 5, 8, 0, 0),
+                               received.callback(), &window);
+    EXPECT_EQ(label(adjuster, "modalTitle"), localized("Creation Date"));
+    EXPECT_FALSE(button(adjuster, QDialogButtonBox::Ok)->isEnabled());
+    adjuster.accept();
+    EXPECT_EQ(received.calls, 0);
+    EXPECT_TRUE(adjuster.findChild<QLabel *>(QStringLiteral("unsupportedNote"))->isVisibleTo(&adjuster));
+
+    DatePickerSheet picker(EditableField::created, berlin(2020, 5, 5, 8, 0, 0),
+                           received.callback(), &window);
+    EXPECT_EQ(label(picker, "sheetTitle"), QStringLiteral("Creation Date"));
+    EXPECT_FALSE(picker.canSave());
+    picker.accept();
+    EXPECT_EQ(received.calls, 0);
+}
+
+TEST_F(DateSheetTest, PickerSavesDayAtTime)
+{
+    const Timestamp original = berlin(2019, 12, 24, 18, 5, 9);
+    DatePickerSheet sheet(EditableField::accessed, original, received.callback(), &window);
+    EXPECT_EQ(label(sheet, "sheetTitle"), QStringLiteral("Last Accessed Date"));
+    EXPECT_EQ(label(sheet, "currentValue"), dates::string(original));
+    EXPECT_EQ(sheet.pickedValue(), original);
+    screenshot(sheet, QStringLiteral("DatePickerSheet"));
+
+    sheet.setPicked(2021, 5, 5, 14, 30, 15);
+    button(sheet, QDialogButtonBox::Save)->click();
+    EXPECT_EQ(received.calls, 1);
+    EXPECT_EQ(received.date, berlin(2021, 5, 5, 14, 30, 15));
+}
+
+TEST_F(DateSheetTest, PickerWithoutDateShowsNoneAndCancels)
+{
+    DatePickerSheet sheet(EditableField::modified, std::nullopt, received.callback(), &window);
+    EXPECT_EQ(label(sheet, "sheetTitle"), QStringLiteral("Last Modified Date"));
+    EXPECT_EQ(label(sheet, "currentValue"), QStringLiteral("None"));
+    button(sheet, QDialogButtonBox::Cancel)->click();
+    EXPECT_EQ(received.calls, 1);
+    EXPECT_FALSE(received.date);
+}
+
+TEST_F(DateSheetTest, PickerForAnotherFieldClosesWithoutCallingBack)
+{
+    test::LogCapture log;
+    auto *sheet = new DatePickerSheet(EditableField::name, std::nullopt, received.callback(),
+                                      &window);
+    EXPECT_EQ(log.matching("tried to set unsupported timetamp").size(), 1u);
+    QSignalSpy finished(sheet, &QDialog::finished);
+    sheet->open();
+    ASSERT_TRUE(finished.wait(2000));
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(received.calls, 0);
+    delete sheet;
+}
+
+} // namespace
+} // namespace tarnwell

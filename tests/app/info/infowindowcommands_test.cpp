@@ -1,0 +1,524 @@
+#include "app/info/infowindowcommands.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <sys/xattr.h>
+
+#include <QTest>
+#include <QThreadPool>
+
+#include "app/info/infowindowevents.h"
+#include "core/fs/filesystem.h"
+#include "core/fs/finderinfo.h"
+#include "core/store/executor.h"
+#include "core/text/dates.h"
+#include "core/text/locale.h"
+#include "core/util/background.h"
+#include "support/app/recordinginfoservices.h"
+#include "support/logcapture.h"
+#include "support/tempdir.h"
+
+namespace tarnwell {
+namespace {
+
+using namespace info;
+using namespace std::chrono;
+using Changes = QMap<EditableField, FieldValue>;
+
+constexpr char kFinderInfo[] = "user.com.apple.FinderInfo";
+constexpr char kResourceFork[] = "user.com.apple.ResourceFork";
+
+const Timestamp kModified{seconds(1'600'000'000) + nanoseconds(123)};
+const Timestamp kAccessed{seconds(1'600'000'100)};
+const Timestamp kNewDate{seconds(1'700'000'000)};
+
+QByteArray finderInfo(const QByteArray &codes, uint16_t flags = 0)
+{
+    QByteArray bytes(32, '\0');
+    bytes.replace(0, codes.size(), codes);
+    bytes[8] = static_cast<char>(flags >> 8);
+    bytes[9] = static_cast<char>(flags & 0xFF);
+    return bytes;
+}
+
+// A fork with one "vers" resource whose short version text is "1.2".
+QByteArray versionFork()
+{
+    return QByteArray::fromHex(
+        "00000020" "00000040" "0000001F" "0000004B"
+        "00000000000000000000000000000000"
+        "00000013" "01028000" "0000" "03312E32" "08312E322C20A92054"
+        "00000004" "6E6F7465"
+        "00"
+        "000000000000000000000000000000000000000000000000"
+        "001C" "0046"
+        "0001" "76657273" "0000" "0012" "43454B49" "0000" "001E"
+        "0001" "FFFF" "00" "000000" "00000000"
+        "0080" "0000" "20" "000017" "00000000"
+        "044E9A7465");
+}
+
+// Runs a store to rest: its queue, the work pool it hands file work to, and the GUI hops
+// back, until nothing is left.
+void settle(ManualExecutor &executor)
+{
+    for (int round = 0; round < 10; ++round) {
+        executor.drain();
+        workPool().waitForDone();
+        QCoreApplication::processEvents();
+        if (!executor.hasPending())
+            return;
+    }
+}
+
+class InfoCommandsTest : public test::TempDir {
+protected:
+    void SetUp() override
+    {
+        TempDir::SetUp();
+        item = createFile("folder/a.txt", "hello", {kAccessed, kModified});
+    }
+
+    Timestamp modifiedOf(const Path &path) const
+    {
+        return path.fileSystem()->basicAttributes(path)->lastModifiedDate();
+    }
+
+    // A store showing `paths`, recording every event it reduces.
+    std::unique_ptr<InfoWindowStore> storeFor(QList<Path> paths)
+    {
+        auto store = std::make_unique<InfoWindowStore>(InfoWindowState(), executor);
+        store->addMiddleware([this](const Event &event, const InfoWindowState &) {
+            if (const auto *e = event.as<FieldUpdated>())
+                fieldUpdates.push_back(*e);
+            if (const auto *e = event.as<FieldsUpdated>())
+                fieldsUpdates.push_back(*e);
+            if (const auto *e = event.as<ChangesApplied>())
+                applied.push_back(*e);
+            if (const auto *e = event.as<ChangesFailed>())
+                failed.push_back(*e);
+            if (event.as<InterfaceInvalidated>())
+                ++invalidations;
+        });
+        store->fire(Initialized(std::move(paths)));
+        settle(*executor);
+        return store;
+    }
+
+    Path item{QByteArray("/")};
+    std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
+    std::vector<FieldUpdated> fieldUpdates;
+    std::vector<FieldsUpdated> fieldsUpdates;
+    std::vector<ChangesApplied> applied;
+    std::vector<ChangesFailed> failed;
+    int invalidations = 0;
+};
+
+// ---- Apply
+
+TEST_F(InfoCommandsTest, ApplyWritesBasicThenFinderThenRenames)
+{
+    TARNWELL_REQUIRE_USER_XATTRS();
+    const auto result = applyChanges(item, {{EditableField::name, "b.txt"},
+                                            {EditableField::invisible, true},
+                                            {EditableField::modified, kNewDate},
+                                            {EditableField::typeCode, "TEXT"}});
+    ASSERT_TRUE(result.ok()) << result.error().message.toStdString();
+    ASSERT_TRUE(result.value());
+    EXPECT_EQ(*result.value(), path("folder/b.txt"));
+    EXPECT_FALSE(item.fileSystem()->exists(item));
+    const Path renamed = *result.value();
+    const auto basic = renamed.fileSystem()->basicAttributes(renamed);
+    const auto finder = renamed.fileSystem()->finderAttributes(renamed);
+    EXPECT_TRUE(basic->isInvisible());
+    EXPECT_EQ(basic->lastModifiedDate(), kNewDate);
+    EXPECT_EQ(finder->typeCode(), QStringLiteral("TEXT"));
+    EXPECT_EQ(readFile("folder/b.txt"), "hello");
+}
+
+TEST_F(InfoCommandsTest, ApplyWithoutRenameKeepsThePath)
+{
+    const auto result = applyChanges(item, {{EditableField::modified, kNewDate}});
+    ASSERT_TRUE(result.ok());
+    EXPECT_FALSE(result.value());
+    EXPECT_EQ(modifiedOf(item), kNewDate);
+}
+
+struct FailureRow {
+    const char *name;
+    // Pending edits beside a new modification date, which must not stay written.
+    std::function<Changes(test::TempDir &)> changes;
+    int code;
+    const char *logged; // a log line the failure writes, or null
+};
+
+class ApplyFailureTest : public InfoCommandsTest,
+                         public ::testing::WithParamInterface<FailureRow> {};
+
+TEST_P(ApplyFailureTest, NothingStaysWritten)
+{
+    TARNWELL_REQUIRE_USER_XATTRS();
+    test::LogCapture log;
+    createFile("folder/taken.txt", "keep me");
+    Changes changes = GetParam().changes(*this);
+    changes.insert(EditableField::modified, kNewDate);
+    changes.insert(EditableField::invisible, true);
+    const QByteArray infoBefore = finderInfo("TEXTttxt");
+    ASSERT_EQ(::setxattr(item.c_str(), kFinderInfo, infoBefore.constData(), infoBefore.size(), 0), 0);
+
+    const auto result = applyChanges(item, changes);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().code, GetParam().code) << result.error().message.toStdString();
+    ASSERT_TRUE(item.fileSystem()->exists(item));
+    EXPECT_EQ(modifiedOf(item), kModified);
+    EXPECT_FALSE(item.fileSystem()->basicAttributes(item)->isInvisible());
+    char buffer[64];
+    const ssize_t size = ::getxattr(item.c_str(), kFinderInfo, buffer, sizeof buffer);
+    EXPECT_EQ(QByteArray(buffer, int(std::max<ssize_t>(size, 0))), infoBefore);
+    EXPECT_EQ(readFile("folder/taken.txt"), "keep me");
+    if (GetParam().logged)
+        EXPECT_EQ(log.matching(GetParam().logged).size(), 1u);
+    EXPECT_TRUE(log.matching("failed to rollback").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ApplyFailureTest,
+    ::testing::Values(
+        FailureRow{"RenameOntoExistingItem",
+                   [](test::TempDir &) { return Changes{{EditableField::name, "taken.txt"},
+                                                        {EditableField::typeCode, "APPL"}}; },
+                   EEXIST, "unable to rename file. path="},
+        FailureRow{"NameThatNamesNoItem",
+                   [](test::TempDir &) { return Changes{{EditableField::name, "a/b"}}; }, EINVAL,
+                   "unable to rename file. path="},
+        FailureRow{"FinderWriteRefusedAfterBasicWrite",
+                   [](test::TempDir &) {
+                       return Changes{{EditableField::tags,
+                                       QSet<FinderTag>{{QStringLiteral("Work"), std::nullopt}}}};
+                   },
+                   ENOTSUP, nullptr},
+        FailureRow{"CreationDateCannotBeSet",
+                   [](test::TempDir &) { return Changes{{EditableField::created, kNewDate}}; },
+                   ENOTSUP, nullptr},
+        FailureRow{"AccessDateCannotBeRemoved",
+                   [](test::TempDir &) { return Changes{{EditableField::accessed, FieldValue()}}; },
+                   ENOTSUP, nullptr},
+        FailureRow{"IconCannotBeSet",
+                   [](test::TempDir &) {
+                       return Changes{{EditableField::icon, QImage(1, 1, QImage::Format_RGB32)}};
+                   },
+                   ENOTSUP, nullptr},
+        FailureRow{"OwnerIsNotChangedHere",
+                   [](test::TempDir &) { return Changes{{EditableField::owner, "nobody"}}; },
+                   ENOTSUP, "unhandled update. item="},
+        FailureRow{"ValueOfAnotherKind",
+                   [](test::TempDir &) { return Changes{{EditableField::stationary, "yes"}}; },
+                   EINVAL, nullptr}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(InfoCommandsTest, ApplyToVanishedItemFails)
+{
+    const auto result = applyChanges(path("folder/gone.txt"), {{EditableField::invisible, true}});
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().code, ENOENT);
+}
+
+TEST_F(InfoCommandsTest, AcceptChangesReportsToTheStore)
+{
+    auto store = storeFor({item});
+    store->fire(FieldUpdated(EditableField::name, "renamed.txt"));
+    bool finished = false;
+    bool succeeded = false;
+    store->fire(AcceptChanges([&](bool ok) {
+        finished = true;
+        succeeded = ok;
+    }));
+    settle(*executor);
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied[0].replacementPath, path("folder/renamed.txt"));
+    EXPECT_TRUE(store->state().changes.isEmpty());
+    EXPECT_EQ(store->state().paths, QList<Path>{path("folder/renamed.txt")});
+    EXPECT_TRUE(finished);
+    EXPECT_TRUE(succeeded);
+}
+
+TEST_F(InfoCommandsTest, FailedAcceptKeepsEdits)
+{
+    createFile("folder/taken.txt");
+    auto store = storeFor({item});
+    store->fire(FieldUpdated(EditableField::name, "taken.txt"));
+    bool succeeded = true;
+    store->fire(AcceptChanges([&](bool ok) { succeeded = ok; }));
+    settle(*executor);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].error.code, EEXIST);
+    EXPECT_FALSE(succeeded);
+    EXPECT_EQ(store->state().changes, (Changes{{EditableField::name, "taken.txt"}}));
+    EXPECT_EQ(store->state().paths, QList<Path>{item});
+}
+
+TEST_F(InfoCommandsTest, FollowedReadingDropsEditsEqualToDisk)
+{
+    auto store = storeFor({item});
+    const Remover stop = followDisplayedItem(*store);
+    store->fire(FieldUpdated(EditableField::modified, kModified));
+    store->fire(FieldUpdated(EditableField::invisible, true));
+    settle(*executor);
+    EXPECT_EQ(store->state().changes, (Changes{{EditableField::invisible, true}}));
+    stop();
+}
+
+// ---- Dates
+
+struct DateSheetRow {
+    const char *name;
+    EditableField field;
+    bool adjust;
+    bool adjuster;
+    std::optional<TimestampType> type;
+    std::optional<Timestamp> start;
+};
+
+class UpdateDateTest : public InfoCommandsTest,
+                       public ::testing::WithParamInterface<DateSheetRow> {};
+
+TEST_P(UpdateDateTest, OpensTheSheetWithTheDateOnDisk)
+{
+    test::ScopedRecordingInfoServices services;
+    auto store = storeFor({item});
+    QWidget window;
+    store->fire(WindowLoaded(&window));
+    store->fire(UpdateDate(GetParam().field, GetParam().adjust));
+    settle(*executor);
+    ASSERT_EQ(services->sheets.size(), 1u);
+    const auto &sheet = services->sheets[0];
+    EXPECT_EQ(sheet.adjuster, GetParam().adjuster);
+    EXPECT_EQ(sheet.parent, &window);
+    EXPECT_EQ(sheet.start, GetParam().start);
+    if (GetParam().adjuster)
+        EXPECT_EQ(sheet.type, GetParam().type);
+    else
+        EXPECT_EQ(sheet.field, GetParam().field);
+
+    // A cancel redraws; a date becomes a pending edit.
+    sheet.callback(std::nullopt);
+    settle(*executor);
+    EXPECT_EQ(invalidations, 1);
+    EXPECT_TRUE(store->state().changes.isEmpty());
+    sheet.callback(kNewDate);
+    settle(*executor);
+    EXPECT_EQ(store->state().changes, (Changes{{GetParam().field, kNewDate}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, UpdateDateTest,
+    ::testing::Values(
+        DateSheetRow{"AccessedPicker", EditableField::accessed, false, false, std::nullopt,
+                     kAccessed},
+        DateSheetRow{"AccessedAdjuster", EditableField::accessed, true, true,
+                     TimestampType::Accessed, kAccessed},
+        DateSheetRow{"ModifiedPicker", EditableField::modified, false, false, std::nullopt,
+                     kModified},
+        DateSheetRow{"ModifiedAdjuster", EditableField::modified, true, true,
+                     TimestampType::Modified, kModified}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(InfoCommandsTest, CreationDateSheetOnlyWhereTheItemHasOne)
+{
+    test::ScopedRecordingInfoServices services;
+    auto store = storeFor({item});
+    const auto created = item.fileSystem()->basicAttributes(item)->creationDate();
+    store->fire(UpdateDate(EditableField::created, true));
+    settle(*executor);
+    if (created) {
+        ASSERT_EQ(services->sheets.size(), 1u);
+        EXPECT_EQ(services->sheets[0].type, TimestampType::Creation);
+        EXPECT_EQ(services->sheets[0].start, created);
+    } else {
+        EXPECT_TRUE(services->sheets.empty());
+        EXPECT_EQ(invalidations, 1);
+    }
+}
+
+TEST_F(InfoCommandsTest, UpdateDateForOtherFieldsDoesNothing)
+{
+    test::ScopedRecordingInfoServices services;
+    auto store = storeFor({item});
+    store->fire(UpdateDate(EditableField::name, false));
+    store->fire(UpdateDate(EditableField::typeCode, true));
+    settle(*executor);
+    EXPECT_TRUE(services->sheets.empty());
+    EXPECT_EQ(invalidations, 0);
+}
+
+// ---- Clone codes
+
+TEST_F(InfoCommandsTest, ClonesCodesFromTheChosenItem)
+{
+    TARNWELL_REQUIRE_USER_XATTRS();
+    test::ScopedRecordingInfoServices services;
+    const Path source = createFile("source.txt", {}, {}, {{kFinderInfo, finderInfo("APPL")}});
+    auto store = storeFor({item});
+
+    store->fire(CloneTypeAndCreator());
+    store->fire(CloneCreator());
+    store->fire(CloneFileType());
+    settle(*executor);
+    ASSERT_EQ(services->panels.size(), 3u);
+    EXPECT_EQ(services->panelsAllowDirectories, (std::vector<bool>{true, true, true}));
+    for (const auto &answer : services->panels) {
+        answer(source);
+        settle(*executor);
+    }
+
+    ASSERT_EQ(fieldsUpdates.size(), 1u);
+    EXPECT_EQ(fieldsUpdates[0].update, (Changes{{EditableField::typeCode, "APPL"},
+                                                {EditableField::creatorCode, FieldValue()}}));
+    ASSERT_EQ(fieldUpdates.size(), 2u);
+    EXPECT_EQ(fieldUpdates[0].field, EditableField::creatorCode);
+    EXPECT_TRUE(fieldUpdates[0].value.isEmpty());
+    EXPECT_EQ(fieldUpdates[1].field, EditableField::typeCode);
+    EXPECT_EQ(fieldUpdates[1].value, FieldValue("APPL"));
+}
+
+TEST_F(InfoCommandsTest, CancelledPanelClonesNothing)
+{
+    test::ScopedRecordingInfoServices services;
+    auto store = storeFor({item});
+    store->fire(CloneFileType());
+    settle(*executor);
+    ASSERT_EQ(services->panels.size(), 1u);
+    EXPECT_TRUE(fieldUpdates.empty());
+}
+
+TEST_F(InfoCommandsTest, UnreadableChosenItemHasNoCodes)
+{
+    test::ScopedRecordingInfoServices services;
+    auto store = storeFor({item});
+    store->fire(CloneFileType());
+    settle(*executor);
+    services->panels.at(0)(path("vanished"));
+    settle(*executor);
+    ASSERT_EQ(fieldUpdates.size(), 1u);
+    EXPECT_TRUE(fieldUpdates[0].value.isEmpty());
+}
+
+// ---- Copy attribute
+
+struct CopyRow {
+    const char *name;
+    CopyableAttribute attribute;
+    // The expected text for the fixture's item; none leaves the clipboard alone.
+    std::function<std::optional<QString>(const Path &item, const QString &volume)> expected;
+};
+
+class CopyAttributeTest : public InfoCommandsTest,
+                          public ::testing::WithParamInterface<CopyRow> {};
+
+TEST_P(CopyAttributeTest, TextOfTheAttribute)
+{
+    TARNWELL_REQUIRE_USER_XATTRS();
+    const ScopedLocaleOverride pinned(QStringLiteral("en_US"), QStringLiteral("UTC"));
+    const QByteArray info = finderInfo("TEXT");
+    ASSERT_EQ(::setxattr(item.c_str(), kFinderInfo, info.constData(), info.size(), 0), 0);
+    const QByteArray fork = versionFork();
+    ASSERT_EQ(::setxattr(item.c_str(), kResourceFork, fork.constData(), fork.size(), 0), 0);
+    const QString volume = *item.fileSystem()->volumeName(item);
+    EXPECT_EQ(attributeText(GetParam().attribute, item), GetParam().expected(item, volume));
+}
+
+QString components(const Path &p)
+{
+    return p.description().split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char(':'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CopyAttributeTest,
+    ::testing::Values(
+        CopyRow{"Kind", CopyableAttribute::kindDescription,
+                [](const Path &p, const QString &) { return p.fileSystem()->finderAttributes(p)->kind(); }},
+        CopyRow{"ShortVersion", CopyableAttribute::shortVersion,
+                [](const Path &, const QString &) { return QStringLiteral("1.2"); }},
+        CopyRow{"LongVersionIsTheSameText", CopyableAttribute::longVersion,
+                [](const Path &, const QString &) { return QStringLiteral("1.2"); }},
+        CopyRow{"SizeCountsBothForks", CopyableAttribute::sizeInfo,
+                [](const Path &, const QString &) {
+                    return QStringLiteral("%1 bytes").arg(5 + versionFork().size());
+                }},
+        CopyRow{"ModifiedDate", CopyableAttribute::modifiedDate,
+                [](const Path &, const QString &) {
+                    return dates::string(kModified, DateStyle::mediumStyle, DateStyle::mediumStyle);
+                }},
+        CopyRow{"AccessedDate", CopyableAttribute::accessedDate,
+                [](const Path &, const QString &) {
+                    return dates::string(kAccessed, DateStyle::mediumStyle, DateStyle::mediumStyle);
+                }},
+        CopyRow{"NoBackupDate", CopyableAttribute::backupDate,
+                [](const Path &, const QString &) { return std::nullopt; }},
+        CopyRow{"FileType", CopyableAttribute::fileType,
+                [](const Path &, const QString &) { return QStringLiteral("TEXT"); }},
+        CopyRow{"NoCreator", CopyableAttribute::creator,
+                [](const Path &, const QString &) { return std::nullopt; }},
+        CopyRow{"Path", CopyableAttribute::path,
+                [](const Path &p, const QString &) { return p.description(); }},
+        CopyRow{"ColonPath", CopyableAttribute::hfsPath,
+                [](const Path &p, const QString &v) { return v + ':' + components(p); }},
+        CopyRow{"Parent", CopyableAttribute::parent,
+                [](const Path &p, const QString &) { return p.parent()->description(); }},
+        CopyRow{"ColonParent", CopyableAttribute::hfsParent,
+                [](const Path &p, const QString &v) { return v + ':' + components(*p.parent()); }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct RootRow {
+    const char *name;
+    const char *item;
+    CopyableAttribute attribute;
+    bool volumeAlone; // else "/"
+};
+
+class CopyAtRootTest : public ::testing::TestWithParam<RootRow> {};
+
+TEST_P(CopyAtRootTest, RootAndItemsBelowIt)
+{
+    const Path item(QByteArray(GetParam().item));
+    const QString volume = item.fileSystem()->volumeName(item).value_or(QStringLiteral("Unknown"));
+    EXPECT_EQ(attributeText(GetParam().attribute, item),
+              GetParam().volumeAlone ? volume : QStringLiteral("/"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CopyAtRootTest,
+    ::testing::Values(RootRow{"ParentOfRoot", "/", CopyableAttribute::parent, false},
+                      RootRow{"ParentBelowRoot", "/tmp", CopyableAttribute::parent, false},
+                      RootRow{"ColonPathOfRoot", "/", CopyableAttribute::hfsPath, true},
+                      RootRow{"ColonParentOfRoot", "/", CopyableAttribute::hfsParent, true},
+                      RootRow{"ColonParentBelowRoot", "/tmp", CopyableAttribute::hfsParent, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(InfoCommandsTest, CopyAttributeUsesTheClipboardOnlyWithText)
+{
+    test::ScopedRecordingInfoServices services;
+    auto store = storeFor({item});
+    store->fire(CopyAttribute(CopyableAttribute::creator)); // the item has no creator code
+    settle(*executor);
+    EXPECT_TRUE(services->clipboard.empty());
+    store->fire(CopyAttribute(CopyableAttribute::path));
+    settle(*executor);
+    EXPECT_EQ(services->clipboard, std::vector<QString>{item.description()});
+}
+
+TEST(CopyAttribute, UnreadableItemCopiesUnknownSize)
+{
+    EXPECT_EQ(attributeText(CopyableAttribute::sizeInfo, Path(QByteArray("/nonexistent/x"))),
+              QStringLiteral("Unknown File Size"));
+    EXPECT_EQ(copyableAttributeFromRawValue(14), CopyableAttribute::hfsParent);
+    EXPECT_FALSE(copyableAttributeFromRawValue(15));
+    EXPECT_FALSE(copyableAttributeFromRawValue(-1));
+}
+
+} // namespace
+} // namespace tarnwell
