@@ -137,7 +137,7 @@ Result<Path> RenameConfirmationDialog::renameWith(const RenamingStrategy *rule, 
 
 void RenameConfirmationDialog::renameItem()
 {
-    if (m_closed || m_index >= m_items.size())
+    if (m_closed || m_batch || m_index >= m_items.size())
         return;
     const Path item = m_items[m_index];
     const Result<Path> renamed = doRename(item);
@@ -156,7 +156,7 @@ void RenameConfirmationDialog::renameItem()
 
 void RenameConfirmationDialog::skipItem()
 {
-    if (m_closed)
+    if (m_closed || m_batch)
         return;
     if (m_index >= m_items.size() - 1) {
         closeWithReason(kOk);
