@@ -70,8 +70,8 @@ protected:
     }
 
     std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
-    std::unique_ptr<ApplicationStore> store =
-        std::make_unique<ApplicationStore>(GlobalState(), executor);
+    std::unique_ptr<ApplicationStore> store
+        = std::make_unique<ApplicationStore>(GlobalState(), executor);
     LogCapture logs;
     QPointer<PreferencesController> window;
 };

@@ -16,36 +16,41 @@ namespace tarnwell {
 
 namespace {
 
-constexpr Qt::KeyboardModifiers kHeldMask = Qt::ShiftModifier | Qt::ControlModifier |
-                                            Qt::AltModifier | Qt::MetaModifier;
+constexpr Qt::KeyboardModifiers kHeldMask
+    = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
 // The modifier a modifier key stands for; none for other keys.
 std::optional<Qt::KeyboardModifier> modifierOfKey(int key)
 {
     switch (key) {
-    case Qt::Key_Shift: return Qt::ShiftModifier;
-    case Qt::Key_Control: return Qt::ControlModifier;
-    case Qt::Key_Alt: return Qt::AltModifier;
+    case Qt::Key_Shift:
+        return Qt::ShiftModifier;
+    case Qt::Key_Control:
+        return Qt::ControlModifier;
+    case Qt::Key_Alt:
+        return Qt::AltModifier;
     case Qt::Key_Meta:
     case Qt::Key_Super_L:
     case Qt::Key_Super_R:
     case Qt::Key_Hyper_L:
-    case Qt::Key_Hyper_R: return Qt::MetaModifier;
-    default: return std::nullopt;
+    case Qt::Key_Hyper_R:
+        return Qt::MetaModifier;
+    default:
+        return std::nullopt;
     }
 }
 
 bool isModifierKey(int key)
 {
-    return modifierOfKey(key) || key == Qt::Key_AltGr || key == Qt::Key_CapsLock ||
-           key == Qt::Key_NumLock || key == Qt::Key_ScrollLock;
+    return modifierOfKey(key) || key == Qt::Key_AltGr || key == Qt::Key_CapsLock
+        || key == Qt::Key_NumLock || key == Qt::Key_ScrollLock;
 }
 
 bool passesThrough(const QKeyEvent &event)
 {
     const int key = event.key();
-    return key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Escape ||
-           event.text().contains(u'\t') || event.text().contains(u'\x1b');
+    return key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Escape
+        || event.text().contains(u'\t') || event.text().contains(u'\x1b');
 }
 
 // Qt reports a modifier key's own event with the state either before or after it; the held
@@ -81,7 +86,8 @@ bool isAlphanumeric(const QString &character)
 } // namespace
 
 DropKeyBindingSheet::DropKeyBindingSheet(QWidget *parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::DropKeyBindingSheet>())
+    : QDialog(parent)
+    , m_ui(std::make_unique<Ui::DropKeyBindingSheet>())
 {
     m_ui->setupUi(this);
     localizeInterface(this);
@@ -118,8 +124,7 @@ QString DropKeyBindingSheet::combinationText() const
 bool DropKeyBindingSheet::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
-        type != QEvent::ShortcutOverride)
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return false;
     // Only keys typed into this sheet are captured.
     auto *widget = qobject_cast<QWidget *>(watched);
@@ -143,8 +148,8 @@ bool DropKeyBindingSheet::eventFilter(QObject *watched, QEvent *event)
 void DropKeyBindingSheet::keyDown(const QKeyEvent &event)
 {
     TW_LOG_VERBOSE("keys down. {} + {}", describeFlags(event.modifiers()),
-                   event.text().isEmpty() ? QStringLiteral("none")
-                                          : QStringLiteral("[") + event.text() + u']');
+        event.text().isEmpty() ? QStringLiteral("none")
+                               : QStringLiteral("[") + event.text() + u']');
     QStringList letters;
     for (const char32_t c : charactersIgnoringModifiers(event).toUcs4()) {
         const QString character = QString::fromUcs4(&c, 1).toUpper();
@@ -179,8 +184,8 @@ QStringList DropKeyBindingSheet::modifierGlyphs() const
 {
     const ModifierKeys held = ModifierKeys::fromQt(m_modifiers);
     QStringList glyphs;
-    for (const auto flag : {ModifierKeys::control, ModifierKeys::option, ModifierKeys::command,
-                            ModifierKeys::shift}) {
+    for (const auto flag : { ModifierKeys::control, ModifierKeys::option, ModifierKeys::command,
+             ModifierKeys::shift }) {
         if (held.contains(flag))
             glyphs << DropKeyFormatter::glyph(flag);
     }
@@ -209,7 +214,7 @@ void DropKeyBindingSheet::save()
 {
     const QString characters = m_letters.join(QString());
     const DropKeys keys(characters.isEmpty() ? std::nullopt : std::optional<QString>(characters),
-                        ModifierKeys::fromQt(m_modifiers));
+        ModifierKeys::fromQt(m_modifiers));
     if (m_callback)
         m_callback(keys);
     accept();
@@ -220,9 +225,12 @@ void DropKeyBindingSheet::cancel() { reject(); }
 QString DropKeyBindingSheet::describeFlags(Qt::KeyboardModifiers flags)
 {
     static const std::pair<Qt::KeyboardModifier, const char *> kNames[] = {
-        {Qt::ControlModifier, ".command"}, {Qt::MetaModifier, ".control"},
-        {Qt::ShiftModifier, ".shift"},     {Qt::KeypadModifier, ".keypad"},
-        {Qt::AltModifier, ".option"},      {Qt::GroupSwitchModifier, ".groupSwitch"},
+        { Qt::ControlModifier, ".command" },
+        { Qt::MetaModifier, ".control" },
+        { Qt::ShiftModifier, ".shift" },
+        { Qt::KeypadModifier, ".keypad" },
+        { Qt::AltModifier, ".option" },
+        { Qt::GroupSwitchModifier, ".groupSwitch" },
     };
     QStringList names;
     for (const auto &[flag, name] : kNames) {

@@ -66,7 +66,7 @@ private:
     Callback m_callback;
     QStringList m_letters;
     Qt::KeyboardModifiers m_modifiers;
-    Debouncer m_modifierDebouncer{0.05};
+    Debouncer m_modifierDebouncer { 0.05 };
     bool m_monitoring = false;
 };
 

@@ -6,7 +6,8 @@
 
 namespace tarnwell {
 
-DropKeyField::DropKeyField(QWidget *parent) : QLineEdit(parent)
+DropKeyField::DropKeyField(QWidget *parent)
+    : QLineEdit(parent)
 {
     setReadOnly(true);
     setFocusPolicy(Qt::NoFocus);

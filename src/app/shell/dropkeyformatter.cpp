@@ -9,11 +9,16 @@ namespace tarnwell {
 QString DropKeyFormatter::glyph(ModifierKeys flag)
 {
     switch (flag.rawValue()) {
-    case ModifierKeys::option: return QStringLiteral("\u2325");
-    case ModifierKeys::control: return QStringLiteral("\u2303");
-    case ModifierKeys::command: return QStringLiteral("\u2318");
-    case ModifierKeys::shift: return QStringLiteral("\u21E7");
-    default: return {};
+    case ModifierKeys::option:
+        return QStringLiteral("\u2325");
+    case ModifierKeys::control:
+        return QStringLiteral("\u2303");
+    case ModifierKeys::command:
+        return QStringLiteral("\u2318");
+    case ModifierKeys::shift:
+        return QStringLiteral("\u21E7");
+    default:
+        return {};
     }
 }
 

@@ -23,27 +23,25 @@ struct FieldOutlet {
     DropAction::Value action;
     const char *objectName;
 };
-constexpr std::array<FieldOutlet, 9> kOutlets{{
-    {DropAction::ask, "askMeEachTimeBinding"},
-    {DropAction::info, "getInfoBinding"},
-    {DropAction::group, "groupInfoBinding"},
-    {DropAction::rename, "renameBinding"},
-    {DropAction::list, "viewInListBinding"},
-    {DropAction::move, "moveBinding"},
-    {DropAction::copy, "copyBinding"},
-    {DropAction::alias, "makeAliasBinding"},
-    {DropAction::similar, "findSimilarBinding"},
-}};
+constexpr std::array<FieldOutlet, 9> kOutlets { {
+    { DropAction::ask, "askMeEachTimeBinding" },
+    { DropAction::info, "getInfoBinding" },
+    { DropAction::group, "groupInfoBinding" },
+    { DropAction::rename, "renameBinding" },
+    { DropAction::list, "viewInListBinding" },
+    { DropAction::move, "moveBinding" },
+    { DropAction::copy, "copyBinding" },
+    { DropAction::alias, "makeAliasBinding" },
+    { DropAction::similar, "findSimilarBinding" },
+} };
 
 // The actions whose bindings are stored, in the order they are loaded and saved.
-constexpr std::array<DropAction::Value, 5> kLoadOrder{DropAction::info, DropAction::list,
-                                                      DropAction::rename, DropAction::move,
-                                                      DropAction::copy};
-constexpr std::array<DropAction::Value, 5> kSaveOrder{DropAction::info, DropAction::list,
-                                                      DropAction::rename, DropAction::copy,
-                                                      DropAction::move};
+constexpr std::array<DropAction::Value, 5> kLoadOrder { DropAction::info, DropAction::list,
+    DropAction::rename, DropAction::move, DropAction::copy };
+constexpr std::array<DropAction::Value, 5> kSaveOrder { DropAction::info, DropAction::list,
+    DropAction::rename, DropAction::copy, DropAction::move };
 
-Error decodeError(const QString &message) { return Error{EINVAL, message}; }
+Error decodeError(const QString &message) { return Error { EINVAL, message }; }
 
 } // namespace
 
@@ -63,13 +61,12 @@ Result<Bindings> decode(const QByteArray &json)
     Bindings bindings;
     for (qsizetype i = 0; i < array.size(); i += 2) {
         const QJsonValue name = array.at(i);
-        const auto action = name.isString() ? DropAction::fromRawValue(name.toString())
-                                            : std::nullopt;
+        const auto action
+            = name.isString() ? DropAction::fromRawValue(name.toString()) : std::nullopt;
         if (!action)
             return decodeError(QStringLiteral("element %1 names no drop action").arg(i));
         const QJsonValue object = array.at(i + 1);
-        const auto keys = object.isObject() ? DropKeys::fromJson(object.toObject())
-                                            : std::nullopt;
+        const auto keys = object.isObject() ? DropKeys::fromJson(object.toObject()) : std::nullopt;
         if (!keys)
             return decodeError(QStringLiteral("element %1 is not a key binding").arg(i + 1));
         bindings.insert_or_assign(*action, *keys);
@@ -91,8 +88,8 @@ QString describe(const std::map<DropAction::Value, std::optional<DropKeys>> &bin
 {
     QStringList entries;
     for (const auto &[action, keys] : bindings)
-        entries << DropAction(action).rawValue() + QStringLiteral(": ") +
-                       (keys ? keys->description() : QStringLiteral("none"));
+        entries << DropAction(action).rawValue() + QStringLiteral(": ")
+                + (keys ? keys->description() : QStringLiteral("none"));
     return QStringLiteral("[") + entries.join(QStringLiteral(", ")) + QStringLiteral("]");
 }
 
@@ -105,7 +102,8 @@ void DropKeysPreferenceController::viewDidLoad()
     const auto buttons = findChildren<QAbstractButton *>();
     for (QAbstractButton *button : buttons) {
         if (button->property("tag").isValid())
-            connect(button, &QAbstractButton::clicked, this, [this, button] { setBinding(button); });
+            connect(
+                button, &QAbstractButton::clicked, this, [this, button] { setBinding(button); });
     }
     loadCurrentSettings();
 }
@@ -121,7 +119,8 @@ DropKeyField *DropKeysPreferenceController::field(DropAction action) const
 void DropKeysPreferenceController::applyDefaults()
 {
     for (const DropAction::Value action : kLoadOrder)
-        field(action)->setObjectValue(DropKeys(DropAction(action).defaultKey().characters, std::nullopt));
+        field(action)->setObjectValue(
+            DropKeys(DropAction(action).defaultKey().characters, std::nullopt));
 }
 
 void DropKeysPreferenceController::loadCurrentSettings()
@@ -131,8 +130,8 @@ void DropKeysPreferenceController::loadCurrentSettings()
         return;
     // Written as data; a hand-edited file may hold it as text.
     const QByteArray json = stored->metaType().id() == QMetaType::QByteArray
-                                ? stored->toByteArray()
-                                : stored->toString().toUtf8();
+        ? stored->toByteArray()
+        : stored->toString().toUtf8();
     const auto decoded = dropkeysettings::decode(json);
     if (!decoded) {
         TW_LOG_ERROR("failed to load settings: {}", decoded.error().message);
@@ -140,9 +139,9 @@ void DropKeysPreferenceController::loadCurrentSettings()
     }
     for (const DropAction::Value action : kLoadOrder) {
         const auto it = decoded->find(action);
-        field(action)->setObjectValue(
-            it != decoded->end() ? it->second
-                                 : DropKeys(DropAction(action).defaultKey().characters, std::nullopt));
+        field(action)->setObjectValue(it != decoded->end()
+                ? it->second
+                : DropKeys(DropAction(action).defaultKey().characters, std::nullopt));
     }
 }
 
@@ -152,7 +151,7 @@ std::optional<DropKeys> DropKeysPreferenceController::coalesce(
     if (!setting)
         return std::nullopt;
     TW_LOG_DEBUG("comparing default setting for {} with current setting: {}", action.rawValue(),
-                 setting->description());
+        setting->description());
     if (*setting == action.defaultKey())
         return std::nullopt;
     return setting;
@@ -174,7 +173,7 @@ std::optional<Error> DropKeysPreferenceController::save()
     if (!defaults().setValue(kKey, dropkeysettings::encode(bindings))) {
         const Error error = settingsWriteError(kKey);
         TW_LOG_ERROR("failed to write dropkeys to settings. settings={} error={}", description,
-                     error.message);
+            error.message);
         analytics::trackEvent(QStringLiteral("dropkey-save-failure"));
         return error;
     }
@@ -185,7 +184,7 @@ DropKeyBindingSheet *DropKeysPreferenceController::setBinding(QObject *sender)
 {
     auto *sheet = new DropKeyBindingSheet(window());
     sheet->setCallback([pane = QPointer<DropKeysPreferenceController>(this),
-                        button = QPointer<QObject>(sender)](const DropKeys &keys) {
+                           button = QPointer<QObject>(sender)](const DropKeys &keys) {
         if (!pane || !button)
             return;
         bool ok = false;

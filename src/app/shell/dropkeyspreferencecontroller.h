@@ -54,8 +54,8 @@ public:
 
 private:
     void loadCurrentSettings();
-    static std::optional<DropKeys> coalesce(const std::optional<DropKeys> &setting,
-                                            DropAction action);
+    static std::optional<DropKeys> coalesce(
+        const std::optional<DropKeys> &setting, DropAction action);
 
     std::map<DropAction::Value, QPointer<DropKeyField>> m_fields;
 };

@@ -35,10 +35,7 @@ void select(QComboBox *popup, int position)
     popup->setCurrentIndex(position);
 }
 
-QString selectedValue(const QComboBox *popup)
-{
-    return popup->currentData().toString();
-}
+QString selectedValue(const QComboBox *popup) { return popup->currentData().toString(); }
 
 } // namespace
 
@@ -49,7 +46,8 @@ void GeneralPreferenceController::viewDidLoad()
 
     makeSeparator(m_startupActionPopup, kStartupSeparator);
     setValue(m_startupActionPopup, kStartupNone, StartupAction(StartupAction::none).rawValue());
-    setValue(m_startupActionPopup, kStartupNewList, StartupAction(StartupAction::newList).rawValue());
+    setValue(
+        m_startupActionPopup, kStartupNewList, StartupAction(StartupAction::newList).rawValue());
     setValue(m_startupActionPopup, kStartupFind, StartupAction(StartupAction::find).rawValue());
 
     makeSeparator(m_dropActionPopup, kDropSeparator);
@@ -66,9 +64,15 @@ void GeneralPreferenceController::revertChanges()
     if (const auto stored = defaults().string(QStringLiteral("startupAction"))) {
         if (const auto action = StartupAction::fromRawValue(*stored)) {
             switch (*action) {
-            case StartupAction::none: startup = kStartupNone; break;
-            case StartupAction::newList: startup = kStartupNewList; break;
-            case StartupAction::find: startup = kStartupFind; break;
+            case StartupAction::none:
+                startup = kStartupNone;
+                break;
+            case StartupAction::newList:
+                startup = kStartupNewList;
+                break;
+            case StartupAction::find:
+                startup = kStartupFind;
+                break;
             }
         }
     }
@@ -78,9 +82,15 @@ void GeneralPreferenceController::revertChanges()
     if (const auto stored = defaults().string(QStringLiteral("dropAction"))) {
         if (const auto action = DropAction::fromRawValue(*stored)) {
             switch (*action) {
-            case DropAction::info: drop = kDropInfo; break;
-            case DropAction::list: drop = kDropList; break;
-            case DropAction::rename: drop = kDropRename; break;
+            case DropAction::info:
+                drop = kDropInfo;
+                break;
+            case DropAction::list:
+                drop = kDropList;
+                break;
+            case DropAction::rename:
+                drop = kDropRename;
+                break;
             default:
                 TW_LOG_WARNING("unsupported default action: {}", action->rawValue());
                 break;

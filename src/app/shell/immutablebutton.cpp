@@ -5,12 +5,14 @@
 
 namespace tarnwell {
 
-ImmutableButton::ImmutableButton(QWidget *parent) : QCheckBox(parent)
+ImmutableButton::ImmutableButton(QWidget *parent)
+    : QCheckBox(parent)
 {
     setFocusPolicy(Qt::NoFocus);
 }
 
-ImmutableButton::ImmutableButton(const QString &text, QWidget *parent) : QCheckBox(text, parent)
+ImmutableButton::ImmutableButton(const QString &text, QWidget *parent)
+    : QCheckBox(text, parent)
 {
     setFocusPolicy(Qt::NoFocus);
 }

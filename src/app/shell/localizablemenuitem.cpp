@@ -1,22 +1,17 @@
 #include "app/shell/localizablemenuitem.h"
 
+#include "app/shell/localizablecontrols.h"
 #include "core/text/localized.h"
 
 namespace tarnwell {
 
-namespace {
-std::optional<QString> presentOrNone(const QString &text)
-{
-    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-}
-} // namespace
-
-LocalizableMenuItem::LocalizableMenuItem(QObject *parent) : QAction(parent) {}
+LocalizableMenuItem::LocalizableMenuItem(QObject *parent)
+    : QAction(parent)
+{ }
 
 LocalizableMenuItem::LocalizableMenuItem(const QString &title, QObject *parent)
     : QAction(title, parent)
-{
-}
+{ }
 
 void LocalizableMenuItem::setTable(const QString &table)
 {

@@ -1,21 +1,24 @@
 #include "app/shell/localizedtextfield.h"
 
+#include "app/shell/localizablecontrols.h"
 #include "core/text/localized.h"
 
 namespace tarnwell {
 
-LocalizedTextField::LocalizedTextField(QWidget *parent) : QLabel(parent) {}
+LocalizedTextField::LocalizedTextField(QWidget *parent)
+    : QLabel(parent)
+{ }
 
 void LocalizedTextField::setTable(const QString &table)
 {
-    m_table = table.isEmpty() ? std::nullopt : std::optional<QString>(table);
+    m_table = presentOrNone(table);
     if (m_table)
         localize();
 }
 
 void LocalizedTextField::setKey(const QString &key)
 {
-    m_key = key.isEmpty() ? std::nullopt : std::optional<QString>(key);
+    m_key = presentOrNone(key);
     localize();
 }
 

@@ -30,17 +30,19 @@ void announce(const ApplicationEvents &event)
 
 } // namespace
 
-PreferencesController::PreferencesController(std::shared_ptr<UserDefaults> defaults,
-                                             QWidget *parent)
-    : QWidget(parent, Qt::Window), m_ui(std::make_unique<Ui::PreferencesController>()),
-      m_defaults(defaults ? std::move(defaults) : std::make_shared<UserDefaults>())
+PreferencesController::PreferencesController(
+    std::shared_ptr<UserDefaults> defaults, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_ui(std::make_unique<Ui::PreferencesController>())
+    , m_defaults(defaults ? std::move(defaults) : std::make_shared<UserDefaults>())
 {
     windowDidLoad();
 }
 
 PreferencesController::~PreferencesController() = default;
 
-PreferencesController *PreferencesController::showPreferences(std::shared_ptr<UserDefaults> defaults)
+PreferencesController *PreferencesController::showPreferences(
+    std::shared_ptr<UserDefaults> defaults)
 {
     auto *controller = new PreferencesController(std::move(defaults));
     announce(ApplicationEvents::windowOpened(controller));
@@ -64,16 +66,17 @@ void PreferencesController::windowDidLoad()
     m_tabContainer->tabBar()->hide();
     m_tabContainer->setDocumentMode(true);
 
-    for (PreferencesPaneView *pane :
-         {static_cast<PreferencesPaneView *>(m_general), static_cast<PreferencesPaneView *>(m_dropKeys),
-          static_cast<PreferencesPaneView *>(m_advanced)}) {
+    for (PreferencesPaneView *pane : { static_cast<PreferencesPaneView *>(m_general),
+             static_cast<PreferencesPaneView *>(m_dropKeys),
+             static_cast<PreferencesPaneView *>(m_advanced) }) {
         pane->setUserDefaults(m_defaults);
         pane->viewDidLoad();
     }
 
     connect(m_ui->sections, &QComboBox::activated, this, &PreferencesController::sectionSelected);
     connect(m_tabContainer, &QTabWidget::currentChanged, this, &PreferencesController::tabSelected);
-    connect(m_ui->useDefaultsButton, &QPushButton::clicked, this, &PreferencesController::useDefaults);
+    connect(
+        m_ui->useDefaultsButton, &QPushButton::clicked, this, &PreferencesController::useDefaults);
     connect(m_ui->saveButton, &QPushButton::clicked, this, &PreferencesController::saveChanges);
 
     m_activePane = m_general;
@@ -107,8 +110,8 @@ void PreferencesController::saveChanges()
     if (!m_activePane)
         return;
     if (const auto error = m_activePane->save()) {
-        TW_LOG_ERROR("failed to save setting. pane={} error={}", m_activePane->name(),
-                     error->message);
+        TW_LOG_ERROR(
+            "failed to save setting. pane={} error={}", m_activePane->name(), error->message);
         showSaveFailure();
         return;
     }
@@ -119,7 +122,7 @@ void PreferencesController::saveChanges()
 void PreferencesController::showSaveFailure()
 {
     auto *alert = new QMessageBox(QMessageBox::Critical, windowTitle(),
-                                  localized("Failed to save preferences"), QMessageBox::Ok, this);
+        localized("Failed to save preferences"), QMessageBox::Ok, this);
     alert->setObjectName(QStringLiteral("saveFailureAlert"));
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);

@@ -34,8 +34,8 @@ class PreferencesController : public QWidget {
     Q_OBJECT
 public:
     // `defaults`: the settings the panes read and write; by default the settings file.
-    explicit PreferencesController(std::shared_ptr<UserDefaults> defaults = nullptr,
-                                   QWidget *parent = nullptr);
+    explicit PreferencesController(
+        std::shared_ptr<UserDefaults> defaults = nullptr, QWidget *parent = nullptr);
     ~PreferencesController() override;
 
     // Makes a new window, announces it to the application store and shows it.

@@ -6,7 +6,7 @@ namespace tarnwell {
 
 Error settingsWriteError(const QString &key)
 {
-    return Error{EIO, QStringLiteral("the settings file did not take \"%1\"").arg(key)};
+    return Error { EIO, QStringLiteral("the settings file did not take \"%1\"").arg(key) };
 }
 
 } // namespace tarnwell

@@ -36,7 +36,10 @@ class PreferencesPaneView : public QWidget, public PreferencesPane {
 public:
     using QWidget::QWidget;
 
-    void setUserDefaults(std::shared_ptr<UserDefaults> defaults) { m_defaults = std::move(defaults); }
+    void setUserDefaults(std::shared_ptr<UserDefaults> defaults)
+    {
+        m_defaults = std::move(defaults);
+    }
     // Once, after the interface file has made the pane's controls.
     virtual void viewDidLoad() = 0;
 
@@ -44,8 +47,7 @@ protected:
     UserDefaults &defaults() const { return *m_defaults; }
 
     // The control of that object name; the interface file must provide it.
-    template <class T>
-    T *outlet(const char *objectName) const
+    template <class T> T *outlet(const char *objectName) const
     {
         return findChild<T *>(QLatin1String(objectName));
     }

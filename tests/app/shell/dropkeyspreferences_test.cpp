@@ -46,7 +46,7 @@ protected:
     {
         const auto decoded = dropkeysettings::decode(stored("dropkeys").toByteArray());
         EXPECT_TRUE(decoded.ok());
-        return decoded.ok() ? *decoded : Bindings{};
+        return decoded.ok() ? *decoded : Bindings {};
     }
     DropKeyBindingSheet *capture(const char *button)
     {
@@ -63,26 +63,25 @@ protected:
         QTest::mouseClick(sheet->findChild<QPushButton *>(button), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-
 };
 
-const QStringList kFiveActions{"info", "list", "rename", "move", "copy"};
+const QStringList kFiveActions { "info", "list", "rename", "move", "copy" };
 
 struct LoadRow {
     const char *name;
-    QVariant stored;            // invalid: nothing stored
-    QStringList texts;          // info, list, rename, move, copy
-    bool failure;               // "failed to load settings: " expected
+    QVariant stored; // invalid: nothing stored
+    QStringList texts; // info, list, rename, move, copy
+    bool failure; // "failed to load settings: " expected
     friend void PrintTo(const LoadRow &row, std::ostream *os) { *os << row.name; }
 };
 
-class DropKeysLoadTest : public DropKeysPaneTest, public ::testing::WithParamInterface<LoadRow> {};
+class DropKeysLoadTest : public DropKeysPaneTest, public ::testing::WithParamInterface<LoadRow> { };
 
 TEST_P(DropKeysLoadTest, ShowsTheStoredBindings)
 {
     const LoadRow &row = GetParam();
     if (row.stored.isValid())
-        plant({{"dropkeys", row.stored}});
+        plant({ { "dropkeys", row.stored } });
     open();
     QStringList texts;
     for (const QString &name : kFiveActions)
@@ -91,35 +90,34 @@ TEST_P(DropKeysLoadTest, ShowsTheStoredBindings)
     EXPECT_EQ(logs.matching("failed to load settings: ").size(), row.failure ? 1u : 0u);
 }
 
-const QStringList kShipped{"I", "L", "R", "M", "C"};
+const QStringList kShipped { "I", "L", "R", "M", "C" };
 
-INSTANTIATE_TEST_SUITE_P(
-    StoredValues, DropKeysLoadTest,
-    ::testing::Values(
-        LoadRow{"absentKeepsTheInterfaceTexts", {}, kShipped, false},
-        LoadRow{"emptyArrayShowsBuiltIns", QByteArray("[]"), kShipped, false},
-        LoadRow{"oneBinding", QByteArray(R"(["move",{"characters":"X","modifiers":1}])"),
-                {"I", "L", "R", "\u2318 X", "C"}, false},
-        LoadRow{"pairsInAnyOrder",
-                QByteArray(R"(["copy",{"modifiers":12},"info",{"characters":" "}])"),
-                {"space", "L", "R", "M", "\u2303\u21E7"}, false},
-        LoadRow{"handEditedText", QStringLiteral(R"(["list",{"characters":"Q"}])"),
-                {"I", "Q", "R", "M", "C"}, false},
-        LoadRow{"oddElementCount", QByteArray(R"(["move",{"characters":"X"},"copy"])"), kShipped,
-                true},
-        LoadRow{"unknownAction", QByteArray(R"(["fling",{"characters":"X"}])"), kShipped, true},
-        LoadRow{"memberOfWrongType", QByteArray(R"(["info",{"characters":5}])"), kShipped, true},
-        LoadRow{"notAnArray", QByteArray(R"({"info":{"characters":"X"}})"), kShipped, true},
-        LoadRow{"notJson", QByteArray("info=X"), kShipped, true}),
+INSTANTIATE_TEST_SUITE_P(StoredValues, DropKeysLoadTest,
+    ::testing::Values(LoadRow { "absentKeepsTheInterfaceTexts", {}, kShipped, false },
+        LoadRow { "emptyArrayShowsBuiltIns", QByteArray("[]"), kShipped, false },
+        LoadRow { "oneBinding", QByteArray(R"(["move",{"characters":"X","modifiers":1}])"),
+            { "I", "L", "R", "\u2318 X", "C" }, false },
+        LoadRow { "pairsInAnyOrder",
+            QByteArray(R"(["copy",{"modifiers":12},"info",{"characters":" "}])"),
+            { "space", "L", "R", "M", "\u2303\u21E7" }, false },
+        LoadRow { "handEditedText", QStringLiteral(R"(["list",{"characters":"Q"}])"),
+            { "I", "Q", "R", "M", "C" }, false },
+        LoadRow { "oddElementCount", QByteArray(R"(["move",{"characters":"X"},"copy"])"), kShipped,
+            true },
+        LoadRow { "unknownAction", QByteArray(R"(["fling",{"characters":"X"}])"), kShipped, true },
+        LoadRow { "memberOfWrongType", QByteArray(R"(["info",{"characters":5}])"), kShipped, true },
+        LoadRow { "notAnArray", QByteArray(R"({"info":{"characters":"X"}})"), kShipped, true },
+        LoadRow { "notJson", QByteArray("info=X"), kShipped, true }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(DropKeysPaneTest, UseDefaultsThenSaveWritesAnEmptyArray)
 {
-    plant({{"dropkeys", QByteArray(R"(["move",{"characters":"X","modifiers":1}])")}});
+    plant({ { "dropkeys", QByteArray(R"(["move",{"characters":"X","modifiers":1}])") } });
     open();
     QTest::mouseClick(window->findChild<QPushButton *>("useDefaultsButton"), Qt::LeftButton);
     EXPECT_EQ(text(DropAction::move), QStringLiteral("M"));
-    EXPECT_EQ(stored("dropkeys").toByteArray(), QByteArray(R"(["move",{"characters":"X","modifiers":1}])"));
+    EXPECT_EQ(stored("dropkeys").toByteArray(),
+        QByteArray(R"(["move",{"characters":"X","modifiers":1}])"));
     save();
     EXPECT_EQ(stored("dropkeys").toByteArray(), QByteArray("[]"));
 }
@@ -127,17 +125,17 @@ TEST_F(DropKeysPaneTest, UseDefaultsThenSaveWritesAnEmptyArray)
 TEST_F(DropKeysPaneTest, SavingWritesOnlyBindingsThatDifferFromTheBuiltIns)
 {
     // info and list as built in (no modifier set), rename with an empty set, which differs.
-    const QByteArray planted =
-        R"(["copy",{"characters":"K","modifiers":10},"info",{"characters":"I"},)"
-        R"("rename",{"characters":"R","modifiers":0},"move",{"modifiers":5},)"
-        R"("list",{"characters":"L"}])";
-    plant({{"dropkeys", planted}});
+    const QByteArray planted
+        = R"(["copy",{"characters":"K","modifiers":10},"info",{"characters":"I"},)"
+          R"("rename",{"characters":"R","modifiers":0},"move",{"modifiers":5},)"
+          R"("list",{"characters":"L"}])";
+    plant({ { "dropkeys", planted } });
     open();
     save();
     EXPECT_EQ(storedBindings(),
-              (Bindings{{DropAction::rename, DropKeys(QStringLiteral("R"), ModifierKeys())},
-                        {DropAction::move, DropKeys(std::nullopt, cmd | sft)},
-                        {DropAction::copy, DropKeys(QStringLiteral("K"), ctl | opt)}}));
+        (Bindings { { DropAction::rename, DropKeys(QStringLiteral("R"), ModifierKeys()) },
+            { DropAction::move, DropKeys(std::nullopt, cmd | sft) },
+            { DropAction::copy, DropKeys(QStringLiteral("K"), ctl | opt) } }));
     EXPECT_FALSE(stored("dropkeys").toByteArray().contains(' '));
     EXPECT_EQ(logs.matching("all settings: [").size(), 1u);
 }
@@ -152,7 +150,7 @@ TEST_F(DropKeysPaneTest, NothingIsStoredWhenTheWriteFails)
     ASSERT_TRUE(error.has_value());
     EXPECT_FALSE(error->message.isEmpty());
     EXPECT_EQ(analytics->events(),
-              (std::vector<test::RecordedEvent>{{QStringLiteral("dropkey-save-failure"), {}}}));
+        (std::vector<test::RecordedEvent> { { QStringLiteral("dropkey-save-failure"), {} } }));
     EXPECT_FALSE(QSettings(QFile::decodeName(at("not-a-folder/settings.ini")), QSettings::IniFormat)
                      .contains(QStringLiteral("dropkeys")));
 }
@@ -174,15 +172,22 @@ struct CaptureRow {
     friend void PrintTo(const CaptureRow &row, std::ostream *os) { *os << row.name; }
 };
 
-class BindingSheetTest : public DropKeysPaneTest, public ::testing::WithParamInterface<CaptureRow> {};
+class BindingSheetTest : public DropKeysPaneTest,
+                         public ::testing::WithParamInterface<CaptureRow> { };
 
 void type(DropKeyBindingSheet *sheet, const std::vector<KeyStep> &steps)
 {
     for (const KeyStep &step : steps) {
         switch (step.kind) {
-        case KeyStep::click: QTest::keyClick(sheet, step.key, step.modifiers); break;
-        case KeyStep::press: QTest::keyPress(sheet, step.key, step.modifiers); break;
-        case KeyStep::release: QTest::keyRelease(sheet, step.key, step.modifiers); break;
+        case KeyStep::click:
+            QTest::keyClick(sheet, step.key, step.modifiers);
+            break;
+        case KeyStep::press:
+            QTest::keyPress(sheet, step.key, step.modifiers);
+            break;
+        case KeyStep::release:
+            QTest::keyRelease(sheet, step.key, step.modifiers);
+            break;
         }
     }
 }
@@ -200,37 +205,36 @@ TEST_P(BindingSheetTest, RecordsTheKeysForTheAction)
     EXPECT_EQ(window->findChild<DropKeyBindingSheet *>(), nullptr);
     EXPECT_EQ(text(DropAction::rename), QString::fromUtf8(row.fieldText));
     save();
-    EXPECT_EQ(storedBindings(), (Bindings{{DropAction::rename, row.stored}}));
+    EXPECT_EQ(storedBindings(), (Bindings { { DropAction::rename, row.stored } }));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, BindingSheetTest,
+INSTANTIATE_TEST_SUITE_P(Keys, BindingSheetTest,
     ::testing::Values(
-        CaptureRow{"letterAloneHasAnEmptyModifierSet", {{KeyStep::click, Qt::Key_R}}, "R", "R",
-                   DropKeys(QStringLiteral("R"), ModifierKeys())},
-        CaptureRow{"ctrlShiftIsCommandShift",
-                   {{KeyStep::click, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier}},
-                   "\u2318\u21E7 M", "\u2318\u21E7 M", DropKeys(QStringLiteral("M"), cmd | sft)},
-        CaptureRow{"metaAltIsControlOption",
-                   {{KeyStep::click, Qt::Key_K, Qt::MetaModifier | Qt::AltModifier}},
-                   "\u2303\u2325 K", "\u2325\u2303 K", DropKeys(QStringLiteral("K"), ctl | opt)},
-        CaptureRow{"spaceBar", {{KeyStep::click, Qt::Key_Space}}, "space", "space",
-                   DropKeys(QStringLiteral(" "), ModifierKeys())},
-        CaptureRow{"digitWithCtrl", {{KeyStep::click, Qt::Key_7, Qt::ControlModifier}},
-                   "\u2318 7", "\u2318 7", DropKeys(QStringLiteral("7"), cmd)},
-        CaptureRow{"commaClearsTheLetter",
-                   {{KeyStep::click, Qt::Key_A}, {KeyStep::click, Qt::Key_Comma}}, "", "",
-                   DropKeys(std::nullopt, ModifierKeys())},
-        CaptureRow{"slashWithShiftHeldShowsTheGlyphAlone",
-                   {{KeyStep::press, Qt::Key_Shift},
-                    {KeyStep::click, Qt::Key_Slash, Qt::ShiftModifier}},
-                   "\u21E7", "\u21E7", DropKeys(std::nullopt, sft)},
-        CaptureRow{"onlyTheLastKeyCounts",
-                   {{KeyStep::click, Qt::Key_A}, {KeyStep::click, Qt::Key_B}}, "B", "B",
-                   DropKeys(QStringLiteral("B"), ModifierKeys())},
-        CaptureRow{"returnIsNotTakenAsSave",
-                   {{KeyStep::click, Qt::Key_Q}, {KeyStep::click, Qt::Key_Return}}, "", "",
-                   DropKeys(std::nullopt, ModifierKeys())}),
+        CaptureRow { "letterAloneHasAnEmptyModifierSet", { { KeyStep::click, Qt::Key_R } }, "R",
+            "R", DropKeys(QStringLiteral("R"), ModifierKeys()) },
+        CaptureRow { "ctrlShiftIsCommandShift",
+            { { KeyStep::click, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier } },
+            "\u2318\u21E7 M", "\u2318\u21E7 M", DropKeys(QStringLiteral("M"), cmd | sft) },
+        CaptureRow { "metaAltIsControlOption",
+            { { KeyStep::click, Qt::Key_K, Qt::MetaModifier | Qt::AltModifier } }, "\u2303\u2325 K",
+            "\u2325\u2303 K", DropKeys(QStringLiteral("K"), ctl | opt) },
+        CaptureRow { "spaceBar", { { KeyStep::click, Qt::Key_Space } }, "space", "space",
+            DropKeys(QStringLiteral(" "), ModifierKeys()) },
+        CaptureRow { "digitWithCtrl", { { KeyStep::click, Qt::Key_7, Qt::ControlModifier } },
+            "\u2318 7", "\u2318 7", DropKeys(QStringLiteral("7"), cmd) },
+        CaptureRow { "commaClearsTheLetter",
+            { { KeyStep::click, Qt::Key_A }, { KeyStep::click, Qt::Key_Comma } }, "", "",
+            DropKeys(std::nullopt, ModifierKeys()) },
+        CaptureRow { "slashWithShiftHeldShowsTheGlyphAlone",
+            { { KeyStep::press, Qt::Key_Shift },
+                { KeyStep::click, Qt::Key_Slash, Qt::ShiftModifier } },
+            "\u21E7", "\u21E7", DropKeys(std::nullopt, sft) },
+        CaptureRow { "onlyTheLastKeyCounts",
+            { { KeyStep::click, Qt::Key_A }, { KeyStep::click, Qt::Key_B } }, "B", "B",
+            DropKeys(QStringLiteral("B"), ModifierKeys()) },
+        CaptureRow { "returnIsNotTakenAsSave",
+            { { KeyStep::click, Qt::Key_Q }, { KeyStep::click, Qt::Key_Return } }, "", "",
+            DropKeys(std::nullopt, ModifierKeys()) }),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A modifier key's own event, with the other keys held as `held` (QTest's helpers would
@@ -294,13 +298,13 @@ TEST_F(DropKeysPaneTest, AKeyAddedWhileAReleaseWaitsIsNotLostWhenTheWaitEnds)
 
 TEST_F(DropKeysPaneTest, TabAndEscapeKeepTheirMeaning)
 {
-    plant({{"dropkeys", QByteArray(R"(["copy",{"characters":"X"}])")}});
+    plant({ { "dropkeys", QByteArray(R"(["copy",{"characters":"X"}])") } });
     open();
     DropKeyBindingSheet *sheet = capture("copyCapture");
     ASSERT_NE(sheet, nullptr);
     QTest::keyClick(sheet, Qt::Key_Z);
     QTest::keyClick(sheet, Qt::Key_Tab);
-    EXPECT_EQ(sheet->letters(), QStringList{QStringLiteral("Z")});
+    EXPECT_EQ(sheet->letters(), QStringList { QStringLiteral("Z") });
     QPointer<DropKeyBindingSheet> watched = sheet;
     QTest::keyClick(sheet, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -329,7 +333,7 @@ TEST_F(DropKeysPaneTest, FieldsThatAreNotStoredStillShowACapture)
     finish(sheet, "saveButton");
     EXPECT_EQ(text(DropAction::similar), QStringLiteral("\u2325 F"));
     save();
-    EXPECT_EQ(storedBindings(), Bindings{});
+    EXPECT_EQ(storedBindings(), Bindings {});
 }
 
 TEST_F(DropKeysPaneTest, AButtonWhoseTagNamesNoActionDropsTheResult)
@@ -342,7 +346,7 @@ TEST_F(DropKeysPaneTest, AButtonWhoseTagNamesNoActionDropsTheResult)
     finish(sheet, "saveButton");
     for (const QString &name : kFiveActions)
         EXPECT_EQ(window->dropKeys()->field(*DropAction::fromRawValue(name))->objectValue(),
-                  std::nullopt);
+            std::nullopt);
 }
 
 struct FormatRow {
@@ -352,24 +356,23 @@ struct FormatRow {
     friend void PrintTo(const FormatRow &row, std::ostream *os) { *os << row.name; }
 };
 
-class DropKeyFormatterTest : public ::testing::TestWithParam<FormatRow> {};
+class DropKeyFormatterTest : public ::testing::TestWithParam<FormatRow> { };
 
 TEST_P(DropKeyFormatterTest, RendersTheBinding)
 {
     EXPECT_EQ(DropKeyFormatter::string(GetParam().keys), QString::fromUtf8(GetParam().text));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bindings, DropKeyFormatterTest,
+INSTANTIATE_TEST_SUITE_P(Bindings, DropKeyFormatterTest,
     ::testing::Values(
-        FormatRow{"charactersAlone", DropKeys(QStringLiteral("X"), std::nullopt), "X"},
-        FormatRow{"modifiersAlone", DropKeys(std::nullopt, cmd), "\u2318"},
-        FormatRow{"nothing", DropKeys(), ""},
-        FormatRow{"emptySetAndCharacters", DropKeys(QStringLiteral("R"), ModifierKeys()), "R"},
-        FormatRow{"allFourInOrder", DropKeys(QStringLiteral("MN"), cmd | sft | opt | ctl),
-                  "\u2325\u2303\u2318\u21E7 M+N"},
-        FormatRow{"onlyTheFirstSpaceIsAWord", DropKeys(QStringLiteral("  "), std::nullopt),
-                  "space+ "}),
+        FormatRow { "charactersAlone", DropKeys(QStringLiteral("X"), std::nullopt), "X" },
+        FormatRow { "modifiersAlone", DropKeys(std::nullopt, cmd), "\u2318" },
+        FormatRow { "nothing", DropKeys(), "" },
+        FormatRow { "emptySetAndCharacters", DropKeys(QStringLiteral("R"), ModifierKeys()), "R" },
+        FormatRow { "allFourInOrder", DropKeys(QStringLiteral("MN"), cmd | sft | opt | ctl),
+            "\u2325\u2303\u2318\u21E7 M+N" },
+        FormatRow {
+            "onlyTheFirstSpaceIsAWord", DropKeys(QStringLiteral("  "), std::nullopt), "space+ " }),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "app/shell/dropkeybindingsheet.h"
 #include "app/shell/immutablebutton.h"
 #include "app/shell/localizablemenuitem.h"
+#include "app/shell/localizabletoolbaritem.h"
 #include "app/shell/localizedtextfield.h"
 #include "app/shell/preferencescontroller.h"
 #include "core/platform/userdefaults.h"
@@ -21,25 +22,26 @@ namespace {
 // "Close" is in the main table, "Open" only in the fallback, "Quit" in neither.
 class LocalizationTest : public ::testing::Test {
 protected:
-    ScopedStringTables tables{
-        {{"Close", "Schließen"}, {"Save", "Sichern"}, {"Preferences", "Einstellungen"},
-         {"close-key", "Fenster schließen"}, {"Schließen", "Zu"},
-         {"Failed to save preferences", "Sichern fehlgeschlagen"},
-         {"Takes effect the next time Tarnwell starts.", "Gilt ab dem nächsten Start."},
-         {"space", "Leertaste"}},
-        {{"Open", "Öffnen"}, {"Close", "Nicht diese"}}};
+    ScopedStringTables tables {
+        { { "Close", "Schließen" }, { "Save", "Sichern" }, { "Preferences", "Einstellungen" },
+            { "close-key", "Fenster schließen" }, { "Schließen", "Zu" },
+            { "Failed to save preferences", "Sichern fehlgeschlagen" },
+            { "Takes effect the next time Tarnwell starts.", "Gilt ab dem nächsten Start." },
+            { "space", "Leertaste" } },
+        { { "Open", "Öffnen" }, { "Close", "Nicht diese" } }
+    };
 };
 
 struct MenuItemRow {
     const char *name;
     const char *title; // as the interface gives it
-    const char *key;   // null: none
+    const char *key; // null: none
     const char *shown;
     friend void PrintTo(const MenuItemRow &row, std::ostream *os) { *os << row.name; }
 };
 
 class LocalizableMenuItemTest : public LocalizationTest,
-                                public ::testing::WithParamInterface<MenuItemRow> {};
+                                public ::testing::WithParamInterface<MenuItemRow> { };
 
 TEST_P(LocalizableMenuItemTest, TitleComesFromTheTables)
 {
@@ -48,17 +50,16 @@ TEST_P(LocalizableMenuItemTest, TitleComesFromTheTables)
     auto *item = new LocalizableMenuItem(QString::fromUtf8(row.title), &root);
     if (row.key)
         item->setProperty("key", QString::fromUtf8(row.key)); // as an interface file sets it
-    item->setText(QString::fromUtf8(row.title));              // the interface's title comes later
+    item->setText(QString::fromUtf8(row.title)); // the interface's title comes later
     localizeInterface(&root);
     EXPECT_EQ(item->text(), QString::fromUtf8(row.shown));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Titles, LocalizableMenuItemTest,
-    ::testing::Values(MenuItemRow{"mainTableFirst", "Close", nullptr, "Schließen"},
-                      MenuItemRow{"thenTheFallback", "Open", nullptr, "Öffnen"},
-                      MenuItemRow{"elseTheTitle", "Quit", nullptr, "Quit"},
-                      MenuItemRow{"keyWins", "Whatever", "close-key", "Fenster schließen"}),
+INSTANTIATE_TEST_SUITE_P(Titles, LocalizableMenuItemTest,
+    ::testing::Values(MenuItemRow { "mainTableFirst", "Close", nullptr, "Schließen" },
+        MenuItemRow { "thenTheFallback", "Open", nullptr, "Öffnen" },
+        MenuItemRow { "elseTheTitle", "Quit", nullptr, "Quit" },
+        MenuItemRow { "keyWins", "Whatever", "close-key", "Fenster schließen" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LocalizationTest, ClearingAMenuItemsKeyBringsBackTheInterfaceTitle)
@@ -101,6 +102,35 @@ TEST_F(LocalizationTest, ThePreferencesWindowIsLocalizedWhenLoaded)
     DropKeyBindingSheet sheet(&window);
     QTest::keyClick(&sheet, Qt::Key_Space);
     EXPECT_EQ(sheet.combinationText(), QStringLiteral("Leertaste"));
+}
+
+TEST_F(LocalizationTest, AToolBarItemLocalizesItsThreeTexts)
+{
+    QWidget root;
+    auto *item = new LocalizableToolBarItem(&root);
+    item->setProperty("paletteLabelKey", QStringLiteral("close-key"));
+    item->setText(QStringLiteral("Close")); // then the interface's own texts
+    item->setIconText(QStringLiteral("Open"));
+    item->setToolTip(QStringLiteral("Save"));
+    localizeInterface(&root);
+    EXPECT_EQ(item->paletteLabel(), QStringLiteral("Fenster schließen"));
+    EXPECT_EQ(item->label(), QStringLiteral("Öffnen"));
+    EXPECT_EQ(item->itemToolTip(), QStringLiteral("Sichern"));
+
+    item->setPaletteLabelKey(QString()); // back to the interface's palette label
+    EXPECT_EQ(item->paletteLabel(), QStringLiteral("Schließen"));
+}
+
+TEST_F(LocalizationTest, AToolBarItemWithoutAToolTipKeepsNoneUntilItsKeyIsSet)
+{
+    LocalizableToolBarItem item;
+    item.setText(QStringLiteral("Quit"));
+    item.awakeFromNib();
+    EXPECT_EQ(item.itemToolTip(), std::nullopt);
+    item.setToolTipKey(QStringLiteral("Close"));
+    EXPECT_EQ(item.itemToolTip(), QStringLiteral("Schließen"));
+    item.setTable(QStringLiteral("Default"));
+    EXPECT_EQ(item.itemToolTip(), QStringLiteral("Schließen"));
 }
 
 TEST(ImmutableButtonTest, ClicksAndKeysChangeNothing)

@@ -21,7 +21,6 @@ namespace {
 
 class PreferencesControllerTest : public test::PreferencesFixture {
 protected:
-
     PreferencesController &open(std::shared_ptr<UserDefaults> settings = nullptr)
     {
         window = new PreferencesController(settings ? settings : defaults());
@@ -64,7 +63,7 @@ TEST_F(PreferencesControllerTest, LoadingAnnouncesTheWindowWithGeneralActive)
 
 TEST_F(PreferencesControllerTest, SavingAtOnceStoresTheGeneralPaneAndClosesTheWindow)
 {
-    plant({{"debugLogs", true}});
+    plant({ { "debugLogs", true } });
     PreferencesController &controller = open();
     press("saveButton");
 
@@ -86,7 +85,7 @@ TEST_F(PreferencesControllerTest, ClosingWithoutSavingKeepsTheWindowAnnounced)
 
 TEST_F(PreferencesControllerTest, TheSectionsPopupChoosesThePaneThatIsSaved)
 {
-    plant({{"debugLogs", false}});
+    plant({ { "debugLogs", false } });
     PreferencesController &controller = open();
     choose(sections(), 2);
     EXPECT_EQ(controller.tabContainer()->currentWidget(), controller.advanced());
@@ -107,7 +106,7 @@ struct TabLabelRow {
 };
 
 class PreferencesTabLabelTest : public PreferencesControllerTest,
-                                public ::testing::WithParamInterface<TabLabelRow> {};
+                                public ::testing::WithParamInterface<TabLabelRow> { };
 
 TEST_P(PreferencesTabLabelTest, LabelsChooseThePaneWhateverTheirCase)
 {
@@ -115,22 +114,21 @@ TEST_P(PreferencesTabLabelTest, LabelsChooseThePaneWhateverTheirCase)
     controller.tabContainer()->setTabText(1, QLatin1String(GetParam().label));
     choose(sections(), 1);
     PreferencesPane *expected = GetParam().selectsDropKeys
-                                    ? static_cast<PreferencesPane *>(controller.dropKeys())
-                                    : controller.general();
+        ? static_cast<PreferencesPane *>(controller.dropKeys())
+        : controller.general();
     EXPECT_EQ(controller.activePane(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Labels, PreferencesTabLabelTest,
-    ::testing::Values(TabLabelRow{"asShipped", "Drop Keys", true},
-                      TabLabelRow{"upperCase", "DROP KEYS", true},
-                      TabLabelRow{"withMnemonic", "&Drop Keys", true},
-                      TabLabelRow{"otherLabelKeepsPrevious", "Shortcuts", false}),
+INSTANTIATE_TEST_SUITE_P(Labels, PreferencesTabLabelTest,
+    ::testing::Values(TabLabelRow { "asShipped", "Drop Keys", true },
+        TabLabelRow { "upperCase", "DROP KEYS", true },
+        TabLabelRow { "withMnemonic", "&Drop Keys", true },
+        TabLabelRow { "otherLabelKeepsPrevious", "Shortcuts", false }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PreferencesControllerTest, UseDefaultsResetsTheShownPaneWithoutStoring)
 {
-    plant({{"debugLogs", true}});
+    plant({ { "debugLogs", true } });
     PreferencesController &controller = open();
     choose(sections(), 2);
     press("useDefaultsButton");
@@ -197,7 +195,7 @@ struct GeneralRow {
 };
 
 class GeneralPaneTest : public PreferencesControllerTest,
-                        public ::testing::WithParamInterface<GeneralRow> {};
+                        public ::testing::WithParamInterface<GeneralRow> { };
 
 TEST_P(GeneralPaneTest, ShowsTheStoredActionsAndSavesTheShownOnes)
 {
@@ -225,29 +223,30 @@ TEST_P(GeneralPaneTest, ShowsTheStoredActionsAndSavesTheShownOnes)
     EXPECT_EQ(logs.matching(std::string("saving drop action: ") + row.savedDrop).size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    StoredValues, GeneralPaneTest,
-    ::testing::Values(
-        GeneralRow{"bothAbsent", {}, 0, 0, nullptr, "none", "info"},
-        GeneralRow{"findAndRename",
-                   {{"startupAction", QStringLiteral("find")}, {"dropAction", QStringLiteral("rename")}},
-                   3, 3, nullptr, "find", "rename"},
-        GeneralRow{"newListAndList",
-                   {{"startupAction", QStringLiteral("newList")}, {"dropAction", QStringLiteral("list")}},
-                   2, 1, nullptr, "newList", "list"},
-        GeneralRow{"copyIsNotOffered", {{"dropAction", QStringLiteral("copy")}}, 0, 0,
-                   "unsupported default action: copy", "none", "info"},
-        GeneralRow{"unknownNamesQuietly",
-                   {{"startupAction", QStringLiteral("bogus")}, {"dropAction", QStringLiteral("bogus")}},
-                   0, 0, nullptr, "none", "info"},
-        GeneralRow{"notTextIsAbsent", {{"dropAction", 3}}, 0, 0, nullptr, "none", "info"}),
+INSTANTIATE_TEST_SUITE_P(StoredValues, GeneralPaneTest,
+    ::testing::Values(GeneralRow { "bothAbsent", {}, 0, 0, nullptr, "none", "info" },
+        GeneralRow { "findAndRename",
+            { { "startupAction", QStringLiteral("find") },
+                { "dropAction", QStringLiteral("rename") } },
+            3, 3, nullptr, "find", "rename" },
+        GeneralRow { "newListAndList",
+            { { "startupAction", QStringLiteral("newList") },
+                { "dropAction", QStringLiteral("list") } },
+            2, 1, nullptr, "newList", "list" },
+        GeneralRow { "copyIsNotOffered", { { "dropAction", QStringLiteral("copy") } }, 0, 0,
+            "unsupported default action: copy", "none", "info" },
+        GeneralRow { "unknownNamesQuietly",
+            { { "startupAction", QStringLiteral("bogus") },
+                { "dropAction", QStringLiteral("bogus") } },
+            0, 0, nullptr, "none", "info" },
+        GeneralRow { "notTextIsAbsent", { { "dropAction", 3 } }, 0, 0, nullptr, "none", "info" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PreferencesControllerTest, GeneralSeparatorsCannotBeChosen)
 {
     PreferencesController &controller = open();
-    for (auto [popup, position] : {std::pair{controller.general()->startupActionPopup(), 1},
-                                   std::pair{controller.general()->dropActionPopup(), 2}}) {
+    for (auto [popup, position] : { std::pair { controller.general()->startupActionPopup(), 1 },
+             std::pair { controller.general()->dropActionPopup(), 2 } }) {
         const auto *model = qobject_cast<const QStandardItemModel *>(popup->model());
         ASSERT_NE(model, nullptr);
         EXPECT_FALSE(model->item(position)->isEnabled()) << popup->objectName().toStdString();
@@ -263,7 +262,7 @@ struct AdvancedRow {
 };
 
 class AdvancedPaneTest : public PreferencesControllerTest,
-                         public ::testing::WithParamInterface<AdvancedRow> {};
+                         public ::testing::WithParamInterface<AdvancedRow> { };
 
 TEST_P(AdvancedPaneTest, ShowsTheStoredDebugLogSetting)
 {
@@ -271,11 +270,11 @@ TEST_P(AdvancedPaneTest, ShowsTheStoredDebugLogSetting)
     EXPECT_EQ(open().advanced()->debugLogsCheckbox()->isChecked(), GetParam().checked);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    StoredValues, AdvancedPaneTest,
-    ::testing::Values(AdvancedRow{"absent", {}, false}, AdvancedRow{"true", {{"debugLogs", true}}, true},
-                      AdvancedRow{"false", {{"debugLogs", false}}, false},
-                      AdvancedRow{"otherText", {{"debugLogs", QStringLiteral("yes")}}, false}),
+INSTANTIATE_TEST_SUITE_P(StoredValues, AdvancedPaneTest,
+    ::testing::Values(AdvancedRow { "absent", {}, false },
+        AdvancedRow { "true", { { "debugLogs", true } }, true },
+        AdvancedRow { "false", { { "debugLogs", false } }, false },
+        AdvancedRow { "otherText", { { "debugLogs", QStringLiteral("yes") } }, false }),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
