@@ -321,7 +321,7 @@ TEST_F(DropKeysPaneTest, CancelLeavesTheFieldAlone)
     finish(sheet, "cancelButton");
     EXPECT_EQ(window->findChild<DropKeyBindingSheet *>(), nullptr);
     EXPECT_EQ(text(DropAction::info), QStringLiteral("I"));
-    EXPECT_TRUE(window->isVisible()); // Ctrl+W reached no close shortcut
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(DropKeysPaneTest, FieldsThatAreNotStoredStillShowACapture)
