@@ -312,6 +312,20 @@ TEST_F(DropKeysPaneTest, TabAndEscapeKeepTheirMeaning)
     EXPECT_EQ(text(DropAction::copy), QStringLiteral("X"));
 }
 
+TEST_F(DropKeysPaneTest, KeysTypedIntoOtherWindowsAreNotCaptured)
+{
+    open();
+    DropKeyBindingSheet *sheet = capture("getInfoCapture");
+    ASSERT_NE(sheet, nullptr);
+    QWidget other;
+    other.show();
+    QTest::keyClick(&other, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(sheet->letters().isEmpty());
+    EXPECT_EQ(sheet->modifiers(), Qt::NoModifier);
+    QTest::keyClick(sheet, Qt::Key_Q);
+    EXPECT_EQ(sheet->letters(), QStringList{QStringLiteral("Q")});
+}
+
 TEST_F(DropKeysPaneTest, CancelLeavesTheFieldAlone)
 {
     open();
