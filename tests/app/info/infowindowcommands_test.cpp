@@ -19,6 +19,7 @@
 #include "core/text/locale.h"
 #include "core/util/background.h"
 #include "support/app/recordinginfoservices.h"
+#include "support/locking.h"
 #include "support/logcapture.h"
 #include "support/tempdir.h"
 
@@ -219,6 +220,22 @@ INSTANTIATE_TEST_SUITE_P(
                    [](test::TempDir &) { return Changes{{EditableField::stationary, "yes"}}; },
                    EINVAL, nullptr}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(InfoCommandsTest, RollBackUnlocksBeforePuttingDatesBack)
+{
+    if (!test::canLock(item.native()))
+        GTEST_SKIP() << "locking needs CAP_LINUX_IMMUTABLE and a file system with inode flags";
+    const test::ImmutableGuard guard{item.native()};
+    // The lock is written, then the rename of the locked item is refused.
+    const auto result = applyChanges(item, {{EditableField::modified, kNewDate},
+                                            {EditableField::fileLocked, true},
+                                            {EditableField::name, "b.txt"}});
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().code, EPERM);
+    EXPECT_FALSE(test::isImmutable(item.native()));
+    EXPECT_EQ(modifiedOf(item), kModified);
+    EXPECT_FALSE(item.fileSystem()->exists(path("folder/b.txt")));
+}
 
 TEST_F(InfoCommandsTest, ApplyToVanishedItemFails)
 {

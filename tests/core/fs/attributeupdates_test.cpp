@@ -23,6 +23,7 @@
 #include "core/fs/mutablebasicattributes.h"
 #include "core/fs/mutableposixfileattributes.h"
 #include "support/asuser.h"
+#include "support/locking.h"
 #include "support/logcapture.h"
 #include "support/tempdir.h"
 
@@ -30,6 +31,9 @@ namespace tarnwell {
 namespace {
 
 using namespace std::chrono_literals;
+using test::canLock;
+using test::ImmutableGuard;
+using test::isImmutable;
 
 constexpr char kFinderInfoName[] = "user.com.apple.FinderInfo";
 constexpr char kCommentName[] = "user.com.apple.metadata:kMDItemFinderComment";
@@ -86,47 +90,6 @@ void letChangeTimeAdvance(const QByteArray &path)
             return;
     }
     FAIL() << "the coarse clock did not move past the change time";
-}
-
-bool isImmutable(const QByteArray &path)
-{
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK);
-    int flags = 0;
-    const bool got = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    return got && (flags & FS_IMMUTABLE_FL);
-}
-
-// Clears the immutable flag when the test ends, so that the folder can be removed.
-struct ImmutableGuard {
-    QByteArray path;
-    ~ImmutableGuard()
-    {
-        const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK);
-        int flags = 0;
-        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL)) {
-            flags &= ~FS_IMMUTABLE_FL;
-            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-        }
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
-bool canLock(const QByteArray &path)
-{
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK);
-    int flags = 0;
-    bool ok = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        int locked = flags | FS_IMMUTABLE_FL;
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &locked) == 0
-            && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    if (fd >= 0)
-        ::close(fd);
-    return ok;
 }
 
 int thrownCode(const std::function<void()> &update)
