@@ -16,6 +16,8 @@
 #include <QTest>
 
 #include "app/info/dateadjustment.h"
+#include "core/store/applicationstore.h"
+#include "core/store/executor.h"
 #include "core/text/dates.h"
 #include "core/text/locale.h"
 #include "core/text/localized.h"
@@ -265,6 +267,32 @@ TEST_F(DateSheetTest, PickerForAnotherFieldClosesWithoutCallingBack)
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(received.calls, 0);
     delete sheet;
+}
+
+TEST_F(DateSheetTest, ShownSheetsJoinAndLeaveTheOpenWindows)
+{
+    auto executor = std::make_shared<ManualExecutor>();
+    ApplicationStore store(GlobalState(), executor);
+    publishApplicationStore(&store);
+    DesktopInfoServices services;
+    services.showDateAdjuster(&window, TimestampType::Modified, berlin(2020, 5, 5, 8, 0, 0),
+                              received.callback());
+    executor->drain();
+    ASSERT_EQ(store.state().activeWindows.size(), 1);
+    QPointer<DateAdjusterSheet> sheet
+        = qobject_cast<DateAdjusterSheet *>(store.state().activeWindows.controllers().first());
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(sheet->parentWidget(), &window);
+
+    sheet->reject();
+    executor->drain();
+    EXPECT_TRUE(store.state().activeWindows.isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sheet.isNull());
+    EXPECT_EQ(received.calls, 1);
+    publishApplicationStore(nullptr);
 }
 
 } // namespace
