@@ -181,8 +181,9 @@ TEST_P(ApplyFailureTest, NothingStaysWritten)
     const ssize_t size = ::getxattr(item.c_str(), kFinderInfo, buffer, sizeof buffer);
     EXPECT_EQ(QByteArray(buffer, int(std::max<ssize_t>(size, 0))), infoBefore);
     EXPECT_EQ(readFile("folder/taken.txt"), "keep me");
-    if (GetParam().logged)
+    if (GetParam().logged) {
         EXPECT_EQ(log.matching(GetParam().logged).size(), 1u);
+    }
     EXPECT_TRUE(log.matching("failed to rollback").empty());
 }
 

@@ -12,6 +12,7 @@
 
 #include "core/rename/basicrenamingstrategy.h"
 #include "core/util/background.h"
+#include "support/waitfor.h"
 
 namespace tarnwell {
 namespace {
@@ -85,7 +86,7 @@ TEST(RenamePreviewModelTest, LargeSetsAreWorkedOutInTheBackground)
     EXPECT_TRUE(model.isComputing());
     // Replaced before the first finishes: only the second rule's names may show.
     model.setStrategy(replaceRule("item", "second"), true);
-    QTRY_VERIFY(!model.isComputing());
+    TW_TRY_VERIFY(!model.isComputing());
     for (int row : { 0, 1, count / 2, count - 1 })
         EXPECT_EQ(model.newName(row), QStringLiteral("second-%1.txt").arg(row)) << row;
     QCoreApplication::processEvents();
@@ -100,7 +101,7 @@ TEST(RenamePreviewModelTest, SlowRulesLeaveTheGuiThreadEvenForFewItems)
     model.setStrategy(replaceRule("item", "x"), false);
     EXPECT_TRUE(model.isComputing());
     EXPECT_EQ(cell(model, 0, RenamePreviewModel::updated), QString());
-    QTRY_VERIFY(!model.isComputing());
+    TW_TRY_VERIFY(!model.isComputing());
     EXPECT_EQ(model.newName(2), QStringLiteral("x-2.txt"));
 }
 

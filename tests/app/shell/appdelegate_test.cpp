@@ -15,6 +15,7 @@
 #include "app/shell/mainwindow.h"
 #include "core/platform/userdefaults.h"
 #include "core/store/executor.h"
+#include "support/waitfor.h"
 #include "support/logcapture.h"
 #include "support/recordinganalytics.h"
 #include "support/recordingcommands.h"
@@ -54,7 +55,7 @@ protected:
     {
         delegate->applicationDidFinishLaunching();
         executor->drain();
-        QTRY_VERIFY(delegate->mainWindow() != nullptr || !commands->commands().empty());
+        TW_TRY_VERIFY(delegate->mainWindow() != nullptr || !commands->commands().empty());
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
@@ -211,7 +212,7 @@ TEST_F(AppDelegateTest, TheMenusCloseItemClosesTheActiveWindow)
     ASSERT_NE(window, nullptr);
     window->activateWindow();
     QApplication::setActiveWindow(window);
-    QTRY_COMPARE(QApplication::activeWindow(), window);
+    TW_TRY_COMPARE(QApplication::activeWindow(), window);
     QAction *close = window->findChild<QMenu *>(QStringLiteral("fileMenu"))
                          ->findChild<QAction *>(QStringLiteral("closeWindow"));
     ASSERT_EQ(close, nullptr) << "the action belongs to the application, not the window";
@@ -221,7 +222,7 @@ TEST_F(AppDelegateTest, TheMenusCloseItemClosesTheActiveWindow)
     });
     ASSERT_NE(found, actions.end());
     (*found)->trigger();
-    QTRY_COMPARE(d.mainWindow(), nullptr); // closed and deleted
+    TW_TRY_COMPARE(d.mainWindow(), nullptr); // closed and deleted
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 
 #include "app/shell/itempickerdialog.h"
 #include "core/util/background.h"
+#include "support/waitfor.h"
 #include "support/tempdir.h"
 
 namespace tarnwell {
@@ -74,7 +75,7 @@ protected:
     void showFolder(ItemPickerDialog *picker)
     {
         picker->setFolder(dir());
-        QTRY_COMPARE(picker->model()->rowCount(picker->view()->rootIndex()), 3);
+        TW_TRY_COMPARE(picker->model()->rowCount(picker->view()->rootIndex()), 3);
     }
 };
 
@@ -92,7 +93,7 @@ TEST_F(DialogsTest, SeveralItemsPanelDeliversFilesAndFoldersInOrderOffTheMainThr
     ASSERT_TRUE(open->isEnabled());
     open->click();
 
-    QTRY_COMPARE(delivery.calls.load(), 1);
+    TW_TRY_COMPARE(delivery.calls.load(), 1);
     std::lock_guard g(delivery.lock);
     EXPECT_EQ(delivery.paths, (std::vector{path("folder"), path(".hidden"), path("b.txt")}))
         << "in the panel's order: folders first, then by name";
@@ -106,7 +107,7 @@ TEST_F(DialogsTest, FoldersOnlyPanelListsOnlyFolders)
     auto *picker = findPanel<ItemPickerDialog>(Dialogs::kFilesPanel);
     ASSERT_NE(picker, nullptr);
     picker->setFolder(dir());
-    QTRY_COMPARE(picker->model()->rowCount(picker->view()->rootIndex()), 1);
+    TW_TRY_COMPARE(picker->model()->rowCount(picker->view()->rootIndex()), 1);
     picker->close();
 }
 
@@ -120,7 +121,7 @@ TEST_F(DialogsTest, CancelCallsNothing)
     picker->selectNames({QStringLiteral("b.txt")});
     QPointer<QWidget> alive(picker);
     picker->reject();
-    QTRY_VERIFY(alive.isNull());
+    TW_TRY_VERIFY(alive.isNull());
     workPool().waitForDone();
     QCoreApplication::processEvents();
     EXPECT_EQ(delivery.calls.load(), 0);
@@ -168,7 +169,7 @@ TEST_F(DialogsTest, FolderPanelDeliversOffTheMainThread)
     });
     caller.join();
     QFileDialog *panel = nullptr;
-    QTRY_VERIFY((panel = findPanel<QFileDialog>(Dialogs::kDirectoryPanel)) != nullptr);
+    TW_TRY_VERIFY((panel = findPanel<QFileDialog>(Dialogs::kDirectoryPanel)) != nullptr);
     EXPECT_EQ(panel->fileMode(), QFileDialog::Directory);
     EXPECT_TRUE(panel->filter().testFlag(QDir::Hidden));
     auto *model = panel->findChild<QFileSystemModel *>();
@@ -181,7 +182,7 @@ TEST_F(DialogsTest, FolderPanelDeliversOffTheMainThread)
     ASSERT_NE(name, nullptr);
     name->setText(QStringLiteral("folder"));
     static_cast<QDialog *>(panel)->accept();
-    QTRY_COMPARE(delivery.calls.load(), 1);
+    TW_TRY_COMPARE(delivery.calls.load(), 1);
     std::lock_guard g(delivery.lock);
     EXPECT_EQ(delivery.paths, std::vector{path("folder")});
     EXPECT_FALSE(delivery.onMainThread);
