@@ -76,6 +76,8 @@ protected:
     {
         picker->setFolder(dir());
         TW_TRY_COMPARE(picker->model()->rowCount(picker->view()->rootIndex()), 3);
+        // The model sorts after a delay: wait until the folder leads.
+        TW_TRY_VERIFY(picker->model()->isDir(picker->model()->index(0, 0, picker->view()->rootIndex())));
     }
 };
 
