@@ -19,6 +19,7 @@
 #include "core/text/locale.h"
 #include "core/util/background.h"
 #include "support/app/recordinginfoservices.h"
+#include "support/app/settle.h"
 #include "support/locking.h"
 #include "support/logcapture.h"
 #include "support/tempdir.h"
@@ -63,18 +64,7 @@ QByteArray versionFork()
         "044E9A7465");
 }
 
-// Runs a store to rest: its queue, the work pool it hands file work to, and the GUI hops
-// back, until nothing is left.
-void settle(ManualExecutor &executor)
-{
-    for (int round = 0; round < 10; ++round) {
-        executor.drain();
-        workPool().waitForDone();
-        QCoreApplication::processEvents();
-        if (!executor.hasPending())
-            return;
-    }
-}
+using test::settle;
 
 class InfoCommandsTest : public test::TempDir {
 protected:
