@@ -1,0 +1,264 @@
+#include "app/info/basicinfopane.h"
+
+#include <chrono>
+
+#include <QComboBox>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeDatabase>
+#include <QSignalBlocker>
+
+#include "app/info/infowindowevents.h"
+#include "core/fs/attributeviews.h"
+#include "core/fs/files.h"
+#include "core/fs/filesystem.h"
+#include "core/text/dates.h"
+#include "core/text/filesizeformatter.h"
+#include "core/text/localized.h"
+#include "core/util/background.h"
+#include "core/util/expiringcache.h"
+#include "core/util/log.h"
+#include "ui_BasicInfoPane.h"
+
+namespace tarnwell {
+
+namespace {
+
+const char kFieldProperty[] = "editableField";
+
+// The represented objects of the date items: a date travels as nanoseconds since the epoch.
+QVariant dateObject(Timestamp date)
+{
+    return QVariant::fromValue<qlonglong>(date.time_since_epoch().count());
+}
+
+std::optional<Timestamp> objectDate(const QVariant &object)
+{
+    if (object.typeId() != QMetaType::LongLong)
+        return std::nullopt;
+    return Timestamp(std::chrono::nanoseconds(object.toLongLong()));
+}
+
+QString dateText(const std::optional<Timestamp> &date)
+{
+    return date ? dates::string(*date) : QStringLiteral("Unknown");
+}
+
+std::optional<EditableField> fieldOf(const QObject *control)
+{
+    bool ok = false;
+    const int raw = control->property(kFieldProperty).toInt(&ok);
+    return ok ? editableFieldFromRawValue(raw) : std::nullopt;
+}
+
+// The freedesktop icon of the item's type.
+QIcon iconFor(const Path &item)
+{
+    static const QMimeDatabase mimes;
+    const QMimeType type = mimes.mimeTypeForFile(item.description());
+    return QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+}
+
+} // namespace
+
+BasicInfoPane::BasicInfoPane(QWidget *parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::BasicInfoPane>())
+{
+    m_ui->setupUi(this);
+    for (QLabel *marker : {m_ui->nameModifiedMarker, m_ui->iconModifiedMarker,
+                           m_ui->tagsModifiedMarker, m_ui->createdModifiedMarker,
+                           m_ui->modifiedModifiedMarker, m_ui->accessedModifiedMarker}) {
+        marker->setText(QStringLiteral("\u25CF"));
+        marker->setStyleSheet(QStringLiteral("color: #d08000;"));
+        marker->setToolTip(tr("Changed"));
+        marker->hide();
+    }
+    // Items 0 to 6 of every date pop-up, and 7 of the accessed one.
+    for (QComboBox *popup : {m_ui->createdField, m_ui->modifiedField, m_ui->accessedField}) {
+        popup->addItem(QStringLiteral("Unknown"));
+        popup->insertSeparator(1);
+        popup->addItem(tr("Now"));
+        popup->addItem(tr("Copy from Other Date"));
+        popup->insertSeparator(4);
+        popup->addItem(tr("Set Date…"));
+        popup->addItem(tr("Adjust Date…"));
+        connect(popup, &QComboBox::activated, this,
+                [this, popup](int index) { onDateChanged(popup, index); });
+    }
+    m_ui->accessedField->addItem(tr("No Access Date"));
+    connect(m_ui->nameField, &QLineEdit::editingFinished, this,
+            [this] { controlTextDidEndEditing(m_ui->nameField); });
+}
+
+BasicInfoPane::~BasicInfoPane() = default;
+
+void BasicInfoPane::attach(InfoWindowStore &store)
+{
+    setReactor(&store);
+    store.subscribe(this, [this](const InfoWindowState &state) { redraw(state); });
+}
+
+void BasicInfoPane::redraw(const InfoWindowState &state)
+{
+    const std::optional<Path> item = state.displayedPath();
+    if (!item)
+        return;
+    m_drawn = item;
+    const QSignalBlocker blockName(m_ui->nameField);
+    const QSignalBlocker blockCreated(m_ui->createdField);
+    const QSignalBlocker blockModified(m_ui->modifiedField);
+    const QSignalBlocker blockAccessed(m_ui->accessedField);
+    FileSystem &fs = *item->fileSystem();
+
+    if (QWidget *shown = window ? window() : nullptr)
+        shown->setWindowTitle(item->displayName());
+
+    const auto name = state.changes.constFind(EditableField::name);
+    const QString *pendingName = name == state.changes.cend() ? nullptr : name->toText();
+    if (!m_ui->nameField->hasFocus() || pendingName)
+        m_ui->nameField->setText(pendingName ? *pendingName : item->displayName());
+    m_ui->nameModifiedMarker->setVisible(state.changes.contains(EditableField::name));
+
+    const auto finder = fs.finderAttributes(*item);
+    const std::optional<QString> kind = finder ? finder->kind() : std::nullopt;
+    m_ui->kindLabel->setText(kind ? *kind : localized("Unknown File Type"));
+
+    const std::optional<QString> volume = fs.volumeName(*item);
+    const std::optional<Path> parent = item->parent();
+    m_ui->locationField->setText((volume ? *volume : localized("Unknown"))
+                                 + (parent ? *parent : fs.rootPath()).description());
+
+    m_ui->iconButton->setPixmap(iconFor(*item).pixmap(64, 64));
+    m_ui->iconModifiedMarker->setVisible(state.changes.contains(EditableField::icon));
+
+    if (const auto disk = Files::dates(*item)) {
+        const auto shown = [&state](EditableField field, std::optional<Timestamp> onDisk) {
+            const auto it = state.changes.constFind(field);
+            if (it != state.changes.cend() && it->toDate())
+                return std::optional<Timestamp>(*it->toDate());
+            return onDisk;
+        };
+        const std::optional<Timestamp> created = shown(EditableField::created, disk->creation);
+        const Timestamp modified = *shown(EditableField::modified, disk->modified);
+        const Timestamp accessed = *shown(EditableField::accessed, disk->accessed);
+        if (!created) {
+            m_ui->createdField->setItemText(0, QStringLiteral("No Created Date"));
+            m_ui->createdField->setItemData(0, QVariant());
+            m_ui->createdField->setCurrentIndex(0);
+            m_ui->createdField->setEnabled(false);
+        } else {
+            // The pane is reused for each item of the window, so a later item with a
+            // creation date may be edited again.
+            m_ui->createdField->setEnabled(true);
+            updateDateCombobox(m_ui->createdField, created, modified, QStringLiteral("Modified"));
+        }
+        updateDateCombobox(m_ui->modifiedField, modified, created, QStringLiteral("Creation"));
+        updateDateCombobox(m_ui->accessedField, accessed, modified, QStringLiteral("Modified"));
+    }
+    m_ui->accessedField->setItemData(7, QStringLiteral("none"));
+    m_ui->createdModifiedMarker->setVisible(state.changes.contains(EditableField::created));
+    m_ui->modifiedModifiedMarker->setVisible(state.changes.contains(EditableField::modified));
+    m_ui->accessedModifiedMarker->setVisible(state.changes.contains(EditableField::accessed));
+
+    drawTotalSize(*item);
+
+    m_tagTokens.clear();
+    if (finder) {
+        for (const FinderTag &tag : finder->tags())
+            m_tagTokens << (tag.color ? tag.name + QStringLiteral(" (") + tag.color->name
+                                            + QStringLiteral(")")
+                                      : tag.name);
+    }
+    m_ui->tagTokenField->setText(m_tagTokens.join(QStringLiteral(", ")));
+}
+
+void BasicInfoPane::updateDateCombobox(QComboBox *popup, std::optional<Timestamp> value,
+                                       std::optional<Timestamp> relatedValue,
+                                       const QString &named)
+{
+    popup->setItemText(0, dateText(value));
+    popup->setItemData(0, value ? dateObject(*value) : QVariant());
+    popup->setCurrentIndex(0);
+    popup->setItemData(2, QStringLiteral("now"));
+    if (relatedValue) {
+        popup->setItemText(3, QStringLiteral("Copy from ") + named + QStringLiteral(" Date (")
+                                  + dateText(relatedValue) + QStringLiteral(")"));
+        popup->setItemData(3, dateObject(*relatedValue));
+    }
+    popup->setItemData(5, QStringLiteral("set"));
+    popup->setItemData(6, QStringLiteral("adjust"));
+}
+
+void BasicInfoPane::drawTotalSize(const Path &item)
+{
+    static const FileSizeFormatter formatter;
+    if (const auto known = knownSizes().value(item)) {
+        m_ui->totalSizeField->setText(formatter.string(*known));
+        return;
+    }
+    knownSizes().remove(item);
+    m_ui->totalSizeField->setText(localized("Calculating..."));
+    QPointer<BasicInfoPane> self(this);
+    runInBackground([self, item] {
+        const auto basic = item.fileSystem()->basicAttributes(item);
+        const FileSize size = basic ? basic->totalSize() : FileSize::unknown();
+        runOnMainThread([self, item, size] {
+            knownSizes().setValue(item, size);
+            if (!self)
+                return;
+            // The field belongs to another item once the window shows one.
+            const std::optional<Path> current
+                = self->m_reactor ? self->m_reactor->state().displayedPath() : self->m_drawn;
+            if (current == item)
+                self->m_ui->totalSizeField->setText(formatter.string(size));
+        });
+    });
+}
+
+void BasicInfoPane::onDateChanged(QComboBox *popup, int index)
+{
+    if (index == 0) {
+        TW_LOG_DEBUG("skipping selection of current value");
+        return;
+    }
+    const std::optional<EditableField> field = fieldOf(popup);
+    if (!field || !m_reactor)
+        return;
+    const QVariant object = popup->itemData(index);
+    if (const auto date = objectDate(object)) {
+        m_reactor->fire(info::FieldUpdated(*field, *date));
+        return;
+    }
+    const QString choice = object.toString();
+    if (choice == QLatin1String("now"))
+        m_reactor->fire(info::FieldUpdated(*field, Timestamp(std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()))));
+    else if (choice == QLatin1String("set") || choice == QLatin1String("adjust"))
+        m_reactor->fire(CommandPtr<InfoWindowState>(std::make_shared<const info::UpdateDate>(
+            *field, choice == QLatin1String("adjust"))));
+    else if (choice == QLatin1String("none"))
+        m_reactor->fire(info::FieldUpdated(*field, FieldValue()));
+}
+
+void BasicInfoPane::controlTextDidEndEditing(QLineEdit *field)
+{
+    const std::optional<EditableField> which = field ? fieldOf(field) : std::nullopt;
+    if (which && m_reactor)
+        m_reactor->fire(info::FieldUpdated(*which, field->text()));
+}
+
+QLineEdit *BasicInfoPane::nameField() const { return m_ui->nameField; }
+QLabel *BasicInfoPane::nameModifiedMarker() const { return m_ui->nameModifiedMarker; }
+QLabel *BasicInfoPane::iconButton() const { return m_ui->iconButton; }
+QLabel *BasicInfoPane::iconModifiedMarker() const { return m_ui->iconModifiedMarker; }
+QLabel *BasicInfoPane::kindLabel() const { return m_ui->kindLabel; }
+QLabel *BasicInfoPane::locationField() const { return m_ui->locationField; }
+QLabel *BasicInfoPane::totalSizeField() const { return m_ui->totalSizeField; }
+QComboBox *BasicInfoPane::createdField() const { return m_ui->createdField; }
+QComboBox *BasicInfoPane::modifiedField() const { return m_ui->modifiedField; }
+QComboBox *BasicInfoPane::accessedField() const { return m_ui->accessedField; }
+QLabel *BasicInfoPane::createdModifiedMarker() const { return m_ui->createdModifiedMarker; }
+QLabel *BasicInfoPane::modifiedModifiedMarker() const { return m_ui->modifiedModifiedMarker; }
+QLabel *BasicInfoPane::accessedModifiedMarker() const { return m_ui->accessedModifiedMarker; }
+
+} // namespace tarnwell

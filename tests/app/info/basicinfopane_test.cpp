@@ -1,0 +1,337 @@
+#include "app/info/basicinfopane.h"
+
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "app/info/infowindowevents.h"
+#include "core/fs/files.h"
+#include "core/fs/filesystem.h"
+#include "core/text/dates.h"
+#include "core/text/filesizeformatter.h"
+#include "core/util/expiringcache.h"
+#include "support/app/recordinginfoservices.h"
+#include "support/app/settle.h"
+#include "support/tempdir.h"
+
+namespace tarnwell {
+namespace {
+
+using namespace info;
+using namespace std::chrono;
+using test::settle;
+using Changes = QMap<EditableField, FieldValue>;
+
+const Timestamp kModified{seconds(1'600'000'000)};
+const Timestamp kAccessed{seconds(1'600'000'100)};
+const Timestamp kPending{seconds(1'700'000'000)};
+
+class BasicInfoPaneTest : public test::TempDir {
+protected:
+    void SetUp() override
+    {
+        TempDir::SetUp();
+        item = createFile("folder/a.txt", "hello", {kAccessed, kModified});
+        other = createFile("folder/b.txt", "bye");
+    }
+
+    void TearDown() override
+    {
+        for (const Path &path : {item, other, path("folder")})
+            knownSizes().remove(path);
+        if (stopFollowing)
+            stopFollowing();
+        TempDir::TearDown();
+    }
+
+    static InfoWindowState stateFor(QList<Path> paths, Changes changes = {})
+    {
+        InfoWindowState state;
+        state.paths = std::move(paths);
+        state.changes = std::move(changes);
+        return state;
+    }
+
+    // A store showing `paths`, keeping its reading current and recording field edits.
+    std::unique_ptr<InfoWindowStore> storeFor(QList<Path> paths)
+    {
+        auto store = std::make_unique<InfoWindowStore>(InfoWindowState(), executor);
+        store->addMiddleware([this](const Event &event, const InfoWindowState &) {
+            if (const auto *e = event.as<FieldUpdated>())
+                fieldUpdates.push_back(*e);
+        });
+        stopFollowing = followDisplayedItem(*store);
+        store->fire(Initialized(std::move(paths)));
+        settle(*executor);
+        return store;
+    }
+
+    void choose(QComboBox *popup, int index)
+    {
+        popup->setCurrentIndex(index);
+        emit popup->activated(index);
+        settle(*executor);
+    }
+
+    Path item{QByteArray("/")};
+    Path other{QByteArray("/")};
+    std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
+    std::vector<FieldUpdated> fieldUpdates;
+    Remover stopFollowing;
+};
+
+// ---- Redraw
+
+TEST_F(BasicInfoPaneTest, DrawsNameTitleKindAndLocationOfTheDisplayedItem)
+{
+    BasicInfoPane pane;
+    QWidget window;
+    pane.window = [&window] { return &window; };
+    pane.redraw(stateFor({other, item}, {}));
+    InfoWindowState state = stateFor({other, item});
+    state.displayed = 1;
+    pane.redraw(state);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("a.txt"));
+    EXPECT_EQ(pane.nameField()->text(), QStringLiteral("a.txt"));
+    EXPECT_TRUE(pane.nameModifiedMarker()->isHidden());
+    EXPECT_FALSE(pane.kindLabel()->text().isEmpty());
+    const auto volume = item.fileSystem()->volumeName(item);
+    EXPECT_EQ(pane.locationField()->text(),
+              volume.value_or(QStringLiteral("Unknown")) + path("folder").description());
+}
+
+TEST_F(BasicInfoPaneTest, RootFolderLocationIsItsVolumeAndASlash)
+{
+    const Path root = item.fileSystem()->rootPath();
+    BasicInfoPane pane;
+    pane.redraw(stateFor({root}));
+    EXPECT_EQ(pane.locationField()->text(),
+              root.fileSystem()->volumeName(root).value_or(QStringLiteral("Unknown"))
+                  + QStringLiteral("/"));
+}
+
+TEST_F(BasicInfoPaneTest, NoDisplayedItemDrawsNothingAndLeavesTheTitle)
+{
+    BasicInfoPane pane;
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("before"));
+    pane.window = [&window] { return &window; };
+    InfoWindowState state = stateFor({item});
+    state.displayed = -1;
+    pane.redraw(state);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("before"));
+    EXPECT_TRUE(pane.nameField()->text().isEmpty());
+}
+
+struct MarkerCase {
+    const char *name;
+    EditableField field;
+    FieldValue value;
+};
+
+class BasicInfoPaneMarkerTest : public BasicInfoPaneTest,
+                                public ::testing::WithParamInterface<MarkerCase> {};
+
+TEST_P(BasicInfoPaneMarkerTest, APendingEditShowsOnlyItsOwnMarker)
+{
+    BasicInfoPane pane;
+    pane.redraw(stateFor({item}, {{GetParam().field, GetParam().value}}));
+    const std::pair<EditableField, QLabel *> markers[] = {
+        {EditableField::name, pane.nameModifiedMarker()},
+        {EditableField::icon, pane.iconModifiedMarker()},
+        {EditableField::created, pane.createdModifiedMarker()},
+        {EditableField::modified, pane.modifiedModifiedMarker()},
+        {EditableField::accessed, pane.accessedModifiedMarker()},
+    };
+    for (const auto &[field, marker] : markers)
+        EXPECT_EQ(marker->isHidden(), field != GetParam().field) << fieldName(field).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , BasicInfoPaneMarkerTest,
+    ::testing::Values(MarkerCase{"name", EditableField::name, "b.txt"},
+                      MarkerCase{"icon", EditableField::icon, QImage(1, 1, QImage::Format_ARGB32)},
+                      MarkerCase{"created", EditableField::created, kPending},
+                      MarkerCase{"modified", EditableField::modified, kPending},
+                      MarkerCase{"accessedNone", EditableField::accessed, FieldValue()}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(BasicInfoPaneTest, PendingValuesAreShownBeforeTheDisk)
+{
+    BasicInfoPane pane;
+    pane.redraw(stateFor({item}, {{EditableField::name, "b.txt"},
+                                  {EditableField::modified, kPending},
+                                  {EditableField::accessed, FieldValue()}}));
+    EXPECT_EQ(pane.nameField()->text(), QStringLiteral("b.txt"));
+    EXPECT_EQ(pane.modifiedField()->itemText(0), dates::string(kPending));
+    EXPECT_EQ(pane.modifiedField()->currentIndex(), 0);
+    // "No access date" pending: the disk date stays in view.
+    EXPECT_EQ(pane.accessedField()->itemText(0), dates::string(kAccessed));
+    EXPECT_EQ(pane.accessedField()->itemText(3),
+              QStringLiteral("Copy from Modified Date (") + dates::string(kPending)
+                  + QStringLiteral(")"));
+}
+
+TEST_F(BasicInfoPaneTest, CreationDateDrawnOrShownAsMissing)
+{
+    BasicInfoPane pane;
+    const QString before = pane.modifiedField()->itemText(3);
+    pane.redraw(stateFor({item}));
+    const auto disk = Files::dates(item);
+    ASSERT_TRUE(disk);
+    if (disk->creation) {
+        EXPECT_TRUE(pane.createdField()->isEnabled());
+        EXPECT_EQ(pane.createdField()->itemText(0), dates::string(*disk->creation));
+        EXPECT_EQ(pane.modifiedField()->itemText(3),
+                  QStringLiteral("Copy from Creation Date (") + dates::string(*disk->creation)
+                      + QStringLiteral(")"));
+    } else {
+        EXPECT_FALSE(pane.createdField()->isEnabled());
+        EXPECT_EQ(pane.createdField()->itemText(0), QStringLiteral("No Created Date"));
+        EXPECT_EQ(pane.modifiedField()->itemText(3), before);
+    }
+}
+
+// ---- User actions
+
+struct DateChoiceCase {
+    const char *name;
+    int index;
+    bool fires;
+    bool emptyValue;
+    std::optional<Timestamp> date; // the date fired, when it is a fixed one
+};
+
+class BasicInfoPaneDateChoiceTest : public BasicInfoPaneTest,
+                                    public ::testing::WithParamInterface<DateChoiceCase> {};
+
+TEST_P(BasicInfoPaneDateChoiceTest, AccessedPopupChoiceFiresItsEdit)
+{
+    const DateChoiceCase &c = GetParam();
+    auto store = storeFor({item});
+    BasicInfoPane pane;
+    pane.attach(*store);
+    const Timestamp before = time_point_cast<nanoseconds>(system_clock::now());
+    choose(pane.accessedField(), c.index);
+    if (!c.fires) {
+        EXPECT_TRUE(fieldUpdates.empty());
+        return;
+    }
+    ASSERT_EQ(fieldUpdates.size(), 1u);
+    EXPECT_EQ(fieldUpdates[0].field, EditableField::accessed);
+    if (c.emptyValue) {
+        EXPECT_TRUE(fieldUpdates[0].value.isEmpty());
+    } else if (c.date) {
+        EXPECT_EQ(fieldUpdates[0].value, FieldValue(*c.date));
+    } else {
+        ASSERT_TRUE(fieldUpdates[0].value.toDate());
+        EXPECT_GE(*fieldUpdates[0].value.toDate(), before);
+    }
+    EXPECT_FALSE(pane.accessedModifiedMarker()->isHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(, BasicInfoPaneDateChoiceTest,
+                         ::testing::Values(DateChoiceCase{"current", 0, false, false, {}},
+                                           DateChoiceCase{"now", 2, true, false, {}},
+                                           DateChoiceCase{"copyModified", 3, true, false, kModified},
+                                           DateChoiceCase{"none", 7, true, true, {}}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(BasicInfoPaneTest, SetAndAdjustOpenTheirSheets)
+{
+    test::ScopedRecordingInfoServices services;
+    auto store = storeFor({item});
+    QWidget window;
+    store->fire(WindowLoaded(&window));
+    BasicInfoPane pane;
+    pane.attach(*store);
+    choose(pane.modifiedField(), 5);
+    choose(pane.modifiedField(), 6);
+    ASSERT_EQ(services->sheets.size(), 2u);
+    EXPECT_FALSE(services->sheets[0].adjuster);
+    EXPECT_EQ(services->sheets[0].field, EditableField::modified);
+    EXPECT_TRUE(services->sheets[1].adjuster);
+    EXPECT_TRUE(fieldUpdates.empty());
+}
+
+TEST_F(BasicInfoPaneTest, EndingTheNameEditFiresTheTextWhichTheDiskNameCancels)
+{
+    auto store = storeFor({item});
+    BasicInfoPane pane;
+    pane.attach(*store);
+    pane.nameField()->setText(QStringLiteral("c.txt"));
+    emit pane.nameField()->editingFinished();
+    settle(*executor);
+    ASSERT_EQ(fieldUpdates.size(), 1u);
+    EXPECT_EQ(fieldUpdates[0].field, EditableField::name);
+    EXPECT_EQ(fieldUpdates[0].value, FieldValue("c.txt"));
+    EXPECT_FALSE(pane.nameModifiedMarker()->isHidden());
+
+    pane.nameField()->setText(QStringLiteral("a.txt"));
+    emit pane.nameField()->editingFinished();
+    settle(*executor);
+    EXPECT_EQ(fieldUpdates.back().value, FieldValue("a.txt"));
+    EXPECT_TRUE(store->state().changes.isEmpty());
+    EXPECT_TRUE(pane.nameModifiedMarker()->isHidden());
+}
+
+// ---- Total size
+
+TEST_F(BasicInfoPaneTest, SizeIsComputedOffTheGuiThreadAndCached)
+{
+    const Path folder = path("folder");
+    BasicInfoPane pane;
+    pane.redraw(stateFor({folder}));
+    EXPECT_EQ(pane.totalSizeField()->text(), QStringLiteral("Calculating..."));
+    settle(*executor);
+    const auto cached = knownSizes().value(folder);
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->actual, 8); // "hello" and "bye"
+    EXPECT_EQ(pane.totalSizeField()->text(), FileSizeFormatter().string(*cached));
+}
+
+TEST_F(BasicInfoPaneTest, CachedSizeIsShownWithoutComputing)
+{
+    const FileSize fake{12345, 4096};
+    knownSizes().setValue(item, fake);
+    BasicInfoPane pane;
+    pane.redraw(stateFor({item}));
+    EXPECT_EQ(pane.totalSizeField()->text(), FileSizeFormatter().string(fake));
+    settle(*executor);
+    EXPECT_EQ(knownSizes().value(item), fake);
+}
+
+TEST_F(BasicInfoPaneTest, SizeFinishingForAnItemNoLongerShownOnlyLandsInTheCache)
+{
+    const Path folder = path("folder");
+    const FileSize fake{777, 777};
+    knownSizes().setValue(item, fake);
+    auto store = storeFor({folder, item});
+    BasicInfoPane pane;
+    pane.attach(*store); // starts the folder's walk
+    store->fire(SelectedPathUpdated(item));
+    executor->drain(); // redraws from the cache before the walk's result comes back
+    settle(*executor);
+    EXPECT_EQ(pane.totalSizeField()->text(), FileSizeFormatter().string(fake));
+    ASSERT_TRUE(knownSizes().value(folder));
+    EXPECT_EQ(knownSizes().value(folder)->actual, 8);
+}
+
+TEST_F(BasicInfoPaneTest, ItemThatHasGoneCachesAnUnknownSize)
+{
+    const Path gone = path("folder/gone");
+    BasicInfoPane pane;
+    pane.redraw(stateFor({gone}));
+    settle(*executor);
+    EXPECT_EQ(knownSizes().value(gone), FileSize::unknown());
+    EXPECT_EQ(pane.totalSizeField()->text(), FileSizeFormatter().string(FileSize::unknown()));
+    knownSizes().remove(gone);
+}
+
+} // namespace
+} // namespace tarnwell
