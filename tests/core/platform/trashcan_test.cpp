@@ -1,0 +1,107 @@
+#include "core/platform/trashcan.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "support/tempdir.h"
+
+namespace tarnwell::trash {
+namespace {
+
+class TrashCanTest : public test::TempDir {
+protected:
+    QByteArray uidText() const { return QByteArray::number(static_cast<qulonglong>(::geteuid())); }
+    MountEntry mountAt(const QByteArray &relative) const
+    {
+        MountEntry entry;
+        entry.mountPoint = at(relative);
+        entry.root = "/";
+        return entry;
+    }
+    void makeSticky(const QByteArray &relative) const
+    {
+        ASSERT_EQ(::chmod(at(relative).constData(), 01777), 0);
+    }
+    bool exists(const QByteArray &relative) const
+    {
+        struct stat st {};
+        return ::lstat(at(relative).constData(), &st) == 0;
+    }
+};
+
+TEST_F(TrashCanTest, FindsHomeAndMountTrashesButNotLinkedOrUnguardedOnes)
+{
+    createFolder("home/Trash/files");
+    createFolder("mnt/.Trash-" + uidText() + "/files");
+    createFolder("mnt/.Trash/" + uidText() + "/files");
+    makeSticky("mnt/.Trash");
+    // A shared trash that is not sticky, and a per-user trash that is only a link.
+    createFolder("open/.Trash/" + uidText() + "/files");
+    createFolder("elsewhere/files");
+    createFolder("linked");
+    createSymlink("linked/.Trash-" + uidText(), at("elsewhere"));
+
+    const auto folders = trashFolders(at("home/Trash"),
+                                      {mountAt("mnt"), mountAt("open"), mountAt("linked"),
+                                       mountAt("mnt"), mountAt("none")},
+                                      ::geteuid());
+    const std::vector<QByteArray> expected{at("home/Trash"), at("mnt/.Trash/" + uidText()),
+                                           at("mnt/.Trash-" + uidText())};
+    EXPECT_EQ(folders, expected);
+}
+
+TEST_F(TrashCanTest, NoFoldersWhenNothingExists)
+{
+    EXPECT_TRUE(trashFolders(at("home/Trash"), {mountAt("mnt")}, ::geteuid()).empty());
+    const auto count = countItems({at("home/Trash")});
+    ASSERT_TRUE(count.ok());
+    EXPECT_EQ(*count, 0);
+    EXPECT_TRUE(emptyFolders({}).ok());
+}
+
+TEST_F(TrashCanTest, CountsAndEmptiesWithoutFollowingLinks)
+{
+    createFile("outside/keep.txt", "precious");
+    createFile("outside/folder/inner.txt", "also precious");
+    createFile("home/Trash/files/a.txt", "a");
+    createFile("home/Trash/info/a.txt.trashinfo", "[Trash Info]\n");
+    createFile("home/Trash/files/folder/deep/b.txt", "b");
+    createFile("home/Trash/files/locked/c.txt", "c");
+    ASSERT_EQ(::chmod(at("home/Trash/files/locked").constData(), 0555), 0);
+    createSymlink("home/Trash/files/link", at("outside/keep.txt"));
+    createSymlink("home/Trash/files/folderlink", at("outside/folder"));
+    createFile("home/Trash/directorysizes", "1 2 folder\n");
+    createFile("mnt/.Trash-" + uidText() + "/files/x", "x");
+    const std::vector<QByteArray> folders{at("home/Trash"), at("mnt/.Trash-" + uidText())};
+
+    const auto before = countItems(folders);
+    ASSERT_TRUE(before.ok()) << before.error().message.toStdString();
+    EXPECT_EQ(*before, 6);
+
+    const auto emptied = emptyFolders(folders);
+    ASSERT_TRUE(emptied.ok()) << emptied.error().message.toStdString();
+
+    const auto after = countItems(folders);
+    ASSERT_TRUE(after.ok());
+    EXPECT_EQ(*after, 0);
+    EXPECT_FALSE(exists("home/Trash/info/a.txt.trashinfo"));
+    EXPECT_FALSE(exists("home/Trash/directorysizes"));
+    EXPECT_TRUE(exists("home/Trash/files"));
+    EXPECT_TRUE(exists("home/Trash/info"));
+    EXPECT_EQ(readFile("outside/keep.txt"), "precious");
+    EXPECT_EQ(readFile("outside/folder/inner.txt"), "also precious");
+}
+
+TEST_F(TrashCanTest, TrashFolderThatIsALinkIsNotEmptied)
+{
+    createFile("outside/files/keep.txt", "precious");
+    createSymlink("Trash", at("outside"));
+    EXPECT_FALSE(emptyFolders({at("Trash")}).ok());
+    EXPECT_FALSE(countItems({at("Trash")}).ok());
+    EXPECT_EQ(readFile("outside/files/keep.txt"), "precious");
+}
+
+} // namespace
+} // namespace tarnwell::trash
