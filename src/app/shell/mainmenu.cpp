@@ -8,6 +8,9 @@
 #include <QMenuBar>
 #include <QPointer>
 
+#include "app/shell/cleaningactions.h"
+#include "app/shell/menucommand.h"
+
 namespace tarnwell {
 
 namespace {
@@ -21,6 +24,18 @@ QAction *makeAction(QObject *owner, const char *objectName, const QString &title
     action->setObjectName(QLatin1String(objectName));
     action->setShortcut(shortcut);
     return action;
+}
+
+void fireOnTrigger(QAction *action, MenuCommand command)
+{
+    QObject::connect(action, &QAction::triggered, action,
+                     [command = std::move(command)] { command.execute(); });
+}
+
+void addItem(QMenu *menu, const char *objectName)
+{
+    if (QAction *item = MainMenu::action(QLatin1String(objectName)))
+        menu->addAction(item);
 }
 
 } // namespace
@@ -38,6 +53,41 @@ void MainMenu::createActions(QObject *owner)
     QObject::connect(quit, &QAction::triggered, qApp, &QApplication::closeAllWindows);
     QObject::connect(quit, &QAction::triggered, qApp, &QApplication::quit,
                      Qt::QueuedConnection);
+
+    fireOnTrigger(makeAction(owner, kFileInfoItem, QApplication::translate("MainMenu", "Get &Info…"),
+                             QKeySequence::UnknownKey),
+                  MenuCommand::fileInfo());
+    fireOnTrigger(makeAction(owner, kFinderInfoItem,
+                             QApplication::translate("MainMenu", "File Manager P&roperties…"),
+                             QKeySequence::UnknownKey),
+                  MenuCommand::finderInfo());
+    QAction *preferences = makeAction(owner, kPreferencesItem,
+                                      QApplication::translate("MainMenu", "&Preferences…"),
+                                      QKeySequence::Preferences);
+    preferences->setMenuRole(QAction::PreferencesRole);
+    fireOnTrigger(preferences, MenuCommand::preferences());
+
+    auto *cleaning = new CleaningActions(owner);
+    cleaning->setObjectName(QStringLiteral("cleaningActions"));
+    QObject::connect(makeAction(owner, kEmptyTrashItem,
+                                QApplication::translate("MainMenu", "&Empty Trash…"),
+                                QKeySequence::UnknownKey),
+                     &QAction::triggered, cleaning, &CleaningActions::emptyTrash);
+    for (const auto &[name, title] :
+         {std::pair{kRelaunchFinderItem, QApplication::translate("MainMenu", "&Relaunch File Manager")},
+          std::pair{kQuitFinderItem, QApplication::translate("MainMenu", "&Quit File Manager")}}) {
+        QAction *item = makeAction(owner, name, title, QKeySequence::UnknownKey);
+        QObject::connect(item, &QAction::triggered, cleaning,
+                         [cleaning, item] { cleaning->killFinder(item); });
+    }
+}
+
+CleaningActions *MainMenu::cleaningActions()
+{
+    if (!g_owner)
+        return nullptr;
+    return g_owner->findChild<CleaningActions *>(QStringLiteral("cleaningActions"),
+                                                 Qt::FindDirectChildrenOnly);
 }
 
 QAction *MainMenu::action(const QString &objectName)
@@ -51,11 +101,21 @@ void MainMenu::populate(QMenuBar *bar)
 {
     QMenu *file = bar->addMenu(QApplication::translate("MainMenu", "&File"));
     file->setObjectName(QLatin1String(kFileMenu));
-    if (QAction *close = action(QLatin1String(kCloseItem)))
-        file->addAction(close);
+    addItem(file, kFileInfoItem);
+    addItem(file, kFinderInfoItem);
     file->addSeparator();
-    if (QAction *quit = action(QLatin1String(kQuitItem)))
-        file->addAction(quit);
+    addItem(file, kCloseItem);
+    file->addSeparator();
+    addItem(file, kPreferencesItem);
+    file->addSeparator();
+    addItem(file, kQuitItem);
+
+    QMenu *cleaning = bar->addMenu(QApplication::translate("MainMenu", "&Clean"));
+    cleaning->setObjectName(QLatin1String(kCleaningMenu));
+    addItem(cleaning, kEmptyTrashItem);
+    cleaning->addSeparator();
+    addItem(cleaning, kRelaunchFinderItem);
+    addItem(cleaning, kQuitFinderItem);
 }
 
 void MainMenu::install(QMainWindow *window) { populate(window->menuBar()); }

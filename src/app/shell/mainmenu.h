@@ -6,11 +6,14 @@
 #include <QString>
 
 class QAction;
+class QMenu;
 class QMainWindow;
 class QMenuBar;
 class QObject;
 
 namespace tarnwell {
+
+class CleaningActions;
 
 class MainMenu {
 public:
@@ -20,12 +23,22 @@ public:
     static constexpr const char kFileMenu[] = "fileMenu";
     static constexpr const char kCloseItem[] = "closeWindow";
     static constexpr const char kQuitItem[] = "quit";
+    static constexpr const char kFileInfoItem[] = "showTWInfo";
+    static constexpr const char kFinderInfoItem[] = "showFinderInfo";
+    static constexpr const char kPreferencesItem[] = "showPreferences";
+    static constexpr const char kCleaningMenu[] = "cleaningMenu";
+    static constexpr const char kEmptyTrashItem[] = "emptyTrash";
+    // The file manager's items; only the one whose name contains "quit" leaves it quit.
+    static constexpr const char kRelaunchFinderItem[] = "relaunchFinder";
+    static constexpr const char kQuitFinderItem[] = "quitFinder";
 
     // Makes the actions once, owned by `owner` (the application delegate); later calls
     // change nothing. Close starts unconnected: the delegate points it at the window.
     static void createActions(QObject *owner);
     // The application-owned action of that name, or null.
     static QAction *action(const QString &objectName);
+    // What the cleaning items call; tests give it a fake environment.
+    static CleaningActions *cleaningActions();
 
     // Puts the main menu on the window's menu bar.
     static void install(QMainWindow *window);

@@ -1,0 +1,261 @@
+#include "app/shell/mainmenu.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "app/shell/appdelegate.h"
+#include "app/shell/cleaningactions.h"
+#include "app/shell/filemanagerbridge.h"
+#include "app/shell/heldkeys.h"
+#include "app/shell/menucommand.h"
+#include "core/platform/userdefaults.h"
+#include "core/store/executor.h"
+#include "support/logcapture.h"
+#include "support/recordingcommands.h"
+#include "support/tempdir.h"
+
+namespace tarnwell {
+namespace {
+
+class NoKeys final : public KeyboardState {
+public:
+    std::optional<QString> heldCharacters(const Logger &) const override { return std::nullopt; }
+    ModifierKeys heldModifiers() const override { return {}; }
+};
+
+class FakeFileManager final : public FileManagerBridge {
+public:
+    std::vector<bool> quits; // the relaunch flag of each call
+    std::optional<Error> failure;
+    void quit(bool relaunch, Done done) override
+    {
+        quits.push_back(relaunch);
+        if (failure)
+            done(*failure);
+        else
+            done({});
+    }
+};
+
+class MainMenuTest : public test::TempDir {
+protected:
+    void SetUp() override
+    {
+        TempDir::SetUp();
+        defaults = std::make_shared<UserDefaults>(QFile::decodeName(at("settings.ini")));
+        delegate = std::make_unique<AppDelegate>(
+            AppDelegate::Environment{std::make_shared<NoKeys>(), defaults, executor, false});
+        ASSERT_NE(MainMenu::cleaningActions(), nullptr);
+        MainMenu::cleaningActions()->setEnvironment(
+            {[this] { return std::vector<QByteArray>{at("Trash")}; },
+             [this] {
+                 ++confirmations;
+                 return confirm;
+             },
+             [this] { ++emptyAlerts; }, fileManager});
+    }
+    void TearDown() override
+    {
+        delegate.reset();
+        TempDir::TearDown();
+    }
+    void trigger(const char *name)
+    {
+        QAction *item = MainMenu::action(QLatin1String(name));
+        ASSERT_NE(item, nullptr) << name;
+        item->trigger();
+        executor->drain();
+    }
+    bool exists(const QByteArray &relative) const
+    {
+        struct stat st {};
+        return ::lstat(at(relative).constData(), &st) == 0;
+    }
+
+    test::LogCapture log;
+    test::ScopedRecordingCommands commands;
+    std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
+    std::shared_ptr<UserDefaults> defaults;
+    std::shared_ptr<FakeFileManager> fileManager = std::make_shared<FakeFileManager>();
+    std::unique_ptr<AppDelegate> delegate;
+    bool confirm = true;
+    int confirmations = 0;
+    int emptyAlerts = 0;
+};
+
+struct CommandItem {
+    const char *name;
+    GlobalCommand expected;
+};
+
+TEST_F(MainMenuTest, CommandItemsFireTheirGlobalCommandOnTheApplicationStore)
+{
+    const CommandItem items[] = {
+        {MainMenu::kFileInfoItem, GlobalCommand::fileInfo()},
+        {MainMenu::kFinderInfoItem, GlobalCommand::finderInfo()},
+        {MainMenu::kPreferencesItem, GlobalCommand::showPreferences()},
+    };
+    for (const CommandItem &item : items) {
+        SCOPED_TRACE(item.name);
+        trigger(item.name);
+        ASSERT_FALSE(commands->executed().empty());
+        EXPECT_EQ(commands->executed().back().command, item.expected);
+        EXPECT_EQ(commands->executed().back().context.selection, std::nullopt);
+    }
+    EXPECT_EQ(commands->commands().size(), std::size(items));
+}
+
+TEST_F(MainMenuTest, ListCommandCarriesItsItemsOrNone)
+{
+    const QList<Path> items{Path("/tmp/a"), Path("/tmp/b")};
+    MenuCommand::list(items).execute();
+    MenuCommand::list().execute();
+    executor->drain();
+    const std::vector<GlobalCommand> expected{GlobalCommand::list(items), GlobalCommand::list()};
+    EXPECT_EQ(commands->commands(), expected);
+}
+
+TEST_F(MainMenuTest, WindowMenusHoldTheItemsByName)
+{
+    QMainWindow window;
+    MainMenu::install(&window);
+    const struct {
+        const char *menu;
+        std::vector<const char *> items;
+    } menus[] = {
+        {MainMenu::kFileMenu,
+         {MainMenu::kFileInfoItem, MainMenu::kFinderInfoItem, MainMenu::kCloseItem,
+          MainMenu::kPreferencesItem, MainMenu::kQuitItem}},
+        {MainMenu::kCleaningMenu,
+         {MainMenu::kEmptyTrashItem, MainMenu::kRelaunchFinderItem, MainMenu::kQuitFinderItem}},
+    };
+    for (const auto &menu : menus) {
+        auto *found = window.menuBar()->findChild<QMenu *>(QLatin1String(menu.menu));
+        ASSERT_NE(found, nullptr) << menu.menu;
+        std::vector<QString> names;
+        for (const QAction *item : found->actions()) {
+            if (!item->isSeparator())
+                names.push_back(item->objectName());
+        }
+        std::vector<QString> expected(menu.items.begin(), menu.items.end());
+        EXPECT_EQ(names, expected) << menu.menu;
+    }
+}
+
+TEST_F(MainMenuTest, EmptyTrashOnAnEmptyTrashOnlySaysSo)
+{
+    createFolder("Trash/files");
+    trigger(MainMenu::kEmptyTrashItem);
+    EXPECT_EQ(emptyAlerts, 1);
+    EXPECT_EQ(confirmations, 0);
+    EXPECT_EQ(log.matching("number of items in trash: 0").size(), 1u);
+}
+
+TEST_F(MainMenuTest, EmptyTrashAsksAndEmptiesOnlyWhenConfirmed)
+{
+    createFile("outside/keep.txt", "precious");
+    createFile("Trash/files/a.txt", "a");
+    createFile("Trash/info/a.txt.trashinfo", "[Trash Info]\n");
+    createSymlink("Trash/files/link", at("outside/keep.txt"));
+
+    confirm = false;
+    trigger(MainMenu::kEmptyTrashItem);
+    EXPECT_EQ(confirmations, 1);
+    EXPECT_TRUE(exists("Trash/files/a.txt")) << "declining keeps everything";
+    EXPECT_TRUE(log.matching("failed").empty());
+
+    confirm = true;
+    trigger(MainMenu::kEmptyTrashItem);
+    EXPECT_EQ(confirmations, 2);
+    EXPECT_EQ(emptyAlerts, 0);
+    EXPECT_FALSE(exists("Trash/files/a.txt"));
+    EXPECT_FALSE(exists("Trash/files/link"));
+    EXPECT_FALSE(exists("Trash/info/a.txt.trashinfo"));
+    EXPECT_EQ(readFile("outside/keep.txt"), "precious");
+    EXPECT_EQ(log.matching("number of items in trash: 2").size(), 2u) << "once for each attempt";
+}
+
+TEST_F(MainMenuTest, UnreadableTrashIsLoggedAndNothingIsAsked)
+{
+    createFolder("elsewhere/files");
+    createFile("elsewhere/files/a.txt", "a");
+    createSymlink("Trash", at("elsewhere"));
+    trigger(MainMenu::kEmptyTrashItem);
+    EXPECT_EQ(confirmations + emptyAlerts, 0);
+    EXPECT_EQ(log.matching("failed to count items in trash: ").size(), 1u);
+    EXPECT_TRUE(exists("elsewhere/files/a.txt"));
+}
+
+TEST_F(MainMenuTest, OnlyTheQuitItemLeavesTheFileManagerQuit)
+{
+    trigger(MainMenu::kRelaunchFinderItem);
+    trigger(MainMenu::kQuitFinderItem);
+    MainMenu::cleaningActions()->killFinder(nullptr);
+    QAction unnamed;
+    MainMenu::cleaningActions()->killFinder(&unnamed);
+    const std::vector<bool> expected{true, false, true, true};
+    EXPECT_EQ(fileManager->quits, expected);
+    EXPECT_TRUE(log.matching("failed to restart finder").empty());
+
+    fileManager->failure = Error{EPERM, QStringLiteral("not allowed")};
+    trigger(MainMenu::kRelaunchFinderItem);
+    EXPECT_EQ(log.matching("failed to restart finder. not allowed").size(), 1u);
+}
+
+TEST(CleaningAlerts, SayWhatTheActionDoes)
+{
+    const auto confirm = CleaningActions::makeConfirmationAlert();
+    EXPECT_EQ(confirm->text(),
+              QStringLiteral("Are you sure you want to remove the items in the Trash permanently?"));
+    EXPECT_EQ(confirm->informativeText(), QStringLiteral("You cannot undo this action."));
+    ASSERT_NE(confirm->defaultButton(), nullptr);
+    EXPECT_EQ(confirm->defaultButton()->text(), QStringLiteral("Empty Trash"));
+    auto *escape = qobject_cast<QPushButton *>(confirm->escapeButton());
+    ASSERT_NE(escape, nullptr);
+    EXPECT_EQ(escape->text(), QStringLiteral("Abort"));
+
+    const auto empty = CleaningActions::makeAlreadyEmptyAlert();
+    EXPECT_EQ(empty->text(), QStringLiteral("Trash Can is already empty."));
+    ASSERT_EQ(empty->buttons().size(), 1);
+    EXPECT_EQ(empty->buttons()[0]->text(), QStringLiteral("OK"));
+}
+
+struct TerminationRow {
+    const char *name;
+    pid_t pid;
+    uid_t owner;
+    QByteArray command;
+    bool allowed;
+};
+
+class FileManagerTermination : public ::testing::TestWithParam<TerminationRow> {};
+
+TEST_P(FileManagerTermination, SignalsOnlyTheUsersOwnFileManager)
+{
+    const TerminationRow &row = GetParam();
+    EXPECT_EQ(mayTerminate(row.pid, row.owner, 1000, row.command).ok(), row.allowed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, FileManagerTermination,
+    ::testing::Values(TerminationRow{"fileManager", 4242, 1000, "nautilus", true},
+                      TerminationRow{"otherUser", 4242, 0, "nautilus", false},
+                      TerminationRow{"sessionShell", 4242, 1000, "gnome-shell", false},
+                      TerminationRow{"plasma", 4242, 1000, "plasmashell", false},
+                      TerminationRow{"unknownProgram", 4242, 1000, "", false},
+                      TerminationRow{"init", 1, 1000, "systemd", false},
+                      TerminationRow{"thisProgram", ::getpid(), 1000, "tarnwell", false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace tarnwell
