@@ -1,0 +1,98 @@
+#pragma once
+// The controller of a list window, which is also the window: it loads "ListWindow.ui", shows
+// its store's outline model in the outline view, takes dropped files through the drop
+// target, carries the shared main menu, and turns the user's toolbar, menu, mouse and key
+// actions into commands and events on its own store (`core`). Other windows put paths into
+// the list by firing ItemsAddedEvent into `core`, also before the window has loaded.
+//
+// The window loads when it is first shown: it announces itself to the application-wide store
+// (windowOpened), adds a middleware there that forwards renames made elsewhere as ItemsMoved,
+// subscribes to `core` and wires the view. Closing announces windowClosed and removes the
+// middleware; from then on the application state lets the controller go (deleteLater).
+// GUI thread, except dropped(), which only fires into the store.
+
+#include <memory>
+
+#include <QMainWindow>
+#include <QModelIndex>
+
+#include "app/list/filedropdestination.h"
+#include "app/list/listwindowcommands.h"
+#include "app/list/listwindowstate.h"
+#include "core/store/store.h"
+
+class QAction;
+class QTreeView;
+
+namespace Ui {
+class ListWindow;
+}
+
+namespace tarnwell::listwindow {
+
+class ListWindow final : public QMainWindow, public FileDropDelegate {
+    Q_OBJECT
+public:
+    // `dataSource` and `executor` default to a new model and the GUI event loop (tests give
+    // their own).
+    explicit ListWindow(std::shared_ptr<ListWindowDataSource2> dataSource = {},
+                        std::shared_ptr<Executor> executor = {}, QWidget *parent = nullptr);
+    ~ListWindow() override;
+
+    ListWindowStore &core() { return m_core; }
+
+    // Loads the window when it has not yet, then shows it in front.
+    void showWindow();
+    bool isLoaded() const { return m_loaded; }
+
+    QTreeView *outlineView() const;
+    FileDropDestination *dragAndDropDestination() const;
+    QAction *moveItemsToolbarButton() const;
+    QAction *copyItemsToolbarButton() const;
+
+    void dropped(const QList<QUrl> &files) override;
+
+public Q_SLOTS:
+    void addItem();
+    void addContents();
+    void removeItem();
+    void moveSelectedToTrash();
+    void openInfoWindow();
+    void showFinderInfo();
+    void openSelectedFiles();
+    void copySelectedItems();
+    void moveSelectedItems();
+    void convertToUpperCase();
+    void convertToLowerCase();
+    void convertToTitleCase();
+    void clearCreatorField();
+    void clearTypeField();
+    void copyNamesOfSelectedItems();
+    // Only from a menu item whose "tag" property is 0: the batch rename of the selection.
+    void renameSelectedItems(QAction *sender);
+    // Edits the name of the current row in place; nothing without a current row.
+    void editNameOfSelectedItem();
+    // By the item's "tag" property: 3 or 5 info windows, 4 open; others nothing.
+    void onToolbarItemSelected(QAction *sender);
+    void openInInfoWindowOnDoubleClick(const QModelIndex &index);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void windowDidLoad();
+    void windowWillClose();
+    void outlineViewSelectionDidChange();
+    void redraw(const ListWindowState &state);
+    void disconnectGlobalObserver();
+
+    std::unique_ptr<Ui::ListWindow> m_ui;
+    ListWindowStore m_core;
+    Remover m_globalObserverDisconnect;
+    bool m_loaded = false;
+    bool m_closed = false;
+};
+
+} // namespace tarnwell::listwindow

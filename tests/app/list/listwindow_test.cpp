@@ -1,0 +1,232 @@
+// The list window controller: loading and closing as the application store sees them, rows
+// from ItemsAddedEvent and drops, the actions that fire global commands on the selection, and
+// renames made elsewhere reaching the rows while the window is open.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMimeData>
+#include <QDropEvent>
+#include <QDragEnterEvent>
+#include <QPointer>
+#include <QTest>
+#include <QTreeView>
+
+#include "app/list/listwindow.h"
+#include "app/list/listwindowevents.h"
+#include "core/store/applicationevents.h"
+#include "core/store/applicationstore.h"
+#include "core/store/executor.h"
+#include "support/recordingcommands.h"
+#include "support/tempdir.h"
+#include "support/waitfor.h"
+
+namespace tarnwell::listwindow {
+namespace {
+
+void runAtOnce(std::function<void()> task) { task(); }
+
+class ListWindowTest : public test::TempDir {
+protected:
+    void SetUp() override
+    {
+        TempDir::SetUp();
+        for (const char *name : { "a", "b", "c" })
+            createFile(name);
+        publishApplicationStore(&appStore);
+        appStore.addMiddleware([this](const Event &event, const GlobalState &) {
+            if (const auto *e = event.as<ApplicationEvents>())
+                announced.push_back(e->kind());
+        });
+        window = new ListWindow(std::make_shared<ListWindowDataSource2>(runAtOnce), executor);
+    }
+    void TearDown() override
+    {
+        drain();
+        delete window.data();
+        publishApplicationStore(nullptr);
+        TempDir::TearDown();
+    }
+    void drain()
+    {
+        // The two stores feed each other; run both until neither has work.
+        for (int i = 0; i < 4; ++i) {
+            appExecutor->drain();
+            executor->drain();
+        }
+    }
+    void open(const QList<Path> &items)
+    {
+        if (!items.isEmpty())
+            window->core().fire(ItemsAddedEvent(items));
+        window->showWindow();
+        drain();
+    }
+    QStringList rowNames() const
+    {
+        QStringList names;
+        const QAbstractItemModel *model = window->outlineView()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            names.append(model->index(row, ListWindowDataSource2::nameColumn).data().toString());
+        return names;
+    }
+    void selectRows(std::initializer_list<int> rows)
+    {
+        QTreeView *view = window->outlineView();
+        for (int row : rows)
+            view->selectionModel()->select(view->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        drain();
+    }
+
+    std::shared_ptr<ManualExecutor> appExecutor = std::make_shared<ManualExecutor>();
+    ApplicationStore appStore { GlobalState(), appExecutor };
+    std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
+    std::vector<ApplicationEvents::Case> announced;
+    test::ScopedRecordingCommands recorder;
+    QPointer<ListWindow> window;
+};
+
+TEST_F(ListWindowTest, OpensWithTheAddedItemsInOrderAndAnnouncesItself)
+{
+    open({ path("c"), path("a"), path("b") });
+    EXPECT_EQ(rowNames(), QStringList({ "c", "a", "b" }));
+    EXPECT_EQ(announced, std::vector{ ApplicationEvents::Case::windowOpened });
+    EXPECT_TRUE(appStore.state().activeWindows.contains(window.data()));
+    // Nothing selected yet: move and copy wait for a selection.
+    EXPECT_FALSE(window->moveItemsToolbarButton()->isEnabled());
+    EXPECT_FALSE(window->copyItemsToolbarButton()->isEnabled());
+    selectRows({ 1 });
+    EXPECT_TRUE(window->moveItemsToolbarButton()->isEnabled());
+    EXPECT_TRUE(window->copyItemsToolbarButton()->isEnabled());
+}
+
+TEST_F(ListWindowTest, OpensEmptyWithoutItems)
+{
+    open({});
+    EXPECT_TRUE(rowNames().isEmpty());
+}
+
+struct ActionCase {
+    const char *name;
+    std::function<void(ListWindow &)> act;
+    std::optional<GlobalCommand::Case> expected; // none: nothing is fired
+};
+
+QAction *taggedAction(QObject *owner, int tag)
+{
+    auto *action = new QAction(owner);
+    action->setProperty("tag", tag);
+    return action;
+}
+
+class ListWindowActionTest : public ListWindowTest,
+                             public ::testing::WithParamInterface<ActionCase> { };
+
+TEST_P(ListWindowActionTest, FiresTheGlobalCommandOnTheSelection)
+{
+    const ActionCase &c = GetParam();
+    open({ path("a"), path("b"), path("c") });
+    selectRows({ 2, 0 });
+    c.act(*window);
+    drain();
+    const auto executed = recorder->executed();
+    if (!c.expected) {
+        EXPECT_TRUE(executed.empty());
+        return;
+    }
+    ASSERT_EQ(executed.size(), 1u);
+    EXPECT_EQ(executed[0].command.kind(), *c.expected);
+    // Tree order, whatever the order of selecting.
+    const QList<Path> selection { path("a"), path("c") };
+    if (*c.expected == GlobalCommand::Case::rename) {
+        EXPECT_EQ(executed[0].command.items(), selection);
+        EXPECT_EQ(executed[0].command.parent(), window.data());
+    } else {
+        EXPECT_FALSE(executed[0].command.items().has_value());
+        EXPECT_EQ(executed[0].context.itemsOf(executed[0].command), selection);
+    }
+}
+
+using C = GlobalCommand::Case;
+INSTANTIATE_TEST_SUITE_P(Actions, ListWindowActionTest,
+    ::testing::Values(
+        ActionCase { "info", [](ListWindow &w) { w.openInfoWindow(); }, C::fileInfo },
+        ActionCase { "finderInfo", [](ListWindow &w) { w.showFinderInfo(); }, C::finderInfo },
+        ActionCase { "open", [](ListWindow &w) { w.openSelectedFiles(); }, C::open },
+        ActionCase { "copyButton", [](ListWindow &w) { w.copyItemsToolbarButton()->trigger(); }, C::copy },
+        ActionCase { "moveButton", [](ListWindow &w) { w.moveItemsToolbarButton()->trigger(); }, C::move },
+        ActionCase { "toolbarTag3", [](ListWindow &w) { w.onToolbarItemSelected(taggedAction(&w, 3)); }, C::fileInfo },
+        ActionCase { "toolbarTag4", [](ListWindow &w) { w.onToolbarItemSelected(taggedAction(&w, 4)); }, C::open },
+        ActionCase { "toolbarTag5", [](ListWindow &w) { w.onToolbarItemSelected(taggedAction(&w, 5)); }, C::fileInfo },
+        ActionCase { "toolbarTag0", [](ListWindow &w) { w.onToolbarItemSelected(taggedAction(&w, 0)); }, std::nullopt },
+        ActionCase { "toolbarTag6", [](ListWindow &w) { w.onToolbarItemSelected(taggedAction(&w, 6)); }, std::nullopt },
+        ActionCase { "toolbarUntagged", [](ListWindow &w) { w.onToolbarItemSelected(new QAction(&w)); }, std::nullopt },
+        ActionCase { "renameTag0", [](ListWindow &w) { w.renameSelectedItems(taggedAction(&w, 0)); }, C::rename },
+        ActionCase { "renameTag1", [](ListWindow &w) { w.renameSelectedItems(taggedAction(&w, 1)); }, std::nullopt },
+        ActionCase { "renameNoSender", [](ListWindow &w) { w.renameSelectedItems(nullptr); }, std::nullopt }),
+    [](const ::testing::TestParamInfo<ActionCase> &info) { return std::string(info.param.name); });
+
+TEST_F(ListWindowTest, DoubleClickOpensTheInfoWindowOfThatRow)
+{
+    open({ path("a"), path("b") });
+    window->openInInfoWindowOnDoubleClick(window->outlineView()->model()->index(1, 1));
+    window->openInInfoWindowOnDoubleClick(QModelIndex());
+    drain();
+    const auto commands = recorder->commands();
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0], GlobalCommand::fileInfo(QList<Path>{ path("b") }));
+}
+
+TEST_F(ListWindowTest, DroppedFilesBecomeRowsWithTheirExactBytes)
+{
+    // A name that is not UTF-8 arrives percent-encoded, as file managers send it.
+    const QByteArray odd = root() + "/caf\xe9 \xff.txt";
+    open({ path("a") });
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"),
+                 "file://" + QUrl::fromLocalFile(QFile::decodeName(path("c").native())).path(QUrl::FullyEncoded).toLatin1()
+                     + "\r\nhttps://example.org/x\r\nfile://" + odd.toPercentEncoding("/") + "\r\n");
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window->dragAndDropDestination(), &enter);
+    QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window->dragAndDropDestination(), &event);
+    ASSERT_TRUE(event.isAccepted());
+    TW_TRY_VERIFY((drain(), window->core().state().dataSource->items().size() == 3));
+    const auto &items = window->core().state().dataSource->items();
+    EXPECT_EQ(items[1]->source(), path("c"));
+    EXPECT_EQ(items[2]->source().native(), odd);
+}
+
+TEST_F(ListWindowTest, RenamesElsewhereReachTheRowsOnlyWhileOpen)
+{
+    open({ path("a"), path("b") });
+    appStore.fire(ApplicationEvents::itemsRenamed(PathMap{ { path("a"), path("x") } }));
+    drain();
+    EXPECT_EQ(rowNames(), QStringList({ "x", "b" }));
+
+    window->close();
+    drain();
+    EXPECT_EQ(announced,
+              (std::vector{ ApplicationEvents::Case::windowOpened, ApplicationEvents::Case::itemsRenamed,
+                            ApplicationEvents::Case::windowClosed }));
+    EXPECT_FALSE(appStore.state().activeWindows.contains(window.data()));
+    if (window) {
+        appStore.fire(ApplicationEvents::itemsRenamed(PathMap{ { path("b"), path("y") } }));
+        drain();
+        EXPECT_EQ(window->core().state().dataSource->items()[1]->source(), path("b"));
+    }
+}
+
+TEST_F(ListWindowTest, ControlWClosesAndOtherKeysDoNot)
+{
+    open({});
+    QTest::keyClick(window.data(), Qt::Key_W);
+    QTest::keyClick(window.data(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(window->isVisible());
+    QTest::keyClick(window.data(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(window->isVisible());
+}
+
+} // namespace
+} // namespace tarnwell::listwindow
