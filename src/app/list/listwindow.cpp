@@ -105,6 +105,10 @@ void ListWindow::windowDidLoad()
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(true);
     header->setSortIndicator(-1, Qt::AscendingOrder);
+    header->resizeSection(ListWindowDataSource2::iconColumn, 36);
+    header->resizeSection(ListWindowDataSource2::nameColumn, 220);
+    header->resizeSection(ListWindowDataSource2::createdColumn, 150);
+    header->resizeSection(ListWindowDataSource2::modifiedColumn, 150);
     connect(header, &QHeaderView::sortIndicatorChanged, model,
             [model](int column, Qt::SortOrder order) { model->sort(column, order); });
     connect(m_ui->outlineView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
