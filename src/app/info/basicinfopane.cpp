@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMimeDatabase>
 #include <QSignalBlocker>
+#include <QStyle>
 
 #include "app/info/infowindowevents.h"
 #include "core/fs/attributeviews.h"
@@ -52,12 +53,16 @@ std::optional<EditableField> fieldOf(const QObject *control)
     return ok ? editableFieldFromRawValue(raw) : std::nullopt;
 }
 
-// The freedesktop icon of the item's type.
-QIcon iconFor(const Path &item)
+// The freedesktop icon of the item's type; the style's file or folder icon where the desktop
+// has no icon theme.
+QIcon iconFor(const Path &item, const QStyle *style)
 {
     static const QMimeDatabase mimes;
     const QMimeType type = mimes.mimeTypeForFile(item.description());
-    return QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+    const QIcon fallback = style->standardIcon(
+        type.inherits(QStringLiteral("inode/directory")) ? QStyle::SP_DirIcon
+                                                         : QStyle::SP_FileIcon);
+    return QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName(), fallback));
 }
 
 } // namespace
@@ -129,7 +134,7 @@ void BasicInfoPane::redraw(const InfoWindowState &state)
     m_ui->locationField->setText((volume ? *volume : localized("Unknown"))
                                  + (parent ? *parent : fs.rootPath()).description());
 
-    m_ui->iconButton->setPixmap(iconFor(*item).pixmap(64, 64));
+    m_ui->iconButton->setPixmap(iconFor(*item, style()).pixmap(64, 64));
     m_ui->iconModifiedMarker->setVisible(state.changes.contains(EditableField::icon));
 
     if (const auto disk = Files::dates(*item)) {

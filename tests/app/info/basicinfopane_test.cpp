@@ -100,6 +100,7 @@ TEST_F(BasicInfoPaneTest, DrawsNameTitleKindAndLocationOfTheDisplayedItem)
     EXPECT_EQ(pane.nameField()->text(), QStringLiteral("a.txt"));
     EXPECT_TRUE(pane.nameModifiedMarker()->isHidden());
     EXPECT_FALSE(pane.kindLabel()->text().isEmpty());
+    EXPECT_FALSE(pane.iconButton()->pixmap().isNull());
     const auto volume = item.fileSystem()->volumeName(item);
     EXPECT_EQ(pane.locationField()->text(),
               volume.value_or(QStringLiteral("Unknown")) + path("folder").description());
