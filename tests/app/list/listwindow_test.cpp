@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QDropEvent>
 #include <QDragEnterEvent>
@@ -216,6 +217,34 @@ TEST_F(ListWindowTest, RenamesElsewhereReachTheRowsOnlyWhileOpen)
         drain();
         EXPECT_EQ(window->core().state().dataSource->items()[1]->source(), path("b"));
     }
+}
+
+TEST_F(ListWindowTest, EditsTheNameOfTheSelectedRowOnly)
+{
+    open({ path("a"), path("b") });
+    QTreeView *view = window->outlineView();
+    window->editNameOfSelectedItem();
+    EXPECT_EQ(view->findChild<QLineEdit *>(), nullptr);
+
+    view->setCurrentIndex(view->model()->index(1, 0));
+    drain();
+    window->editNameOfSelectedItem();
+    const auto *editor = view->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "b"); // the name column
+}
+
+TEST_F(ListWindowTest, TwoWindowsWithTheSameFileBothFollowARename)
+{
+    ListWindow *other = new ListWindow(std::make_shared<ListWindowDataSource2>(runAtOnce), executor);
+    other->core().fire(ItemsAddedEvent({ path("b") }));
+    other->showWindow();
+    open({ path("a"), path("b") });
+    appStore.fire(ApplicationEvents::itemsRenamed(PathMap{ { path("b"), path("z") } }));
+    drain();
+    EXPECT_EQ(rowNames(), QStringList({ "a", "z" }));
+    EXPECT_EQ(other->core().state().dataSource->items()[0]->source(), path("z"));
+    delete other;
 }
 
 TEST_F(ListWindowTest, ControlWClosesAndOtherKeysDoNot)
