@@ -93,7 +93,8 @@ std::optional<ItemRecord> ItemRecord::read(const Path &path)
     r.allocated = static_cast<int64_t>(sx.stx_blocks) * 512;
     r.accessed = timestampFrom(sx.stx_atime.tv_sec, sx.stx_atime.tv_nsec);
     r.modified = timestampFrom(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
-    if (sx.stx_mask & STATX_BTIME)
+    // Some file systems set the birth-time bit but leave the field zero: no date, not 1970.
+    if ((sx.stx_mask & STATX_BTIME) && (sx.stx_btime.tv_sec != 0 || sx.stx_btime.tv_nsec != 0))
         r.created = timestampFrom(sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec);
     r.immutable = (sx.stx_attributes_mask & STATX_ATTR_IMMUTABLE)
         && (sx.stx_attributes & STATX_ATTR_IMMUTABLE);
