@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QWidget>
 
+#include "app/shell/desktopcommandexecutor.h"
 #include "app/shell/heldkeys.h"
 #include "app/shell/droprouting.h"
 #include "app/shell/mainmenu.h"
@@ -55,6 +56,11 @@ AppDelegate::AppDelegate(Environment environment, QObject *parent)
     WindowTracker::instance(); // sees every window from the first
     MainMenu::createActions(this);
     publishApplicationStore(m_reactor.get());
+    if (m_environment.installCommandExecutor) {
+        m_previousCommandExecutor = GlobalCommandExecutor::installed();
+        m_commandExecutor = std::make_shared<DesktopCommandExecutor>();
+        GlobalCommandExecutor::install(m_commandExecutor);
+    }
     g_shared = this;
 }
 
@@ -64,6 +70,8 @@ AppDelegate::~AppDelegate()
         g_shared = nullptr;
     if (applicationStore() == m_reactor.get())
         publishApplicationStore(nullptr);
+    if (m_commandExecutor && GlobalCommandExecutor::installed() == m_commandExecutor)
+        GlobalCommandExecutor::install(m_previousCommandExecutor);
     delete m_mainWindow.data();
 }
 

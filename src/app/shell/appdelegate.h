@@ -6,7 +6,8 @@
 // client, points the menu's Close item at the active window, runs the recorded drop action
 // or else the start-up action from the settings, and shows the small main window when no
 // other window has opened. The application quits when its last window closes, except while
-// background work holds it open. GUI thread.
+// background work holds it open. While it lives, the desktop executor carries out global
+// commands (unless the environment says otherwise). GUI thread.
 
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "core/fs/path.h"
 #include "core/platform/logger.h"
 #include "core/store/applicationstore.h"
+#include "core/store/globalcommandexecutor.h"
 
 namespace tarnwell {
 
@@ -40,6 +42,8 @@ public:
         std::shared_ptr<UserDefaults> defaults;     // default: the settings file
         std::shared_ptr<Executor> storeExecutor;    // default: the GUI thread's event loop
         bool setUpLogging = true;
+        // Installs the desktop executor of global commands for the delegate's life.
+        bool installCommandExecutor = true;
     };
 
     explicit AppDelegate(QObject *parent = nullptr);
@@ -81,6 +85,8 @@ private:
     std::unique_ptr<ApplicationStore> m_reactor;
     std::optional<DropLaunch> m_dropLaunch;
     Logger m_log;
+    std::shared_ptr<GlobalCommandExecutor> m_commandExecutor;
+    std::shared_ptr<GlobalCommandExecutor> m_previousCommandExecutor;
     QPointer<MainWindow> m_mainWindow;
 };
 

@@ -47,7 +47,7 @@ protected:
     AppDelegate &makeDelegate()
     {
         delegate = std::make_unique<AppDelegate>(
-            AppDelegate::Environment{keyboard, defaults, executor, false});
+            AppDelegate::Environment{keyboard, defaults, executor, false, false});
         return *delegate;
     }
     // The event loop's turns after launching, then the store's queue.

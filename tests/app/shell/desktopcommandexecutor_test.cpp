@@ -1,0 +1,279 @@
+// The desktop executor of global commands on real files in a temporary folder: copy and move
+// never replace, the copy-over-itself and nothing-to-move alerts, ItemsMoved and ItemsTrashed
+// back on the firing store; the file manager, the URL opener and the panels are stand-ins.
+
+#include "app/shell/desktopcommandexecutor.h"
+
+#include <sys/stat.h>
+
+#include <mutex>
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QThreadPool>
+
+#include "core/store/executor.h"
+#include "core/store/sharedevents.h"
+#include "core/store/store.h"
+#include "core/util/background.h"
+#include "support/logcapture.h"
+#include "support/tempdir.h"
+#include "support/waitfor.h"
+
+namespace tarnwell {
+namespace {
+
+struct OutcomeState {
+    QList<PathMap> moved;
+    QList<ItemsTrashed> trashed;
+    void react(const Event &event)
+    {
+        if (const auto *m = event.as<ItemsMoved>())
+            moved << m->items;
+        if (const auto *t = event.as<ItemsTrashed>())
+            trashed << *t;
+    }
+};
+
+struct RecordingFileManager final : FileManagerBridge {
+    void showItems(const QStringList &uris) override { shown << uris; }
+    void showItemProperties(const QStringList &uris) override { properties << uris; }
+    QList<QStringList> shown, properties;
+};
+
+struct RecordingWindows final : CommandWindows {
+    void showFileInfo(const QList<Path> &items) override { info << items; }
+    void showList(const QList<Path> &items) override { lists << items; }
+    void showSearch() override { ++searches; }
+    QList<QList<Path>> info, lists;
+    int searches = 0;
+};
+
+class DesktopCommandExecutorTest : public test::TempDir {
+protected:
+    void SetUp() override
+    {
+        TempDir::SetUp();
+        m_previousData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", at("data/share"));
+        DesktopCommandExecutor::Environment environment;
+        environment.fileManager = fileManager;
+        environment.windows = windows;
+        environment.openUrl = [this](const QUrl &url) {
+            std::lock_guard guard(lock);
+            opened << url;
+            return true;
+        };
+        // Like the real panels: the choice arrives on the work pool.
+        environment.chooseDirectory = [this](std::function<void(const Path &)> callback) {
+            ++panels;
+            if (chosenFolder)
+                runInBackground([callback, folder = *chosenFolder] { callback(folder); });
+        };
+        environment.chooseItems = [this](std::function<void(const QList<Path> &)> callback) {
+            ++panels;
+            runInBackground([callback, items = chosenItems] { callback(items); });
+        };
+        executor = std::make_unique<DesktopCommandExecutor>(std::move(environment));
+    }
+    void TearDown() override
+    {
+        workPool().waitForDone();
+        qputenv("XDG_DATA_HOME", m_previousData);
+        TempDir::TearDown();
+    }
+
+    void run(const GlobalCommand &command, std::optional<QList<Path>> selection = std::nullopt)
+    {
+        GlobalCommandContext context;
+        context.selection = std::move(selection);
+        context.stateDescription = QStringLiteral("test state");
+        context.firingStore = store.sink();
+        executor->execute(command, context);
+        settle();
+    }
+    // Lets the work pool and the GUI thread's queue finish, then reduces what was fired.
+    void settle()
+    {
+        workPool().waitForDone();
+        QCoreApplication::processEvents();
+        workPool().waitForDone();
+        storeExecutor->drain();
+    }
+    static QMessageBox *alert(const char *name)
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String(name) && widget->isVisible())
+                return qobject_cast<QMessageBox *>(widget);
+        return nullptr;
+    }
+    static void click(QMessageBox *box, const QString &text)
+    {
+        for (QAbstractButton *button : box->buttons())
+            if (button->text() == text)
+                return button->click();
+        ADD_FAILURE() << "no button " << text.toStdString();
+    }
+    bool exists(const QByteArray &relative) const
+    {
+        struct stat st {};
+        return ::lstat(at(relative).constData(), &st) == 0;
+    }
+
+    std::shared_ptr<RecordingFileManager> fileManager = std::make_shared<RecordingFileManager>();
+    std::shared_ptr<RecordingWindows> windows = std::make_shared<RecordingWindows>();
+    std::shared_ptr<ManualExecutor> storeExecutor = std::make_shared<ManualExecutor>();
+    Store<OutcomeState> store{OutcomeState(), storeExecutor};
+    std::unique_ptr<DesktopCommandExecutor> executor;
+    std::optional<Path> chosenFolder;
+    QList<Path> chosenItems;
+    std::mutex lock;
+    QList<QUrl> opened;
+    int panels = 0;
+
+private:
+    QByteArray m_previousData;
+};
+
+TEST_F(DesktopCommandExecutorTest, CopiesIntoTheChosenFolderAndNeverReplaces)
+{
+    createFile("a/x", "new x");
+    createFile("a/y", "y");
+    createFile("b/x", "old x");
+    chosenFolder = createFolder("b");
+    run(GlobalCommand::copy(QList<Path>{path("a/x"), path("a/y")}));
+    EXPECT_EQ(readFile("b/x"), "old x");
+    EXPECT_EQ(readFile("b/y"), "y");
+    EXPECT_EQ(readFile("a/x"), "new x");
+    EXPECT_EQ(readFile("a/y"), "y");
+    EXPECT_EQ(alert(DesktopCommandExecutor::kCopyOverItselfAlert), nullptr);
+    EXPECT_TRUE(store.state().moved.isEmpty());
+}
+
+TEST_F(DesktopCommandExecutorTest, CopyOverItselfAsksAndContinuesWithTheRest)
+{
+    struct Case {
+        const char *button;
+        bool copied;
+    };
+    for (const Case &c : {Case{"Continue Copying", true}, Case{"Cancel", false}}) {
+        SCOPED_TRACE(c.button);
+        createFile("a/x", "x");
+        createFile("c/y", "y");
+        chosenFolder = createFolder("a");
+        run(GlobalCommand::copy(QList<Path>{path("a/x"), path("c/y")}));
+        QMessageBox *box = nullptr;
+        TW_TRY_VERIFY((box = alert(DesktopCommandExecutor::kCopyOverItselfAlert)));
+        EXPECT_FALSE(box->iconPixmap().isNull()); // the application icon
+        EXPECT_FALSE(exists("a/y"));
+        click(box, QString::fromLatin1(c.button));
+        settle();
+        EXPECT_EQ(exists("a/y"), c.copied);
+        EXPECT_EQ(readFile("a/x"), "x");
+        ::unlink(at("a/y").constData());
+        ::unlink(at("a/x").constData());
+        ::unlink(at("c/y").constData());
+    }
+}
+
+TEST_F(DesktopCommandExecutorTest, MoveReportsOnlyTheMovesThatSucceeded)
+{
+    createFile("a/x", "x");
+    createFile("a/y", "new y");
+    createFile("b/y", "old y");
+    chosenFolder = createFolder("b");
+    run(GlobalCommand::move(QList<Path>{path("a/x"), path("a/y")}));
+    ASSERT_EQ(store.state().moved.size(), 1);
+    EXPECT_EQ(store.state().moved.first(), (PathMap{{path("a/x"), path("b/x")}}));
+    EXPECT_EQ(readFile("b/x"), "x");
+    EXPECT_FALSE(exists("a/x"));
+    EXPECT_EQ(readFile("a/y"), "new y");
+    EXPECT_EQ(readFile("b/y"), "old y");
+}
+
+TEST_F(DesktopCommandExecutorTest, MoveIntoItsOwnFolderTellsAndFiresNothing)
+{
+    createFile("a/x", "x");
+    chosenFolder = createFolder("a");
+    run(GlobalCommand::move(QList<Path>{path("a/x")}));
+    QMessageBox *box = nullptr;
+    TW_TRY_VERIFY((box = alert(DesktopCommandExecutor::kNothingToMoveAlert)));
+    EXPECT_EQ(box->text(), QStringLiteral("No items needed to be moved to \"a\""));
+    box->close();
+    settle();
+    EXPECT_TRUE(store.state().moved.isEmpty());
+    EXPECT_EQ(readFile("a/x"), "x");
+}
+
+TEST_F(DesktopCommandExecutorTest, CommandsWithoutItemsTakeTheSelectionOrStop)
+{
+    createFile("a/x", "x");
+    chosenFolder = createFolder("b");
+    // No selection to fall back on: nothing is asked, nothing moves.
+    run(GlobalCommand::copy());
+    run(GlobalCommand::move());
+    run(GlobalCommand::reveal());
+    run(GlobalCommand::trash());
+    EXPECT_EQ(panels, 0);
+    EXPECT_TRUE(fileManager->shown.isEmpty());
+    EXPECT_TRUE(exists("a/x"));
+    {
+        test::LogCapture log;
+        run(GlobalCommand::open());
+        ASSERT_EQ(log.matching("there is no scenario where we ask which files to open").size(), 1u);
+        EXPECT_EQ(log.matching("there is no scenario").front().level, spdlog::level::err);
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    // A selection, even an empty one, stands for the items.
+    run(GlobalCommand::copy(), QList<Path>{path("a/x")});
+    EXPECT_EQ(readFile("b/x"), "x");
+    run(GlobalCommand::fileInfo(), QList<Path>{});
+    ASSERT_EQ(windows->info.size(), 1);
+    EXPECT_TRUE(windows->info.first().isEmpty());
+    // The application-wide store asks for the items to show.
+    chosenItems = {path("a/x")};
+    run(GlobalCommand::fileInfo());
+    TW_TRY_COMPARE(windows->info.size(), 2);
+    EXPECT_EQ(windows->info.last(), QList<Path>{path("a/x")});
+    run(GlobalCommand::list());
+    ASSERT_EQ(windows->lists.size(), 1);
+    EXPECT_TRUE(windows->lists.first().isEmpty());
+}
+
+TEST_F(DesktopCommandExecutorTest, TrashesIntoTheHomeTrashAndReportsWhatWent)
+{
+    createFile("a/x", "x");
+    run(GlobalCommand::trash(QList<Path>{path("a/x"), path("a/missing")}));
+    ASSERT_EQ(store.state().trashed.size(), 1);
+    const ItemsTrashed &outcome = store.state().trashed.first();
+    EXPECT_EQ(outcome.items, QList<Path>{path("a/x")});
+    EXPECT_TRUE(outcome.error.has_value());
+    EXPECT_FALSE(exists("a/x"));
+    EXPECT_EQ(readFile("data/share/Trash/files/x"), "x");
+}
+
+TEST_F(DesktopCommandExecutorTest, HandsFileUrisToTheFileManagerAndTheOpener)
+{
+    // Quotes, backslashes and spaces go through as URI text, never as script text.
+    const QList<Path> items{createFile("a/say \"hi\"\\"), createFolder("a/sub dir")};
+    const QStringList uris{QUrl::fromLocalFile(QString::fromUtf8(at("a/say \"hi\"\\"))).toString(
+                               QUrl::FullyEncoded),
+                           QUrl::fromLocalFile(QString::fromUtf8(at("a/sub dir"))).toString(
+                               QUrl::FullyEncoded)};
+    run(GlobalCommand::reveal(items));
+    run(GlobalCommand::finderInfo(items));
+    run(GlobalCommand::open(items));
+    EXPECT_EQ(fileManager->shown, QList<QStringList>{uris});
+    EXPECT_EQ(fileManager->properties, QList<QStringList>{uris});
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0].toLocalFile().toUtf8(), at("a/say \"hi\"\\"));
+    EXPECT_EQ(opened[1].toLocalFile().toUtf8(), at("a/sub dir"));
+    EXPECT_TRUE(uris[0].startsWith(QStringLiteral("file:///")));
+    EXPECT_FALSE(uris[0].contains(QLatin1Char('"')));
+}
+
+} // namespace
+} // namespace tarnwell
