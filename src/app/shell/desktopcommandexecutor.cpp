@@ -82,12 +82,12 @@ QMessageBox *makeAlert(QMessageBox::Icon style, const char *objectName, const QS
 
 } // namespace
 
-void DBusFileManagerBridge::showItems(const QStringList &uris)
+void DBusFileManagerView::showItems(const QStringList &uris)
 {
     callFileManager(QStringLiteral("ShowItems"), uris);
 }
 
-void DBusFileManagerBridge::showItemProperties(const QStringList &uris)
+void DBusFileManagerView::showItemProperties(const QStringList &uris)
 {
     callFileManager(QStringLiteral("ShowItemProperties"), uris);
 }
@@ -110,7 +110,7 @@ DesktopCommandExecutor::DesktopCommandExecutor(Environment environment)
     : m_environment(std::move(environment))
 {
     if (!m_environment.fileManager)
-        m_environment.fileManager = std::make_shared<DBusFileManagerBridge>();
+        m_environment.fileManager = std::make_shared<DBusFileManagerView>();
     if (!m_environment.windows)
         m_environment.windows = std::make_shared<LoggingCommandWindows>();
     if (!m_environment.openUrl)

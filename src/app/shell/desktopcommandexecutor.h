@@ -23,9 +23,9 @@ class QMessageBox;
 namespace tarnwell {
 
 // The session's file manager (org.freedesktop.FileManager1); called on the GUI thread.
-class FileManagerBridge {
+class FileManagerView {
 public:
-    virtual ~FileManagerBridge() = default;
+    virtual ~FileManagerView() = default;
     // Opens a file manager window selecting the items (file URIs).
     virtual void showItems(const QStringList &uris) = 0;
     // Opens the file manager's properties window of the items (file URIs).
@@ -33,7 +33,7 @@ public:
 };
 
 // Talks to org.freedesktop.FileManager1 on the session bus; failures are logged.
-class DBusFileManagerBridge final : public FileManagerBridge {
+class DBusFileManagerView final : public FileManagerView {
 public:
     void showItems(const QStringList &uris) override;
     void showItemProperties(const QStringList &uris) override;
@@ -59,7 +59,7 @@ public:
 class DesktopCommandExecutor final : public GlobalCommandExecutor {
 public:
     struct Environment {
-        std::shared_ptr<FileManagerBridge> fileManager;  // default: D-Bus
+        std::shared_ptr<FileManagerView> fileManager;  // default: D-Bus
         std::shared_ptr<CommandWindows> windows;         // default: logs
         std::function<bool(const QUrl &)> openUrl;       // default: QDesktopServices
         // default: Dialogs::chooseDirectory (callback on the work pool)

@@ -4,6 +4,10 @@
 
 #include "app/shell/desktopcommandexecutor.h"
 
+#include "app/rename/renameconfirmationdialog.h"
+#include "app/rename/renamedialog.h"
+#include "core/store/applicationevents.h"
+
 #include <sys/stat.h>
 
 #include <mutex>
@@ -11,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QApplication>
 #include <QMessageBox>
 #include <QThreadPool>
@@ -29,8 +36,12 @@ namespace {
 struct OutcomeState {
     QList<PathMap> moved;
     QList<ItemsTrashed> trashed;
+    QList<PathMap> renamed;
     void react(const Event &event)
     {
+        if (const auto *r = event.as<ApplicationEvents>();
+            r && r->kind() == ApplicationEvents::Case::itemsRenamed)
+            renamed << r->items();
         if (const auto *m = event.as<ItemsMoved>())
             moved << m->items;
         if (const auto *t = event.as<ItemsTrashed>())
@@ -38,7 +49,7 @@ struct OutcomeState {
     }
 };
 
-struct RecordingFileManager final : FileManagerBridge {
+struct RecordingFileManager final : FileManagerView {
     void showItems(const QStringList &uris) override { shown << uris; }
     void showItemProperties(const QStringList &uris) override { properties << uris; }
     QList<QStringList> shown, properties;
@@ -116,6 +127,13 @@ protected:
             if (button->text() == text)
                 return button->click();
         ADD_FAILURE() << "no button " << text.toStdString();
+    }
+    static RenameDialog *visibleRenameDialog()
+    {
+        for (QWidget *widget : QApplication::allWidgets())
+            if (auto *dialog = qobject_cast<RenameDialog *>(widget); dialog && dialog->isVisible())
+                return dialog;
+        return nullptr;
     }
     bool exists(const QByteArray &relative) const
     {
@@ -273,6 +291,63 @@ TEST_F(DesktopCommandExecutorTest, HandsFileUrisToTheFileManagerAndTheOpener)
     EXPECT_EQ(opened[1].toLocalFile().toUtf8(), at("a/sub dir"));
     EXPECT_TRUE(uris[0].startsWith(QStringLiteral("file:///")));
     EXPECT_FALSE(uris[0].contains(QLatin1Char('"')));
+}
+
+TEST_F(DesktopCommandExecutorTest, RenameWithoutAParentShowsTheDialogAndFiresNothing)
+{
+    run(GlobalCommand::rename(QList<Path>{createFile("a.txt", "A")}));
+    RenameDialog *dialog = nullptr;
+    TW_TRY_VERIFY((dialog = visibleRenameDialog()));
+    EXPECT_EQ(dialog->parentWidget(), nullptr);
+    dialog->close();
+    settle();
+    EXPECT_TRUE(store.state().renamed.isEmpty());
+    EXPECT_EQ(readFile("a.txt"), "A");
+}
+
+TEST_F(DesktopCommandExecutorTest, RenameSheetConfirmsAndReportsOnlyWhatWasRenamed)
+{
+    struct Case {
+        const char *button;
+        PathMap expected;
+    };
+    for (const Case &c :
+         {Case{"abortButton", {}}, Case{"renameRemainingButton", {{path("a.txt"), path("a")}}}}) {
+        SCOPED_TRACE(c.button);
+        QWidget parent;
+        parent.show();
+        const Path a = createFile("a.txt", "A"), b = createFile("b.md", "B");
+        run(GlobalCommand::rename(QList<Path>{a, b}, &parent));
+        RenameDialog *dialog = nullptr;
+        TW_TRY_VERIFY((dialog = visibleRenameDialog()));
+        EXPECT_EQ(dialog->parentWidget(), &parent);
+        // Remove ".txt" from the names, keeping no extension apart.
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("nameValue"));
+        ASSERT_NE(name, nullptr);
+        QTest::keyClicks(name, QStringLiteral(".txt"));
+        auto *type = dialog->findChild<QComboBox *>(QStringLiteral("nameModificationType"));
+        type->setCurrentIndex(1);
+        Q_EMIT type->activated(1);
+        dialog->findChild<QAbstractButton *>(QStringLiteral("preserveExtensionsCheckbox"))->click();
+        auto *execute = dialog->findChild<QAbstractButton *>(QStringLiteral("executeButton"));
+        TW_TRY_VERIFY(execute->isEnabled());
+        execute->click();
+        RenameConfirmationDialog *confirmation = nullptr;
+        TW_TRY_VERIFY((confirmation = parent.findChild<RenameConfirmationDialog *>()));
+        // Only the item whose name the rule changes is asked about.
+        EXPECT_EQ(confirmation->items(), QList<Path>{a});
+        QSignalSpy finished(confirmation, &QDialog::finished);
+        confirmation->findChild<QAbstractButton *>(QString::fromLatin1(c.button))->click();
+        TW_TRY_COMPARE(finished.size(), 1);
+        settle();
+        if (c.expected.isEmpty())
+            EXPECT_TRUE(store.state().renamed.isEmpty());
+        else
+            EXPECT_EQ(store.state().renamed, QList<PathMap>{c.expected});
+        EXPECT_EQ(readFile("b.md"), "B");
+        for (const char *left : {"a.txt", "a", "b.md"})
+            ::unlink(at(left).constData());
+    }
 }
 
 } // namespace
