@@ -54,7 +54,7 @@ protected:
         TempDir::SetUp();
         defaults = std::make_shared<UserDefaults>(QFile::decodeName(at("settings.ini")));
         delegate = std::make_unique<AppDelegate>(
-            AppDelegate::Environment{std::make_shared<NoKeys>(), defaults, executor, false});
+            AppDelegate::Environment{std::make_shared<NoKeys>(), defaults, executor, false, false});
         ASSERT_NE(MainMenu::cleaningActions(), nullptr);
         MainMenu::cleaningActions()->setEnvironment(
             {[this] { return std::vector<QByteArray>{at("Trash")}; },
