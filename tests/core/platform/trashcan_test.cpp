@@ -1,10 +1,14 @@
 #include "core/platform/trashcan.h"
 
+#include <optional>
+
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "support/asuser.h"
 #include "support/tempdir.h"
 
 namespace tarnwell::trash {
@@ -101,6 +105,34 @@ TEST_F(TrashCanTest, TrashFolderThatIsALinkIsNotEmptied)
     EXPECT_FALSE(emptyFolders({at("Trash")}).ok());
     EXPECT_FALSE(countItems({at("Trash")}).ok());
     EXPECT_EQ(readFile("outside/files/keep.txt"), "precious");
+}
+
+TEST_F(TrashCanTest, ReadOnlyFoldersOfTheUserAreEmptiedToo)
+{
+    uid_t uid = ::geteuid();
+    gid_t gid = ::getegid();
+    if (uid == 0) {
+        const passwd *nobody = ::getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        uid = nobody->pw_uid;
+        gid = nobody->pw_gid;
+    }
+    ASSERT_EQ(::chmod(root().constData(), 0755), 0) << "so the user can reach the trash";
+    createFile("Trash/files/locked/inner/c.txt", "c");
+    createFile("Trash/info/locked.trashinfo", "[Trash Info]\n");
+    for (const char *relative : {"Trash", "Trash/files", "Trash/info", "Trash/files/locked",
+                                 "Trash/files/locked/inner", "Trash/files/locked/inner/c.txt",
+                                 "Trash/info/locked.trashinfo"})
+        ASSERT_EQ(::lchown(at(relative).constData(), uid, gid), 0) << relative;
+    ASSERT_EQ(::chmod(at("Trash/files/locked/inner").constData(), 0555), 0);
+    ASSERT_EQ(::chmod(at("Trash/files/locked").constData(), 0555), 0);
+
+    std::optional<Result<void>> emptied;
+    test::asUnprivilegedUser([&] { emptied = emptyFolders({at("Trash")}); });
+    ASSERT_TRUE(emptied.has_value());
+    EXPECT_TRUE(emptied->ok()) << emptied->error().message.toStdString();
+    EXPECT_FALSE(exists("Trash/files/locked"));
+    EXPECT_FALSE(exists("Trash/info/locked.trashinfo"));
 }
 
 } // namespace
