@@ -1,5 +1,5 @@
 #pragma once
-// Moving items to the user's Trash, after the freedesktop Trash specification. QFile does
+// Moving items to the user's Trash, as the freedesktop Trash layout has it. QFile does
 // the ordinary cases (home trash, or the top-directory trash of another mount); we make
 // sure the home trash's data folder exists first, because without it QFile falls back to
 // folders relative to the working directory. A dangling symbolic link, which QFile refuses
