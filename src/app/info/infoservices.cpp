@@ -1,7 +1,5 @@
 #include "app/info/infoservices.h"
 
-#include <mutex>
-
 #include <QApplication>
 #include <QClipboard>
 
@@ -10,13 +8,13 @@
 #include "app/shell/dialogs.h"
 #include "core/store/applicationevents.h"
 #include "core/store/applicationstore.h"
+#include "core/util/installedinstance.h"
 
 namespace tarnwell {
 
 namespace {
 
-std::mutex g_lock;
-std::shared_ptr<InfoServices> g_installed;
+InstalledInstance<InfoServices, DesktopInfoServices> g_installed;
 
 // Shows the sheet; when it ends, it leaves the application's open windows, which releases
 // it, or, without an application store, deletes itself.
@@ -35,16 +33,12 @@ void begin(QDialog *sheet)
 
 void InfoServices::install(std::shared_ptr<InfoServices> services)
 {
-    std::lock_guard guard(g_lock);
-    g_installed = std::move(services);
+    g_installed.install(std::move(services));
 }
 
 std::shared_ptr<InfoServices> InfoServices::installed()
 {
-    std::lock_guard guard(g_lock);
-    if (!g_installed)
-        g_installed = std::make_shared<DesktopInfoServices>();
-    return g_installed;
+    return g_installed.get();
 }
 
 void DesktopInfoServices::showDatePicker(QWidget *parent, EditableField field,

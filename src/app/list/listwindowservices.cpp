@@ -1,7 +1,5 @@
 #include "app/list/listwindowservices.h"
 
-#include <mutex>
-
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -10,6 +8,7 @@
 #include "app/shell/dialogs.h"
 #include "core/platform/trash.h"
 #include "core/text/localized.h"
+#include "core/util/installedinstance.h"
 
 namespace tarnwell::listwindow {
 namespace {
@@ -41,23 +40,18 @@ public:
     Result<Path> moveToTrash(const Path &item) override { return trash::moveToTrash(item); }
 };
 
-std::mutex g_lock;
-std::shared_ptr<ListWindowServices> g_installed;
+InstalledInstance<ListWindowServices, DesktopServices> g_installed;
 
 } // namespace
 
 void ListWindowServices::install(std::shared_ptr<ListWindowServices> services)
 {
-    std::lock_guard guard(g_lock);
-    g_installed = std::move(services);
+    g_installed.install(std::move(services));
 }
 
 std::shared_ptr<ListWindowServices> ListWindowServices::installed()
 {
-    std::lock_guard guard(g_lock);
-    if (!g_installed)
-        g_installed = std::make_shared<DesktopServices>();
-    return g_installed;
+    return g_installed.get();
 }
 
 } // namespace tarnwell::listwindow

@@ -1,8 +1,7 @@
 #include "core/store/globalcommandexecutor.h"
 
-#include <mutex>
-
 #include "core/util/log.h"
+#include "core/util/installedinstance.h"
 
 namespace tarnwell {
 
@@ -18,23 +17,18 @@ public:
     }
 };
 
-std::mutex g_lock;
-std::shared_ptr<GlobalCommandExecutor> g_executor;
+InstalledInstance<GlobalCommandExecutor, LoggingExecutor> g_installed;
 
 } // namespace
 
 void GlobalCommandExecutor::install(std::shared_ptr<GlobalCommandExecutor> executor)
 {
-    std::lock_guard guard(g_lock);
-    g_executor = std::move(executor);
+    g_installed.install(std::move(executor));
 }
 
 std::shared_ptr<GlobalCommandExecutor> GlobalCommandExecutor::installed()
 {
-    std::lock_guard guard(g_lock);
-    if (!g_executor)
-        g_executor = std::make_shared<LoggingExecutor>();
-    return g_executor;
+    return g_installed.get();
 }
 
 } // namespace tarnwell
