@@ -22,6 +22,7 @@
 #include "support/app/settle.h"
 #include "support/locking.h"
 #include "support/logcapture.h"
+#include "support/resourceforkbytes.h"
 #include "support/tempdir.h"
 
 namespace tarnwell {
@@ -30,6 +31,7 @@ namespace {
 using namespace info;
 using namespace std::chrono;
 using Changes = QMap<EditableField, FieldValue>;
+using test::versionFork;
 
 constexpr char kFinderInfo[] = "user.com.apple.FinderInfo";
 constexpr char kResourceFork[] = "user.com.apple.ResourceFork";
@@ -45,23 +47,6 @@ QByteArray finderInfo(const QByteArray &codes, uint16_t flags = 0)
     bytes[8] = static_cast<char>(flags >> 8);
     bytes[9] = static_cast<char>(flags & 0xFF);
     return bytes;
-}
-
-// A fork with one "vers" resource whose short version text is "1.2".
-QByteArray versionFork()
-{
-    return QByteArray::fromHex(
-        "00000020" "00000040" "0000001F" "0000004B"
-        "00000000000000000000000000000000"
-        "00000013" "01028000" "0000" "03312E32" "08312E322C20A92054"
-        "00000004" "6E6F7465"
-        "00"
-        "000000000000000000000000000000000000000000000000"
-        "001C" "0046"
-        "0001" "76657273" "0000" "0012" "43454B49" "0000" "001E"
-        "0001" "FFFF" "00" "000000" "00000000"
-        "0080" "0000" "20" "000017" "00000000"
-        "044E9A7465");
 }
 
 using test::settle;

@@ -1,0 +1,128 @@
+// See infowindow.h.
+#include "app/info/infowindow.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QToolButton>
+
+#include "app/info/basicinfopane.h"
+#include "app/info/infowindowevents.h"
+#include "app/info/infowindowtoolbarcontroller.h"
+#include "app/info/permissionspane.h"
+#include "app/shell/mainmenu.h"
+#include "core/store/applicationevents.h"
+#include "core/store/applicationstore.h"
+#include "core/util/log.h"
+#include "ui_FileInfoWindow.h"
+
+namespace tarnwell {
+
+InfoWindow::InfoWindow(std::shared_ptr<Executor> executor, QWidget *parent)
+    : QMainWindow(parent), m_ui(std::make_unique<Ui::FileInfoWindow>()),
+      m_core(InfoWindowState(), std::move(executor))
+{
+    m_ui->setupUi(this);
+    MainMenu::install(this);
+    // The store's own middleware; it goes with the store.
+    info::followDisplayedItem(m_core);
+
+    InfoWindowToolbarController *toolbar = m_ui->toolbar;
+    toolbar->setWindow(this);
+    toolbar->setCopyAttributeMenu(m_ui->copyAttributeMenu);
+    toolbar->setListViewMenu(m_ui->listViewMenu);
+    // The two menu buttons have no action of their own: a click opens the menu.
+    for (QMenu *menu : { m_ui->listViewMenu, m_ui->copyAttributeMenu }) {
+        if (auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(menu->menuAction())))
+            button->setPopupMode(QToolButton::InstantPopup);
+    }
+}
+
+InfoWindow::~InfoWindow()
+{
+    // A window deleted without closing must not leave its middleware behind.
+    releaseGlobalObserver();
+}
+
+BasicInfoPane *InfoWindow::basic() const { return m_ui->basic; }
+InfoWindowToolbarController *InfoWindow::toolbar() const { return m_ui->toolbar; }
+PermissionsPane *InfoWindow::permissions() const { return m_ui->permissions; }
+
+void InfoWindow::showWindow()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void InfoWindow::showEvent(QShowEvent *event)
+{
+    if (!m_loaded)
+        windowDidLoad();
+    QMainWindow::showEvent(event);
+}
+
+void InfoWindow::windowDidLoad()
+{
+    TW_LOG_VERBOSE("info window did load");
+    m_loaded = true;
+    if (ApplicationStore *app = applicationStore()) {
+        app->fire(ApplicationEvents::windowOpened(this));
+        // Renames made in any window reach this one; the sink goes quiet with `core`.
+        m_globalObserverRelease = app->addMiddleware(
+            [reactor = m_core.sink()](const Event &event, const GlobalState &) {
+                const auto *e = event.as<ApplicationEvents>();
+                if (e && e->kind() == ApplicationEvents::Case::itemsRenamed)
+                    reactor.fire(*e);
+            });
+    } else {
+        TW_LOG_ERROR("info window loaded without an application store");
+    }
+    m_core.fire(info::WindowLoaded(this));
+
+    m_ui->basic->window = [self = QPointer<InfoWindow>(this)]() -> QWidget * {
+        return self.data();
+    };
+    // Each pane draws the displayed item as it subscribes, in this order.
+    m_ui->basic->attach(m_core);
+    m_ui->toolbar->attach(m_core);
+    m_ui->permissions->attach(m_core);
+}
+
+void InfoWindow::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        windowWillClose();
+}
+
+void InfoWindow::windowWillClose()
+{
+    if (m_closed || !m_loaded)
+        return;
+    m_closed = true;
+    if (ApplicationStore *app = applicationStore())
+        app->fire(ApplicationEvents::windowClosed(this));
+    releaseGlobalObserver();
+}
+
+void InfoWindow::releaseGlobalObserver()
+{
+    if (m_globalObserverRelease) {
+        Remover release = std::move(m_globalObserverRelease);
+        m_globalObserverRelease = nullptr;
+        release();
+    }
+}
+
+void InfoWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Control stands in for Command.
+    if (event->key() == Qt::Key_W && (event->modifiers() & Qt::ControlModifier)) {
+        close();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+} // namespace tarnwell

@@ -1,0 +1,66 @@
+#pragma once
+// The controller of an info window, which is also the window: it owns the window's store
+// (`core`), loads "FileInfoWindow.ui" and wires the panes that the interface file makes to
+// `core`. It draws nothing itself; each pane redraws from every state of `core`. The opener
+// fires info::Initialized with the items into `core`, then shows the window.
+//
+// The window loads when it is first shown: it announces itself to the application-wide
+// store (windowOpened), joins that store as middleware to relay renames made elsewhere
+// into `core`, fires info::WindowLoaded and subscribes the panes. Closing announces
+// windowClosed and removes the middleware; from then on the application state lets the
+// controller go (deleteLater). From its making, `core` keeps its reading of the displayed
+// item current (followDisplayedItem). GUI thread.
+
+#include <memory>
+
+#include <QMainWindow>
+
+#include "app/info/infowindowcommands.h"
+#include "app/info/infowindowstate.h"
+#include "core/store/store.h"
+
+namespace Ui {
+class FileInfoWindow;
+}
+
+namespace tarnwell {
+
+class BasicInfoPane;
+class InfoWindowToolbarController;
+class PermissionsPane;
+
+class InfoWindow final : public QMainWindow {
+    Q_OBJECT
+public:
+    // `executor` defaults to the GUI event loop (tests give their own).
+    explicit InfoWindow(std::shared_ptr<Executor> executor = {}, QWidget *parent = nullptr);
+    ~InfoWindow() override;
+
+    InfoWindowStore &core() { return m_core; }
+
+    // Loads the window when it has not yet, then shows it in front.
+    void showWindow();
+    bool isLoaded() const { return m_loaded; }
+
+    BasicInfoPane *basic() const;
+    InfoWindowToolbarController *toolbar() const;
+    PermissionsPane *permissions() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void windowDidLoad();
+    void windowWillClose();
+    void releaseGlobalObserver();
+
+    std::unique_ptr<Ui::FileInfoWindow> m_ui;
+    InfoWindowStore m_core;
+    Remover m_globalObserverRelease;
+    bool m_loaded = false;
+    bool m_closed = false;
+};
+
+} // namespace tarnwell

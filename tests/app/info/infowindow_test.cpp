@@ -1,0 +1,355 @@
+// The info window controller and its toolbar: loading and closing as the application store
+// sees them, the panes drawing the displayed item, renames made elsewhere reaching the window
+// while it is open, the toolbar's global commands on the displayed item, the list and
+// rename actions, and the enabling of the copy-attribute and list menus by the item's kind.
+
+#include "app/info/infowindow.h"
+
+#include <optional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+
+#include "app/info/basicinfopane.h"
+#include "app/info/infowindowevents.h"
+#include "app/info/infowindowtoolbarcontroller.h"
+#include "app/shell/desktopcommandexecutor.h"
+#include "core/store/applicationevents.h"
+#include "core/store/applicationstore.h"
+#include "core/store/executor.h"
+#include "core/store/sharedevents.h"
+#include "support/app/recordinginfoservices.h"
+#include "support/app/settle.h"
+#include "support/asuser.h"
+#include "support/recordingcommands.h"
+#include "support/resourceforkbytes.h"
+#include "support/tempdir.h"
+#include "support/waitfor.h"
+
+namespace tarnwell {
+namespace {
+
+using Case = GlobalCommand::Case;
+using Attribute = CopyableAttribute;
+
+class InfoWindowTest : public test::TempDir {
+protected:
+    void SetUp() override
+    {
+        TempDir::SetUp();
+        createFile("a.txt", "a");
+        createFile("b.txt", "b");
+        createFile("folder/inside.txt", "x");
+        publishApplicationStore(&appStore);
+        appStore.addMiddleware([this](const Event &event, const GlobalState &) {
+            if (const auto *e = event.as<ApplicationEvents>())
+                announced.push_back(e->kind());
+        });
+        window = new InfoWindow(executor);
+    }
+    void TearDown() override
+    {
+        drain();
+        delete window.data();
+        publishApplicationStore(nullptr);
+        TempDir::TearDown();
+    }
+    void drain()
+    {
+        // The two stores feed each other, and readings come back from the work pool.
+        for (int i = 0; i < 4; ++i) {
+            appExecutor->drain();
+            test::settle(*executor);
+        }
+    }
+    void open(const QList<Path> &items)
+    {
+        window->core().fire(info::Initialized(items));
+        window->showWindow();
+        drain();
+    }
+    void display(const Path &item)
+    {
+        window->core().fire(info::SelectedPathUpdated(item));
+        drain();
+    }
+    const InfoWindowState &state() { return window->core().state(); }
+    QAction *action(const char *name) const
+    {
+        QAction *found = window->findChild<QAction *>(QLatin1String(name));
+        EXPECT_TRUE(found) << name;
+        return found;
+    }
+    // The item of `menu` tagged `tag`.
+    static QAction *tagged(QMenu *menu, int tag)
+    {
+        for (QAction *item : menu->actions()) {
+            bool ok = false;
+            if (item->property(InfoWindowToolbarController::kTagProperty).toInt(&ok) == tag && ok)
+                return item;
+        }
+        ADD_FAILURE() << "no menu item tagged " << tag;
+        return nullptr;
+    }
+    std::vector<bool> copyEnabling(std::initializer_list<Attribute> attributes) const
+    {
+        std::vector<bool> enabled;
+        for (Attribute attribute : attributes) {
+            QAction *item = tagged(window->toolbar()->copyAttributeMenu(), rawValue(attribute));
+            enabled.push_back(item && item->isEnabled());
+        }
+        return enabled;
+    }
+    std::vector<bool> listEnabling()
+    {
+        QMenu *menu = window->toolbar()->listViewMenu();
+        window->toolbar()->updateListViewMenu(menu);
+        return { tagged(menu, 1)->isEnabled(), tagged(menu, 2)->isEnabled() };
+    }
+    // The one global command fired since the last call.
+    test::ExecutedCommand lastCommand()
+    {
+        const auto executed = recorder->executed();
+        EXPECT_EQ(executed.size(), seen + 1);
+        seen = executed.size();
+        if (executed.empty())
+            return { GlobalCommand::showSearch(), {} };
+        return executed.back();
+    }
+
+    std::shared_ptr<ManualExecutor> appExecutor = std::make_shared<ManualExecutor>();
+    ApplicationStore appStore{ GlobalState(), appExecutor };
+    std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
+    std::vector<ApplicationEvents::Case> announced;
+    test::ScopedRecordingCommands recorder;
+    test::ScopedRecordingInfoServices services;
+    size_t seen = 0;
+    QPointer<InfoWindow> window;
+};
+
+TEST_F(InfoWindowTest, AnnouncesItsOpeningAndClosingOnceAndDrawsTheFirstItem)
+{
+    open({ path("a.txt"), path("b.txt") });
+    EXPECT_EQ(announced, std::vector{ ApplicationEvents::Case::windowOpened });
+    EXPECT_TRUE(appStore.state().activeWindows.contains(window.data()));
+    EXPECT_EQ(state().window.data(), window.data());
+    EXPECT_EQ(window->basic()->nameField()->text(), QStringLiteral("a.txt"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("a.txt"));
+
+    // Showing it again after a hide loads nothing twice.
+    window->hide();
+    window->showWindow();
+    drain();
+    EXPECT_EQ(announced.size(), 1u);
+
+    window->close();
+    drain();
+    EXPECT_EQ(announced, (std::vector{ ApplicationEvents::Case::windowOpened,
+                                       ApplicationEvents::Case::windowClosed }));
+    EXPECT_FALSE(appStore.state().activeWindows.contains(window.data()));
+}
+
+TEST_F(InfoWindowTest, FollowsRenamesMadeElsewhereOnlyWhileOpen)
+{
+    open({ path("a.txt"), path("b.txt") });
+    appStore.fire(ApplicationEvents::itemsRenamed({ { path("a.txt"), path("a2.txt") } }));
+    drain();
+    EXPECT_EQ(state().paths, (QList<Path>{ path("a2.txt"), path("b.txt") }));
+
+    // A rename started here reaches the window directly and again through the application
+    // store; the second time only moves lastUpdate on.
+    const PathMap renamed{ { path("b.txt"), path("b2.txt") } };
+    window->core().fire(ApplicationEvents::itemsRenamed(renamed));
+    drain();
+    const Timestamp before = state().lastUpdate;
+    appStore.fire(ApplicationEvents::itemsRenamed(renamed));
+    drain();
+    EXPECT_EQ(state().paths, (QList<Path>{ path("a2.txt"), path("b2.txt") }));
+    EXPECT_GT(state().lastUpdate, before);
+
+    window->close();
+    drain();
+    appStore.fire(ApplicationEvents::itemsRenamed({ { path("a2.txt"), path("a3.txt") } }));
+    drain();
+    EXPECT_EQ(state().paths.first(), path("a2.txt"));
+}
+
+TEST_F(InfoWindowTest, AppliesTrashReportsToItsItems)
+{
+    open({ path("a.txt"), path("b.txt") });
+    display(path("b.txt"));
+    window->core().fire(ItemsTrashed({ path("b.txt") }));
+    drain();
+    EXPECT_EQ(state().paths, QList<Path>{ path("a.txt") });
+    EXPECT_EQ(state().displayed, 0);
+    EXPECT_EQ(window->basic()->nameField()->text(), QStringLiteral("a.txt"));
+}
+
+TEST_F(InfoWindowTest, ToolbarActionsFireGlobalCommandsOnTheDisplayedItem)
+{
+    const struct {
+        const char *action;
+        Case expected;
+    } cases[] = {
+        { "revealAction", Case::reveal },  { "openAction", Case::open },
+        { "finderInfoAction", Case::finderInfo }, { "copyAction", Case::copy },
+        { "moveAction", Case::move },      { "trashAction", Case::trash },
+    };
+    open({ path("a.txt"), path("b.txt") });
+    display(path("b.txt"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action);
+        action(c.action)->trigger();
+        drain();
+        const test::ExecutedCommand fired = lastCommand();
+        EXPECT_EQ(fired.command.kind(), c.expected);
+        EXPECT_FALSE(fired.command.items()) << "acts on the selection";
+        EXPECT_EQ(fired.context.selection, QList<Path>{ path("b.txt") });
+        EXPECT_FALSE(fired.command.application());
+    }
+}
+
+TEST_F(InfoWindowTest, ListMenuOpensTheItemItsContentsOrEveryItem)
+{
+    open({ path("folder"), path("a.txt") });
+    QMenu *menu = window->toolbar()->listViewMenu();
+
+    tagged(menu, 0)->trigger();
+    drain();
+    test::ExecutedCommand fired = lastCommand();
+    EXPECT_EQ(fired.command.kind(), Case::list);
+    EXPECT_FALSE(fired.command.items());
+    EXPECT_EQ(fired.context.selection, QList<Path>{ path("folder") });
+
+    tagged(menu, 1)->trigger();
+    drain();
+    EXPECT_EQ(lastCommand().command.items(), QList<Path>{ path("folder/inside.txt") });
+
+    tagged(menu, 2)->trigger();
+    drain();
+    EXPECT_EQ(lastCommand().command.items(), (QList<Path>{ path("folder"), path("a.txt") }));
+
+    // A file has no contents: the item itself.
+    display(path("a.txt"));
+    tagged(menu, 1)->trigger();
+    drain();
+    EXPECT_FALSE(lastCommand().command.items());
+}
+
+TEST_F(InfoWindowTest, ListMenuOfAFolderThatCannotBeListedOpensTheFolder)
+{
+    const Path locked = createFolder("locked");
+    createFile("locked/hidden.txt");
+    open({ locked });
+    ASSERT_EQ(::chmod(locked.native().constData(), 0), 0);
+    test::asUnprivilegedUser(
+        [&] { tagged(window->toolbar()->listViewMenu(), 1)->trigger(); });
+    ::chmod(locked.native().constData(), 0755);
+    drain();
+    const test::ExecutedCommand fired = lastCommand();
+    EXPECT_EQ(fired.command.kind(), Case::list);
+    EXPECT_FALSE(fired.command.items());
+    EXPECT_EQ(fired.context.selection, QList<Path>{ locked });
+}
+
+TEST_F(InfoWindowTest, ListMenuOffersContentsForPlainFoldersAndAllItemsForSeveral)
+{
+    createFolder("Tool.app");
+    createSymlink("link", "folder");
+    open({ path("folder"), path("a.txt"), path("Tool.app"), path("link") });
+    EXPECT_EQ(listEnabling(), (std::vector{ true, true }));
+    for (const char *item : { "a.txt", "Tool.app", "link" }) {
+        SCOPED_TRACE(item);
+        display(path(item));
+        EXPECT_EQ(listEnabling(), (std::vector{ false, true }));
+    }
+}
+
+TEST_F(InfoWindowTest, ListMenuOfAWindowWithOneItemOffersNoAllItems)
+{
+    open({ path("folder") });
+    EXPECT_EQ(listEnabling(), (std::vector{ true, false }));
+}
+
+TEST_F(InfoWindowTest, CopyAttributeMenuFollowsTheKindOfTheDisplayedItem)
+{
+    const auto kindDependent = { Attribute::shortVersion, Attribute::longVersion,
+                                 Attribute::forkSizes,    Attribute::backupDate,
+                                 Attribute::fileType,     Attribute::creator };
+    open({ path("folder"), path("a.txt") });
+    EXPECT_EQ(copyEnabling(kindDependent), std::vector<bool>(6, false));
+
+    // No resource fork and no backup date: fork sizes and the codes only.
+    display(path("a.txt"));
+    EXPECT_EQ(copyEnabling(kindDependent),
+              (std::vector{ false, false, true, false, true, true }));
+
+    // The entries that hold for every item stay on throughout.
+    EXPECT_EQ(copyEnabling({ Attribute::kindDescription, Attribute::sizeInfo, Attribute::path,
+                             Attribute::hfsParent }),
+              std::vector<bool>(4, true));
+}
+
+TEST_F(InfoWindowTest, CopyAttributeMenuOffersVersionsOfAFileWithAVersionResource)
+{
+    TARNWELL_REQUIRE_USER_XATTRS();
+    const Path item = createFile("versioned", "data", {},
+                                 { { "user.com.apple.ResourceFork", test::versionFork() } });
+    open({ item });
+    EXPECT_EQ(copyEnabling({ Attribute::shortVersion, Attribute::longVersion }),
+              (std::vector{ true, true }));
+
+    tagged(window->toolbar()->copyAttributeMenu(), rawValue(Attribute::longVersion))->trigger();
+    drain();
+    EXPECT_EQ(services->clipboard, std::vector<QString>{ QStringLiteral("1.2") });
+}
+
+TEST_F(InfoWindowTest, CopyAttributeMenuCopiesTheDisplayedItemsText)
+{
+    open({ path("a.txt"), path("b.txt") });
+    display(path("b.txt"));
+    tagged(window->toolbar()->copyAttributeMenu(), rawValue(Attribute::path))->trigger();
+    drain();
+    EXPECT_EQ(services->clipboard, std::vector{ path("b.txt").description() });
+}
+
+TEST_F(InfoWindowTest, RenameTakesEveryItemAndTheWindowAsTheSheetsParent)
+{
+    open({ path("a.txt"), path("b.txt") });
+    action("renameAction")->trigger();
+    drain();
+    const test::ExecutedCommand fired = lastCommand();
+    EXPECT_EQ(fired.command.kind(), Case::rename);
+    EXPECT_EQ(fired.command.items(), (QList<Path>{ path("a.txt"), path("b.txt") }));
+    EXPECT_EQ(fired.command.parent(), window.data());
+}
+
+TEST_F(InfoWindowTest, TheDesktopsFileInfoOpensAShownWindowOfTheItems)
+{
+    LoggingCommandWindows().showFileInfo({ path("b.txt"), path("a.txt") });
+    appExecutor->drain();
+    ASSERT_EQ(appStore.state().activeWindows.size(), 1);
+    auto *shown = qobject_cast<InfoWindow *>(appStore.state().activeWindows.controllers().first());
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->isVisible());
+    TW_TRY_COMPARE(shown->basic()->nameField()->text(), QStringLiteral("b.txt"));
+    EXPECT_EQ(shown->core().state().paths, (QList<Path>{ path("b.txt"), path("a.txt") }));
+    const QPointer<InfoWindow> released = shown;
+    shown->close();
+    appExecutor->drain();
+    EXPECT_TRUE(appStore.state().activeWindows.isEmpty());
+    // The application state lets the controller go.
+    TW_TRY_VERIFY(released.isNull());
+}
+
+} // namespace
+} // namespace tarnwell
