@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "app/info/infowindow.h"
+#include "app/info/infowindowevents.h"
 #include "app/rename/renameconfirmationdialog.h"
 #include "app/rename/renamedialog.h"
 #include "app/shell/dialogs.h"
@@ -94,7 +96,11 @@ void DBusFileManagerView::showItemProperties(const QStringList &uris)
 
 void LoggingCommandWindows::showFileInfo(const QList<Path> &items)
 {
-    TW_LOG_INFO("info window not available yet. files={}", describePaths(items));
+    // The window keeps itself alive among the application's open windows once shown.
+    auto *window = new InfoWindow;
+    window->core().fire(info::Initialized(items));
+    TW_LOG_VERBOSE("showing info window. files={}", describePaths(items));
+    window->showWindow();
 }
 
 void LoggingCommandWindows::showList(const QList<Path> &items)
