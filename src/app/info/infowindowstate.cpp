@@ -69,6 +69,15 @@ void InfoWindowState::update(EditableField field, const FieldValue &value)
         changes.insert(field, value);
 }
 
+void InfoWindowState::follow(const PathMap &moves)
+{
+    for (auto it = moves.cbegin(); it != moves.cend(); ++it) {
+        if (const qsizetype index = paths.indexOf(it.key()); index >= 0)
+            paths[index] = it.value();
+        touch();
+    }
+}
+
 void InfoWindowState::touch()
 {
     // Strictly later than before, so that two touches within one clock tick still differ.
@@ -119,13 +128,11 @@ void InfoWindowState::react(const Event &event)
             displayed = index;
         changes.clear();
     } else if (const auto *e = event.as<ApplicationEvents>()) {
-        if (e->kind() != ApplicationEvents::Case::itemsRenamed)
-            return;
-        for (auto it = e->items().cbegin(); it != e->items().cend(); ++it) {
-            if (const qsizetype index = paths.indexOf(it.key()); index >= 0)
-                paths[index] = it.value();
-            touch();
-        }
+        if (e->kind() == ApplicationEvents::Case::itemsRenamed)
+            follow(e->items());
+    } else if (const auto *e = event.as<ItemsMoved>()) {
+        // Items moved from this window's toolbar stay shown at their new places.
+        follow(e->items);
     } else if (const auto *e = event.as<DisplayedItemRead>()) {
         if (displayedPath() != e->path)
             return;

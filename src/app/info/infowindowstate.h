@@ -19,6 +19,7 @@
 #include "core/fs/path.h"
 #include "core/fs/timestamp.h"
 #include "core/store/event.h"
+#include "core/store/pathmap.h"
 #include "core/store/selectablefilestate.h"
 
 namespace tarnwell {
@@ -57,6 +58,8 @@ private:
     // Whether `value` equals what the displayed item has.
     bool isField(EditableField field, const FieldValue &value) const;
     void update(EditableField field, const FieldValue &value);
+    // Replaces each moved or renamed item in place, moving lastUpdate on for every pair.
+    void follow(const PathMap &moves);
     void touch();
 };
 

@@ -194,6 +194,21 @@ TEST_F(InfoWindowTest, AppliesTrashReportsToItsItems)
     EXPECT_EQ(window->basic()->nameField()->text(), QStringLiteral("a.txt"));
 }
 
+TEST_F(InfoWindowTest, AnItemMovedFromItsToolbarStaysShownAtItsNewPlace)
+{
+    const Path moved = path("folder/a.txt");
+    recorder->onExecute = [moved](const GlobalCommand &command,
+                                  const GlobalCommandContext &context) {
+        if (command.kind() == Case::move && context.selection)
+            context.firingStore.fire(ItemsMoved({ { context.selection->first(), moved } }));
+    };
+    open({ path("a.txt"), path("b.txt") });
+    action("moveAction")->trigger();
+    drain();
+    EXPECT_EQ(state().paths, (QList<Path>{ moved, path("b.txt") }));
+    EXPECT_EQ(state().selectedItems(), QList<Path>{ moved });
+}
+
 TEST_F(InfoWindowTest, ToolbarActionsFireGlobalCommandsOnTheDisplayedItem)
 {
     const struct {

@@ -185,8 +185,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ev<ApplicationEvents>(ApplicationEvents::itemsRenamed({{A, P("a2")}})),
                     ev<ApplicationEvents>(ApplicationEvents::itemsRenamed({{A, P("a2")}}))},
                    {P("a2"), B, C}, 0, {}},
-        ReducerRow{"MovesAreNotFollowed",
-                   {initABC(), ev<ItemsMoved>(PathMap{{A, P("moved")}})}, ABC, 0, {}}),
+        ReducerRow{"MovesAreFollowedAndKeepEdits",
+                   {initABC(), field(EditableField::name, "x"),
+                    ev<ItemsMoved>(PathMap{{A, P("moved")}, {P("other"), P("other2")}})},
+                   {P("moved"), B, C}, 0, {{EditableField::name, "x"}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(InfoWindowState, NewStateIsEmptyAndStampedNow)
