@@ -4,16 +4,33 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 
 #include "app/list/listwindowevents.h"
 #include "app/list/outlineselection.h"
 #include "app/shell/mainmenu.h"
+#include "app/shell/pathicon.h"
+#include "app/shell/representedpaths.h"
+#include "core/fs/filesystem.h"
+#include "core/fs/files.h"
 #include "core/fs/filesystems.h"
 #include "core/store/applicationevents.h"
 #include "core/store/applicationstore.h"
 #include "core/store/globalcommands.h"
 #include "core/store/sharedevents.h"
+#include "core/text/dates.h"
+#include "core/text/localized.h"
+#include "core/text/sizetext.h"
+#include "core/util/background.h"
+#include "core/util/expiringcache.h"
 #include "core/util/log.h"
 #include "ui_ListWindow.h"
 
@@ -29,7 +46,37 @@ int tagOf(const QAction *action)
     return ok ? tag : -1;
 }
 
+bool g_isInitialLoad = true;
+
+enum DetailsPage { emptyListPage = 0, singleItemPage = 1, multipleItemsPage = 2 };
+
+// Sizes as the details pane shows them; the raw count stays in the label's "value".
+void setByteCount(QLabel *label, int64_t bytes)
+{
+    label->setProperty("value", qlonglong(bytes));
+    label->setText(bytes < 0 ? localized("Unknown File Size")
+                             : toSizeRepresentation(bytes) + QStringLiteral(" (")
+                                   + decimalText(bytes) + QLatin1Char(' ') + localized("bytes")
+                                   + QLatin1Char(')'));
+}
+
+void setDate(QLabel *label, const std::optional<Timestamp> &date)
+{
+    label->setProperty("value", date ? QVariant(qlonglong(date->time_since_epoch().count()))
+                                     : QVariant());
+    label->setText(date ? dates::string(*date) : QString());
+}
+
+QString plainText(const QAction *action)
+{
+    QString text = action->text();
+    return text.remove(QLatin1Char('&'));
+}
+
 } // namespace
+
+bool ListWindow::isInitialLoad() { return g_isInitialLoad; }
+void ListWindow::setInitialLoad(bool initialLoad) { g_isInitialLoad = initialLoad; }
 
 ListWindow::ListWindow(std::shared_ptr<ListWindowDataSource2> dataSource,
                        std::shared_ptr<Executor> executor, QWidget *parent)
@@ -51,6 +98,67 @@ ListWindow::ListWindow(std::shared_ptr<ListWindowDataSource2> dataSource,
         connect(item, &QAction::triggered, this, [this, item] { onToolbarItemSelected(item); });
     connect(m_ui->outlineView, &QAbstractItemView::doubleClicked, this,
             &ListWindow::openInInfoWindowOnDoubleClick);
+    connect(m_ui->multipleSelectionInfoButton, &QPushButton::clicked, this,
+            &ListWindow::openInfoWindow);
+    buildMenus();
+}
+
+void ListWindow::buildMenus()
+{
+    connect(m_ui->renameAction, &QAction::triggered, this,
+            [this] { renameSelectedItems(m_ui->renameAction); });
+    for (QAction *edit : { m_ui->editNameAction, m_ui->editNameMenuItem })
+        connect(edit, &QAction::triggered, this, &ListWindow::editNameOfSelectedItem);
+    connect(m_ui->upperCaseAction, &QAction::triggered, this, &ListWindow::convertToUpperCase);
+    connect(m_ui->lowerCaseAction, &QAction::triggered, this, &ListWindow::convertToLowerCase);
+    connect(m_ui->titleCaseAction, &QAction::triggered, this, &ListWindow::convertToTitleCase);
+    connect(m_ui->clearTypeAction, &QAction::triggered, this, &ListWindow::clearTypeField);
+    connect(m_ui->clearCreatorAction, &QAction::triggered, this, &ListWindow::clearCreatorField);
+    for (QAction *copy : { m_ui->copyNamesAction, m_ui->copyNameMenuItem, m_ui->copyNamesMenuItem })
+        connect(copy, &QAction::triggered, this, &ListWindow::copyNamesOfSelectedItems);
+    connect(m_ui->finderInfoAction, &QAction::triggered, this, &ListWindow::showFinderInfo);
+    connect(m_ui->removeMenuItem, &QAction::triggered, this, &ListWindow::removeItem);
+    connect(m_ui->trashMenuItem, &QAction::triggered, this, &ListWindow::moveSelectedToTrash);
+    // With a submenu these two never trigger themselves; without one they act on the selection.
+    connect(m_ui->openAncestorItem, &QAction::triggered, this, [this] {
+        if (m_menuActsOnSelection)
+            revealInFinder(m_ui->openAncestorItem);
+    });
+    connect(m_ui->infoAncestorItem, &QAction::triggered, this, [this] {
+        if (m_menuActsOnSelection)
+            openInfoWindow();
+    });
+
+    auto *caseMenu = new QMenu(localized("Change Case"), this);
+    caseMenu->addActions({ m_ui->upperCaseAction, m_ui->lowerCaseAction, m_ui->titleCaseAction });
+
+    auto *actions = new QMenu(this);
+    actions->setObjectName(QStringLiteral("actionsMenu"));
+    actions->addAction(m_ui->renameAction);
+    actions->addAction(m_ui->editNameAction);
+    actions->addMenu(caseMenu);
+    actions->addSeparator();
+    actions->addActions({ m_ui->clearTypeAction, m_ui->clearCreatorAction });
+    actions->addSeparator();
+    actions->addActions({ m_ui->copyNamesAction, m_ui->finderInfoAction });
+    m_ui->actionsToolbarItem->setMenu(actions);
+    if (auto *button = qobject_cast<QToolButton *>(
+            m_ui->toolbar->widgetForAction(m_ui->actionsToolbarItem)))
+        button->setPopupMode(QToolButton::InstantPopup);
+
+    m_contextMenu = new QMenu(this);
+    m_contextMenu->setObjectName(QStringLiteral("contextMenu"));
+    m_contextMenu->addActions({ m_ui->openAncestorItem, m_ui->infoAncestorItem });
+    m_contextMenu->addSeparator();
+    m_contextMenu->addActions(
+        { m_ui->editNameMenuItem, m_ui->renameAction, m_ui->copyNameMenuItem,
+          m_ui->copyNamesMenuItem });
+    m_contextMenu->addMenu(caseMenu);
+    m_contextMenu->addActions({ m_ui->clearTypeAction, m_ui->clearCreatorAction });
+    m_contextMenu->addSeparator();
+    m_contextMenu->addAction(m_ui->finderInfoAction);
+    m_contextMenu->addSeparator();
+    m_contextMenu->addActions({ m_ui->removeMenuItem, m_ui->trashMenuItem });
 }
 
 ListWindow::~ListWindow()
@@ -66,6 +174,8 @@ FileDropDestination *ListWindow::dragAndDropDestination() const
 }
 QAction *ListWindow::moveItemsToolbarButton() const { return m_ui->moveItemsToolbarButton; }
 QAction *ListWindow::copyItemsToolbarButton() const { return m_ui->copyItemsToolbarButton; }
+QStackedWidget *ListWindow::detailsTabView() const { return m_ui->detailsTabView; }
+QMenu *ListWindow::contextMenu() const { return m_contextMenu; }
 
 void ListWindow::showWindow()
 {
@@ -118,6 +228,16 @@ void ListWindow::windowDidLoad()
                 TW_LOG_VERBOSE("in-place edit ended: {} -> {}", item, newName);
                 m_core.fire(SimpleRename(item, newName));
             });
+    connect(model, &ListWindowDataSource2::workFinished, this, [this] {
+        if (m_detailsPending)
+            drawDetails();
+    });
+    connect(m_ui->outlineView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &position) {
+                QTreeView *view = m_ui->outlineView;
+                menuWillOpen(view->indexAt(position));
+                m_contextMenu->popup(view->viewport()->mapToGlobal(position));
+            });
     m_ui->dragAndDropDestination->setDelegate(this);
     m_ui->moveItemsToolbarButton->setEnabled(false);
     m_ui->copyItemsToolbarButton->setEnabled(false);
@@ -153,10 +273,265 @@ void ListWindow::disconnectGlobalObserver()
 
 void ListWindow::redraw(const ListWindowState &state)
 {
-    // The rows redraw through the model's own signals; here what depends on the selection.
-    const bool anySelected = state.view && !state.selectedItems().isEmpty();
+    // The view follows the model's own signals; the rest is drawn from the state.
+    QTreeView *view = m_ui->outlineView;
+    view->viewport()->update();
+    setWindowTitle(localized("Items:") + QLatin1Char(' ') + QLocale().toString(shownRowCount()));
+
+    QAction *actions = actionsToolbarItem();
+    if (state.dataSource->items().empty()) {
+        m_detailsPending = false;
+        m_sizeWalk.reset();
+        m_ui->detailsTabView->setCurrentIndex(emptyListPage);
+        if (actions)
+            actions->setEnabled(false);
+        return;
+    }
+    const bool anySelected = !listwindow::selectedItems(*view).isEmpty();
     m_ui->moveItemsToolbarButton->setEnabled(anySelected);
     m_ui->copyItemsToolbarButton->setEnabled(anySelected);
+    if (anySelected) {
+        if (actions)
+            actions->setEnabled(true);
+    } else {
+        if (g_isInitialLoad && view->model())
+            view->selectionModel()->setCurrentIndex(
+                view->model()->index(0, 0),
+                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        if (actions)
+            actions->setEnabled(false);
+    }
+    drawDetails();
+}
+
+void ListWindow::drawDetails()
+{
+    m_detailsPending = false;
+    const QModelIndexList selected = listwindow::selectedItems(*m_ui->outlineView);
+    const ListWindowDataSource2 *model = m_core.state().dataSource.get();
+    if (selected.size() == 1) {
+        if (const PathListItem *item = model->itemAt(selected.first())) {
+            drawSingleItem(*item, selected.first());
+            return;
+        }
+    }
+    m_sizeWalk.reset();
+    m_ui->detailsTabView->setCurrentIndex(multipleItemsPage);
+    m_ui->selectedItemsCountLabel->setText(
+        localized("Items selected: %i").replace(QStringLiteral("%i"), QLocale().toString(selected.size())));
+    m_ui->multipleSelectionInfoButton->setEnabled(!selected.isEmpty());
+}
+
+void ListWindow::drawSingleItem(const PathListItem &item, const QModelIndex &index)
+{
+    const Path &path = item.source();
+    m_ui->detailsTabView->setCurrentIndex(singleItemPage);
+    const QIcon icon = index.siblingAtColumn(ListWindowDataSource2::iconColumn)
+                           .data(Qt::DecorationRole)
+                           .value<QIcon>();
+    m_ui->selectedItemIcon->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(64, 64));
+    m_ui->selectedItemName->setText(item.name());
+
+    const auto finder = path.fileSystem()->finderAttributes(path);
+    const std::optional<QString> kind = finder ? finder->kind() : std::nullopt;
+    m_ui->selectedItemKind->setText(kind && !kind->isEmpty() ? *kind
+                                                             : localized("Unknown File Type"));
+
+    // Until the row's details arrive it is drawn as a file of unknown size, then again.
+    m_detailsPending = !item.hasDetails();
+    if (item.isExpandable()) {
+        drawFolderSize(path);
+    } else {
+        m_sizeWalk.reset();
+        ++m_sizeGeneration;
+        setByteCount(m_ui->selectedItemSize, item.details().byteCount);
+        m_ui->selectedItemSizePart2->clear();
+    }
+
+    if (const auto itemDates = Files::dates(path)) {
+        setDate(m_ui->selectedItemCreationDate, itemDates->creation);
+        setDate(m_ui->selectedItemModifiedDate, itemDates->modified);
+    } else {
+        for (QLabel *field : { m_ui->selectedItemCreationDate, m_ui->selectedItemModifiedDate }) {
+            field->setProperty("value", QVariant());
+            field->setText(localized("Unknown"));
+        }
+    }
+    g_isInitialLoad = false;
+}
+
+void ListWindow::drawFolderSize(const Path &folder)
+{
+    // The size known to the info windows shows at once; the counts are always walked.
+    const std::optional<FileSize> known = knownSizes().value(folder);
+    if (known) {
+        setByteCount(m_ui->selectedItemSize, known->actual);
+    } else {
+        m_ui->selectedItemSize->setProperty("value", QVariant());
+        m_ui->selectedItemSize->setText(localized("Calculating size..."));
+    }
+    m_ui->selectedItemSizePart2->clear();
+    // A walk of this folder still under way answers this redraw too.
+    if (m_sizeWalk == folder)
+        return;
+    m_sizeWalk = folder;
+    const quint64 generation = ++m_sizeGeneration;
+    QPointer<ListWindow> self(this);
+    runInBackground([self, folder, known, generation] {
+        FileSize size = known.value_or(FileSize::unknown());
+        if (!known) {
+            if (const auto basic = folder.fileSystem()->basicAttributes(folder))
+                size = basic->totalSize();
+        }
+        const auto counts = Files::countContents(folder, true);
+        runOnMainThread([self, folder, known, size, counts, generation] {
+            if (!known && size.isKnown())
+                knownSizes().setValue(folder, size);
+            // Dropped when the pane has moved on to another item since.
+            if (!self || self->m_sizeGeneration != generation)
+                return;
+            self->m_sizeWalk.reset();
+            setByteCount(self->m_ui->selectedItemSize, size.actual);
+            if (counts) {
+                QLocale locale;
+                self->m_ui->selectedItemSizePart2->setText(
+                    localized("for %i items (%i files and %i folders)")
+                        .replace(QStringLiteral("%i"), QStringLiteral("%1"))
+                        .arg(locale.toString(qlonglong(counts->files + counts->folders)),
+                             locale.toString(qlonglong(counts->files)),
+                             locale.toString(qlonglong(counts->folders))));
+            }
+        });
+    });
+}
+
+int ListWindow::shownRowCount(const QModelIndex &parent) const
+{
+    const QAbstractItemModel *model = m_ui->outlineView->model();
+    if (!model)
+        return 0;
+    const int rows = model->rowCount(parent);
+    int shown = rows;
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        if (m_ui->outlineView->isExpanded(index))
+            shown += shownRowCount(index);
+    }
+    return shown;
+}
+
+QAction *ListWindow::actionsToolbarItem() const
+{
+    const QString label = localized("Actions");
+    for (QAction *item : m_ui->toolbar->actions()) {
+        if (plainText(item) == label)
+            return item;
+    }
+    return nullptr;
+}
+
+void ListWindow::menuWillOpen(const QModelIndex &clickedRow)
+{
+    QTreeView *view = m_ui->outlineView;
+    QItemSelectionModel *selection = view->selectionModel();
+    if (clickedRow.isValid() && selection && !selection->isRowSelected(clickedRow.row(), clickedRow.parent()))
+        selection->setCurrentIndex(clickedRow.siblingAtColumn(0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const QList<Path> selected = m_core.state().selectedItems();
+    const qsizetype count = selected.size();
+    m_ui->editNameMenuItem->setVisible(count <= 1);
+    m_ui->copyNameMenuItem->setVisible(count <= 1);
+    m_ui->copyNamesMenuItem->setVisible(count >= 2);
+    if (count >= 2) {
+        setUpMultiSelectionMenu();
+        return;
+    }
+    m_menuActsOnSelection = false;
+    for (QAction *item : { m_ui->openAncestorItem, m_ui->infoAncestorItem }) {
+        item->setData(QVariant());
+        QMenu *submenu = item->menu();
+        if (!submenu) {
+            submenu = new QMenu(m_contextMenu);
+            item->setMenu(submenu);
+        }
+        submenu->clear();
+        // Nothing to list without a row: the entries stay empty and disabled.
+        item->setEnabled(count == 1);
+    }
+    if (count == 1)
+        setUpSingleSelectionMenu(selected.first());
+}
+
+void ListWindow::setUpSingleSelectionMenu(const Path &item)
+{
+    QMenu *open = m_ui->openAncestorItem->menu();
+    QMenu *info = m_ui->infoAncestorItem->menu();
+    for (std::optional<Path> path = item; path; path = path->parent()) {
+        QString title = path->displayName();
+        if (path->isRoot())
+            title = path->fileSystem()->volumeName(*path).value_or(localized("Unknown"));
+        const QIcon icon(pathIcon(*path).pixmap(kMenuIconSize));
+        QAction *opening = open->addAction(icon, title);
+        opening->setData(RepresentedPaths::path(*path));
+        connect(opening, &QAction::triggered, this,
+                [this, opening] { openAncestorInFinder(opening); });
+        QAction *showing = info->addAction(icon, title);
+        showing->setData(RepresentedPaths::path(*path));
+        connect(showing, &QAction::triggered, this,
+                [this, showing] { openInInfoWindow(showing); });
+    }
+}
+
+void ListWindow::setUpMultiSelectionMenu()
+{
+    m_menuActsOnSelection = true;
+    for (QAction *item : { m_ui->openAncestorItem, m_ui->infoAncestorItem }) {
+        if (QMenu *submenu = item->menu()) {
+            item->setMenu(nullptr);
+            submenu->deleteLater();
+        }
+        item->setEnabled(true);
+    }
+    m_ui->openAncestorItem->setData(RepresentedPaths::list(m_core.state().selectedItems()));
+    m_ui->infoAncestorItem->setData(QVariant());
+}
+
+namespace {
+
+// The paths a context menu entry stands for; none, with a warning, for anything else.
+std::optional<QList<Path>> representedPaths(const QAction *sender)
+{
+    const QVariant data = sender ? sender->data() : QVariant();
+    const auto paths = RepresentedPaths::of(data);
+    if (!paths || paths->kind == RepresentedPaths::Kind::function) {
+        TW_LOG_WARNING("represented object was not a path or array of paths. menuItem={} "
+                       "representedObject={}",
+                       sender ? sender->text() : QString(), RepresentedPaths::describe(data));
+        return std::nullopt;
+    }
+    return paths->paths;
+}
+
+} // namespace
+
+void ListWindow::openAncestorInFinder(QAction *sender)
+{
+    if (const auto paths = representedPaths(sender))
+        m_core.fire(Global::open(*paths));
+}
+
+void ListWindow::revealInFinder(QAction *sender)
+{
+    if (const auto paths = representedPaths(sender))
+        m_core.fire(Global::reveal(*paths));
+}
+
+void ListWindow::openInInfoWindow(QAction *sender)
+{
+    TW_LOG_INFO("opening file info. {}",
+                RepresentedPaths::describe(sender ? sender->data() : QVariant()));
+    if (const auto paths = representedPaths(sender))
+        m_core.fire(Global::fileInfo(*paths));
 }
 
 void ListWindow::outlineViewSelectionDidChange()

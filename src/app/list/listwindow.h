@@ -9,9 +9,17 @@
 // (windowOpened), adds a middleware there that forwards renames made elsewhere as ItemsMoved,
 // subscribes to `core` and wires the view. Closing announces windowClosed and removes the
 // middleware; from then on the application state lets the controller go (deleteLater).
+//
+// After every event the window redraws from the whole state: the title counts the rows shown,
+// the toolbar follows the selection and the details pane shows the list's emptiness, the one
+// selected item (a folder's total size and item counts are walked on the work pool and shown
+// when they arrive) or the number of selected items. The outline's context menu is prepared
+// each time it opens: a right-click outside the selection selects the clicked row alone, and
+// for one item two submenus list it and every folder above it, to open or to show info.
 // GUI thread, except dropped(), which only fires into the store.
 
 #include <memory>
+#include <optional>
 
 #include <QMainWindow>
 #include <QModelIndex>
@@ -22,6 +30,10 @@
 #include "core/store/store.h"
 
 class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
 class QTreeView;
 
 namespace Ui {
@@ -49,6 +61,16 @@ public:
     FileDropDestination *dragAndDropDestination() const;
     QAction *moveItemsToolbarButton() const;
     QAction *copyItemsToolbarButton() const;
+    QStackedWidget *detailsTabView() const;
+    QMenu *contextMenu() const;
+
+    // Process-wide: until some list window has shown one item's details, a list with rows and
+    // no selection selects its first row when it redraws. Tests set it.
+    static bool isInitialLoad();
+    static void setInitialLoad(bool initialLoad);
+
+    // Prepares the context menu for a right-click on `clickedRow` (invalid: no row).
+    void menuWillOpen(const QModelIndex &clickedRow);
 
     void dropped(const QList<QUrl> &files) override;
 
@@ -75,6 +97,10 @@ public Q_SLOTS:
     // By the item's "tag" property: 3 or 5 info windows, 4 open; others nothing.
     void onToolbarItemSelected(QAction *sender);
     void openInInfoWindowOnDoubleClick(const QModelIndex &index);
+    // Context menu entries: the item's represented object is a path or a list of paths.
+    void openAncestorInFinder(QAction *sender);
+    void revealInFinder(QAction *sender);
+    void openInInfoWindow(QAction *sender);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -86,6 +112,14 @@ private:
     void windowWillClose();
     void outlineViewSelectionDidChange();
     void redraw(const ListWindowState &state);
+    void drawDetails();
+    void drawSingleItem(const PathListItem &item, const QModelIndex &index);
+    void drawFolderSize(const Path &folder);
+    int shownRowCount(const QModelIndex &parent = {}) const;
+    QAction *actionsToolbarItem() const;
+    void buildMenus();
+    void setUpSingleSelectionMenu(const Path &item);
+    void setUpMultiSelectionMenu();
     void disconnectGlobalObserver();
 
     std::unique_ptr<Ui::ListWindow> m_ui;
@@ -93,6 +127,14 @@ private:
     Remover m_globalObserverDisconnect;
     bool m_loaded = false;
     bool m_closed = false;
+    QMenu *m_contextMenu = nullptr;
+    // With two or more rows selected, tags 3 and 4 act on the selection themselves.
+    bool m_menuActsOnSelection = false;
+    // Page 1 shows a row whose details had not arrived; drawn again when work finishes.
+    bool m_detailsPending = false;
+    // The folder whose size is being walked; a result for an older walk is dropped.
+    std::optional<Path> m_sizeWalk;
+    quint64 m_sizeGeneration = 0;
 };
 
 } // namespace tarnwell::listwindow

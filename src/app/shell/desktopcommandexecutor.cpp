@@ -11,6 +11,8 @@
 
 #include "app/info/infowindow.h"
 #include "app/info/infowindowevents.h"
+#include "app/list/listwindow.h"
+#include "app/list/listwindowevents.h"
 #include "app/rename/renameconfirmationdialog.h"
 #include "app/rename/renamedialog.h"
 #include "app/shell/dialogs.h"
@@ -105,7 +107,13 @@ void LoggingCommandWindows::showFileInfo(const QList<Path> &items)
 
 void LoggingCommandWindows::showList(const QList<Path> &items)
 {
-    TW_LOG_INFO("list window not available yet. top-level-paths={}", describePaths(items));
+    // The window keeps itself alive through the application state once it has announced
+    // itself on showing, and lets itself go when it closes.
+    auto *window = new listwindow::ListWindow();
+    if (!items.isEmpty())
+        window->core().fire(listwindow::ItemsAddedEvent(items));
+    TW_LOG_DEBUG("showing list window...");
+    window->showWindow();
 }
 
 void LoggingCommandWindows::showSearch() { TW_LOG_INFO("search window not available yet"); }

@@ -9,7 +9,9 @@
 #include <QPointer>
 
 #include "app/shell/cleaningactions.h"
+#include "app/shell/listmenu.h"
 #include "app/shell/menucommand.h"
+#include "core/text/localized.h"
 
 namespace tarnwell {
 
@@ -36,6 +38,46 @@ void addItem(QMenu *menu, const char *objectName)
 {
     if (QAction *item = MainMenu::action(QLatin1String(objectName)))
         menu->addAction(item);
+}
+
+void createListActions(QObject *owner)
+{
+    auto *list = new ListMenu(owner);
+    list->setObjectName(QStringLiteral("listMenu"));
+    QObject::connect(makeAction(owner, MainMenu::kNewListItem,
+                                QApplication::translate("MainMenu", "&New List"), QKeySequence::New),
+                     &QAction::triggered, list, &ListMenu::newListWindow);
+    // Opening a saved list is not offered: the item stays disabled.
+    makeAction(owner, MainMenu::kOpenListItem, localized("Open List..."), QKeySequence::UnknownKey)
+        ->setEnabled(false);
+    QObject::connect(makeAction(owner, MainMenu::kAddToListItem,
+                                QApplication::translate("MainMenu", "&Add Items to List…"),
+                                QKeySequence::UnknownKey),
+                     &QAction::triggered, list, &ListMenu::addToFrontWindow);
+    QObject::connect(makeAction(owner, MainMenu::kRemoveFromListItem,
+                                QApplication::translate("MainMenu", "&Remove from List"),
+                                QKeySequence::UnknownKey),
+                     &QAction::triggered, list, &ListMenu::removeFromFrontWindow);
+}
+
+
+void populateListMenu(QMenuBar *bar)
+{
+    ListMenu *target = MainMenu::listMenu();
+    if (!target)
+        return;
+    QMenu *list = bar->addMenu(QApplication::translate("MainMenu", "&List"));
+    list->setObjectName(QLatin1String(MainMenu::kListMenu));
+    addItem(list, MainMenu::kNewListItem);
+    addItem(list, MainMenu::kOpenListItem);
+    QMenu *places = list->addMenu(QApplication::translate("MainMenu", "&Places"));
+    places->setObjectName(QLatin1String(ListMenu::kVistrelIdentifier));
+    QObject::connect(places, &QMenu::aboutToShow, target,
+                     [target, places] { target->menuWillOpen(places); });
+    list->addSeparator();
+    addItem(list, MainMenu::kAddToListItem);
+    addItem(list, MainMenu::kRemoveFromListItem);
+    QObject::connect(list, &QMenu::aboutToShow, target, [target, list] { target->validate(list); });
 }
 
 } // namespace
@@ -80,6 +122,15 @@ void MainMenu::createActions(QObject *owner)
         QObject::connect(item, &QAction::triggered, cleaning,
                          [cleaning, item] { cleaning->killFinder(item); });
     }
+    createListActions(owner);
+}
+
+
+ListMenu *MainMenu::listMenu()
+{
+    if (!g_owner)
+        return nullptr;
+    return g_owner->findChild<ListMenu *>(QStringLiteral("listMenu"), Qt::FindDirectChildrenOnly);
 }
 
 CleaningActions *MainMenu::cleaningActions()
@@ -116,6 +167,8 @@ void MainMenu::populate(QMenuBar *bar)
     cleaning->addSeparator();
     addItem(cleaning, kRelaunchFinderItem);
     addItem(cleaning, kQuitFinderItem);
+
+    populateListMenu(bar);
 }
 
 void MainMenu::install(QMainWindow *window) { populate(window->menuBar()); }

@@ -14,6 +14,7 @@ class QObject;
 namespace tarnwell {
 
 class CleaningActions;
+class ListMenu;
 
 class MainMenu {
 public:
@@ -31,6 +32,12 @@ public:
     // The file manager's items; only the one whose name contains "quit" leaves it quit.
     static constexpr const char kRelaunchFinderItem[] = "relaunchFinder";
     static constexpr const char kQuitFinderItem[] = "quitFinder";
+    // The List menu; its items from kAddToListItem on act on the front list window.
+    static constexpr const char kListMenu[] = "listMenu";
+    static constexpr const char kNewListItem[] = "newListWindow";
+    static constexpr const char kOpenListItem[] = "openList";
+    static constexpr const char kAddToListItem[] = "addToFrontWindow";
+    static constexpr const char kRemoveFromListItem[] = "removeFromFrontWindow";
 
     // Makes the actions once, owned by `owner` (the application delegate); later calls
     // change nothing. Close starts unconnected: the delegate points it at the window.
@@ -39,6 +46,8 @@ public:
     static QAction *action(const QString &objectName);
     // What the cleaning items call; tests give it a fake environment.
     static CleaningActions *cleaningActions();
+    // The target of the List menu's items and the builder of its places submenu.
+    static ListMenu *listMenu();
 
     // Puts the main menu on the window's menu bar.
     static void install(QMainWindow *window);
