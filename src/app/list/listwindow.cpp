@@ -67,6 +67,22 @@ void setDate(QLabel *label, const std::optional<Timestamp> &date)
     label->setText(date ? dates::string(*date) : QString());
 }
 
+// The format with each "%i", in order, replaced by a count in the locale's style.
+QString withCounts(QString format, std::initializer_list<qlonglong> counts)
+{
+    const QLocale locale;
+    qsizetype from = 0;
+    for (qlonglong count : counts) {
+        from = format.indexOf(QLatin1String("%i"), from);
+        if (from < 0)
+            break;
+        const QString text = locale.toString(count);
+        format.replace(from, 2, text);
+        from += text.size();
+    }
+    return format;
+}
+
 QString plainText(const QAction *action)
 {
     QString text = action->text();
@@ -318,7 +334,7 @@ void ListWindow::drawDetails()
     m_sizeWalk.reset();
     m_ui->detailsTabView->setCurrentIndex(multipleItemsPage);
     m_ui->selectedItemsCountLabel->setText(
-        localized("Items selected: %i").replace(QStringLiteral("%i"), QLocale().toString(selected.size())));
+        withCounts(localized("Items selected: %i"), { qlonglong(selected.size()) }));
     m_ui->multipleSelectionInfoButton->setEnabled(!selected.isEmpty());
 }
 
@@ -392,15 +408,10 @@ void ListWindow::drawFolderSize(const Path &folder)
                 return;
             self->m_sizeWalk.reset();
             setByteCount(self->m_ui->selectedItemSize, size.actual);
-            if (counts) {
-                QLocale locale;
+            if (counts)
                 self->m_ui->selectedItemSizePart2->setText(
-                    localized("for %i items (%i files and %i folders)")
-                        .replace(QStringLiteral("%i"), QStringLiteral("%1"))
-                        .arg(locale.toString(qlonglong(counts->files + counts->folders)),
-                             locale.toString(qlonglong(counts->files)),
-                             locale.toString(qlonglong(counts->folders))));
-            }
+                    withCounts(localized("for %i items (%i files and %i folders)"),
+                               { counts->files + counts->folders, counts->files, counts->folders }));
         });
     });
 }

@@ -14,6 +14,7 @@
 #include <QTreeView>
 
 #include "app/list/listwindow.h"
+#include "app/list/listwindowfixture.h"
 #include "app/list/listwindowevents.h"
 #include "core/store/applicationevents.h"
 #include "core/store/applicationstore.h"
@@ -24,69 +25,6 @@
 
 namespace tarnwell::listwindow {
 namespace {
-
-void runAtOnce(std::function<void()> task) { task(); }
-
-class ListWindowTest : public test::TempDir {
-protected:
-    void SetUp() override
-    {
-        TempDir::SetUp();
-        for (const char *name : { "a", "b", "c" })
-            createFile(name);
-        publishApplicationStore(&appStore);
-        appStore.addMiddleware([this](const Event &event, const GlobalState &) {
-            if (const auto *e = event.as<ApplicationEvents>())
-                announced.push_back(e->kind());
-        });
-        window = new ListWindow(std::make_shared<ListWindowDataSource2>(runAtOnce), executor);
-    }
-    void TearDown() override
-    {
-        drain();
-        delete window.data();
-        publishApplicationStore(nullptr);
-        TempDir::TearDown();
-    }
-    void drain()
-    {
-        // The two stores feed each other; run both until neither has work.
-        for (int i = 0; i < 4; ++i) {
-            appExecutor->drain();
-            executor->drain();
-        }
-    }
-    void open(const QList<Path> &items)
-    {
-        if (!items.isEmpty())
-            window->core().fire(ItemsAddedEvent(items));
-        window->showWindow();
-        drain();
-    }
-    QStringList rowNames() const
-    {
-        QStringList names;
-        const QAbstractItemModel *model = window->outlineView()->model();
-        for (int row = 0; row < model->rowCount(); ++row)
-            names.append(model->index(row, ListWindowDataSource2::nameColumn).data().toString());
-        return names;
-    }
-    void selectRows(std::initializer_list<int> rows)
-    {
-        QTreeView *view = window->outlineView();
-        for (int row : rows)
-            view->selectionModel()->select(view->model()->index(row, 0),
-                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        drain();
-    }
-
-    std::shared_ptr<ManualExecutor> appExecutor = std::make_shared<ManualExecutor>();
-    ApplicationStore appStore { GlobalState(), appExecutor };
-    std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
-    std::vector<ApplicationEvents::Case> announced;
-    test::ScopedRecordingCommands recorder;
-    QPointer<ListWindow> window;
-};
 
 TEST_F(ListWindowTest, OpensWithTheAddedItemsInOrderAndAnnouncesItself)
 {

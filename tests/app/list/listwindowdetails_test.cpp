@@ -1,0 +1,248 @@
+// How a list window shows its state: the title, the Actions item and the details pane's
+// pages after each event (the first window's first-row selection, one file, one folder with
+// its walked size and counts, several rows), and the context menu prepared for the rows
+// under the mouse, whose entries fire the global commands on the paths they stand for.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QThreadPool>
+#include <QToolBar>
+
+#include "app/list/listwindowfixture.h"
+#include "app/shell/representedpaths.h"
+#include "core/fs/filesystem.h"
+#include "core/util/background.h"
+#include "core/util/expiringcache.h"
+#include "support/logcapture.h"
+#include "support/waitfor.h"
+
+namespace tarnwell::listwindow {
+namespace {
+
+class ListWindowDetailsTest : public ListWindowTest {
+protected:
+    QLabel *field(const char *name) const
+    {
+        auto *label = window->findChild<QLabel *>(QLatin1String(name));
+        EXPECT_NE(label, nullptr) << name;
+        return label;
+    }
+    QAction *actionsItem() const
+    {
+        for (QAction *item : window->findChild<QToolBar *>()->actions())
+            if (item->text() == QLatin1String("Actions"))
+                return item;
+        return nullptr;
+    }
+    int page() const { return window->detailsTabView()->currentIndex(); }
+    QAction *tagged(int tag) const
+    {
+        for (QAction *item : window->contextMenu()->actions())
+            if (item->property("tag").isValid() && item->property("tag").toInt() == tag)
+                return item;
+        return nullptr;
+    }
+    QStringList titles(const QMenu *menu) const
+    {
+        QStringList answer;
+        for (const QAction *item : menu->actions())
+            answer << item->text();
+        return answer;
+    }
+    QModelIndex row(int number) const { return window->outlineView()->model()->index(number, 0); }
+};
+
+TEST_F(ListWindowDetailsTest, AnEmptyListShowsTheEmptyPageAndDisablesActions)
+{
+    open({});
+    EXPECT_EQ(page(), 0);
+    EXPECT_EQ(window->windowTitle(), "Items: 0");
+    ASSERT_NE(actionsItem(), nullptr);
+    EXPECT_FALSE(actionsItem()->isEnabled());
+}
+
+TEST_F(ListWindowDetailsTest, OnlyTheFirstWindowSelectsItsFirstRow)
+{
+    ListWindow::setInitialLoad(true);
+    open({ path("a"), path("b") });
+    EXPECT_EQ(window->core().state().selectedItems(), QList<Path>{ path("a") });
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(field("selectedItemName")->text(), "a");
+    EXPECT_EQ(window->windowTitle(), "Items: 2");
+    EXPECT_TRUE(actionsItem()->isEnabled());
+    EXPECT_FALSE(ListWindow::isInitialLoad());
+
+    ListWindow later(std::make_shared<ListWindowDataSource2>(runAtOnce), executor);
+    later.core().fire(ItemsAddedEvent({ path("c") }));
+    later.showWindow();
+    drain();
+    EXPECT_TRUE(later.core().state().selectedItems().isEmpty());
+    EXPECT_EQ(later.detailsTabView()->currentIndex(), 2);
+    EXPECT_EQ(later.findChild<QLabel *>("selectedItemsCountLabel")->text(), "Items selected: 0");
+    EXPECT_FALSE(later.findChild<QPushButton *>("multipleSelectionInfoButton")->isEnabled());
+    later.close();
+    drain();
+}
+
+TEST_F(ListWindowDetailsTest, SeveralSelectedRowsShowTheirCountAndTheInfoButton)
+{
+    open({ path("a"), path("b"), path("c") });
+    selectRows({ 0, 2 });
+    EXPECT_EQ(page(), 2);
+    EXPECT_EQ(field("selectedItemsCountLabel")->text(), "Items selected: 2");
+    auto *button = window->findChild<QPushButton *>("multipleSelectionInfoButton");
+    ASSERT_TRUE(button->isEnabled());
+    button->click();
+    drain();
+    const auto executed = recorder->executed();
+    ASSERT_EQ(executed.size(), 1u);
+    EXPECT_EQ(executed[0].command.kind(), GlobalCommand::Case::fileInfo);
+    EXPECT_EQ(executed[0].context.itemsOf(executed[0].command), (QList<Path>{ path("a"), path("c") }));
+}
+
+TEST_F(ListWindowDetailsTest, OneFileShowsItsByteCountAndDates)
+{
+    const Path file = createFile("k.txt", QByteArray(1024, 'x'));
+    open({ file });
+    selectRows({ 0 });
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(field("selectedItemName")->text(), "k.txt");
+    EXPECT_EQ(field("selectedItemSize")->property("value").toLongLong(), 1024);
+    EXPECT_TRUE(field("selectedItemSizePart2")->text().isEmpty());
+    EXPECT_FALSE(field("selectedItemKind")->text().isEmpty());
+    EXPECT_TRUE(field("selectedItemModifiedDate")->property("value").isValid());
+    EXPECT_FALSE(field("selectedItemModifiedDate")->text().isEmpty());
+}
+
+TEST_F(ListWindowDetailsTest, OneFolderShowsItsWalkedSizeAndCounts)
+{
+    createFile("d/x", QByteArray(10, 'x'));
+    createFile("d/s1/y", QByteArray(20, 'y'));
+    createFile("d/s2/z", QByteArray(30, 'z'));
+    const Path folder = path("d");
+    knownSizes().remove(folder);
+    open({ folder, path("a") });
+    selectRows({ 0 });
+    EXPECT_EQ(page(), 1);
+    // Shown until the walk on the work pool reports back.
+    EXPECT_EQ(field("selectedItemSize")->text(), "Calculating size...");
+    TW_TRY_COMPARE(field("selectedItemSizePart2")->text(), QString("for 5 items (3 files and 2 folders)"));
+    EXPECT_EQ(field("selectedItemSize")->property("value").toLongLong(), 60);
+    EXPECT_EQ(knownSizes().value(folder).value_or(FileSize::unknown()).actual, 60);
+}
+
+TEST_F(ListWindowDetailsTest, AWalkFinishingAfterTheSelectionMovedOnIsDropped)
+{
+    createFile("d/x", QByteArray(10, 'x'));
+    knownSizes().remove(path("d"));
+    open({ path("d"), path("a") });
+    selectRows({ 0 });
+    window->outlineView()->selectionModel()->clearSelection();
+    selectRows({ 1 });
+    workPool().waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(field("selectedItemName")->text(), "a");
+    EXPECT_EQ(field("selectedItemSize")->property("value").toLongLong(), 0);
+    EXPECT_TRUE(field("selectedItemSizePart2")->text().isEmpty());
+}
+
+TEST_F(ListWindowDetailsTest, TheTitleCountsTheRowsOfExpandedFolders)
+{
+    for (const char *name : { "e/1", "e/2", "e/3", "e/4", "e/5" })
+        createFile(name);
+    open({ path("e"), path("a") });
+    EXPECT_EQ(window->windowTitle(), "Items: 2");
+    window->outlineView()->expand(row(0));
+    TW_TRY_COMPARE(window->outlineView()->model()->rowCount(row(0)), 5);
+    window->core().fire(LoadedDataInvalidated());
+    drain();
+    EXPECT_EQ(window->windowTitle(), "Items: 7");
+}
+
+TEST_F(ListWindowDetailsTest, RightClickOutsideTheSelectionSelectsTheClickedRowAlone)
+{
+    open({ path("a"), path("b"), path("c") });
+    selectRows({ 0, 1 });
+    window->menuWillOpen(row(1));
+    EXPECT_EQ(window->core().state().selectedItems(), (QList<Path>{ path("a"), path("b") }));
+    window->menuWillOpen(row(2));
+    EXPECT_EQ(window->core().state().selectedItems(), QList<Path>{ path("c") });
+}
+
+TEST_F(ListWindowDetailsTest, OneItemListsItselfAndEveryEnclosingFolderToOpenOrShowInfo)
+{
+    const Path file = createFile("in/deep.txt");
+    open({ file });
+    window->menuWillOpen(row(0));
+    EXPECT_TRUE(tagged(5)->isVisible());
+    EXPECT_TRUE(tagged(6)->isVisible());
+    EXPECT_FALSE(tagged(7)->isVisible());
+    QMenu *opening = tagged(3)->menu();
+    QMenu *info = tagged(4)->menu();
+    ASSERT_NE(opening, nullptr);
+    ASSERT_NE(info, nullptr);
+
+    QStringList expected;
+    for (std::optional<Path> p = file; p; p = p->parent())
+        expected << (p->isRoot() ? p->fileSystem()->volumeName(*p).value_or("Unknown") : p->displayName());
+    EXPECT_EQ(titles(opening), expected);
+    EXPECT_EQ(titles(info), expected);
+    EXPECT_EQ(expected.first(), "deep.txt");
+    EXPECT_EQ(expected[1], "in");
+
+    opening->actions()[1]->trigger();
+    info->actions()[0]->trigger();
+    drain();
+    const auto commands = recorder->commands();
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0], GlobalCommand::open(QList<Path>{ path("in") }));
+    EXPECT_EQ(commands[1], GlobalCommand::fileInfo(QList<Path>{ file }));
+
+    // Opened again, the submenus are made afresh, not appended to.
+    window->menuWillOpen(row(0));
+    EXPECT_EQ(titles(tagged(3)->menu()), expected);
+}
+
+TEST_F(ListWindowDetailsTest, SeveralItemsRevealTheSelectionOrShowItsInfo)
+{
+    open({ path("a"), path("b"), path("c") });
+    window->menuWillOpen(row(0));
+    selectRows({ 0, 2 });
+    window->menuWillOpen(row(2));
+    EXPECT_FALSE(tagged(5)->isVisible());
+    EXPECT_FALSE(tagged(6)->isVisible());
+    EXPECT_TRUE(tagged(7)->isVisible());
+    EXPECT_EQ(tagged(3)->menu(), nullptr);
+    EXPECT_EQ(tagged(4)->menu(), nullptr);
+    tagged(3)->trigger();
+    tagged(4)->trigger();
+    drain();
+    const auto executed = recorder->executed();
+    ASSERT_EQ(executed.size(), 2u);
+    const QList<Path> selection{ path("a"), path("c") };
+    EXPECT_EQ(executed[0].command, GlobalCommand::reveal(selection));
+    EXPECT_EQ(executed[1].command.kind(), GlobalCommand::Case::fileInfo);
+    EXPECT_EQ(executed[1].context.itemsOf(executed[1].command), selection);
+}
+
+TEST_F(ListWindowDetailsTest, AnEntryStandingForNoPathsFiresNothing)
+{
+    open({ path("a") });
+    test::LogCapture log;
+    QAction stray(QStringLiteral("stray"));
+    stray.setData(QStringLiteral("not a path"));
+    window->openAncestorInFinder(&stray);
+    window->revealInFinder(&stray);
+    window->openInInfoWindow(&stray);
+    drain();
+    EXPECT_TRUE(recorder->commands().empty());
+    EXPECT_EQ(log.matching("represented object was not a path or array of paths. menuItem=stray").size(), 3u);
+}
+
+} // namespace
+} // namespace tarnwell::listwindow
