@@ -4,6 +4,7 @@
 
 #include "app/shell/desktopcommandexecutor.h"
 
+#include "app/list/listwindow.h"
 #include "app/rename/renameconfirmationdialog.h"
 #include "app/rename/renamedialog.h"
 #include "core/store/applicationevents.h"
@@ -22,6 +23,7 @@
 #include <QMessageBox>
 #include <QThreadPool>
 
+#include "core/store/applicationstore.h"
 #include "core/store/executor.h"
 #include "core/store/sharedevents.h"
 #include "core/store/store.h"
@@ -259,6 +261,36 @@ TEST_F(DesktopCommandExecutorTest, CommandsWithoutItemsTakeTheSelectionOrStop)
     run(GlobalCommand::list());
     ASSERT_EQ(windows->lists.size(), 1);
     EXPECT_TRUE(windows->lists.first().isEmpty());
+}
+
+TEST_F(DesktopCommandExecutorTest, ListOpensAListWindowHoldingTheItemsInOrder)
+{
+    createFile("a/x");
+    createFile("a/y");
+    auto appExecutor = std::make_shared<ManualExecutor>();
+    ApplicationStore app(GlobalState(), appExecutor);
+    publishApplicationStore(&app);
+    LoggingCommandWindows desktop;
+    desktop.showList({path("a/y"), path("a/x")});
+    desktop.showList({});
+    appExecutor->drain();
+    QList<listwindow::ListWindow *> opened;
+    for (QObject *controller : app.state().activeWindows.controllers())
+        if (auto *window = dynamic_cast<listwindow::ListWindow *>(controller))
+            opened << window;
+    ASSERT_EQ(opened.size(), 2);
+    TW_TRY_COMPARE(opened[0]->core().state().dataSource->items().size(), size_t(2));
+    EXPECT_EQ(opened[0]->core().state().dataSource->items()[0]->source(), path("a/y"));
+    EXPECT_EQ(opened[0]->core().state().dataSource->items()[1]->source(), path("a/x"));
+    EXPECT_TRUE(opened[1]->core().state().dataSource->items().empty());
+    for (auto *window : opened) {
+        EXPECT_TRUE(window->isVisible());
+        window->close();
+    }
+    appExecutor->drain();
+    EXPECT_TRUE(app.state().activeWindows.isEmpty());
+    publishApplicationStore(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(DesktopCommandExecutorTest, TrashesIntoTheHomeTrashAndReportsWhatWent)

@@ -152,6 +152,33 @@ TEST_F(MainMenuTest, WindowMenusHoldTheItemsByName)
     }
 }
 
+TEST_F(MainMenuTest, ListMenuOpensListsAndHoldsThePlaces)
+{
+    QMainWindow window;
+    MainMenu::install(&window);
+    auto *list = window.menuBar()->findChild<QMenu *>(QLatin1String(MainMenu::kListMenu));
+    ASSERT_NE(list, nullptr);
+    const QList<QAction *> items = list->actions();
+    ASSERT_EQ(items.size(), 6);
+    EXPECT_EQ(items[0]->objectName(), MainMenu::kNewListItem);
+    EXPECT_EQ(items[1]->objectName(), MainMenu::kOpenListItem);
+    ASSERT_NE(items[2]->menu(), nullptr);
+    EXPECT_EQ(items[2]->menu()->objectName(), "vis-trel");
+    EXPECT_TRUE(items[3]->isSeparator());
+    EXPECT_EQ(items[4]->objectName(), MainMenu::kAddToListItem);
+    EXPECT_EQ(items[5]->objectName(), MainMenu::kRemoveFromListItem);
+
+    Q_EMIT list->aboutToShow();
+    EXPECT_TRUE(items[0]->isEnabled());
+    EXPECT_FALSE(items[1]->isEnabled());
+    EXPECT_FALSE(items[4]->isEnabled()) << "no list window in front";
+    Q_EMIT items[2]->menu()->aboutToShow();
+    EXPECT_FALSE(items[2]->menu()->actions().isEmpty());
+
+    trigger(MainMenu::kNewListItem);
+    EXPECT_EQ(commands->commands(), std::vector<GlobalCommand>{GlobalCommand::list()});
+}
+
 TEST_F(MainMenuTest, EmptyTrashOnAnEmptyTrashOnlySaysSo)
 {
     createFolder("Trash/files");
