@@ -116,6 +116,10 @@ ListWindow::ListWindow(std::shared_ptr<ListWindowDataSource2> dataSource,
             &ListWindow::openInInfoWindowOnDoubleClick);
     connect(m_ui->multipleSelectionInfoButton, &QPushButton::clicked, this,
             &ListWindow::openInfoWindow);
+    // The list takes the room the window gains; the details pane keeps its width.
+    m_ui->splitter->setStretchFactor(0, 1);
+    m_ui->splitter->setStretchFactor(1, 0);
+    m_ui->splitter->setSizes({ 600, 260 });
     buildMenus();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -94,6 +95,8 @@ QString loginName()
         if (!name.isEmpty())
             return name;
     }
+    if (const passwd *account = ::getpwuid(::getuid()); account && account->pw_name)
+        return QString::fromLocal8Bit(account->pw_name);
     return QDir::home().dirName();
 }
 
