@@ -11,6 +11,7 @@
 #include <QStyle>
 
 #include "app/info/infowindowevents.h"
+#include "app/info/panecontrols.h"
 #include "core/fs/attributeviews.h"
 #include "core/fs/files.h"
 #include "core/fs/filesystem.h"
@@ -25,8 +26,6 @@
 namespace tarnwell {
 
 namespace {
-
-const char kFieldProperty[] = "editableField";
 
 // The represented objects of the date items: a date travels as nanoseconds since the epoch.
 QVariant dateObject(Timestamp date)
@@ -44,13 +43,6 @@ std::optional<Timestamp> objectDate(const QVariant &object)
 QString dateText(const std::optional<Timestamp> &date)
 {
     return date ? dates::string(*date) : QStringLiteral("Unknown");
-}
-
-std::optional<EditableField> fieldOf(const QObject *control)
-{
-    bool ok = false;
-    const int raw = control->property(kFieldProperty).toInt(&ok);
-    return ok ? editableFieldFromRawValue(raw) : std::nullopt;
 }
 
 // The freedesktop icon of the item's type; the style's file or folder icon where the desktop
@@ -73,12 +65,8 @@ BasicInfoPane::BasicInfoPane(QWidget *parent)
     m_ui->setupUi(this);
     for (QLabel *marker : {m_ui->nameModifiedMarker, m_ui->iconModifiedMarker,
                            m_ui->tagsModifiedMarker, m_ui->createdModifiedMarker,
-                           m_ui->modifiedModifiedMarker, m_ui->accessedModifiedMarker}) {
-        marker->setText(QStringLiteral("\u25CF"));
-        marker->setStyleSheet(QStringLiteral("color: #d08000;"));
-        marker->setToolTip(tr("Changed"));
-        marker->hide();
-    }
+                           m_ui->modifiedModifiedMarker, m_ui->accessedModifiedMarker})
+        prepareChangedMarker(marker);
     // Items 0 to 6 of every date pop-up, and 7 of the accessed one.
     for (QComboBox *popup : {m_ui->createdField, m_ui->modifiedField, m_ui->accessedField}) {
         popup->addItem(QStringLiteral("Unknown"));
@@ -227,7 +215,7 @@ void BasicInfoPane::onDateChanged(QComboBox *popup, int index)
         TW_LOG_DEBUG("skipping selection of current value");
         return;
     }
-    const std::optional<EditableField> field = fieldOf(popup);
+    const std::optional<EditableField> field = editableFieldOf(popup);
     if (!field || !m_reactor)
         return;
     const QVariant object = popup->itemData(index);
@@ -247,7 +235,7 @@ void BasicInfoPane::onDateChanged(QComboBox *popup, int index)
 
 void BasicInfoPane::controlTextDidEndEditing(QLineEdit *field)
 {
-    const std::optional<EditableField> which = field ? fieldOf(field) : std::nullopt;
+    const std::optional<EditableField> which = field ? editableFieldOf(field) : std::nullopt;
     if (which && m_reactor)
         m_reactor->fire(info::FieldUpdated(*which, field->text()));
 }

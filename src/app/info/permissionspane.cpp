@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 
 #include "app/info/infowindowevents.h"
+#include "app/info/panecontrols.h"
 #include "core/fs/accounts.h"
 #include "core/fs/attributeviews.h"
 #include "core/fs/filesystem.h"
@@ -58,15 +59,11 @@ PermissionsPane::PermissionsPane(Accounts accounts, QWidget *parent)
       m_accounts(std::move(accounts))
 {
     m_ui->setupUi(this);
-    const QString markerText = QStringLiteral("\u25CF");
     for (QLabel *marker : {m_ui->ownerChangedMarker, m_ui->groupChangedMarker,
                            m_ui->ownerPermissionsChangedMarker,
                            m_ui->groupPermissionsChangedMarker,
-                           m_ui->globalPermissionsChangedMarker}) {
-        marker->setText(markerText);
-        marker->setStyleSheet(QStringLiteral("color: #d08000;"));
-        marker->hide();
-    }
+                           m_ui->globalPermissionsChangedMarker})
+        prepareChangedMarker(marker);
     // The apply cannot write an owner or group here; see the header.
     const QString readOnly = tr("The owner and group cannot be changed on this system.");
     for (QComboBox *popup : {m_ui->ownerPopup, m_ui->groupPopup}) {

@@ -15,27 +15,25 @@
 #include "core/text/dates.h"
 #include "core/text/filesizeformatter.h"
 #include "core/util/expiringcache.h"
+#include "support/app/infopanefixture.h"
 #include "support/app/recordinginfoservices.h"
-#include "support/app/settle.h"
-#include "support/tempdir.h"
 
 namespace tarnwell {
 namespace {
 
 using namespace info;
 using namespace std::chrono;
-using test::settle;
 using Changes = QMap<EditableField, FieldValue>;
 
 const Timestamp kModified{seconds(1'600'000'000)};
 const Timestamp kAccessed{seconds(1'600'000'100)};
 const Timestamp kPending{seconds(1'700'000'000)};
 
-class BasicInfoPaneTest : public test::TempDir {
+class BasicInfoPaneTest : public test::InfoPaneTest {
 protected:
     void SetUp() override
     {
-        TempDir::SetUp();
+        InfoPaneTest::SetUp();
         item = createFile("folder/a.txt", "hello", {kAccessed, kModified});
         other = createFile("folder/b.txt", "bye");
     }
@@ -44,45 +42,18 @@ protected:
     {
         for (const Path &path : {item, other, path("folder")})
             knownSizes().remove(path);
-        if (stopFollowing)
-            stopFollowing();
-        TempDir::TearDown();
-    }
-
-    static InfoWindowState stateFor(QList<Path> paths, Changes changes = {})
-    {
-        InfoWindowState state;
-        state.paths = std::move(paths);
-        state.changes = std::move(changes);
-        return state;
-    }
-
-    // A store showing `paths`, keeping its reading current and recording field edits.
-    std::unique_ptr<InfoWindowStore> storeFor(QList<Path> paths)
-    {
-        auto store = std::make_unique<InfoWindowStore>(InfoWindowState(), executor);
-        store->addMiddleware([this](const Event &event, const InfoWindowState &) {
-            if (const auto *e = event.as<FieldUpdated>())
-                fieldUpdates.push_back(*e);
-        });
-        stopFollowing = followDisplayedItem(*store);
-        store->fire(Initialized(std::move(paths)));
-        settle(*executor);
-        return store;
+        InfoPaneTest::TearDown();
     }
 
     void choose(QComboBox *popup, int index)
     {
         popup->setCurrentIndex(index);
         emit popup->activated(index);
-        settle(*executor);
+        settle();
     }
 
     Path item{QByteArray("/")};
     Path other{QByteArray("/")};
-    std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
-    std::vector<FieldUpdated> fieldUpdates;
-    Remover stopFollowing;
 };
 
 // ---- Redraw
@@ -267,7 +238,7 @@ TEST_F(BasicInfoPaneTest, EndingTheNameEditFiresTheTextWhichTheDiskNameCancels)
     pane.attach(*store);
     pane.nameField()->setText(QStringLiteral("c.txt"));
     emit pane.nameField()->editingFinished();
-    settle(*executor);
+    settle();
     ASSERT_EQ(fieldUpdates.size(), 1u);
     EXPECT_EQ(fieldUpdates[0].field, EditableField::name);
     EXPECT_EQ(fieldUpdates[0].value, FieldValue("c.txt"));
@@ -275,7 +246,7 @@ TEST_F(BasicInfoPaneTest, EndingTheNameEditFiresTheTextWhichTheDiskNameCancels)
 
     pane.nameField()->setText(QStringLiteral("a.txt"));
     emit pane.nameField()->editingFinished();
-    settle(*executor);
+    settle();
     EXPECT_EQ(fieldUpdates.back().value, FieldValue("a.txt"));
     EXPECT_TRUE(store->state().changes.isEmpty());
     EXPECT_TRUE(pane.nameModifiedMarker()->isHidden());
@@ -289,7 +260,7 @@ TEST_F(BasicInfoPaneTest, SizeIsComputedOffTheGuiThreadAndCached)
     BasicInfoPane pane;
     pane.redraw(stateFor({folder}));
     EXPECT_EQ(pane.totalSizeField()->text(), QStringLiteral("Calculating..."));
-    settle(*executor);
+    settle();
     const auto cached = knownSizes().value(folder);
     ASSERT_TRUE(cached);
     EXPECT_EQ(cached->actual, 8); // "hello" and "bye"
@@ -303,7 +274,7 @@ TEST_F(BasicInfoPaneTest, CachedSizeIsShownWithoutComputing)
     BasicInfoPane pane;
     pane.redraw(stateFor({item}));
     EXPECT_EQ(pane.totalSizeField()->text(), FileSizeFormatter().string(fake));
-    settle(*executor);
+    settle();
     EXPECT_EQ(knownSizes().value(item), fake);
 }
 
@@ -317,7 +288,7 @@ TEST_F(BasicInfoPaneTest, SizeFinishingForAnItemNoLongerShownOnlyLandsInTheCache
     pane.attach(*store); // starts the folder's walk
     store->fire(SelectedPathUpdated(item));
     executor->drain(); // redraws from the cache before the walk's result comes back
-    settle(*executor);
+    settle();
     EXPECT_EQ(pane.totalSizeField()->text(), FileSizeFormatter().string(fake));
     ASSERT_TRUE(knownSizes().value(folder));
     EXPECT_EQ(knownSizes().value(folder)->actual, 8);
@@ -328,7 +299,7 @@ TEST_F(BasicInfoPaneTest, ItemThatHasGoneCachesAnUnknownSize)
     const Path gone = path("folder/gone");
     BasicInfoPane pane;
     pane.redraw(stateFor({gone}));
-    settle(*executor);
+    settle();
     EXPECT_EQ(knownSizes().value(gone), FileSize::unknown());
     EXPECT_EQ(pane.totalSizeField()->text(), FileSizeFormatter().string(FileSize::unknown()));
     knownSizes().remove(gone);

@@ -16,14 +16,12 @@
 #include "app/info/infowindowevents.h"
 #include "core/fs/attributeviews.h"
 #include "core/fs/filesystem.h"
-#include "support/app/settle.h"
-#include "support/tempdir.h"
+#include "support/app/infopanefixture.h"
 
 namespace tarnwell {
 namespace {
 
 using namespace info;
-using test::settle;
 
 QStringList titles(const QComboBox *popup)
 {
@@ -36,11 +34,11 @@ QStringList titles(const QComboBox *popup)
     return out;
 }
 
-class PermissionsPaneTest : public test::TempDir {
+class PermissionsPaneTest : public test::InfoPaneTest {
 protected:
     void SetUp() override
     {
-        TempDir::SetUp();
+        InfoPaneTest::SetUp();
         item = createFile("a.txt", "hello");
     }
 
@@ -64,40 +62,12 @@ protected:
 
     InfoWindowState stateFor(const Path &path, QMap<EditableField, FieldValue> changes = {})
     {
-        InfoWindowState state;
-        state.paths = {path};
-        state.displayed = 0;
-        state.changes = std::move(changes);
-        return state;
-    }
-
-    // A store showing the item that keeps its reading current and records its field edits.
-    std::unique_ptr<InfoWindowStore> storeFor(const Path &path)
-    {
-        auto store = std::make_unique<InfoWindowStore>(InfoWindowState(), executor);
-        store->addMiddleware([this](const Event &event, const InfoWindowState &) {
-            if (const auto *e = event.as<FieldUpdated>())
-                fieldUpdates.push_back(*e);
-        });
-        stopFollowing = followDisplayedItem(*store);
-        store->fire(Initialized({path}));
-        settle(*executor);
-        return store;
-    }
-
-    void TearDown() override
-    {
-        if (stopFollowing)
-            stopFollowing();
-        TempDir::TearDown();
+        return InfoPaneTest::stateFor({path}, std::move(changes));
     }
 
     Path item{QByteArray("/")};
     std::optional<QStringList> users;
     std::optional<QStringList> groups;
-    std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
-    std::vector<FieldUpdated> fieldUpdates;
-    Remover stopFollowing;
 };
 
 // ---- Permissions
@@ -153,13 +123,13 @@ TEST_F(PermissionsPaneTest, PermissionItemsCarryTheirPermissionValues)
 
 TEST_F(PermissionsPaneTest, ChoosingAPermissionFiresNothing)
 {
-    auto store = storeFor(item);
+    auto store = storeFor({item});
     auto pane = makePane();
     pane->attach(*store);
     QComboBox *popup = pane->groupPermissionsPopup();
     popup->setCurrentIndex(2);
     emit popup->activated(2);
-    settle(*executor);
+    settle();
     EXPECT_TRUE(fieldUpdates.empty());
     EXPECT_TRUE(store->state().changes.isEmpty());
     for (QLabel *marker : pane->permissionsChangedMarkers())
@@ -239,7 +209,7 @@ TEST_F(PermissionsPaneTest, ChoosingAnOwnerMakesAPendingEditUntilTheDiskOwnerIsC
 {
     const QString owner = ownerOf(item);
     users = QStringList{QStringLiteral("root"), QStringLiteral("bob")};
-    auto store = storeFor(item);
+    auto store = storeFor({item});
     auto pane = makePane();
     pane->attach(*store);
     QComboBox *popup = pane->ownerPopup();
@@ -249,7 +219,7 @@ TEST_F(PermissionsPaneTest, ChoosingAnOwnerMakesAPendingEditUntilTheDiskOwnerIsC
         ASSERT_GE(index, 0) << title.toStdString();
         popup->setCurrentIndex(index);
         emit popup->activated(index);
-        settle(*executor);
+        settle();
     };
 
     choose(QStringLiteral("bob"));
@@ -269,14 +239,14 @@ TEST_F(PermissionsPaneTest, ChoosingAnOwnerMakesAPendingEditUntilTheDiskOwnerIsC
 TEST_F(PermissionsPaneTest, ChoosingAGroupFiresItsName)
 {
     groups = QStringList{QStringLiteral("staff"), groupOf(item)};
-    auto store = storeFor(item);
+    auto store = storeFor({item});
     auto pane = makePane();
     pane->attach(*store);
     QComboBox *popup = pane->groupPopup();
     const int index = popup->findText(QStringLiteral("staff"));
     popup->setCurrentIndex(index);
     emit popup->activated(index);
-    settle(*executor);
+    settle();
     ASSERT_EQ(fieldUpdates.size(), 1u);
     EXPECT_EQ(fieldUpdates[0].field, EditableField::group);
     EXPECT_EQ(fieldUpdates[0].value, FieldValue("staff"));

@@ -1,0 +1,69 @@
+#pragma once
+// A temporary folder and an info window store for pane tests: the store keeps its reading
+// of the displayed item current (as the window's does) and records the events it reduces;
+// settle() runs it to rest. GUI thread.
+
+#include <memory>
+#include <vector>
+
+#include "app/info/infowindowcommands.h"
+#include "app/info/infowindowevents.h"
+#include "support/app/settle.h"
+#include "support/tempdir.h"
+
+namespace tarnwell::test {
+
+class InfoPaneTest : public TempDir {
+protected:
+    void TearDown() override
+    {
+        if (m_stopFollowing)
+            m_stopFollowing();
+        TempDir::TearDown();
+    }
+
+    static InfoWindowState stateFor(QList<Path> paths,
+                                    QMap<EditableField, FieldValue> changes = {})
+    {
+        InfoWindowState state;
+        state.paths = std::move(paths);
+        state.changes = std::move(changes);
+        return state;
+    }
+
+    // A store showing `paths`, with its first reading of the displayed item done.
+    std::unique_ptr<InfoWindowStore> storeFor(QList<Path> paths)
+    {
+        auto store = std::make_unique<InfoWindowStore>(InfoWindowState(), executor);
+        store->addMiddleware([this](const Event &event, const InfoWindowState &) {
+            if (const auto *e = event.as<info::FieldUpdated>())
+                fieldUpdates.push_back(*e);
+            if (const auto *e = event.as<info::SelectedPathUpdated>())
+                selections.push_back(e->path);
+            if (event.as<info::StateReset>())
+                ++resets;
+            if (const auto *e = event.as<info::ChangesApplied>())
+                applied.push_back(*e);
+            if (const auto *e = event.as<info::ChangesFailed>())
+                failed.push_back(*e);
+        });
+        m_stopFollowing = info::followDisplayedItem(*store);
+        store->fire(info::Initialized(std::move(paths)));
+        settle();
+        return store;
+    }
+
+    void settle() { test::settle(*executor); }
+
+    std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
+    std::vector<info::FieldUpdated> fieldUpdates;
+    std::vector<Path> selections;
+    int resets = 0;
+    std::vector<info::ChangesApplied> applied;
+    std::vector<info::ChangesFailed> failed;
+
+private:
+    Remover m_stopFollowing;
+};
+
+} // namespace tarnwell::test
