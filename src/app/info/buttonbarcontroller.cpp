@@ -1,0 +1,137 @@
+#include "app/info/buttonbarcontroller.h"
+
+#include <QComboBox>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVariant>
+
+#include "app/info/infowindowevents.h"
+#include "core/text/localized.h"
+#include "ui_ButtonBarController.h"
+
+namespace tarnwell {
+
+namespace {
+
+// The path an entry of the picker stands for; none when it holds anything else.
+const Path *representedPath(const QVariant &object)
+{
+    if (object.metaType() != QMetaType::fromType<Path>())
+        return nullptr;
+    return static_cast<const Path *>(object.constData());
+}
+
+} // namespace
+
+void ButtonBarController::SaveAndClose::execute(const InfoWindowState &state,
+                                                InfoWindowStore &store) const
+{
+    const QPointer<QPushButton> button = closeButton;
+    const auto click = [button](bool) {
+        if (button)
+            button->click();
+    };
+    if (!state.displayedPath()) {
+        // Nothing to write; the window closes all the same.
+        QMetaObject::invokeMethod(
+            button, [click] { click(false); }, Qt::QueuedConnection);
+        return;
+    }
+    info::AcceptChanges(click).execute(state, store);
+}
+
+ButtonBarController::ButtonBarController(QWidget *parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::ButtonBarController>())
+{
+    m_ui->setupUi(this);
+    connect(m_ui->filePicker, &QComboBox::activated, this,
+            &ButtonBarController::changeSelectedPath);
+    connect(m_ui->revertButton, &QPushButton::clicked, this, &ButtonBarController::revertChanges);
+    connect(m_ui->applyButton, &QPushButton::clicked, this,
+            &ButtonBarController::applyChangesForCurrentPath);
+    connect(m_ui->saveAndCloseButton, &QPushButton::clicked, this,
+            &ButtonBarController::saveAndClose);
+    connect(m_ui->cancelButton, &QPushButton::clicked, this, [this] { window()->close(); });
+}
+
+ButtonBarController::~ButtonBarController() = default;
+
+void ButtonBarController::attach(InfoWindowStore &store)
+{
+    setReactor(&store);
+    store.subscribe(this, [this](const InfoWindowState &state) { redraw(state); });
+}
+
+void ButtonBarController::clickCancelLater()
+{
+    if (m_closeQueued)
+        return;
+    m_closeQueued = true;
+    // Not inside the store's notification: closing may release the window and its store.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_closeQueued = false;
+            m_ui->cancelButton->click();
+        },
+        Qt::QueuedConnection);
+}
+
+void ButtonBarController::redraw(const InfoWindowState &state)
+{
+    if (state.displayed < 0) {
+        clickCancelLater();
+        return;
+    }
+
+    const bool pending = !state.changes.isEmpty();
+    for (QPushButton *button :
+         {m_ui->applyButton, m_ui->saveAndCloseButton, m_ui->revertButton})
+        button->setVisible(pending);
+    m_ui->cancelButton->setText(localized(pending ? "Cancel" : "Close"));
+
+    QComboBox *picker = m_ui->filePicker;
+    const QSignalBlocker block(picker);
+    picker->setVisible(state.paths.size() >= 2);
+    picker->clear();
+    for (const Path &path : state.paths)
+        picker->addItem(path.displayName(), QVariant::fromValue(path));
+    picker->setCurrentIndex(state.displayed < picker->count() ? int(state.displayed) : -1);
+}
+
+void ButtonBarController::changeSelectedPath(int index)
+{
+    if (!m_reactor || index < 0)
+        return;
+    const QVariant object = m_ui->filePicker->itemData(index);
+    if (const Path *path = representedPath(object))
+        m_reactor->fire(info::SelectedPathUpdated(*path));
+}
+
+void ButtonBarController::revertChanges()
+{
+    if (m_reactor)
+        m_reactor->fire(info::StateReset());
+}
+
+void ButtonBarController::applyChangesForCurrentPath()
+{
+    if (m_reactor)
+        m_reactor->fire(CommandPtr<InfoWindowState>(std::make_shared<const info::AcceptChanges>()));
+}
+
+void ButtonBarController::saveAndClose()
+{
+    if (m_reactor)
+        m_reactor->fire(
+            CommandPtr<InfoWindowState>(std::make_shared<const SaveAndClose>(m_ui->cancelButton)));
+}
+
+QPushButton *ButtonBarController::applyButton() const { return m_ui->applyButton; }
+QPushButton *ButtonBarController::revertButton() const { return m_ui->revertButton; }
+QPushButton *ButtonBarController::cancelButton() const { return m_ui->cancelButton; }
+QPushButton *ButtonBarController::saveAndCloseButton() const { return m_ui->saveAndCloseButton; }
+QComboBox *ButtonBarController::filePicker() const { return m_ui->filePicker; }
+
+} // namespace tarnwell
