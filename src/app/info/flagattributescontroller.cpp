@@ -1,0 +1,91 @@
+#include "app/info/flagattributescontroller.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QSignalBlocker>
+
+#include "app/info/infowindowevents.h"
+#include "app/info/panecontrols.h"
+#include "app/shell/immutablebutton.h"
+#include "core/fs/attributeviews.h"
+#include "core/fs/filesystem.h"
+#include "ui_FlagAttributesController.h"
+
+namespace tarnwell {
+
+namespace {
+
+// Shows the pending Boolean for `field` when there is one, else the disk's value; the mark
+// shows while there is any pending entry for the field.
+void drawFlag(QCheckBox *checkbox, QLabel *marker, const InfoWindowState &state,
+              EditableField field, bool onDisk)
+{
+    const auto it = state.changes.constFind(field);
+    const bool *pending = it == state.changes.cend() ? nullptr : it->toBool();
+    checkbox->setChecked(pending ? *pending : onDisk);
+    marker->setVisible(it != state.changes.cend());
+}
+
+} // namespace
+
+FlagAttributesController::FlagAttributesController(QWidget *parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::FlagAttributesController>())
+{
+    m_ui->setupUi(this);
+    prepareChangedMarker(m_ui->extensionHiddenMarker);
+    prepareChangedMarker(m_ui->invisibleMarker);
+    for (QCheckBox *checkbox : {m_ui->extensionHiddenCheckbox, m_ui->invisibleCheckbox})
+        connect(checkbox, &QCheckBox::clicked, this,
+                [this, checkbox] { onFlagToggled(checkbox); });
+}
+
+FlagAttributesController::~FlagAttributesController() = default;
+
+void FlagAttributesController::attach(InfoWindowStore &store)
+{
+    setReactor(&store);
+    store.subscribe(this, [this](const InfoWindowState &state) { redraw(state); });
+}
+
+void FlagAttributesController::redraw(const InfoWindowState &state)
+{
+    const std::optional<Path> item = state.displayedPath();
+    if (!item)
+        return;
+    const QSignalBlocker blockExtension(m_ui->extensionHiddenCheckbox);
+    const QSignalBlocker blockInvisible(m_ui->invisibleCheckbox);
+
+    const auto basic = item->fileSystem()->basicAttributes(*item);
+    m_ui->customIconCheckbox->setChecked(false);
+    drawFlag(m_ui->extensionHiddenCheckbox, m_ui->extensionHiddenMarker, state,
+             EditableField::hiddenExtension, basic && basic->isExtensionHidden());
+    drawFlag(m_ui->invisibleCheckbox, m_ui->invisibleMarker, state, EditableField::invisible,
+             basic && basic->isInvisible());
+    // An item that has gone offers nothing to edit.
+    m_ui->extensionHiddenCheckbox->setEnabled(basic != nullptr);
+    m_ui->invisibleCheckbox->setEnabled(basic != nullptr);
+}
+
+void FlagAttributesController::onFlagToggled(QCheckBox *sender)
+{
+    const std::optional<EditableField> field = sender ? editableFieldOf(sender) : std::nullopt;
+    if (field && m_reactor)
+        m_reactor->fire(info::FieldUpdated(*field, sender->isChecked()));
+}
+
+QCheckBox *FlagAttributesController::extensionHiddenCheckbox() const
+{
+    return m_ui->extensionHiddenCheckbox;
+}
+QCheckBox *FlagAttributesController::invisibleCheckbox() const { return m_ui->invisibleCheckbox; }
+ImmutableButton *FlagAttributesController::customIconCheckbox() const
+{
+    return m_ui->customIconCheckbox;
+}
+QLabel *FlagAttributesController::extensionHiddenMarker() const
+{
+    return m_ui->extensionHiddenMarker;
+}
+QLabel *FlagAttributesController::invisibleMarker() const { return m_ui->invisibleMarker; }
+
+} // namespace tarnwell
