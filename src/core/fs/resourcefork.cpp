@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <span>
 
-#include <QStringDecoder>
-
 #include "core/fs/attributeviews.h"
 #include "core/fs/bytereader.h"
 #include "core/fs/xattr.h"
 #include "core/platform/analytics.h"
 #include "core/text/macroman.h"
+#include "core/text/utf8.h"
 
 namespace tarnwell {
 
@@ -52,15 +51,6 @@ std::span<const uint8_t> asSpan(QByteArrayView bytes)
 int32_t countFrom(int16_t stored)
 {
     return std::max<int32_t>(0, int32_t(stored) + 1);
-}
-
-std::optional<QString> strictUtf8(QByteArrayView bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
 }
 
 } // namespace
