@@ -11,6 +11,7 @@
 
 #include "app/shell/immutablebutton.h"
 #include "support/app/infopanefixture.h"
+#include "support/finderinfobytes.h"
 
 namespace tarnwell {
 namespace {
@@ -18,15 +19,6 @@ namespace {
 using namespace info;
 
 constexpr char kFinderInfo[] = "user.com.apple.FinderInfo";
-
-QByteArray finderFlags(uint16_t flags)
-{
-    QByteArray bytes(32, '\0');
-    bytes.replace(0, 8, "TEXTttxt");
-    bytes[8] = static_cast<char>(flags >> 8);
-    bytes[9] = static_cast<char>(flags & 0xFF);
-    return bytes;
-}
 
 class FlagsPaneTest : public test::InfoPaneTest {
 protected:
@@ -65,7 +57,7 @@ TEST_P(FlagsPaneDiskTest, ShowsTheFlagsOnDisk)
         TARNWELL_REQUIRE_USER_XATTRS();
     std::map<QByteArray, QByteArray> attributes;
     if (c.flags >= 0)
-        attributes[kFinderInfo] = finderFlags(uint16_t(c.flags));
+        attributes[kFinderInfo] = test::finderInfoBytes("TEXTttxt", uint16_t(c.flags));
     const Path shown = createFile(c.file, "x", {}, attributes);
     FlagAttributesController pane;
     pane.redraw(stateFor({shown}));

@@ -20,6 +20,7 @@
 #include "core/util/background.h"
 #include "support/app/recordinginfoservices.h"
 #include "support/app/settle.h"
+#include "support/finderinfobytes.h"
 #include "support/locking.h"
 #include "support/logcapture.h"
 #include "support/resourceforkbytes.h"
@@ -39,15 +40,6 @@ constexpr char kResourceFork[] = "user.com.apple.ResourceFork";
 const Timestamp kModified{seconds(1'600'000'000) + nanoseconds(123)};
 const Timestamp kAccessed{seconds(1'600'000'100)};
 const Timestamp kNewDate{seconds(1'700'000'000)};
-
-QByteArray finderInfo(const QByteArray &codes, uint16_t flags = 0)
-{
-    QByteArray bytes(32, '\0');
-    bytes.replace(0, codes.size(), codes);
-    bytes[8] = static_cast<char>(flags >> 8);
-    bytes[9] = static_cast<char>(flags & 0xFF);
-    return bytes;
-}
 
 using test::settle;
 
@@ -143,7 +135,7 @@ TEST_P(ApplyFailureTest, NothingStaysWritten)
     Changes changes = GetParam().changes(*this);
     changes.insert(EditableField::modified, kNewDate);
     changes.insert(EditableField::invisible, true);
-    const QByteArray infoBefore = finderInfo("TEXTttxt");
+    const QByteArray infoBefore = test::finderInfoBytes("TEXTttxt");
     ASSERT_EQ(::setxattr(item.c_str(), kFinderInfo, infoBefore.constData(), infoBefore.size(), 0), 0);
 
     const auto result = applyChanges(item, changes);
@@ -354,7 +346,7 @@ TEST_F(InfoCommandsTest, ClonesCodesFromTheChosenItem)
 {
     TARNWELL_REQUIRE_USER_XATTRS();
     test::ScopedRecordingInfoServices services;
-    const Path source = createFile("source.txt", {}, {}, {{kFinderInfo, finderInfo("APPL")}});
+    const Path source = createFile("source.txt", {}, {}, {{kFinderInfo, test::finderInfoBytes("APPL")}});
     auto store = storeFor({item});
 
     store->fire(CloneTypeAndCreator());
@@ -416,7 +408,7 @@ TEST_P(CopyAttributeTest, TextOfTheAttribute)
 {
     TARNWELL_REQUIRE_USER_XATTRS();
     const ScopedLocaleOverride pinned(QStringLiteral("en_US"), QStringLiteral("UTC"));
-    const QByteArray info = finderInfo("TEXT");
+    const QByteArray info = test::finderInfoBytes("TEXT");
     ASSERT_EQ(::setxattr(item.c_str(), kFinderInfo, info.constData(), info.size(), 0), 0);
     const QByteArray fork = versionFork();
     ASSERT_EQ(::setxattr(item.c_str(), kResourceFork, fork.constData(), fork.size(), 0), 0);

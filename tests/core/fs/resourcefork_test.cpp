@@ -12,6 +12,7 @@
 #include "core/fs/path.h"
 #include "core/fs/xattr.h"
 #include "support/recordinganalytics.h"
+#include "support/resourceforkbuilder.h"
 #include "support/tempdir.h"
 
 namespace tarnwell {
@@ -51,83 +52,11 @@ protected:
     test::ScopedRecordingAnalytics m_analytics;
 };
 
-// ---- A builder of well-formed forks: header, data area, map, type list, references, names.
-
-struct Ref {
-    Ref(QByteArray data, std::optional<QByteArray> name = {}, uint8_t attributes = 0, int16_t id = 128)
-        : data(std::move(data)), name(std::move(name)), attributes(attributes), id(id) {}
-
-    QByteArray data;
-    std::optional<QByteArray> name; // Mac OS Roman bytes; absent: no name (-1)
-    uint8_t attributes = 0;
-    int16_t id = 128;
-};
-
-struct Type {
-    QByteArray code;
-    std::vector<Ref> refs;
-};
-
-void put16(QByteArray &b, qsizetype at, uint16_t v)
-{
-    b[at] = char(v >> 8);
-    b[at + 1] = char(v);
-}
-
-void put32(QByteArray &b, qsizetype at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = char(v >> (24 - 8 * i));
-}
-
-QByteArray be32(uint32_t v)
-{
-    QByteArray b(4, '\0');
-    put32(b, 0, v);
-    return b;
-}
-
-// `padding` zero bytes open the data area, so offsets of 24 bits can be tested.
-QByteArray buildFork(const std::vector<Type> &types, qsizetype padding = 0)
-{
-    QByteArray data(padding, '\0');
-    QByteArray names;
-    QByteArray references;
-    QByteArray typeList(2, '\0');
-    put16(typeList, 0, uint16_t(types.size() - 1));
-    const qsizetype referencesStart = 2 + 8 * qsizetype(types.size());
-    for (const Type &type : types) {
-        QByteArray entry = type.code + QByteArray(4, '\0');
-        put16(entry, 4, uint16_t(type.refs.size() - 1));
-        put16(entry, 6, uint16_t(referencesStart + references.size()));
-        typeList += entry;
-        for (const Ref &ref : type.refs) {
-            QByteArray r(12, '\0');
-            put16(r, 0, uint16_t(ref.id));
-            if (ref.name) {
-                put16(r, 2, uint16_t(names.size()));
-                names += char(ref.name->size()) + *ref.name;
-            } else {
-                put16(r, 2, 0xFFFF);
-            }
-            put32(r, 4, uint32_t(data.size()));
-            r[4] = char(ref.attributes);
-            references += r;
-            data += be32(uint32_t(ref.data.size())) + ref.data;
-        }
-    }
-    QByteArray map(28, '\0');
-    put16(map, 24, 28);
-    put16(map, 26, uint16_t(28 + typeList.size() + references.size()));
-    map += typeList + references + names;
-
-    QByteArray fork(16, '\0');
-    put32(fork, 0, 16);
-    put32(fork, 4, uint32_t(16 + data.size()));
-    put32(fork, 8, uint32_t(data.size()));
-    put32(fork, 12, uint32_t(map.size()));
-    return fork + data + map;
-}
+using test::be32;
+using test::buildFork;
+using test::put16;
+using test::put32;
+using Ref = test::ForkRef;
 
 std::optional<HfsResourceFork> readerOver(const QByteArray &fork)
 {
