@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QSignalBlocker>
 
-#include "app/info/infowindowevents.h"
 #include "app/info/panecontrols.h"
 #include "app/shell/immutablebutton.h"
 #include "core/fs/attributeviews.h"
@@ -12,21 +11,6 @@
 #include "ui_FlagAttributesController.h"
 
 namespace tarnwell {
-
-namespace {
-
-// Shows the pending Boolean for `field` when there is one, else the disk's value; the mark
-// shows while there is any pending entry for the field.
-void drawFlag(QCheckBox *checkbox, QLabel *marker, const InfoWindowState &state,
-              EditableField field, bool onDisk)
-{
-    const auto it = state.changes.constFind(field);
-    const bool *pending = it == state.changes.cend() ? nullptr : it->toBool();
-    checkbox->setChecked(pending ? *pending : onDisk);
-    marker->setVisible(it != state.changes.cend());
-}
-
-} // namespace
 
 FlagAttributesController::FlagAttributesController(QWidget *parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::FlagAttributesController>())
@@ -57,10 +41,10 @@ void FlagAttributesController::redraw(const InfoWindowState &state)
 
     const auto basic = item->fileSystem()->basicAttributes(*item);
     m_ui->customIconCheckbox->setChecked(false);
-    drawFlag(m_ui->extensionHiddenCheckbox, m_ui->extensionHiddenMarker, state,
+    drawFlag(m_ui->extensionHiddenCheckbox, m_ui->extensionHiddenMarker, state.changes,
              EditableField::hiddenExtension, basic && basic->isExtensionHidden());
-    drawFlag(m_ui->invisibleCheckbox, m_ui->invisibleMarker, state, EditableField::invisible,
-             basic && basic->isInvisible());
+    drawFlag(m_ui->invisibleCheckbox, m_ui->invisibleMarker, state.changes,
+             EditableField::invisible, basic && basic->isInvisible());
     // An item that has gone offers nothing to edit.
     m_ui->extensionHiddenCheckbox->setEnabled(basic != nullptr);
     m_ui->invisibleCheckbox->setEnabled(basic != nullptr);
@@ -68,9 +52,7 @@ void FlagAttributesController::redraw(const InfoWindowState &state)
 
 void FlagAttributesController::onFlagToggled(QCheckBox *sender)
 {
-    const std::optional<EditableField> field = sender ? editableFieldOf(sender) : std::nullopt;
-    if (field && m_reactor)
-        m_reactor->fire(info::FieldUpdated(*field, sender->isChecked()));
+    fireFlagToggled(m_reactor, sender);
 }
 
 QCheckBox *FlagAttributesController::extensionHiddenCheckbox() const

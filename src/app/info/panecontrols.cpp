@@ -1,8 +1,11 @@
 #include "app/info/panecontrols.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QVariant>
+
+#include "app/info/infowindowevents.h"
 
 namespace tarnwell {
 
@@ -12,6 +15,22 @@ void prepareChangedMarker(QLabel *marker)
     marker->setStyleSheet(QStringLiteral("color: #d08000;"));
     marker->setToolTip(QCoreApplication::translate("InfoPanes", "Changed"));
     marker->hide();
+}
+
+void drawFlag(QCheckBox *checkbox, QLabel *marker, const QMap<EditableField, FieldValue> &changes,
+              EditableField field, bool onDisk)
+{
+    const auto it = changes.constFind(field);
+    const bool *pending = it == changes.cend() ? nullptr : it->toBool();
+    checkbox->setChecked(pending ? *pending : onDisk);
+    marker->setVisible(it != changes.cend());
+}
+
+void fireFlagToggled(InfoWindowStore *reactor, const QCheckBox *sender)
+{
+    const std::optional<EditableField> field = sender ? editableFieldOf(sender) : std::nullopt;
+    if (field && reactor)
+        reactor->fire(info::FieldUpdated(*field, sender->isChecked()));
 }
 
 std::optional<EditableField> editableFieldOf(const QObject *control)
