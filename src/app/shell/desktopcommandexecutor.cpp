@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "app/find/findwindow.h"
 #include "app/info/infowindow.h"
 #include "app/info/infowindowevents.h"
 #include "app/list/listwindow.h"
@@ -16,6 +17,7 @@
 #include "app/rename/renameconfirmationdialog.h"
 #include "app/rename/renamedialog.h"
 #include "app/shell/dialogs.h"
+#include "app/shell/listwindowaccess.h"
 #include "app/shell/preferencescontroller.h"
 #include "core/fs/filesystem.h"
 #include "core/platform/trash.h"
@@ -116,7 +118,21 @@ void LoggingCommandWindows::showList(const QList<Path> &items)
     window->showWindow();
 }
 
-void LoggingCommandWindows::showSearch() { TW_LOG_INFO("search window not available yet"); }
+void LoggingCommandWindows::showSearch()
+{
+    auto *window = new findwindow::FindWindow();
+    TW_LOG_VERBOSE("showing search window");
+    window->showWindow();
+}
+
+void CommandWindows::addToFrontList(const QList<Path> &items)
+{
+    if (addToFrontListWindow(items))
+        return;
+    TW_LOG_INFO("no list window to add to; showing the items in a new one. items={}",
+                describePaths(items));
+    showList(items);
+}
 
 DesktopCommandExecutor::DesktopCommandExecutor() : DesktopCommandExecutor(Environment{}) {}
 
@@ -247,6 +263,13 @@ void DesktopCommandExecutor::execute(const GlobalCommand &command,
     case Case::showSearch: {
         auto windows = m_environment.windows;
         runOnMainThread([windows] { windows->showSearch(); });
+        return;
+    }
+    case Case::addToFrontList: {
+        auto windows = m_environment.windows;
+        runOnMainThread([windows, paths = command.items().value_or(QList<Path>{})] {
+            windows->addToFrontList(paths);
+        });
         return;
     }
     case Case::showPreferences:

@@ -46,6 +46,8 @@ public:
     virtual void showFileInfo(const QList<Path> &items) = 0;
     virtual void showList(const QList<Path> &items) = 0;
     virtual void showSearch() = 0;
+    // Appends the items to the front-most list window; with none open, a new list shows them.
+    virtual void addToFrontList(const QList<Path> &items);
 };
 
 // Stands in for windows this program does not have yet: logs what would open.

@@ -11,6 +11,8 @@
 #include "app/shell/cleaningactions.h"
 #include "app/shell/listmenu.h"
 #include "app/shell/menucommand.h"
+#include "core/store/applicationstore.h"
+#include "core/store/globalcommands.h"
 #include "core/text/localized.h"
 
 namespace tarnwell {
@@ -109,6 +111,13 @@ void MainMenu::createActions(QObject *owner)
     preferences->setMenuRole(QAction::PreferencesRole);
     fireOnTrigger(preferences, MenuCommand::preferences());
 
+    QObject::connect(makeAction(owner, kFindItem, QApplication::translate("MainMenu", "&Find…"),
+                                QKeySequence::Find),
+                     &QAction::triggered, owner, [] {
+                         if (ApplicationStore *store = applicationStore())
+                             store->fire(GlobalCommands<GlobalState>::showSearch());
+                     });
+
     auto *cleaning = new CleaningActions(owner);
     cleaning->setObjectName(QStringLiteral("cleaningActions"));
     QObject::connect(makeAction(owner, kEmptyTrashItem,
@@ -160,6 +169,10 @@ void MainMenu::populate(QMenuBar *bar)
     addItem(file, kPreferencesItem);
     file->addSeparator();
     addItem(file, kQuitItem);
+
+    QMenu *find = bar->addMenu(QApplication::translate("MainMenu", "F&ind"));
+    find->setObjectName(QLatin1String(kFindMenu));
+    addItem(find, kFindItem);
 
     QMenu *cleaning = bar->addMenu(QApplication::translate("MainMenu", "&Clean"));
     cleaning->setObjectName(QLatin1String(kCleaningMenu));

@@ -27,6 +27,9 @@ public:
     static constexpr const char kFileInfoItem[] = "showTWInfo";
     static constexpr const char kFinderInfoItem[] = "showFinderInfo";
     static constexpr const char kPreferencesItem[] = "showPreferences";
+    // Every choice opens a new find window.
+    static constexpr const char kFindMenu[] = "findMenu";
+    static constexpr const char kFindItem[] = "openOrFocusOnFindWindow";
     static constexpr const char kCleaningMenu[] = "cleaningMenu";
     static constexpr const char kEmptyTrashItem[] = "emptyTrash";
     // The file manager's items; only the one whose name contains "quit" leaves it quit.

@@ -65,6 +65,11 @@ GlobalCommand GlobalCommand::showPreferences()
     return GlobalCommand(Case::showPreferences);
 }
 
+GlobalCommand GlobalCommand::addToFrontList(QList<Path> items)
+{
+    return GlobalCommand(Case::addToFrontList, std::move(items));
+}
+
 QString GlobalCommand::name() const
 {
     switch (m_kind) {
@@ -79,6 +84,7 @@ QString GlobalCommand::name() const
     case Case::trash: return QStringLiteral("trash");
     case Case::showSearch: return QStringLiteral("showSearch");
     case Case::showPreferences: return QStringLiteral("showPreferences");
+    case Case::addToFrontList: return QStringLiteral("addToFrontList");
     }
     return {};
 }

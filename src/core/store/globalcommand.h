@@ -29,6 +29,7 @@ public:
         trash,
         showSearch,
         showPreferences,
+        addToFrontList,
     };
     using Items = std::optional<QList<Path>>;
 
@@ -47,6 +48,8 @@ public:
     static GlobalCommand trash(Items items = std::nullopt);
     static GlobalCommand showSearch();
     static GlobalCommand showPreferences();
+    // Appends the items to the front-most list window (a new one when none is open).
+    static GlobalCommand addToFrontList(QList<Path> items);
 
     Case kind() const { return m_kind; }
     // The items the command was made with; none when it takes the firing selection.

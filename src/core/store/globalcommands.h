@@ -70,6 +70,11 @@ public:
         return GlobalCommands(GlobalCommand::showPreferences());
     }
 
+    static GlobalCommands addToFrontList(QList<Path> items)
+    {
+        return GlobalCommands(GlobalCommand::addToFrontList(std::move(items)));
+    }
+
     const GlobalCommand &value() const { return m_value; }
 
     void execute(const State &state, Store<State> &store) const override

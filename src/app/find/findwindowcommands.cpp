@@ -1,0 +1,86 @@
+// See findwindowcommands.h.
+#include "app/find/findwindowcommands.h"
+
+#include <atomic>
+#include <memory>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoopLocker>
+#include <QFile>
+#include <QMetaObject>
+#include <QThreadPool>
+
+#include "app/find/findwindowevents.h"
+#include "core/fs/filesystem.h"
+#include "core/fs/filesystems.h"
+#include "core/store/globalcommand.h"
+#include "core/util/log.h"
+
+namespace tarnwell::findwindow {
+namespace {
+
+std::atomic<quint64> g_nextSerial{1};
+
+} // namespace
+
+std::optional<Path> searchRoot(const SearchLocation &location)
+{
+    const auto &fileSystem = FileSystems::defaultFileSystem();
+    switch (location.kind()) {
+    case SearchLocation::Case::root:
+        return fileSystem->rootPath();
+    case SearchLocation::Case::home:
+        return Path(fileSystem, QFile::encodeName(QDir::homePath()));
+    case SearchLocation::Case::local:
+    case SearchLocation::Case::other:
+        break;
+    }
+    return std::nullopt;
+}
+
+QThreadPool &searchQueue()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool(); // lives to the end of the process
+        p->setObjectName(QStringLiteral("tarnwell-search"));
+        return p;
+    }();
+    return *pool;
+}
+
+void ExecuteSearch::execute(const FindWindowState &state, FindWindowStore &store) const
+{
+    const std::optional<Path> root = searchRoot(state.location);
+    if (!root)
+        return;
+    const quint64 serial = g_nextSerial.fetch_add(1);
+    const EventSink core = store.sink();
+    std::shared_ptr<SearchOperation> operation = executeSearch(
+        *root, state.criteria,
+        [core, serial](const QList<Path> &batch) {
+            if (batch.isEmpty())
+                return;
+            TW_LOG_DEBUG("paths found: {}", describePaths(batch));
+            core.fire(SearchResultsUpdated(batch, serial));
+        },
+        m_environment);
+    operation->setCompletionHandler([core, serial] {
+        TW_LOG_DEBUG("finished search");
+        core.fire(SearchCompleted(serial));
+    });
+    store.fire(SearchStarted(ActiveSearch{{}, operation, serial}, state.criteria));
+
+    // The lock is given back on the GUI thread, where quitting is decided.
+    std::shared_ptr<QEventLoopLocker> locker;
+    if (QCoreApplication::instance())
+        locker = std::make_shared<QEventLoopLocker>();
+    searchQueue().start([operation, locker]() mutable {
+        operation->run();
+        if (auto *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [locker = std::move(locker)]() mutable { locker.reset(); },
+                                      Qt::QueuedConnection);
+    });
+}
+
+} // namespace tarnwell::findwindow

@@ -1,0 +1,126 @@
+// See findwindowstate.h.
+#include "app/find/findwindowstate.h"
+
+#include "app/find/findwindowevents.h"
+#include "core/store/applicationstore.h"
+#include "core/store/globalcommands.h"
+#include "core/util/log.h"
+
+namespace tarnwell::findwindow {
+namespace {
+
+using Global = GlobalCommands<GlobalState>;
+
+void fireOnApplicationStore(Global command)
+{
+    if (ApplicationStore *app = applicationStore())
+        app->fire(std::move(command));
+    else
+        TW_LOG_ERROR("no application store for the search results. command={}",
+                     command.value().description());
+}
+
+QString locationName(const SearchLocation &location)
+{
+    switch (location.kind()) {
+    case SearchLocation::Case::other: return QStringLiteral("other ") + describePaths(location.paths());
+    case SearchLocation::Case::local: return QStringLiteral("local");
+    case SearchLocation::Case::root: return QStringLiteral("root");
+    case SearchLocation::Case::home: return QStringLiteral("home");
+    }
+    return {};
+}
+
+} // namespace
+
+std::optional<ResultAction> resultActionFromTag(int tag)
+{
+    switch (tag) {
+    case 0: return ResultAction::newList;
+    case 1: return ResultAction::addToFrontList;
+    case 4: return ResultAction::infoWindow;
+    default: return std::nullopt;
+    }
+}
+
+void FindWindowState::react(const Event &event)
+{
+    if (const auto *e = event.as<MaxResultsUpdated>()) {
+        maxResults = e->value;
+    } else if (const auto *e = event.as<ResultActionUpdated>()) {
+        resultAction = e->action;
+    } else if (const auto *e = event.as<SearchLocationUpdated>()) {
+        location = e->location;
+    } else if (const auto *e = event.as<SearchStarted>()) {
+        currentSearch = e->reference;
+    } else if (const auto *e = event.as<SearchResultsUpdated>()) {
+        if (currentSearch && currentSearch->serial == e->serial)
+            currentSearch->results.append(e->batch);
+    } else if (const auto *e = event.as<SearchTerminated>()) {
+        if (!currentSearch)
+            return;
+        if (currentSearch->task)
+            currentSearch->task->cancel();
+        if (e->showResults)
+            deliverResults();
+        currentSearch.reset();
+    } else if (const auto *e = event.as<SearchCompleted>()) {
+        if (!currentSearch || currentSearch->serial != e->serial)
+            return;
+        // A search that ran to its end opens a new list whatever the settings say.
+        if (!currentSearch->results.isEmpty())
+            fireOnApplicationStore(Global::list(currentSearch->results));
+        currentSearch.reset();
+    } else if (const auto *e = event.as<NameCriterionUpdated>()) {
+        if (e->enabled)
+            criteria.name = NameCriterion{e->caseSensitive, e->option, e->negated};
+        else
+            criteria.name.reset();
+    } else if (event.as<InvalidRegexPatternEntered>()) {
+        // The previous name criterion stays.
+    } else if (const auto *e = event.as<ExtensionCriterionUpdated>()) {
+        if (e->enabled)
+            criteria.extension = ExtensionCriterion{e->value, e->negated};
+        else
+            criteria.extension.reset();
+    } else if (const auto *e = event.as<VisibiltyCriterionUpdated>()) {
+        criteria.invisible = e->enabled ? std::optional<bool>(e->invisible) : std::nullopt;
+    } else if (const auto *e = event.as<PackageCriterionUpdated>()) {
+        criteria.includePackageContents = e->includePackages;
+    } else if (const auto *e = event.as<PackageRequirementCriterionUpdated>()) {
+        criteria.isPackage = e->enabled ? std::optional<bool>(e->requirePackages) : std::nullopt;
+    } else if (const auto *e = event.as<FileKindCriterionUpdate>()) {
+        criteria.type = e->enabled ? std::optional<TypeDescriptor>(e->predicate) : std::nullopt;
+    }
+}
+
+void FindWindowState::deliverResults() const
+{
+    QList<Path> results = currentSearch->results;
+    if (maxResults && *maxResults >= 0 && results.size() > *maxResults)
+        results = results.first(*maxResults);
+    switch (resultAction) {
+    case ResultAction::newList:
+        fireOnApplicationStore(Global::list(std::move(results)));
+        break;
+    case ResultAction::infoWindow:
+        fireOnApplicationStore(Global::fileInfo(std::move(results)));
+        break;
+    case ResultAction::addToFrontList:
+        fireOnApplicationStore(Global::addToFrontList(std::move(results)));
+        break;
+    }
+}
+
+QString FindWindowState::description() const
+{
+    return QStringLiteral("FindWindowState(location=%1 searching=%2 results=%3 resultAction=%4 "
+                          "maxResults=%5)")
+        .arg(locationName(location))
+        .arg(currentSearch ? QStringLiteral("true") : QStringLiteral("false"))
+        .arg(currentSearch ? currentSearch->results.size() : 0)
+        .arg(static_cast<int>(resultAction))
+        .arg(maxResults ? QString::number(*maxResults) : QStringLiteral("none"));
+}
+
+} // namespace tarnwell::findwindow

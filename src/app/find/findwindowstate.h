@@ -1,0 +1,75 @@
+#pragma once
+// The state of a find window's store: where to search, the criteria the rows have built, the
+// search under way with the matches gathered so far, where the matches go and how many of
+// them a stopped search hands over. The reducer keeps the criteria and settings; when a
+// search ends with matches it hands them on as global commands on the application store (a
+// new list window, the front list window or an info window), and when one is stopped it
+// cancels its operation. It never touches the disk. Events of a search other than the
+// current one (a stopped search finishing late) change nothing. Store thread (the GUI
+// thread).
+
+#include <memory>
+#include <optional>
+
+#include <QList>
+#include <QString>
+
+#include "core/fs/path.h"
+#include "core/search/searchdescriptor.h"
+#include "core/search/searchoperation.h"
+#include "core/store/event.h"
+
+namespace tarnwell::findwindow {
+
+// Only `root` (the startup volume) and `home` (the user's home folder) are searched.
+class SearchLocation {
+public:
+    enum class Case { other, local, root, home };
+
+    static SearchLocation other(QList<Path> paths) { return SearchLocation(Case::other, std::move(paths)); }
+    static SearchLocation local() { return SearchLocation(Case::local); }
+    static SearchLocation root() { return SearchLocation(Case::root); }
+    static SearchLocation home() { return SearchLocation(Case::home); }
+
+    Case kind() const { return m_kind; }
+    // The folders of `other`; empty otherwise.
+    const QList<Path> &paths() const { return m_paths; }
+    bool isSearchable() const { return m_kind == Case::root || m_kind == Case::home; }
+
+    friend bool operator==(const SearchLocation &, const SearchLocation &) = default;
+
+private:
+    explicit SearchLocation(Case kind, QList<Path> paths = {}) : m_kind(kind), m_paths(std::move(paths)) {}
+    Case m_kind;
+    QList<Path> m_paths;
+};
+
+// The raw values are the tags of the result pop-up's items.
+enum class ResultAction : int { newList = 0, addToFrontList = 1, infoWindow = 4 };
+std::optional<ResultAction> resultActionFromTag(int tag);
+
+// A search under way: the matches so far in arrival order and its operation. `serial` tells
+// its events from those of earlier searches.
+struct ActiveSearch {
+    QList<Path> results;
+    std::shared_ptr<SearchOperation> task;
+    quint64 serial = 0;
+};
+
+class FindWindowState {
+public:
+    SearchLocation location = SearchLocation::root();
+    SearchDescriptor criteria;
+    std::optional<ActiveSearch> currentSearch;
+    ResultAction resultAction = ResultAction::newList;
+    // None: no limit.
+    std::optional<int> maxResults;
+
+    void react(const Event &event);
+    QString description() const;
+
+private:
+    void deliverResults() const;
+};
+
+} // namespace tarnwell::findwindow
