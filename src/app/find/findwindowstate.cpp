@@ -67,9 +67,10 @@ void FindWindowState::react(const Event &event)
     } else if (const auto *e = event.as<SearchCompleted>()) {
         if (!currentSearch || currentSearch->serial != e->serial)
             return;
-        // A search that ran to its end opens a new list whatever the settings say.
+        // A search that ends before the limit stops it goes where the user chose, like one
+        // stopped with its results.
         if (!currentSearch->results.isEmpty())
-            fireOnApplicationStore(Global::list(currentSearch->results));
+            deliverResults();
         currentSearch.reset();
     } else if (const auto *e = event.as<NameCriterionUpdated>()) {
         if (e->enabled)

@@ -2,9 +2,9 @@
 // The state of a find window's store: where to search, the criteria the rows have built, the
 // search under way with the matches gathered so far, where the matches go and how many of
 // them a stopped search hands over. The reducer keeps the criteria and settings; when a
-// search ends with matches it hands them on as global commands on the application store (a
-// new list window, the front list window or an info window), and when one is stopped it
-// cancels its operation. It never touches the disk. Events of a search other than the
+// search ends with matches, or is stopped with them, it hands at most `maxResults` of them
+// on as a global command on the application store (a new list window, the front list window
+// or an info window); a stopped search's operation is cancelled. It never touches the disk. Events of a search other than the
 // current one (a stopped search finishing late) change nothing. Store thread (the GUI
 // thread).
 

@@ -104,6 +104,7 @@ TEST_F(MainMenuTest, CommandItemsFireTheirGlobalCommandOnTheApplicationStore)
         {MainMenu::kFileInfoItem, GlobalCommand::fileInfo()},
         {MainMenu::kFinderInfoItem, GlobalCommand::finderInfo()},
         {MainMenu::kPreferencesItem, GlobalCommand::showPreferences()},
+        {MainMenu::kFindItem, GlobalCommand::showSearch()},
     };
     for (const CommandItem &item : items) {
         SCOPED_TRACE(item.name);
@@ -136,6 +137,7 @@ TEST_F(MainMenuTest, WindowMenusHoldTheItemsByName)
         {MainMenu::kFileMenu,
          {MainMenu::kFileInfoItem, MainMenu::kFinderInfoItem, MainMenu::kCloseItem,
           MainMenu::kPreferencesItem, MainMenu::kQuitItem}},
+        {MainMenu::kFindMenu, {MainMenu::kFindItem}},
         {MainMenu::kCleaningMenu,
          {MainMenu::kEmptyTrashItem, MainMenu::kRelaunchFinderItem, MainMenu::kQuitFinderItem}},
     };

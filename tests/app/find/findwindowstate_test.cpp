@@ -1,0 +1,305 @@
+// The find window's reducer and its search command: criteria built from the rows' events,
+// the settings, a search's life from start to end or stop, where its matches go, and real
+// searches of the (test) home folder that end on their own or when cancelled.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "app/find/findwindowcommands.h"
+#include "app/find/findwindowevents.h"
+#include "app/find/findwindowstate.h"
+#include "core/fs/filesystem.h"
+#include "core/fs/filesystems.h"
+#include "findfixture.h"
+#include "support/waitfor.h"
+
+namespace tarnwell::findwindow {
+namespace {
+
+using test::ApplicationStoreFixture;
+using test::PacedCatalog;
+
+QList<Path> pathsNamed(int count)
+{
+    QList<Path> paths;
+    for (int i = 0; i < count; ++i)
+        paths << Path("/found/" + QByteArray::number(i));
+    return paths;
+}
+
+NameSearchOption startsWithA() { return NameSearchOption::startsWith({QStringLiteral("a")}); }
+
+struct CriterionCase {
+    const char *name;
+    std::vector<std::shared_ptr<const Event>> events;
+    std::function<void(SearchDescriptor &)> expected; // applied to a fresh descriptor
+};
+
+template <class E>
+std::shared_ptr<const Event> ev(E event)
+{
+    return std::make_shared<const E>(std::move(event));
+}
+
+class FindWindowCriteriaTest : public ::testing::TestWithParam<CriterionCase> {};
+
+TEST_P(FindWindowCriteriaTest, EventsBuildTheCriteria)
+{
+    FindWindowState state;
+    for (const auto &event : GetParam().events)
+        state.react(*event);
+    SearchDescriptor expected;
+    GetParam().expected(expected);
+    EXPECT_EQ(state.criteria, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FindWindowCriteriaTest,
+    ::testing::Values(
+        CriterionCase{"NameEnabled",
+                      {ev(NameCriterionUpdated(true, startsWithA(), true, true))},
+                      [](SearchDescriptor &d) { d.name = NameCriterion{true, startsWithA(), true}; }},
+        CriterionCase{"NameDisabledClearsWhateverItCarries",
+                      {ev(NameCriterionUpdated(true, startsWithA(), false, false)),
+                       ev(NameCriterionUpdated(false, NameSearchOption::length(3), true, true))},
+                      [](SearchDescriptor &) {}},
+        CriterionCase{"InvalidPatternKeepsTheName",
+                      {ev(NameCriterionUpdated(true, startsWithA(), false, false)),
+                       ev(InvalidRegexPatternEntered())},
+                      [](SearchDescriptor &d) { d.name = NameCriterion{false, startsWithA(), false}; }},
+        CriterionCase{"Extension",
+                      {ev(ExtensionCriterionUpdated(true, QStringLiteral("txt"), true))},
+                      [](SearchDescriptor &d) { d.extension = ExtensionCriterion{QStringLiteral("txt"), true}; }},
+        CriterionCase{"ExtensionDisabled",
+                      {ev(ExtensionCriterionUpdated(true, QStringLiteral("txt"), false)),
+                       ev(ExtensionCriterionUpdated(false, QStringLiteral("txt"), false))},
+                      [](SearchDescriptor &) {}},
+        CriterionCase{"Visibility",
+                      {ev(VisibiltyCriterionUpdated(true, false))},
+                      [](SearchDescriptor &d) { d.invisible = false; }},
+        CriterionCase{"VisibilityDisabled",
+                      {ev(VisibiltyCriterionUpdated(true, true)), ev(VisibiltyCriterionUpdated(false, true))},
+                      [](SearchDescriptor &) {}},
+        CriterionCase{"PackageContents",
+                      {ev(PackageCriterionUpdated(true))},
+                      [](SearchDescriptor &d) { d.includePackageContents = true; }},
+        CriterionCase{"PackageRequirementRemovedWhenUnchecked",
+                      {ev(PackageRequirementCriterionUpdated(true, true)),
+                       ev(PackageRequirementCriterionUpdated(false, true))},
+                      [](SearchDescriptor &) {}},
+        CriterionCase{"PackageRequirement",
+                      {ev(PackageRequirementCriterionUpdated(true, false))},
+                      [](SearchDescriptor &d) { d.isPackage = false; }},
+        CriterionCase{"Kind",
+                      {ev(FileKindCriterionUpdate(true, TypeDescriptor::file(FileKind::alias, true)))},
+                      [](SearchDescriptor &d) { d.type = TypeDescriptor::file(FileKind::alias, true); }},
+        CriterionCase{"KindDisabled",
+                      {ev(FileKindCriterionUpdate(true, TypeDescriptor::directory())),
+                       ev(FileKindCriterionUpdate(false, TypeDescriptor::directory()))},
+                      [](SearchDescriptor &) {}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(FindWindowStateTest, SettingsFollowTheirEvents)
+{
+    FindWindowState state;
+    EXPECT_EQ(state.location, SearchLocation::root());
+    EXPECT_EQ(state.resultAction, ResultAction::newList);
+    EXPECT_FALSE(state.maxResults);
+    state.react(MaxResultsUpdated(50));
+    state.react(ResultActionUpdated(ResultAction::infoWindow));
+    state.react(SearchLocationUpdated(SearchLocation::home()));
+    EXPECT_EQ(state.maxResults, 50);
+    EXPECT_EQ(state.resultAction, ResultAction::infoWindow);
+    EXPECT_EQ(state.location, SearchLocation::home());
+    state.react(MaxResultsUpdated(std::nullopt));
+    EXPECT_FALSE(state.maxResults);
+}
+
+class FindWindowSearchTest : public ::testing::Test, public ApplicationStoreFixture {
+protected:
+    // A search in the state whose operation never runs.
+    std::shared_ptr<SearchOperation> start(quint64 serial = 7)
+    {
+        auto operation = std::make_shared<SearchOperation>([](SearchOperation &) {});
+        state.react(SearchStarted(ActiveSearch{{}, operation, serial}, SearchDescriptor()));
+        return operation;
+    }
+    FindWindowState state;
+};
+
+TEST_F(FindWindowSearchTest, BatchesOfOtherSearchesOrOfNoneChangeNothing)
+{
+    state.react(SearchResultsUpdated(pathsNamed(2), 7));
+    EXPECT_FALSE(state.currentSearch);
+    start(7);
+    state.react(SearchResultsUpdated(pathsNamed(2), 7));
+    state.react(SearchResultsUpdated(pathsNamed(5), 6)); // a stopped search, late
+    state.react(SearchCompleted(6));
+    ASSERT_TRUE(state.currentSearch);
+    EXPECT_EQ(state.currentSearch->results, pathsNamed(2));
+}
+
+TEST_F(FindWindowSearchTest, StoppingWithoutResultsCancelsAndOpensNothing)
+{
+    auto operation = start();
+    state.react(SearchResultsUpdated(pathsNamed(3), 7));
+    state.react(SearchTerminated(false));
+    EXPECT_TRUE(operation->isCancelled());
+    EXPECT_FALSE(state.currentSearch);
+    state.react(SearchCompleted(7)); // the operation's own end, after the stop
+    appExecutor->drain();
+    EXPECT_TRUE(commands().empty());
+}
+
+struct DeliveryCase {
+    const char *name;
+    ResultAction action;
+    GlobalCommand::Case expected;
+};
+
+class FindWindowDeliveryTest : public FindWindowSearchTest,
+                               public ::testing::WithParamInterface<DeliveryCase> {};
+
+TEST_P(FindWindowDeliveryTest, StoppedWithResultsDeliversAtMostTheLimit)
+{
+    state.react(ResultActionUpdated(GetParam().action));
+    state.react(MaxResultsUpdated(100));
+    auto operation = start();
+    state.react(SearchResultsUpdated(pathsNamed(250), 7));
+    state.react(SearchTerminated(true));
+    EXPECT_TRUE(operation->isCancelled());
+    appExecutor->drain();
+    ASSERT_EQ(commands().size(), 1u);
+    EXPECT_EQ(commands()[0].kind(), GetParam().expected);
+    EXPECT_EQ(commands()[0].items(), pathsNamed(100));
+}
+
+TEST_P(FindWindowDeliveryTest, CompletedWithResultsGoesWhereChosen)
+{
+    state.react(ResultActionUpdated(GetParam().action));
+    start();
+    state.react(SearchResultsUpdated(pathsNamed(40), 7));
+    state.react(SearchCompleted(7));
+    EXPECT_FALSE(state.currentSearch);
+    appExecutor->drain();
+    ASSERT_EQ(commands().size(), 1u);
+    EXPECT_EQ(commands()[0].kind(), GetParam().expected);
+    EXPECT_EQ(commands()[0].items(), pathsNamed(40));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, FindWindowDeliveryTest,
+    ::testing::Values(DeliveryCase{"NewList", ResultAction::newList, GlobalCommand::Case::list},
+                      DeliveryCase{"InfoWindow", ResultAction::infoWindow, GlobalCommand::Case::fileInfo},
+                      DeliveryCase{"FrontList", ResultAction::addToFrontList,
+                                   GlobalCommand::Case::addToFrontList}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(FindWindowSearchTest, CompletedWithoutResultsOpensNothing)
+{
+    start();
+    state.react(SearchCompleted(7));
+    EXPECT_FALSE(state.currentSearch);
+    appExecutor->drain();
+    EXPECT_TRUE(commands().empty());
+}
+
+TEST(ResultActionTest, TagsAreTheRawValues)
+{
+    EXPECT_EQ(resultActionFromTag(0), ResultAction::newList);
+    EXPECT_EQ(resultActionFromTag(1), ResultAction::addToFrontList);
+    EXPECT_EQ(resultActionFromTag(4), ResultAction::infoWindow);
+    EXPECT_FALSE(resultActionFromTag(2));
+}
+
+// ExecuteSearch on a store of its own, over the test's home folder.
+class ExecuteSearchTest : public ::testing::Test, public ApplicationStoreFixture {
+protected:
+    void SetUp() override
+    {
+        m_folder = QDir::homePath() + QStringLiteral("/execute-search");
+        ASSERT_TRUE(QDir().mkpath(m_folder));
+    }
+    void TearDown() override
+    {
+        if (auto &search = store.state().currentSearch; search && search->task) {
+            search->task->cancel();
+            search->task->waitUntilFinished();
+        }
+        ASSERT_TRUE(QDir(m_folder).removeRecursively());
+    }
+    void createFile(const QString &name)
+    {
+        QFile file(m_folder + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    // Runs the search to its end and reduces what it fired.
+    void finish()
+    {
+        executor->drain();
+        ASSERT_TRUE(store.state().currentSearch);
+        store.state().currentSearch->task->waitUntilFinished();
+        executor->drain();
+        appExecutor->drain();
+    }
+
+    std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
+    FindWindowStore store{FindWindowState(), executor};
+    QString m_folder;
+};
+
+TEST_F(ExecuteSearchTest, UnsearchedLocationsStartNothing)
+{
+    for (const SearchLocation &location : {SearchLocation::local(), SearchLocation::other({Path("/tmp")})}) {
+        store.fire(SearchLocationUpdated(location));
+        store.fire(ExecuteSearch());
+        executor->drain();
+        EXPECT_FALSE(store.state().currentSearch);
+    }
+    EXPECT_EQ(searchRoot(SearchLocation::root()), FileSystems::defaultFileSystem()->rootPath());
+}
+
+TEST_F(ExecuteSearchTest, HomeSearchFindsMatchesByNameAndOpensThemInAList)
+{
+    createFile(QStringLiteral("Quarterly-Report.txt"));
+    createFile(QStringLiteral("report-draft.md"));
+    createFile(QStringLiteral("notes.txt"));
+    store.fire(SearchLocationUpdated(SearchLocation::home()));
+    store.fire(NameCriterionUpdated(true, NameSearchOption::contains({QStringLiteral("report")}), false, false));
+    store.fire(ExecuteSearch());
+    finish();
+    EXPECT_FALSE(store.state().currentSearch);
+    ASSERT_EQ(commands().size(), 1u);
+    EXPECT_EQ(commands()[0].kind(), GlobalCommand::Case::list);
+    QStringList names;
+    for (const Path &found : commands()[0].items().value_or(QList<Path>{}))
+        names << found.displayName();
+    names.sort();
+    EXPECT_EQ(names, QStringList({QStringLiteral("Quarterly-Report.txt"), QStringLiteral("report-draft.md")}));
+}
+
+TEST_F(ExecuteSearchTest, CancelStopsTheWalkAndForgetsItsMatches)
+{
+    auto catalog = std::make_shared<PacedCatalog>(2, 3);
+    store.fire(SearchLocationUpdated(SearchLocation::home()));
+    store.fire(ExecuteSearch(test::environmentWith(catalog)));
+    executor->drain();
+    ASSERT_TRUE(store.state().currentSearch);
+    const auto operation = store.state().currentSearch->task;
+    TW_TRY_VERIFY(catalog->waiting);
+    executor->drain();
+    EXPECT_EQ(store.state().currentSearch->results.size(), 6);
+    store.fire(SearchTerminated(false));
+    executor->drain();
+    operation->waitUntilFinished(); // returns only because the cancel reached the catalog
+    EXPECT_TRUE(catalog->cancelled);
+    executor->drain();
+    appExecutor->drain();
+    EXPECT_FALSE(store.state().currentSearch);
+    EXPECT_TRUE(commands().empty());
+}
+
+} // namespace
+} // namespace tarnwell::findwindow
