@@ -25,10 +25,7 @@ void ExtensionRow::controlTextDidChange()
 
 void ExtensionRow::flush()
 {
-    if (!m_debouncer.hasHandler())
-        return;
-    m_debouncer.setHandler({});
-    onChange(nullptr);
+    m_debouncer.flush();
 }
 
 void ExtensionRow::onChange(QObject *sender)

@@ -4,17 +4,15 @@
 #include <atomic>
 #include <memory>
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QEventLoopLocker>
 #include <QFile>
-#include <QMetaObject>
 #include <QThreadPool>
 
 #include "app/find/findwindowevents.h"
 #include "core/fs/filesystem.h"
 #include "core/fs/filesystems.h"
 #include "core/store/globalcommand.h"
+#include "core/util/background.h"
 #include "core/util/log.h"
 
 namespace tarnwell::findwindow {
@@ -71,16 +69,7 @@ void ExecuteSearch::execute(const FindWindowState &state, FindWindowStore &store
     });
     store.fire(SearchStarted(ActiveSearch{{}, operation, serial}, state.criteria));
 
-    // The lock is given back on the GUI thread, where quitting is decided.
-    std::shared_ptr<QEventLoopLocker> locker;
-    if (QCoreApplication::instance())
-        locker = std::make_shared<QEventLoopLocker>();
-    searchQueue().start([operation, locker]() mutable {
-        operation->run();
-        if (auto *app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, [locker = std::move(locker)]() mutable { locker.reset(); },
-                                      Qt::QueuedConnection);
-    });
+    runInBackground(searchQueue(), [operation] { operation->run(); });
 }
 
 } // namespace tarnwell::findwindow

@@ -46,10 +46,7 @@ void NameRow::controlTextDidChange()
 
 void NameRow::flush()
 {
-    if (!m_debouncer.hasHandler())
-        return;
-    m_debouncer.setHandler({});
-    somethingChanged(nullptr);
+    m_debouncer.flush();
 }
 
 void NameRow::applyLengthMode(bool length)

@@ -50,7 +50,7 @@ public:
     virtual void addToFrontList(const QList<Path> &items);
 };
 
-// Stands in for windows this program does not have yet: logs what would open.
+// Opens find windows; stands in for the info and list windows: logs what would open.
 class LoggingCommandWindows final : public CommandWindows {
 public:
     void showFileInfo(const QList<Path> &items) override;

@@ -20,13 +20,15 @@ QThreadPool &workPool()
     return *pool;
 }
 
-void runInBackground(std::function<void()> task)
+void runInBackground(std::function<void()> task) { runInBackground(workPool(), std::move(task)); }
+
+void runInBackground(QThreadPool &pool, std::function<void()> task)
 {
     // The lock is taken here and given back on the GUI thread, where quitting is decided.
     std::shared_ptr<QEventLoopLocker> locker;
     if (QCoreApplication::instance())
         locker = std::make_shared<QEventLoopLocker>();
-    workPool().start([task = std::move(task), locker]() mutable {
+    pool.start([task = std::move(task), locker]() mutable {
         task();
         if (auto *app = QCoreApplication::instance())
             QMetaObject::invokeMethod(app, [locker = std::move(locker)]() mutable { locker.reset(); },

@@ -15,6 +15,8 @@ QThreadPool &workPool();
 
 // Runs `task` on the work pool.
 void runInBackground(std::function<void()> task);
+// Runs `task` on another pool of the program's, holding the application open as well.
+void runInBackground(QThreadPool &pool, std::function<void()> task);
 
 // Runs `task` on the GUI thread: at once when called there, else queued to its event loop.
 void runOnMainThread(std::function<void()> task);

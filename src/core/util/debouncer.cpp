@@ -29,6 +29,12 @@ void Debouncer::renewInterval()
 
 bool Debouncer::isArmed() const { return m_timer->isActive(); }
 
+void Debouncer::flush()
+{
+    if (auto handler = std::exchange(m_handler, nullptr))
+        handler();
+}
+
 void Debouncer::handleTimer()
 {
     // Taken out before it runs, so a handler the running handler installs is kept for the

@@ -29,6 +29,8 @@ public:
     // Stops the pending wait, if any, and starts a new one of `interval` seconds.
     void renewInterval();
     bool isArmed() const;
+    // Runs and clears the waiting handler now, if there is one; the wait goes on.
+    void flush();
 
 private:
     void handleTimer();

@@ -33,6 +33,20 @@ TEST(DebouncerTest, ABurstOfRenewalsRunsTheHandlerOnceAndClearsIt)
     EXPECT_TRUE(debouncer.isArmed());
 }
 
+TEST(DebouncerTest, FlushRunsTheWaitingHandlerOnceAtOnce)
+{
+    Debouncer debouncer(60.0); // never fires by itself during the test
+    int runs = 0;
+    debouncer.flush(); // nothing waiting: nothing runs
+    debouncer.setHandler([&] { ++runs; });
+    debouncer.renewInterval();
+    debouncer.flush();
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(debouncer.hasHandler());
+    debouncer.flush();
+    EXPECT_EQ(runs, 1);
+}
+
 TEST(DebouncerTest, ArmedWithoutHandlerFiresAndRearms)
 {
     Debouncer debouncer(kInterval);
