@@ -210,7 +210,11 @@ void FindWindow::redraw(const FindWindowState &state)
         m_sheet->progressSearchLocation()->setText(localized("Searching") + QStringLiteral(" \"")
                                                    + location + QLatin1Char('"'));
         m_progressShowing = true;
+        // Over the middle of the window, like a sheet, also where no window manager places it.
+        m_sheet->adjustSize();
+        m_sheet->move(geometry().center() - m_sheet->rect().center());
         m_sheet->open();
+        m_sheet->raise();
     }
     const qsizetype found = state.currentSearch->results.size();
     m_sheet->progressItemsFoundLabel()->setText(localized("Matches Found:") + QLatin1Char(' ')

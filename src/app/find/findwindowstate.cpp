@@ -52,6 +52,9 @@ void FindWindowState::react(const Event &event)
     } else if (const auto *e = event.as<SearchLocationUpdated>()) {
         location = e->location;
     } else if (const auto *e = event.as<SearchStarted>()) {
+        // A search replaced before it ended would otherwise walk on unseen.
+        if (currentSearch && currentSearch->task && currentSearch->task != e->reference.task)
+            currentSearch->task->cancel();
         currentSearch = e->reference;
     } else if (const auto *e = event.as<SearchResultsUpdated>()) {
         if (currentSearch && currentSearch->serial == e->serial)

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <thread>
+
 #include "app/find/extensionrow.h"
 #include "app/find/findwindow.h"
 #include "app/find/findwindowevents.h"
@@ -412,6 +414,38 @@ TEST_F(FindWindowTest, TheFrontListItemFollowsTheOpenListWindows)
     drain();
     EXPECT_FALSE(model->item(front)->isEnabled());
     EXPECT_EQ(popup->currentIndex(), 0);
+}
+
+// Ends the first search at once; later ones wait until they are cancelled.
+class OnceThenWait final : public Catalog {
+public:
+    CatalogResult search(const QByteArray &, const SearchBlock &block, uint32_t, SearchState &state) override
+    {
+        block.results->clear();
+        if (calls++ == 0)
+            return {CatalogStatus::done, 0};
+        while (!state.isCancelled())
+            std::this_thread::yield();
+        return {CatalogStatus::more, 0};
+    }
+    std::atomic<int> calls{0};
+};
+
+TEST_F(FindWindowTest, ASecondSearchShowsTheSheetAgain)
+{
+    auto catalog = std::make_shared<OnceThenWait>();
+    window = open(catalog);
+    window->onSearchLocationChanged(2);
+    drain();
+    window->doSearching();
+    TW_TRY_VERIFY((drain(), !state().currentSearch.has_value()));
+    EXPECT_FALSE(window->progressSheet()->isVisible());
+    window->doSearching();
+    drain();
+    EXPECT_TRUE(state().currentSearch.has_value());
+    EXPECT_TRUE(window->progressSheet()->isVisible());
+    window->cancelSearch();
+    TW_TRY_VERIFY((drain(), !state().currentSearch.has_value()));
 }
 
 } // namespace

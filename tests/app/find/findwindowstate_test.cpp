@@ -141,6 +141,15 @@ TEST_F(FindWindowSearchTest, BatchesOfOtherSearchesOrOfNoneChangeNothing)
     EXPECT_EQ(state.currentSearch->results, pathsNamed(2));
 }
 
+TEST_F(FindWindowSearchTest, ANewSearchCancelsTheOneItReplaces)
+{
+    auto first = start(7);
+    auto second = start(8);
+    EXPECT_TRUE(first->isCancelled());
+    EXPECT_FALSE(second->isCancelled());
+    EXPECT_EQ(state.currentSearch->serial, 8u);
+}
+
 TEST_F(FindWindowSearchTest, StoppingWithoutResultsCancelsAndOpensNothing)
 {
     auto operation = start();
