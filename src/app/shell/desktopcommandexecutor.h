@@ -50,7 +50,7 @@ public:
     virtual void addToFrontList(const QList<Path> &items);
 };
 
-// Opens find windows; stands in for the info and list windows: logs what would open.
+// Opens the info, list and find windows the commands ask for.
 class LoggingCommandWindows final : public CommandWindows {
 public:
     void showFileInfo(const QList<Path> &items) override;
