@@ -301,7 +301,7 @@ void ListWindow::redraw(const ListWindowState &state)
     QAction *actions = actionsToolbarItem();
     if (state.dataSource->items().empty()) {
         m_detailsPending = false;
-        m_sizeWalk.reset();
+        stopSizeWalk();
         m_ui->detailsTabView->setCurrentIndex(emptyListPage);
         if (actions)
             actions->setEnabled(false);
@@ -335,7 +335,7 @@ void ListWindow::drawDetails()
             return;
         }
     }
-    m_sizeWalk.reset();
+    stopSizeWalk();
     m_ui->detailsTabView->setCurrentIndex(multipleItemsPage);
     m_ui->selectedItemsCountLabel->setText(
         withCounts(localized("Items selected: %i"), { qlonglong(selected.size()) }));
@@ -362,8 +362,7 @@ void ListWindow::drawSingleItem(const PathListItem &item, const QModelIndex &ind
     if (item.isExpandable()) {
         drawFolderSize(path);
     } else {
-        m_sizeWalk.reset();
-        ++m_sizeGeneration;
+        stopSizeWalk();
         setByteCount(m_ui->selectedItemSize, item.details().byteCount);
         m_ui->selectedItemSizePart2->clear();
     }
@@ -378,6 +377,13 @@ void ListWindow::drawSingleItem(const PathListItem &item, const QModelIndex &ind
         }
     }
     g_isInitialLoad = false;
+}
+
+void ListWindow::stopSizeWalk()
+{
+    // A walk still under way finds a newer generation and leaves the fields alone.
+    m_sizeWalk.reset();
+    ++m_sizeGeneration;
 }
 
 void ListWindow::drawFolderSize(const Path &folder)

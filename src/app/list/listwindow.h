@@ -115,6 +115,7 @@ private:
     void drawDetails();
     void drawSingleItem(const PathListItem &item, const QModelIndex &index);
     void drawFolderSize(const Path &folder);
+    void stopSizeWalk();
     int shownRowCount(const QModelIndex &parent = {}) const;
     QAction *actionsToolbarItem() const;
     void buildMenus();

@@ -203,14 +203,20 @@ TEST_F(ListMenuTest, AFolderOpensItsContentsAndAPlaceOpensItsFolders)
               QList<Path>{ path("system/usr/share/file-manager/actions") });
 }
 
-TEST_F(ListMenuTest, TrashFoldersCarryTheTrashedItems)
+TEST_F(ListMenuTest, TrashFoldersCarryTheTrashedItemsOrTheFolderThatCannotBeListed)
 {
-    createFile("home/.local/share/Trash/files/old.txt");
     createFolder("home/.local/share/Trash/info");
     listMenu->menuWillOpen(&places);
-    const auto trashed = choose(item(places, "Trash Folders"));
+    auto trashed = choose(item(places, "Trash Folders"));
+    ASSERT_TRUE(trashed);
+    EXPECT_TRUE(trashed->contains(path("home/.local/share/Trash/files")));
+
+    createFile("home/.local/share/Trash/files/old.txt");
+    listMenu->menuWillOpen(&places);
+    trashed = choose(item(places, "Trash Folders"));
     ASSERT_TRUE(trashed);
     EXPECT_TRUE(trashed->contains(path("home/.local/share/Trash/files/old.txt")));
+    EXPECT_FALSE(trashed->contains(path("home/.local/share/Trash/files")));
 }
 
 TEST_F(ListMenuTest, APlaceWithoutPathsOpensNothingAndIsReported)
