@@ -7,6 +7,9 @@
 #include <QToolButton>
 
 #include "app/info/basicinfopane.h"
+#include "app/info/buttonbarcontroller.h"
+#include "app/info/finderattributescontroller.h"
+#include "app/info/flagattributescontroller.h"
 #include "app/info/infowindowevents.h"
 #include "app/info/infowindowtoolbarcontroller.h"
 #include "app/info/permissionspane.h"
@@ -45,6 +48,9 @@ InfoWindow::~InfoWindow()
 }
 
 BasicInfoPane *InfoWindow::basic() const { return m_ui->basic; }
+ButtonBarController *InfoWindow::buttons() const { return m_ui->buttons; }
+FlagAttributesController *InfoWindow::flags() const { return m_ui->flags; }
+FinderAttributesController *InfoWindow::finder() const { return m_ui->finder; }
 InfoWindowToolbarController *InfoWindow::toolbar() const { return m_ui->toolbar; }
 PermissionsPane *InfoWindow::permissions() const { return m_ui->permissions; }
 
@@ -85,6 +91,9 @@ void InfoWindow::windowDidLoad()
     };
     // Each pane draws the displayed item as it subscribes, in this order.
     m_ui->basic->attach(m_core);
+    m_ui->buttons->attach(m_core);
+    m_ui->flags->attach(m_core);
+    m_ui->finder->attach(m_core);
     m_ui->toolbar->attach(m_core);
     m_ui->permissions->attach(m_core);
 }

@@ -26,6 +26,9 @@ class FileInfoWindow;
 namespace tarnwell {
 
 class BasicInfoPane;
+class ButtonBarController;
+class FinderAttributesController;
+class FlagAttributesController;
 class InfoWindowToolbarController;
 class PermissionsPane;
 
@@ -43,6 +46,9 @@ public:
     bool isLoaded() const { return m_loaded; }
 
     BasicInfoPane *basic() const;
+    ButtonBarController *buttons() const;
+    FlagAttributesController *flags() const;
+    FinderAttributesController *finder() const;
     InfoWindowToolbarController *toolbar() const;
     PermissionsPane *permissions() const;
 

@@ -15,11 +15,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 
 #include "app/info/basicinfopane.h"
+#include "app/info/buttonbarcontroller.h"
+#include "app/info/flagattributescontroller.h"
+#include "app/info/permissionspane.h"
 #include "app/info/infowindowevents.h"
 #include "app/info/infowindowtoolbarcontroller.h"
 #include "app/shell/desktopcommandexecutor.h"
@@ -156,6 +162,54 @@ TEST_F(InfoWindowTest, AnnouncesItsOpeningAndClosingOnceAndDrawsTheFirstItem)
     EXPECT_EQ(announced, (std::vector{ ApplicationEvents::Case::windowOpened,
                                        ApplicationEvents::Case::windowClosed }));
     EXPECT_FALSE(appStore.state().activeWindows.contains(window.data()));
+}
+
+TEST_F(InfoWindowTest, EveryPaneFollowsTheItemPickedInTheButtonBar)
+{
+    ASSERT_EQ(::chmod(at("b.txt").constData(), 0640), 0);
+    open({ path("a.txt"), path("b.txt") });
+    QComboBox *picker = window->buttons()->filePicker();
+    EXPECT_FALSE(picker->isHidden());
+    EXPECT_EQ(picker->count(), 2);
+    EXPECT_EQ(window->permissions()->globalPermissionsPopup()->currentIndex(), 1);
+
+    picker->setCurrentIndex(1);
+    window->buttons()->changeSelectedPath(1);
+    drain();
+    EXPECT_EQ(state().displayed, 1);
+    EXPECT_EQ(window->basic()->nameField()->text(), QStringLiteral("b.txt"));
+    EXPECT_EQ(window->permissions()->globalPermissionsPopup()->currentIndex(), 0);
+
+    // An edit in one pane shows in the button bar.
+    window->flags()->invisibleCheckbox()->click();
+    drain();
+    EXPECT_TRUE(state().changes.contains(EditableField::invisible));
+    EXPECT_FALSE(window->buttons()->applyButton()->isHidden());
+    EXPECT_EQ(window->buttons()->cancelButton()->text(), QStringLiteral("Cancel"));
+}
+
+TEST_F(InfoWindowTest, ClosesThroughItsCloseButtonAndOnceEveryItemWentToTheTrash)
+{
+    open({ path("a.txt") });
+    window->buttons()->cancelButton()->click();
+    drain();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(announced.back(), ApplicationEvents::Case::windowClosed);
+
+    auto *other = new InfoWindow(executor);
+    const QPointer<InfoWindow> second = other;
+    other->core().fire(info::Initialized({ path("b.txt") }));
+    other->showWindow();
+    drain();
+    other->core().fire(ItemsTrashed({ path("b.txt") }));
+    drain();
+    TW_TRY_VERIFY(second.isNull() || !second->isVisible());
+    drain();
+    EXPECT_EQ(std::count(announced.begin(), announced.end(),
+                         ApplicationEvents::Case::windowClosed),
+              2);
+    // The application state lets both controllers go.
+    TW_TRY_VERIFY(second.isNull());
 }
 
 TEST_F(InfoWindowTest, FollowsRenamesMadeElsewhereOnlyWhileOpen)
