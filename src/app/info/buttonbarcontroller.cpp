@@ -34,8 +34,9 @@ void ButtonBarController::SaveAndClose::execute(const InfoWindowState &state,
     };
     if (!state.displayedPath()) {
         // Nothing to write; the window closes all the same.
-        QMetaObject::invokeMethod(
-            button, [click] { click(false); }, Qt::QueuedConnection);
+        if (button)
+            QMetaObject::invokeMethod(
+                button, [click] { click(false); }, Qt::QueuedConnection);
         return;
     }
     info::AcceptChanges(click).execute(state, store);

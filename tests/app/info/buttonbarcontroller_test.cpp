@@ -227,6 +227,22 @@ TEST_F(ButtonBarTest, SaveAndCloseClosesAfterAFailedRename)
     EXPECT_EQ(readFile("one/b.txt"), "bye");
 }
 
+TEST_F(ButtonBarTest, SaveAndCloseWithNothingShownStillCloses)
+{
+    auto store = storeFor({a});
+    QPushButton button;
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    InfoWindowState gone = stateFor({a}, {{EditableField::modified, kNewDate}});
+    gone.displayed = -1;
+    ButtonBarController::SaveAndClose(&button).execute(gone, *store);
+    ButtonBarController::SaveAndClose(nullptr).execute(gone, *store);
+    settle();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(applied.empty());
+    EXPECT_TRUE(failed.empty());
+}
+
 TEST_F(ButtonBarTest, WindowClosesOnceEveryItemHasGoneToTheTrash)
 {
     auto store = storeFor({a, b});
