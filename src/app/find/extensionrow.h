@@ -37,7 +37,7 @@ public:
 private:
     Outlets m_outlets;
     EventSink m_reactor;
-    Debouncer m_debouncer{kDebounceInterval};
+    Debouncer m_debouncer { kDebounceInterval };
 };
 
 } // namespace tarnwell::findwindow

@@ -56,27 +56,33 @@ QString rootVolumeName()
 
 } // namespace
 
-FindWindow::FindWindow() : FindWindow(Environment{}) {}
+FindWindow::FindWindow()
+    : FindWindow(Environment {})
+{ }
 
 FindWindow::FindWindow(Environment environment, QWidget *parent)
-    : QMainWindow(parent), m_ui(std::make_unique<Ui::FindWindow>()),
-      m_environment(std::move(environment))
+    : QMainWindow(parent)
+    , m_ui(std::make_unique<Ui::FindWindow>())
+    , m_environment(std::move(environment))
 {
     m_ui->setupUi(this);
     localizeInterface(this);
     MainMenu::install(this);
 
-    m_nameRow = new NameRow({m_ui->nameEnabledCheckbox, m_ui->searchTypePopup, m_ui->valueTextField,
-                             m_ui->caseSensitiveCheckbox, m_ui->historyButton},
-                            m_environment.settings, this);
+    m_nameRow
+        = new NameRow({ m_ui->nameEnabledCheckbox, m_ui->searchTypePopup, m_ui->valueTextField,
+                          m_ui->caseSensitiveCheckbox, m_ui->historyButton },
+            m_environment.settings, this);
     m_extensionRow = new ExtensionRow(
-        {m_ui->extensionEnabledCheckbox, m_ui->extensionTypePopup, m_ui->extensionValueField}, this);
+        { m_ui->extensionEnabledCheckbox, m_ui->extensionTypePopup, m_ui->extensionValueField },
+        this);
     m_packageRow = new PackageAndVisibilityRow(
-        {m_ui->visibilityEnabledCheckbox, m_ui->packageEnabledCheckbox, m_ui->visibilityPopup}, this);
-    m_itemTypeRow = new ItemTypeRow({m_ui->itemTypeEnabledCheckbox, m_ui->itemTypePopup,
-                                     m_ui->packageRequirementEnabledCheckbox,
-                                     m_ui->packageRequirementPopup},
-                                    this);
+        { m_ui->visibilityEnabledCheckbox, m_ui->packageEnabledCheckbox, m_ui->visibilityPopup },
+        this);
+    m_itemTypeRow = new ItemTypeRow(
+        { m_ui->itemTypeEnabledCheckbox, m_ui->itemTypePopup,
+            m_ui->packageRequirementEnabledCheckbox, m_ui->packageRequirementPopup },
+        this);
 
     m_sheet = new SearchProgressSheet(this);
     connect(m_sheet, &SearchProgressSheet::showResultsRequested, this, &FindWindow::showResults);
@@ -84,9 +90,9 @@ FindWindow::FindWindow(Environment environment, QWidget *parent)
     connect(m_sheet, &QDialog::finished, this, [this] { m_progressShowing = false; });
 
     m_locationGroup = new QButtonGroup(this);
-    for (QAbstractButton *segment : {static_cast<QAbstractButton *>(m_ui->localSegment),
-                                     static_cast<QAbstractButton *>(m_ui->rootSegment),
-                                     static_cast<QAbstractButton *>(m_ui->homeSegment)})
+    for (QAbstractButton *segment : { static_cast<QAbstractButton *>(m_ui->localSegment),
+             static_cast<QAbstractButton *>(m_ui->rootSegment),
+             static_cast<QAbstractButton *>(m_ui->homeSegment) })
         m_locationGroup->addButton(segment, segment->property("segment").toInt());
     m_locationGroup->setExclusive(true);
     m_ui->rootSegment->setChecked(true);
@@ -109,7 +115,10 @@ FindWindow::~FindWindow()
 QPushButton *FindWindow::searchButton() const { return m_ui->searchButton; }
 QComboBox *FindWindow::resultActionPopup() const { return m_ui->resultActionPopup; }
 QComboBox *FindWindow::resultLimitPopup() const { return m_ui->resultLimitPopup; }
-QAbstractButton *FindWindow::locationSegment(int segment) const { return m_locationGroup->button(segment); }
+QAbstractButton *FindWindow::locationSegment(int segment) const
+{
+    return m_locationGroup->button(segment);
+}
 
 void FindWindow::showWindow()
 {
@@ -132,7 +141,7 @@ void FindWindow::windowDidLoad()
     if (app) {
         app->fire(ApplicationEvents::windowOpened(this));
         app->subscribe(m_ui->resultActionPopup,
-                       [this](const GlobalState &state) { updateFrontListItem(state); });
+            [this](const GlobalState &state) { updateFrontListItem(state); });
     } else {
         TW_LOG_ERROR("find window loaded without an application store");
     }
@@ -142,8 +151,8 @@ void FindWindow::windowDidLoad()
     m_ui->homeSegment->setText(homeFolderName());
 
     m_core = std::make_unique<FindWindowStore>(FindWindowState(), m_environment.executor);
-    m_core->addMiddleware(
-        [row = m_nameRow](const Event &event, const FindWindowState &state) { row->middleware(event, state); },
+    m_core->addMiddleware([row = m_nameRow](const Event &event,
+                              const FindWindowState &state) { row->middleware(event, state); },
         m_nameRow);
     const EventSink sink = m_core->sink();
     m_nameRow->setReactor(sink);
@@ -151,11 +160,10 @@ void FindWindow::windowDidLoad()
     m_packageRow->setReactor(sink);
     m_itemTypeRow->setReactor(sink);
     m_core->subscribe(this, [this](const FindWindowState &state) { redraw(state); });
-    m_middlewareDisconnects.push_back(m_core->addMiddleware(
-        [row = m_itemTypeRow](const Event &event, const FindWindowState &state) {
-            row->middleware(event, state);
-        },
-        m_itemTypeRow));
+    m_middlewareDisconnects.push_back(
+        m_core->addMiddleware([row = m_itemTypeRow](const Event &event,
+                                  const FindWindowState &state) { row->middleware(event, state); },
+            m_itemTypeRow));
     m_core->fire(WindowEvents::loaded());
 }
 
@@ -207,8 +215,8 @@ void FindWindow::redraw(const FindWindowState &state)
             if (location.isEmpty())
                 location = localized("Unknown");
         }
-        m_sheet->progressSearchLocation()->setText(localized("Searching") + QStringLiteral(" \"")
-                                                   + location + QLatin1Char('"'));
+        m_sheet->progressSearchLocation()->setText(
+            localized("Searching") + QStringLiteral(" \"") + location + QLatin1Char('"'));
         m_progressShowing = true;
         // Over the middle of the window, like a sheet, also where no window manager places it.
         m_sheet->adjustSize();
@@ -217,8 +225,8 @@ void FindWindow::redraw(const FindWindowState &state)
         m_sheet->raise();
     }
     const qsizetype found = state.currentSearch->results.size();
-    m_sheet->progressItemsFoundLabel()->setText(localized("Matches Found:") + QLatin1Char(' ')
-                                                + QString::number(found));
+    m_sheet->progressItemsFoundLabel()->setText(
+        localized("Matches Found:") + QLatin1Char(' ') + QString::number(found));
     if (state.maxResults && found >= *state.maxResults && serial != m_endedSerial) {
         m_core->fire(SearchTerminated(true));
         endSheet();
@@ -283,7 +291,8 @@ void FindWindow::cancelSearch()
 
 void FindWindow::changeDestination(int index)
 {
-    const std::optional<ResultAction> action = resultActionFromTag(tagAt(m_ui->resultActionPopup, index));
+    const std::optional<ResultAction> action
+        = resultActionFromTag(tagAt(m_ui->resultActionPopup, index));
     if (action && m_core)
         m_core->fire(ResultActionUpdated(*action));
 }
@@ -299,10 +308,14 @@ void FindWindow::resultSetSizeUpdated(int index)
 std::optional<SearchLocation> FindWindow::locationOfSegment(int segment)
 {
     switch (segment) {
-    case 1: return SearchLocation::root();
-    case 2: return SearchLocation::home();
-    case 3: return std::nullopt;
-    default: return SearchLocation::local();
+    case 1:
+        return SearchLocation::root();
+    case 2:
+        return SearchLocation::home();
+    case 3:
+        return std::nullopt;
+    default:
+        return SearchLocation::local();
     }
 }
 

@@ -35,7 +35,7 @@ namespace tarnwell {
 class Executor;
 class GlobalState;
 class UserDefaults;
-}
+} // namespace tarnwell
 
 namespace tarnwell::findwindow {
 
@@ -50,9 +50,9 @@ class FindWindow final : public QMainWindow {
 public:
     // What the window works with; the defaults are the process's own.
     struct Environment {
-        std::shared_ptr<Executor> executor;     // of the store; default: the GUI event loop
+        std::shared_ptr<Executor> executor; // of the store; default: the GUI event loop
         std::shared_ptr<UserDefaults> settings; // of the name history; default: the settings file
-        SearchEnvironment search;               // of the search engine
+        SearchEnvironment search; // of the search engine
     };
     static constexpr int kTagRole = Qt::UserRole + 2;
 

@@ -18,7 +18,7 @@
 namespace tarnwell::findwindow {
 namespace {
 
-std::atomic<quint64> g_nextSerial{1};
+std::atomic<quint64> g_nextSerial { 1 };
 
 } // namespace
 
@@ -67,7 +67,7 @@ void ExecuteSearch::execute(const FindWindowState &state, FindWindowStore &store
         TW_LOG_DEBUG("finished search");
         core.fire(SearchCompleted(serial));
     });
-    store.fire(SearchStarted(ActiveSearch{{}, operation, serial}, state.criteria));
+    store.fire(SearchStarted(ActiveSearch { {}, operation, serial }, state.criteria));
 
     runInBackground(searchQueue(), [operation] { operation->run(); });
 }

@@ -23,7 +23,9 @@ class ExecuteSearch final : public Command<FindWindowState> {
 public:
     ExecuteSearch() = default;
     // Tests give the engine a catalog or output of their own.
-    explicit ExecuteSearch(SearchEnvironment environment) : m_environment(std::move(environment)) {}
+    explicit ExecuteSearch(SearchEnvironment environment)
+        : m_environment(std::move(environment))
+    { }
 
     void execute(const FindWindowState &state, FindWindowStore &store) const override;
 

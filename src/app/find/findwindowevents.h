@@ -20,7 +20,9 @@ namespace tarnwell::findwindow {
 class SearchStarted final : public Event {
 public:
     SearchStarted(ActiveSearch reference, SearchDescriptor criteria)
-        : reference(std::move(reference)), criteria(std::move(criteria)) {}
+        : reference(std::move(reference))
+        , criteria(std::move(criteria))
+    { }
     ActiveSearch reference;
     SearchDescriptor criteria;
 };
@@ -29,7 +31,10 @@ public:
 class SearchResultsUpdated final : public Event {
 public:
     SearchResultsUpdated(QList<Path> batch, quint64 serial, bool finished = true)
-        : batch(std::move(batch)), finished(finished), serial(serial) {}
+        : batch(std::move(batch))
+        , finished(finished)
+        , serial(serial)
+    { }
     QList<Path> batch;
     bool finished;
     quint64 serial;
@@ -38,40 +43,54 @@ public:
 // The user (or the result limit) stopped the search; with `showResults` its matches go on.
 class SearchTerminated final : public Event {
 public:
-    explicit SearchTerminated(bool showResults) : showResults(showResults) {}
+    explicit SearchTerminated(bool showResults)
+        : showResults(showResults)
+    { }
     bool showResults;
 };
 
 // The search `serial` ran to its end (or failed inside the engine).
 class SearchCompleted final : public Event {
 public:
-    explicit SearchCompleted(quint64 serial) : serial(serial) {}
+    explicit SearchCompleted(quint64 serial)
+        : serial(serial)
+    { }
     quint64 serial;
 };
 
 class SearchLocationUpdated final : public Event {
 public:
-    explicit SearchLocationUpdated(SearchLocation location) : location(std::move(location)) {}
+    explicit SearchLocationUpdated(SearchLocation location)
+        : location(std::move(location))
+    { }
     SearchLocation location;
 };
 
 class ResultActionUpdated final : public Event {
 public:
-    explicit ResultActionUpdated(ResultAction action) : action(action) {}
+    explicit ResultActionUpdated(ResultAction action)
+        : action(action)
+    { }
     ResultAction action;
 };
 
 // None: no limit.
 class MaxResultsUpdated final : public Event {
 public:
-    explicit MaxResultsUpdated(std::optional<int> value) : value(value) {}
+    explicit MaxResultsUpdated(std::optional<int> value)
+        : value(value)
+    { }
     std::optional<int> value;
 };
 
 class NameCriterionUpdated final : public Event {
 public:
     NameCriterionUpdated(bool enabled, NameSearchOption option, bool caseSensitive, bool negated)
-        : enabled(enabled), option(std::move(option)), caseSensitive(caseSensitive), negated(negated) {}
+        : enabled(enabled)
+        , option(std::move(option))
+        , caseSensitive(caseSensitive)
+        , negated(negated)
+    { }
     bool enabled;
     NameSearchOption option;
     bool caseSensitive;
@@ -79,13 +98,15 @@ public:
 };
 
 // The name row's pattern does not compile; the previous name criterion stays.
-class InvalidRegexPatternEntered final : public Event {
-};
+class InvalidRegexPatternEntered final : public Event { };
 
 class ExtensionCriterionUpdated final : public Event {
 public:
     ExtensionCriterionUpdated(bool enabled, QString value, bool negated)
-        : enabled(enabled), value(std::move(value)), negated(negated) {}
+        : enabled(enabled)
+        , value(std::move(value))
+        , negated(negated)
+    { }
     bool enabled;
     QString value;
     bool negated;
@@ -93,21 +114,28 @@ public:
 
 class VisibiltyCriterionUpdated final : public Event {
 public:
-    VisibiltyCriterionUpdated(bool enabled, bool invisible) : enabled(enabled), invisible(invisible) {}
+    VisibiltyCriterionUpdated(bool enabled, bool invisible)
+        : enabled(enabled)
+        , invisible(invisible)
+    { }
     bool enabled;
     bool invisible;
 };
 
 class PackageCriterionUpdated final : public Event {
 public:
-    explicit PackageCriterionUpdated(bool includePackages) : includePackages(includePackages) {}
+    explicit PackageCriterionUpdated(bool includePackages)
+        : includePackages(includePackages)
+    { }
     bool includePackages;
 };
 
 class PackageRequirementCriterionUpdated final : public Event {
 public:
     PackageRequirementCriterionUpdated(bool enabled, bool requirePackages)
-        : enabled(enabled), requirePackages(requirePackages) {}
+        : enabled(enabled)
+        , requirePackages(requirePackages)
+    { }
     bool enabled;
     bool requirePackages;
 };
@@ -115,7 +143,9 @@ public:
 class FileKindCriterionUpdate final : public Event {
 public:
     FileKindCriterionUpdate(bool enabled, TypeDescriptor predicate)
-        : enabled(enabled), predicate(predicate) {}
+        : enabled(enabled)
+        , predicate(predicate)
+    { }
     bool enabled;
     TypeDescriptor predicate;
 };

@@ -17,16 +17,20 @@ void fireOnApplicationStore(Global command)
         app->fire(std::move(command));
     else
         TW_LOG_ERROR("no application store for the search results. command={}",
-                     command.value().description());
+            command.value().description());
 }
 
 QString locationName(const SearchLocation &location)
 {
     switch (location.kind()) {
-    case SearchLocation::Case::other: return QStringLiteral("other ") + describePaths(location.paths());
-    case SearchLocation::Case::local: return QStringLiteral("local");
-    case SearchLocation::Case::root: return QStringLiteral("root");
-    case SearchLocation::Case::home: return QStringLiteral("home");
+    case SearchLocation::Case::other:
+        return QStringLiteral("other ") + describePaths(location.paths());
+    case SearchLocation::Case::local:
+        return QStringLiteral("local");
+    case SearchLocation::Case::root:
+        return QStringLiteral("root");
+    case SearchLocation::Case::home:
+        return QStringLiteral("home");
     }
     return {};
 }
@@ -36,10 +40,14 @@ QString locationName(const SearchLocation &location)
 std::optional<ResultAction> resultActionFromTag(int tag)
 {
     switch (tag) {
-    case 0: return ResultAction::newList;
-    case 1: return ResultAction::addToFrontList;
-    case 4: return ResultAction::infoWindow;
-    default: return std::nullopt;
+    case 0:
+        return ResultAction::newList;
+    case 1:
+        return ResultAction::addToFrontList;
+    case 4:
+        return ResultAction::infoWindow;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -77,14 +85,14 @@ void FindWindowState::react(const Event &event)
         currentSearch.reset();
     } else if (const auto *e = event.as<NameCriterionUpdated>()) {
         if (e->enabled)
-            criteria.name = NameCriterion{e->caseSensitive, e->option, e->negated};
+            criteria.name = NameCriterion { e->caseSensitive, e->option, e->negated };
         else
             criteria.name.reset();
     } else if (event.as<InvalidRegexPatternEntered>()) {
         // The previous name criterion stays.
     } else if (const auto *e = event.as<ExtensionCriterionUpdated>()) {
         if (e->enabled)
-            criteria.extension = ExtensionCriterion{e->value, e->negated};
+            criteria.extension = ExtensionCriterion { e->value, e->negated };
         else
             criteria.extension.reset();
     } else if (const auto *e = event.as<VisibiltyCriterionUpdated>()) {

@@ -4,9 +4,9 @@
 // them a stopped search hands over. The reducer keeps the criteria and settings; when a
 // search ends with matches, or is stopped with them, it hands at most `maxResults` of them
 // on as a global command on the application store (a new list window, the front list window
-// or an info window); a stopped search's operation is cancelled. It never touches the disk. Events of a search other than the
-// current one (a stopped search finishing late) change nothing. Store thread (the GUI
-// thread).
+// or an info window); a stopped search's operation is cancelled. It never touches the disk. Events
+// of a search other than the current one (a stopped search finishing late) change nothing. Store
+// thread (the GUI thread).
 
 #include <memory>
 #include <optional>
@@ -26,7 +26,10 @@ class SearchLocation {
 public:
     enum class Case { other, local, root, home };
 
-    static SearchLocation other(QList<Path> paths) { return SearchLocation(Case::other, std::move(paths)); }
+    static SearchLocation other(QList<Path> paths)
+    {
+        return SearchLocation(Case::other, std::move(paths));
+    }
     static SearchLocation local() { return SearchLocation(Case::local); }
     static SearchLocation root() { return SearchLocation(Case::root); }
     static SearchLocation home() { return SearchLocation(Case::home); }
@@ -39,7 +42,10 @@ public:
     friend bool operator==(const SearchLocation &, const SearchLocation &) = default;
 
 private:
-    explicit SearchLocation(Case kind, QList<Path> paths = {}) : m_kind(kind), m_paths(std::move(paths)) {}
+    explicit SearchLocation(Case kind, QList<Path> paths = {})
+        : m_kind(kind)
+        , m_paths(std::move(paths))
+    { }
     Case m_kind;
     QList<Path> m_paths;
 };

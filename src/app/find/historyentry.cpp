@@ -12,7 +12,7 @@
 namespace tarnwell::findwindow {
 namespace {
 
-Error readError(const QString &message) { return Error{EINVAL, message}; }
+Error readError(const QString &message) { return Error { EINVAL, message }; }
 
 QString quotedValues(const QStringList &terms)
 {
@@ -44,32 +44,33 @@ QString HistoryEntry::description() const
     const auto &payload = options.payload();
     if (const auto *c = std::get_if<NameSearchOption::Contains>(&payload)) {
         if (negate)
-            return joined({QStringLiteral("Does not contain any of"), values, suffix});
-        const QString join = !several ? QString()
+            return joined({ QStringLiteral("Does not contain any of"), values, suffix });
+        const QString join = !several               ? QString()
             : c->joinUsing == BooleanOperator::and_ ? QStringLiteral("all of")
                                                     : QStringLiteral("any of");
-        return joined({QStringLiteral("Contains"), join, values, suffix});
+        return joined({ QStringLiteral("Contains"), join, values, suffix });
     }
     if (std::holds_alternative<NameSearchOption::StartsWith>(payload)) {
         if (negate)
-            return joined({QStringLiteral("Does not start with any of"), values, suffix});
-        return joined({QStringLiteral("Starts with"), several ? QStringLiteral("any of") : QString(),
-                       values, suffix});
+            return joined({ QStringLiteral("Does not start with any of"), values, suffix });
+        return joined({ QStringLiteral("Starts with"),
+            several ? QStringLiteral("any of") : QString(), values, suffix });
     }
     if (std::holds_alternative<NameSearchOption::EndsWith>(payload)) {
         if (negate)
-            return joined({QStringLiteral("Does not end with any of"), values, suffix});
-        return joined({QStringLiteral("Ends with"), several ? QStringLiteral("any of") : QString(),
-                       values, suffix});
+            return joined({ QStringLiteral("Does not end with any of"), values, suffix });
+        return joined({ QStringLiteral("Ends with"), several ? QStringLiteral("any of") : QString(),
+            values, suffix });
     }
     if (std::holds_alternative<NameSearchOption::Is>(payload)) {
-        return joined({QStringLiteral("Is"), negate ? QStringLiteral("not") : QString(),
-                       QStringLiteral("equal to"), first, suffix});
+        return joined({ QStringLiteral("Is"), negate ? QStringLiteral("not") : QString(),
+            QStringLiteral("equal to"), first, suffix });
     }
     if (const auto *m = std::get_if<NameSearchOption::Matches>(&payload)) {
-        const QString pattern = QStringLiteral("pattern \"") + m->pattern.pattern() + QLatin1Char('"');
-        return joined({negate ? QStringLiteral("Does not match") : QStringLiteral("Matches"),
-                       pattern, suffix});
+        const QString pattern
+            = QStringLiteral("pattern \"") + m->pattern.pattern() + QLatin1Char('"');
+        return joined({ negate ? QStringLiteral("Does not match") : QStringLiteral("Matches"),
+            pattern, suffix });
     }
     const auto &length = std::get<NameSearchOption::Length>(payload);
     return QStringLiteral("Has length at least ") + QString::number(length.value);
@@ -149,7 +150,7 @@ Result<HistoryEntry> HistoryEntry::fromJson(const QJsonObject &object)
     } else {
         return readError(QStringLiteral("Unsupported type: ") + typeName);
     }
-    return HistoryEntry{caseSensitive.toBool(), std::move(*parsed), negate.toBool()};
+    return HistoryEntry { caseSensitive.toBool(), std::move(*parsed), negate.toBool() };
 }
 
 namespace namehistory {

@@ -23,33 +23,35 @@ struct Kind {
 
 const std::array<Kind, 10> &kinds()
 {
-    static const std::array<Kind, 10> table{{
-        {"Is a file", TypeDescriptor::file(FileKind::normal)},
-        {"Is a folder", TypeDescriptor::directory()},
-        {nullptr, TypeDescriptor::directory()},
-        {"Is stationery", TypeDescriptor::file(FileKind::stationery)},
-        {"Is an alias", TypeDescriptor::file(FileKind::alias)},
-        {"Is a symbolic link", TypeDescriptor::file(FileKind::symlink)},
-        {nullptr, TypeDescriptor::directory()},
-        {"Is not stationery", TypeDescriptor::file(FileKind::stationery, true)},
-        {"Is not an alias", TypeDescriptor::file(FileKind::alias, true)},
-        {"Is not a symbolic link", TypeDescriptor::file(FileKind::symlink, true)},
-    }};
+    static const std::array<Kind, 10> table { {
+        { "Is a file", TypeDescriptor::file(FileKind::normal) },
+        { "Is a folder", TypeDescriptor::directory() },
+        { nullptr, TypeDescriptor::directory() },
+        { "Is stationery", TypeDescriptor::file(FileKind::stationery) },
+        { "Is an alias", TypeDescriptor::file(FileKind::alias) },
+        { "Is a symbolic link", TypeDescriptor::file(FileKind::symlink) },
+        { nullptr, TypeDescriptor::directory() },
+        { "Is not stationery", TypeDescriptor::file(FileKind::stationery, true) },
+        { "Is not an alias", TypeDescriptor::file(FileKind::alias, true) },
+        { "Is not a symbolic link", TypeDescriptor::file(FileKind::symlink, true) },
+    } };
     return table;
 }
 
 } // namespace
 
-ItemTypeRow::ItemTypeRow(Outlets outlets, QObject *parent) : QObject(parent), m_outlets(outlets)
+ItemTypeRow::ItemTypeRow(Outlets outlets, QObject *parent)
+    : QObject(parent)
+    , m_outlets(outlets)
 {
     connect(m_outlets.itemTypeEnabledCheckbox, &QCheckBox::clicked, this,
-            [this] { itemTypeCriterionChanged(m_outlets.itemTypeEnabledCheckbox); });
+        [this] { itemTypeCriterionChanged(m_outlets.itemTypeEnabledCheckbox); });
     connect(m_outlets.itemTypePopup, &QComboBox::activated, this,
-            [this] { itemTypeCriterionChanged(m_outlets.itemTypePopup); });
+        [this] { itemTypeCriterionChanged(m_outlets.itemTypePopup); });
     connect(m_outlets.packageRequirementEnabledCheckbox, &QCheckBox::clicked, this,
-            &ItemTypeRow::packageRequirementCriterionChanged);
+        &ItemTypeRow::packageRequirementCriterionChanged);
     connect(m_outlets.packageRequirementPopup, &QComboBox::activated, this,
-            &ItemTypeRow::packageRequirementCriterionChanged);
+        &ItemTypeRow::packageRequirementCriterionChanged);
 }
 
 void ItemTypeRow::middleware(const Event &event, const FindWindowState &)
@@ -80,26 +82,29 @@ std::optional<TypeDescriptor> ItemTypeRow::descriptorAt(int index) const
 {
     bool ok = false;
     const int row = m_outlets.itemTypePopup->itemData(index, Qt::UserRole).toInt(&ok);
-    if (!ok || row < 0 || row >= static_cast<int>(kinds().size()) || !kinds()[static_cast<size_t>(row)].title)
+    if (!ok || row < 0 || row >= static_cast<int>(kinds().size())
+        || !kinds()[static_cast<size_t>(row)].title)
         return std::nullopt;
     return kinds()[static_cast<size_t>(row)].descriptor;
 }
 
 void ItemTypeRow::itemTypeCriterionChanged(QObject *sender)
 {
-    const std::optional<TypeDescriptor> descriptor = descriptorAt(m_outlets.itemTypePopup->currentIndex());
+    const std::optional<TypeDescriptor> descriptor
+        = descriptorAt(m_outlets.itemTypePopup->currentIndex());
     if (!descriptor)
         return;
     if (sender != m_outlets.itemTypeEnabledCheckbox)
         m_outlets.itemTypeEnabledCheckbox->setChecked(true);
-    m_reactor.fire(FileKindCriterionUpdate(m_outlets.itemTypeEnabledCheckbox->isChecked(), *descriptor));
+    m_reactor.fire(
+        FileKindCriterionUpdate(m_outlets.itemTypeEnabledCheckbox->isChecked(), *descriptor));
 }
 
 void ItemTypeRow::packageRequirementCriterionChanged()
 {
-    m_reactor.fire(PackageRequirementCriterionUpdated(
-        m_outlets.packageRequirementEnabledCheckbox->isChecked(),
-        m_outlets.packageRequirementPopup->currentIndex() == 0));
+    m_reactor.fire(
+        PackageRequirementCriterionUpdated(m_outlets.packageRequirementEnabledCheckbox->isChecked(),
+            m_outlets.packageRequirementPopup->currentIndex() == 0));
 }
 
 } // namespace tarnwell::findwindow

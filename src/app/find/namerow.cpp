@@ -16,8 +16,9 @@
 namespace tarnwell::findwindow {
 
 NameRow::NameRow(Outlets outlets, std::shared_ptr<UserDefaults> settings, QObject *parent)
-    : QObject(parent), m_outlets(outlets),
-      m_settings(settings ? std::move(settings) : std::make_shared<UserDefaults>())
+    : QObject(parent)
+    , m_outlets(outlets)
+    , m_settings(settings ? std::move(settings) : std::make_shared<UserDefaults>())
 {
     m_historyMenu.setObjectName(QStringLiteral("historyMenu"));
     QComboBox *popup = m_outlets.searchTypePopup;
@@ -26,13 +27,16 @@ NameRow::NameRow(Outlets outlets, std::shared_ptr<UserDefaults> settings, QObjec
         popup->setItemData(i, identifiers.at(i), kIdentifierRole);
 
     connect(m_outlets.enabledCheckbox, &QCheckBox::clicked, this,
-            [this] { somethingChanged(m_outlets.enabledCheckbox); });
+        [this] { somethingChanged(m_outlets.enabledCheckbox); });
     connect(m_outlets.caseSensitiveCheckbox, &QCheckBox::clicked, this,
-            [this] { somethingChanged(m_outlets.caseSensitiveCheckbox); });
-    connect(popup, &QComboBox::activated, this, [this] { somethingChanged(m_outlets.searchTypePopup); });
-    connect(m_outlets.valueTextField, &ValueTextField::textEdited, this, &NameRow::controlTextDidChange);
+        [this] { somethingChanged(m_outlets.caseSensitiveCheckbox); });
+    connect(popup, &QComboBox::activated, this,
+        [this] { somethingChanged(m_outlets.searchTypePopup); });
+    connect(m_outlets.valueTextField, &ValueTextField::textEdited, this,
+        &NameRow::controlTextDidChange);
     if (m_outlets.historyButton)
-        connect(m_outlets.historyButton, &QAbstractButton::clicked, this, &NameRow::showHistoryMenu);
+        connect(
+            m_outlets.historyButton, &QAbstractButton::clicked, this, &NameRow::showHistoryMenu);
     applyLengthMode(popup->currentText().contains(QLatin1String("length")));
 }
 
@@ -44,10 +48,7 @@ void NameRow::controlTextDidChange()
     m_debouncer.renewInterval();
 }
 
-void NameRow::flush()
-{
-    m_debouncer.flush();
-}
+void NameRow::flush() { m_debouncer.flush(); }
 
 void NameRow::applyLengthMode(bool length)
 {
@@ -77,8 +78,8 @@ void NameRow::somethingChanged(QObject *sender)
         applyLengthMode(length);
     }
 
-    const BooleanOperator op = title.contains(QLatin1String("or")) ? BooleanOperator::or_
-                                                                     : BooleanOperator::and_;
+    const BooleanOperator op
+        = title.contains(QLatin1String("or")) ? BooleanOperator::or_ : BooleanOperator::and_;
     const QString text = field->text();
     const QStringList terms = text.split(QLatin1Char('\n'));
     std::optional<NameSearchOption> option;
@@ -96,10 +97,12 @@ void NameRow::somethingChanged(QObject *sender)
         option = NameSearchOption::length(ok ? value : 0);
     } else if (title.contains(QLatin1String("match"))) {
         const uint32_t options = m_outlets.caseSensitiveCheckbox->isChecked()
-            ? 0u : static_cast<uint32_t>(SearchRegex::caseInsensitive);
+            ? 0u
+            : static_cast<uint32_t>(SearchRegex::caseInsensitive);
         Result<SearchRegex> regex = SearchRegex::compile(terms.first(), options);
         if (!regex) {
-            TW_LOG_DEBUG("invalid pattern. pattern={} error={}", terms.first(), regex.error().message);
+            TW_LOG_DEBUG(
+                "invalid pattern. pattern={} error={}", terms.first(), regex.error().message);
             m_reactor.fire(InvalidRegexPatternEntered());
             return;
         }
@@ -110,9 +113,10 @@ void NameRow::somethingChanged(QObject *sender)
 
     if (sender != m_outlets.enabledCheckbox)
         m_outlets.enabledCheckbox->setChecked(!text.isEmpty());
-    const bool negated = title.contains(QLatin1String("not")) || title.contains(QLatin1String("doesn't"));
+    const bool negated
+        = title.contains(QLatin1String("not")) || title.contains(QLatin1String("doesn't"));
     m_reactor.fire(NameCriterionUpdated(m_outlets.enabledCheckbox->isChecked(), std::move(*option),
-                                        m_outlets.caseSensitiveCheckbox->isChecked(), negated));
+        m_outlets.caseSensitiveCheckbox->isChecked(), negated));
 }
 
 const std::vector<HistoryEntry> &NameRow::history()
@@ -129,7 +133,8 @@ void NameRow::middleware(const Event &event, const FindWindowState &)
         return;
     const NameCriterion &name = *started->criteria.name;
     history();
-    m_history->insert(m_history->begin(), HistoryEntry{name.caseSensitive, name.options, name.negate});
+    m_history->insert(
+        m_history->begin(), HistoryEntry { name.caseSensitive, name.options, name.negate });
     namehistory::store(*m_settings, *m_history);
 }
 
@@ -169,7 +174,8 @@ void NameRow::showHistoryMenu()
 int NameRow::itemFor(const HistoryEntry &entry) const
 {
     QComboBox *popup = m_outlets.searchTypePopup;
-    const QString identifier = (entry.negate ? QStringLiteral("-") : QString()) + entry.options.caseName();
+    const QString identifier
+        = (entry.negate ? QStringLiteral("-") : QString()) + entry.options.caseName();
     // Of the items for contains, the one whose title joins as the entry does, so that the next
     // edit rebuilds the same criterion.
     const auto *contains = std::get_if<NameSearchOption::Contains>(&entry.options.payload());
@@ -200,7 +206,7 @@ void NameRow::loadHistoricalSearch(const HistoryEntry &entry)
 
 void NameRow::clearHistory()
 {
-    m_history = std::vector<HistoryEntry>{};
+    m_history = std::vector<HistoryEntry> {};
     namehistory::clear(*m_settings);
 }
 

@@ -50,8 +50,8 @@ public:
     static constexpr double kDebounceInterval = 0.25;
 
     // `settings` defaults to the process's user defaults.
-    NameRow(Outlets outlets, std::shared_ptr<UserDefaults> settings = {},
-            QObject *parent = nullptr);
+    NameRow(
+        Outlets outlets, std::shared_ptr<UserDefaults> settings = {}, QObject *parent = nullptr);
     ~NameRow() override;
 
     void setReactor(EventSink reactor) { m_reactor = std::move(reactor); }
@@ -85,7 +85,7 @@ private:
 
     Outlets m_outlets;
     EventSink m_reactor;
-    Debouncer m_debouncer{kDebounceInterval};
+    Debouncer m_debouncer { kDebounceInterval };
     std::shared_ptr<UserDefaults> m_settings;
     QMenu m_historyMenu;
     std::optional<std::vector<HistoryEntry>> m_history;

@@ -9,20 +9,24 @@
 namespace tarnwell::findwindow {
 
 SearchProgressSheet::SearchProgressSheet(QWidget *parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::SearchProgressSheet>())
+    : QDialog(parent)
+    , m_ui(std::make_unique<Ui::SearchProgressSheet>())
 {
     m_ui->setupUi(this);
     localizeInterface(this);
     setWindowModality(Qt::WindowModal);
     connect(m_ui->showResultsButton, &QPushButton::clicked, this,
-            &SearchProgressSheet::showResultsRequested);
+        &SearchProgressSheet::showResultsRequested);
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &SearchProgressSheet::cancelRequested);
 }
 
 SearchProgressSheet::~SearchProgressSheet() = default;
 
 QLabel *SearchProgressSheet::progressSearchLocation() const { return m_ui->progressSearchLocation; }
-QLabel *SearchProgressSheet::progressItemsFoundLabel() const { return m_ui->progressItemsFoundLabel; }
+QLabel *SearchProgressSheet::progressItemsFoundLabel() const
+{
+    return m_ui->progressItemsFoundLabel;
+}
 QPushButton *SearchProgressSheet::showResultsButton() const { return m_ui->showResultsButton; }
 QPushButton *SearchProgressSheet::cancelButton() const { return m_ui->cancelButton; }
 

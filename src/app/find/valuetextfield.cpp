@@ -9,7 +9,8 @@
 
 namespace tarnwell::findwindow {
 
-ValueTextField::ValueTextField(QWidget *parent) : QPlainTextEdit(parent)
+ValueTextField::ValueTextField(QWidget *parent)
+    : QPlainTextEdit(parent)
 {
     setTabChangesFocus(true);
     setLineWrapMode(QPlainTextEdit::NoWrap);

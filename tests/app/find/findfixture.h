@@ -18,10 +18,13 @@ namespace tarnwell::findwindow::test {
 
 class PacedCatalog final : public Catalog {
 public:
-    PacedCatalog(int batches, int perBatch) : m_batches(batches), m_perBatch(perBatch) {}
+    PacedCatalog(int batches, int perBatch)
+        : m_batches(batches)
+        , m_perBatch(perBatch)
+    { }
 
-    CatalogResult search(const QByteArray &root, const SearchBlock &block, uint32_t,
-                         SearchState &state) override
+    CatalogResult search(
+        const QByteArray &root, const SearchBlock &block, uint32_t, SearchState &state) override
     {
         block.results->clear();
         if (m_served < m_batches) {
@@ -34,15 +37,15 @@ public:
                 block.results->push_back(match);
             }
             ++m_served;
-            return {CatalogStatus::more, 0};
+            return { CatalogStatus::more, 0 };
         }
         if (m_endAfterBatches)
-            return {CatalogStatus::done, 0};
+            return { CatalogStatus::done, 0 };
         waiting = true;
         while (!state.isCancelled())
             std::this_thread::yield();
         cancelled = true;
-        return {CatalogStatus::more, 0};
+        return { CatalogStatus::more, 0 };
     }
 
     // Ends the search after the batches instead of waiting for a cancel.
@@ -52,8 +55,8 @@ public:
         return *this;
     }
 
-    std::atomic<bool> waiting{false};   // all batches served; waiting for the cancel
-    std::atomic<bool> cancelled{false};
+    std::atomic<bool> waiting { false }; // all batches served; waiting for the cancel
+    std::atomic<bool> cancelled { false };
 
 private:
     int m_batches;
@@ -78,7 +81,7 @@ protected:
     std::vector<GlobalCommand> commands() const { return recorder->commands(); }
 
     std::shared_ptr<ManualExecutor> appExecutor = std::make_shared<ManualExecutor>();
-    ApplicationStore appStore{GlobalState(), appExecutor};
+    ApplicationStore appStore { GlobalState(), appExecutor };
     tarnwell::test::ScopedRecordingCommands recorder;
 };
 

@@ -77,8 +77,7 @@ protected:
         }
     }
     const FindWindowState &state() const { return window->core()->state(); }
-    template <class T>
-    T *child(const char *name) const
+    template <class T> T *child(const char *name) const
     {
         return window->findChild<T *>(QLatin1String(name));
     }
@@ -112,8 +111,8 @@ protected:
     }
 
     QTemporaryDir settingsFolder;
-    std::shared_ptr<UserDefaults> settings = std::make_shared<UserDefaults>(
-        settingsFolder.filePath(QStringLiteral("settings.ini")));
+    std::shared_ptr<UserDefaults> settings
+        = std::make_shared<UserDefaults>(settingsFolder.filePath(QStringLiteral("settings.ini")));
     std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
     std::vector<ApplicationEvents::Case> announced;
     std::vector<QPointer<FindWindow>> windows;
@@ -122,7 +121,7 @@ protected:
 
 TEST_F(FindWindowTest, LoadsAnnouncedWithItsLocationsAndKindsAndClosesAnnounced)
 {
-    EXPECT_EQ(announced, std::vector{ApplicationEvents::Case::windowOpened});
+    EXPECT_EQ(announced, std::vector { ApplicationEvents::Case::windowOpened });
     EXPECT_TRUE(appStore.state().activeWindows.contains(window.data()));
     EXPECT_EQ(window->locationSegment(2)->text(), QDir(QDir::homePath()).dirName());
     EXPECT_TRUE(window->locationSegment(1)->isChecked());
@@ -131,7 +130,8 @@ TEST_F(FindWindowTest, LoadsAnnouncedWithItsLocationsAndKindsAndClosesAnnounced)
     ASSERT_EQ(kinds->count(), 10);
     EXPECT_EQ(window->itemTypeRow()->descriptorAt(1), TypeDescriptor::directory());
     EXPECT_FALSE(window->itemTypeRow()->descriptorAt(2)); // a separator
-    EXPECT_EQ(window->itemTypeRow()->descriptorAt(9), TypeDescriptor::file(FileKind::symlink, true));
+    EXPECT_EQ(
+        window->itemTypeRow()->descriptorAt(9), TypeDescriptor::file(FileKind::symlink, true));
 
     window->close();
     drain();
@@ -158,26 +158,37 @@ struct SearchTypeCase {
 TEST_F(FindWindowTest, EverySearchTypeBuildsItsOwnCriterion)
 {
     // The titles of the interface file decide the option; each must give its own.
-    const std::vector<SearchTypeCase> expected{
-        {"contains", false, false}, {"contains", true, false}, {"-contains", true, true},
-        {"startsWith", false, false}, {"-startsWith", false, true}, {"endsWith", false, false},
-        {"-endsWith", false, true}, {"is", false, false}, {"-is", false, true},
-        {"matches", false, false}, {"-matches", false, true}, {"length", false, false},
+    const std::vector<SearchTypeCase> expected {
+        { "contains", false, false },
+        { "contains", true, false },
+        { "-contains", true, true },
+        { "startsWith", false, false },
+        { "-startsWith", false, true },
+        { "endsWith", false, false },
+        { "-endsWith", false, true },
+        { "is", false, false },
+        { "-is", false, true },
+        { "matches", false, false },
+        { "-matches", false, true },
+        { "length", false, false },
     };
     ASSERT_EQ(searchType()->count(), static_cast<int>(expected.size()));
     for (int i = 0; i < searchType()->count(); ++i) {
         SCOPED_TRACE(searchType()->itemText(i).toStdString());
         const SearchTypeCase &c = expected[static_cast<size_t>(i)];
         chooseSearchType(i);
-        typeValue(c.identifier == std::string("length") ? QStringLiteral("3") : QStringLiteral("ab"));
+        typeValue(
+            c.identifier == std::string("length") ? QStringLiteral("3") : QStringLiteral("ab"));
         window->nameRow()->flush();
         drain();
         ASSERT_TRUE(state().criteria.name);
         const NameCriterion &name = *state().criteria.name;
         EXPECT_EQ((name.negate ? QStringLiteral("-") : QString()) + name.options.caseName(),
-                  QLatin1String(c.identifier));
-        EXPECT_EQ(searchType()->itemData(i, NameRow::kIdentifierRole).toString(), QLatin1String(c.identifier));
-        if (const auto *contains = std::get_if<NameSearchOption::Contains>(&name.options.payload())) {
+            QLatin1String(c.identifier));
+        EXPECT_EQ(searchType()->itemData(i, NameRow::kIdentifierRole).toString(),
+            QLatin1String(c.identifier));
+        if (const auto *contains
+            = std::get_if<NameSearchOption::Contains>(&name.options.payload())) {
             EXPECT_EQ(contains->joinUsing == BooleanOperator::or_, c.orJoin);
         }
     }
@@ -188,7 +199,8 @@ TEST_F(FindWindowTest, TypingRebuildsTheNameAfterAPauseAndEmptyingTurnsItOff)
     typeValue(QStringLiteral("report"));
     TW_TRY_VERIFY((drain(), state().criteria.name.has_value()));
     EXPECT_TRUE(nameBox()->isChecked());
-    EXPECT_EQ(state().criteria.name->options, NameSearchOption::contains({QStringLiteral("report")}));
+    EXPECT_EQ(
+        state().criteria.name->options, NameSearchOption::contains({ QStringLiteral("report") }));
 
     valueField()->selectAll();
     QTest::keyClick(valueField(), Qt::Key_Delete);
@@ -240,7 +252,8 @@ TEST_F(FindWindowTest, SearchingRightAfterTypingUsesWhatWasTyped)
     window->doSearching(); // no pause after typing
     drain();
     ASSERT_TRUE(state().criteria.name);
-    EXPECT_EQ(state().criteria.name->options, NameSearchOption::contains({QStringLiteral("draft")}));
+    EXPECT_EQ(
+        state().criteria.name->options, NameSearchOption::contains({ QStringLiteral("draft") }));
     ASSERT_TRUE(state().criteria.extension);
     EXPECT_EQ(state().criteria.extension->value, QStringLiteral("md"));
 }
@@ -282,23 +295,26 @@ TEST_F(FindWindowTest, HistoryKeepsRepeatsInTheWindowAndStoresEachEntryOnce)
 
 TEST_F(FindWindowTest, RestoringAnEntrySelectsItsItemAndFiresItEnabled)
 {
-    window->nameRow()->loadHistoricalSearch({true, NameSearchOption::is({QStringLiteral("Read Me")}), true});
+    window->nameRow()->loadHistoricalSearch(
+        { true, NameSearchOption::is({ QStringLiteral("Read Me") }), true });
     drain();
-    EXPECT_EQ(searchType()->currentData(NameRow::kIdentifierRole).toString(), QStringLiteral("-is"));
+    EXPECT_EQ(
+        searchType()->currentData(NameRow::kIdentifierRole).toString(), QStringLiteral("-is"));
     EXPECT_TRUE(nameBox()->isChecked());
     EXPECT_EQ(valueField()->text(), QStringLiteral("Read Me"));
     ASSERT_TRUE(state().criteria.name);
     EXPECT_EQ(*state().criteria.name,
-              (NameCriterion{true, NameSearchOption::is({QStringLiteral("Read Me")}), true}));
+        (NameCriterion { true, NameSearchOption::is({ QStringLiteral("Read Me") }), true }));
 
     // An "any of" entry comes back on the item that joins with or, so editing keeps it.
-    const auto anyOf = NameSearchOption::contains({QStringLiteral("a"), QStringLiteral("b")}, BooleanOperator::or_);
-    window->nameRow()->loadHistoricalSearch({false, anyOf, false});
+    const auto anyOf = NameSearchOption::contains(
+        { QStringLiteral("a"), QStringLiteral("b") }, BooleanOperator::or_);
+    window->nameRow()->loadHistoricalSearch({ false, anyOf, false });
     window->nameRow()->somethingChanged(nullptr);
     drain();
     EXPECT_EQ(state().criteria.name->options, anyOf);
 
-    window->nameRow()->loadHistoricalSearch({false, NameSearchOption::length(4), false});
+    window->nameRow()->loadHistoricalSearch({ false, NameSearchOption::length(4), false });
     EXPECT_TRUE(window->nameRow()->isCheckingLength());
     EXPECT_EQ(valueField()->text(), QStringLiteral("4"));
     typeValue(QStringLiteral("x")); // refused: the field takes a number again
@@ -315,7 +331,7 @@ TEST_F(FindWindowTest, TheSheetShowsTheSearchAndCancelStopsIt)
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_TRUE(window->progressShowing());
     EXPECT_EQ(sheet->progressSearchLocation()->text(),
-              QStringLiteral("Searching \"%1\"").arg(QDir(QDir::homePath()).dirName()));
+        QStringLiteral("Searching \"%1\"").arg(QDir(QDir::homePath()).dirName()));
     EXPECT_EQ(sheet->progressItemsFoundLabel()->text(), QStringLiteral("Matches Found: 6"));
 
     sheet->cancelButton()->click();
@@ -417,16 +433,17 @@ TEST_F(FindWindowTest, TheFrontListItemFollowsTheOpenListWindows)
 // Ends the first search at once; later ones wait until they are cancelled.
 class OnceThenWait final : public Catalog {
 public:
-    CatalogResult search(const QByteArray &, const SearchBlock &block, uint32_t, SearchState &state) override
+    CatalogResult search(
+        const QByteArray &, const SearchBlock &block, uint32_t, SearchState &state) override
     {
         block.results->clear();
         if (calls++ == 0)
-            return {CatalogStatus::done, 0};
+            return { CatalogStatus::done, 0 };
         while (!state.isCancelled())
             std::this_thread::yield();
-        return {CatalogStatus::more, 0};
+        return { CatalogStatus::more, 0 };
     }
-    std::atomic<int> calls{0};
+    std::atomic<int> calls { 0 };
 };
 
 TEST_F(FindWindowTest, ASecondSearchShowsTheSheetAgain)

@@ -29,7 +29,7 @@ QList<Path> pathsNamed(int count)
     return paths;
 }
 
-NameSearchOption startsWithA() { return NameSearchOption::startsWith({QStringLiteral("a")}); }
+NameSearchOption startsWithA() { return NameSearchOption::startsWith({ QStringLiteral("a") }); }
 
 struct CriterionCase {
     const char *name;
@@ -37,13 +37,12 @@ struct CriterionCase {
     std::function<void(SearchDescriptor &)> expected; // applied to a fresh descriptor
 };
 
-template <class E>
-std::shared_ptr<const Event> ev(E event)
+template <class E> std::shared_ptr<const Event> ev(E event)
 {
     return std::make_shared<const E>(std::move(event));
 }
 
-class FindWindowCriteriaTest : public ::testing::TestWithParam<CriterionCase> {};
+class FindWindowCriteriaTest : public ::testing::TestWithParam<CriterionCase> { };
 
 TEST_P(FindWindowCriteriaTest, EventsBuildTheCriteria)
 {
@@ -55,50 +54,53 @@ TEST_P(FindWindowCriteriaTest, EventsBuildTheCriteria)
     EXPECT_EQ(state.criteria, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, FindWindowCriteriaTest,
-    ::testing::Values(
-        CriterionCase{"NameEnabled",
-                      {ev(NameCriterionUpdated(true, startsWithA(), true, true))},
-                      [](SearchDescriptor &d) { d.name = NameCriterion{true, startsWithA(), true}; }},
-        CriterionCase{"NameDisabledClearsWhateverItCarries",
-                      {ev(NameCriterionUpdated(true, startsWithA(), false, false)),
-                       ev(NameCriterionUpdated(false, NameSearchOption::length(3), true, true))},
-                      [](SearchDescriptor &) {}},
-        CriterionCase{"InvalidPatternKeepsTheName",
-                      {ev(NameCriterionUpdated(true, startsWithA(), false, false)),
-                       ev(InvalidRegexPatternEntered())},
-                      [](SearchDescriptor &d) { d.name = NameCriterion{false, startsWithA(), false}; }},
-        CriterionCase{"Extension",
-                      {ev(ExtensionCriterionUpdated(true, QStringLiteral("txt"), true))},
-                      [](SearchDescriptor &d) { d.extension = ExtensionCriterion{QStringLiteral("txt"), true}; }},
-        CriterionCase{"ExtensionDisabled",
-                      {ev(ExtensionCriterionUpdated(true, QStringLiteral("txt"), false)),
-                       ev(ExtensionCriterionUpdated(false, QStringLiteral("txt"), false))},
-                      [](SearchDescriptor &) {}},
-        CriterionCase{"Visibility",
-                      {ev(VisibiltyCriterionUpdated(true, false))},
-                      [](SearchDescriptor &d) { d.invisible = false; }},
-        CriterionCase{"VisibilityDisabled",
-                      {ev(VisibiltyCriterionUpdated(true, true)), ev(VisibiltyCriterionUpdated(false, true))},
-                      [](SearchDescriptor &) {}},
-        CriterionCase{"PackageContents",
-                      {ev(PackageCriterionUpdated(true))},
-                      [](SearchDescriptor &d) { d.includePackageContents = true; }},
-        CriterionCase{"PackageRequirementRemovedWhenUnchecked",
-                      {ev(PackageRequirementCriterionUpdated(true, true)),
-                       ev(PackageRequirementCriterionUpdated(false, true))},
-                      [](SearchDescriptor &) {}},
-        CriterionCase{"PackageRequirement",
-                      {ev(PackageRequirementCriterionUpdated(true, false))},
-                      [](SearchDescriptor &d) { d.isPackage = false; }},
-        CriterionCase{"Kind",
-                      {ev(FileKindCriterionUpdate(true, TypeDescriptor::file(FileKind::alias, true)))},
-                      [](SearchDescriptor &d) { d.type = TypeDescriptor::file(FileKind::alias, true); }},
-        CriterionCase{"KindDisabled",
-                      {ev(FileKindCriterionUpdate(true, TypeDescriptor::directory())),
-                       ev(FileKindCriterionUpdate(false, TypeDescriptor::directory()))},
-                      [](SearchDescriptor &) {}}),
+INSTANTIATE_TEST_SUITE_P(Rows, FindWindowCriteriaTest,
+    ::testing::Values(CriterionCase { "NameEnabled",
+                          { ev(NameCriterionUpdated(true, startsWithA(), true, true)) },
+                          [](SearchDescriptor &d) {
+                              d.name = NameCriterion { true, startsWithA(), true };
+                          } },
+        CriterionCase { "NameDisabledClearsWhateverItCarries",
+            { ev(NameCriterionUpdated(true, startsWithA(), false, false)),
+                ev(NameCriterionUpdated(false, NameSearchOption::length(3), true, true)) },
+            [](SearchDescriptor &) {} },
+        CriterionCase { "InvalidPatternKeepsTheName",
+            { ev(NameCriterionUpdated(true, startsWithA(), false, false)),
+                ev(InvalidRegexPatternEntered()) },
+            [](SearchDescriptor &d) {
+                d.name = NameCriterion { false, startsWithA(), false };
+            } },
+        CriterionCase { "Extension",
+            { ev(ExtensionCriterionUpdated(true, QStringLiteral("txt"), true)) },
+            [](SearchDescriptor &d) {
+                d.extension = ExtensionCriterion { QStringLiteral("txt"), true };
+            } },
+        CriterionCase { "ExtensionDisabled",
+            { ev(ExtensionCriterionUpdated(true, QStringLiteral("txt"), false)),
+                ev(ExtensionCriterionUpdated(false, QStringLiteral("txt"), false)) },
+            [](SearchDescriptor &) {} },
+        CriterionCase { "Visibility", { ev(VisibiltyCriterionUpdated(true, false)) },
+            [](SearchDescriptor &d) { d.invisible = false; } },
+        CriterionCase { "VisibilityDisabled",
+            { ev(VisibiltyCriterionUpdated(true, true)),
+                ev(VisibiltyCriterionUpdated(false, true)) },
+            [](SearchDescriptor &) {} },
+        CriterionCase { "PackageContents", { ev(PackageCriterionUpdated(true)) },
+            [](SearchDescriptor &d) { d.includePackageContents = true; } },
+        CriterionCase { "PackageRequirementRemovedWhenUnchecked",
+            { ev(PackageRequirementCriterionUpdated(true, true)),
+                ev(PackageRequirementCriterionUpdated(false, true)) },
+            [](SearchDescriptor &) {} },
+        CriterionCase { "PackageRequirement",
+            { ev(PackageRequirementCriterionUpdated(true, false)) },
+            [](SearchDescriptor &d) { d.isPackage = false; } },
+        CriterionCase { "Kind",
+            { ev(FileKindCriterionUpdate(true, TypeDescriptor::file(FileKind::alias, true))) },
+            [](SearchDescriptor &d) { d.type = TypeDescriptor::file(FileKind::alias, true); } },
+        CriterionCase { "KindDisabled",
+            { ev(FileKindCriterionUpdate(true, TypeDescriptor::directory())),
+                ev(FileKindCriterionUpdate(false, TypeDescriptor::directory())) },
+            [](SearchDescriptor &) {} }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(FindWindowStateTest, SettingsFollowTheirEvents)
@@ -123,7 +125,7 @@ protected:
     std::shared_ptr<SearchOperation> start(quint64 serial = 7)
     {
         auto operation = std::make_shared<SearchOperation>([](SearchOperation &) {});
-        state.react(SearchStarted(ActiveSearch{{}, operation, serial}, SearchDescriptor()));
+        state.react(SearchStarted(ActiveSearch { {}, operation, serial }, SearchDescriptor()));
         return operation;
     }
     FindWindowState state;
@@ -169,7 +171,7 @@ struct DeliveryCase {
 };
 
 class FindWindowDeliveryTest : public FindWindowSearchTest,
-                               public ::testing::WithParamInterface<DeliveryCase> {};
+                               public ::testing::WithParamInterface<DeliveryCase> { };
 
 TEST_P(FindWindowDeliveryTest, StoppedWithResultsDeliversAtMostTheLimit)
 {
@@ -198,12 +200,11 @@ TEST_P(FindWindowDeliveryTest, CompletedWithResultsGoesWhereChosen)
     EXPECT_EQ(commands()[0].items(), pathsNamed(40));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Actions, FindWindowDeliveryTest,
-    ::testing::Values(DeliveryCase{"NewList", ResultAction::newList, GlobalCommand::Case::list},
-                      DeliveryCase{"InfoWindow", ResultAction::infoWindow, GlobalCommand::Case::fileInfo},
-                      DeliveryCase{"FrontList", ResultAction::addToFrontList,
-                                   GlobalCommand::Case::addToFrontList}),
+INSTANTIATE_TEST_SUITE_P(Actions, FindWindowDeliveryTest,
+    ::testing::Values(DeliveryCase { "NewList", ResultAction::newList, GlobalCommand::Case::list },
+        DeliveryCase { "InfoWindow", ResultAction::infoWindow, GlobalCommand::Case::fileInfo },
+        DeliveryCase {
+            "FrontList", ResultAction::addToFrontList, GlobalCommand::Case::addToFrontList }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(FindWindowSearchTest, CompletedWithoutResultsOpensNothing)
@@ -255,13 +256,14 @@ protected:
     }
 
     std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
-    FindWindowStore store{FindWindowState(), executor};
+    FindWindowStore store { FindWindowState(), executor };
     QString m_folder;
 };
 
 TEST_F(ExecuteSearchTest, UnsearchedLocationsStartNothing)
 {
-    for (const SearchLocation &location : {SearchLocation::local(), SearchLocation::other({Path("/tmp")})}) {
+    for (const SearchLocation &location :
+        { SearchLocation::local(), SearchLocation::other({ Path("/tmp") }) }) {
         store.fire(SearchLocationUpdated(location));
         store.fire(ExecuteSearch());
         executor->drain();
@@ -276,17 +278,19 @@ TEST_F(ExecuteSearchTest, HomeSearchFindsMatchesByNameAndOpensThemInAList)
     createFile(QStringLiteral("report-draft.md"));
     createFile(QStringLiteral("notes.txt"));
     store.fire(SearchLocationUpdated(SearchLocation::home()));
-    store.fire(NameCriterionUpdated(true, NameSearchOption::contains({QStringLiteral("report")}), false, false));
+    store.fire(NameCriterionUpdated(
+        true, NameSearchOption::contains({ QStringLiteral("report") }), false, false));
     store.fire(ExecuteSearch());
     finish();
     EXPECT_FALSE(store.state().currentSearch);
     ASSERT_EQ(commands().size(), 1u);
     EXPECT_EQ(commands()[0].kind(), GlobalCommand::Case::list);
     QStringList names;
-    for (const Path &found : commands()[0].items().value_or(QList<Path>{}))
+    for (const Path &found : commands()[0].items().value_or(QList<Path> {}))
         names << found.displayName();
     names.sort();
-    EXPECT_EQ(names, QStringList({QStringLiteral("Quarterly-Report.txt"), QStringLiteral("report-draft.md")}));
+    EXPECT_EQ(names,
+        QStringList({ QStringLiteral("Quarterly-Report.txt"), QStringLiteral("report-draft.md") }));
 }
 
 TEST_F(ExecuteSearchTest, CancelStopsTheWalkAndForgetsItsMatches)

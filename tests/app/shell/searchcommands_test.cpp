@@ -21,9 +21,9 @@ void runAtOnce(std::function<void()> task) { task(); }
 
 // Records new lists; the front-list hand-over is the real one.
 struct ListRecordingWindows final : CommandWindows {
-    void showFileInfo(const QList<Path> &) override {}
+    void showFileInfo(const QList<Path> &) override { }
     void showList(const QList<Path> &items) override { lists << items; }
-    void showSearch() override {}
+    void showSearch() override { }
     QList<QList<Path>> lists;
 };
 
@@ -53,14 +53,15 @@ protected:
     {
         QList<findwindow::FindWindow *> found;
         for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *window = qobject_cast<findwindow::FindWindow *>(widget); window && window->isVisible())
+            if (auto *window = qobject_cast<findwindow::FindWindow *>(widget);
+                window && window->isVisible())
                 found << window;
         }
         return found;
     }
 
     std::shared_ptr<ManualExecutor> appExecutor = std::make_shared<ManualExecutor>();
-    ApplicationStore appStore{GlobalState(), appExecutor};
+    ApplicationStore appStore { GlobalState(), appExecutor };
 };
 
 TEST_F(SearchCommandsTest, EverySearchCommandOpensANewFindWindow)
@@ -81,10 +82,10 @@ TEST_F(SearchCommandsTest, FrontListResultsJoinTheFrontListOrOpenANewOne)
     DesktopCommandExecutor::Environment environment;
     environment.windows = windows;
     DesktopCommandExecutor executor(environment);
-    const QList<Path> found{Path("/found/a"), Path("/found/b")};
+    const QList<Path> found { Path("/found/a"), Path("/found/b") };
 
     run(executor, GlobalCommand::addToFrontList(found));
-    EXPECT_EQ(windows->lists, QList<QList<Path>>{found});
+    EXPECT_EQ(windows->lists, QList<QList<Path>> { found });
 
     auto listExecutor = std::make_shared<ManualExecutor>();
     auto *list = new listwindow::ListWindow(
@@ -98,7 +99,7 @@ TEST_F(SearchCommandsTest, FrontListResultsJoinTheFrontListOrOpenANewOne)
     const QAbstractItemModel *rows = list->core().state().dataSource.get();
     ASSERT_EQ(rows->rowCount(), 2);
     EXPECT_EQ(rows->index(0, listwindow::ListWindowDataSource2::nameColumn).data().toString(),
-              QStringLiteral("a"));
+        QStringLiteral("a"));
     list->close();
     appExecutor->drain();
     QCoreApplication::processEvents();
