@@ -236,6 +236,9 @@ void ListWindow::windowDidLoad()
     header->setSortIndicatorShown(true);
     header->setSortIndicator(-1, Qt::AscendingOrder);
     header->resizeSection(ListWindowDataSource2::iconColumn, 36);
+    // Entries of an open folder are indented in the name column, so the narrow icon column
+    // shows every row's icon.
+    m_ui->outlineView->setTreePosition(ListWindowDataSource2::nameColumn);
     header->resizeSection(ListWindowDataSource2::nameColumn, 220);
     header->resizeSection(ListWindowDataSource2::createdColumn, 150);
     header->resizeSection(ListWindowDataSource2::modifiedColumn, 150);

@@ -146,27 +146,38 @@ void ListWindowDataSource2::remove(const QSet<Path> &paths)
 
 void ListWindowDataSource2::replace(const PathMap &changes)
 {
-    if (changes.isEmpty())
-        return;
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        const auto found = changes.constFind(m_items[i]->source());
-        if (found == changes.constEnd())
+    if (!changes.isEmpty())
+        replaceRows(nullptr, changes);
+}
+
+void ListWindowDataSource2::replaceRows(PathListItem *folder, const PathMap &changes)
+{
+    auto &rows = folder ? folder->children() : m_items;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto found = changes.constFind(rows[i]->source());
+        if (found == changes.constEnd()) {
+            replaceRows(rows[i].get(), changes);
             continue;
-        const QModelIndex row = createIndex(int(i), 0, nullptr);
-        auto &children = m_items[i]->children();
-        const bool wasListed = m_items[i]->listing() == PathListItem::Listing::listed;
+        }
+        // An entry shown under its folder is replaced only while it stays in that folder (a
+        // rename); one moved elsewhere is no entry of it.
+        if (folder && found->parent() != folder->source())
+            continue;
+        const QModelIndex row = createIndex(int(i), 0, folder);
+        auto &children = rows[i]->children();
+        const bool wasListed = rows[i]->listing() == PathListItem::Listing::listed;
         if (!children.empty()) {
             beginRemoveRows(row, 0, int(children.size()) - 1);
             children.clear();
             endRemoveRows();
         }
-        auto replacement = PathListItem::make(*found, nullptr, int(i));
+        auto replacement = PathListItem::make(*found, folder, int(i));
         if (!replacement)
             continue;
         // A folder whose entries were shown lists the new folder's once it is known.
         replacement->setListWhenKnown(wasListed);
-        m_items[i] = replacement;
-        Q_EMIT dataChanged(row, createIndex(int(i), kColumnCount - 1, nullptr));
+        rows[i] = replacement;
+        Q_EMIT dataChanged(row, createIndex(int(i), kColumnCount - 1, folder));
         loadDetails({replacement});
     }
 }

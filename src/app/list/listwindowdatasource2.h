@@ -52,8 +52,9 @@ public:
     int append(const QList<Path> &paths);
     // Removes every top-level row whose source is one of `paths`.
     void remove(const QSet<Path> &paths);
-    // Puts a new row, made from the new path, in place of every top-level row whose source is
-    // a key of `changes`; a replaced folder row forgets its entries.
+    // Puts a new row, made from the new path, in place of every row whose source is a key of
+    // `changes` (an entry of an expanded folder only when it stays in that folder); a replaced
+    // folder row forgets its entries.
     void replace(const PathMap &changes);
 
     // Details and listings still being read.
@@ -80,6 +81,7 @@ Q_SIGNALS:
     void workFinished();
 
 private:
+    void replaceRows(PathListItem *folder, const PathMap &changes);
     void renumber(size_t from = 0);
     void loadDetails(const std::vector<std::shared_ptr<PathListItem>> &rows);
     void applyDetails(const std::weak_ptr<PathListItem> &row, PathListItem::Details details);

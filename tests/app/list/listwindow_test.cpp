@@ -185,6 +185,23 @@ TEST_F(ListWindowTest, TwoWindowsWithTheSameFileBothFollowARename)
     delete other;
 }
 
+TEST_F(ListWindowTest, EntriesOfAnOpenFolderShowTheirIconsInTheIconColumn)
+{
+    const Path folder = createFolder("dir");
+    createFile("dir/x");
+    open({ folder });
+    QTreeView *view = window->outlineView();
+    const QModelIndex top = view->model()->index(0, ListWindowDataSource2::iconColumn);
+    view->expand(top.siblingAtColumn(0));
+    TW_TRY_COMPARE(view->model()->rowCount(top.siblingAtColumn(0)), 1);
+    const QModelIndex entry
+        = view->model()->index(0, ListWindowDataSource2::iconColumn, top.siblingAtColumn(0));
+    // Indentation pushes nothing out of the narrow icon column; the name column takes it.
+    EXPECT_EQ(view->visualRect(entry).left(), view->visualRect(top).left());
+    EXPECT_GT(view->visualRect(entry.siblingAtColumn(ListWindowDataSource2::nameColumn)).left(),
+        view->visualRect(top.siblingAtColumn(ListWindowDataSource2::nameColumn)).left());
+}
+
 TEST_F(ListWindowTest, ControlWClosesAndOtherKeysDoNot)
 {
     open({});

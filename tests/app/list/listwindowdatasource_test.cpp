@@ -262,5 +262,29 @@ TEST_F(ListModelTest, AReplacedFolderRowListsTheNewFolder)
     EXPECT_EQ(model->itemAt(model->index(0, 0, top))->source(), path("new/entry"));
 }
 
+TEST_F(ListModelTest, AnEntryOfAnOpenFolderShowsItsNewName)
+{
+    const Path folder = createFolder("folder");
+    const Path entry = createFile("folder/old");
+    const Path moved = createFile("elsewhere");
+    attachTester();
+    model->append({folder, moved});
+    const QModelIndex top = model->index(0, 0);
+    model->fetchMore(top);
+    ASSERT_EQ(model->rowCount(top), 1);
+
+    ASSERT_EQ(::rename(entry.c_str(), at("folder/new").constData()), 0);
+    model->replace({{entry, path("folder/new")}});
+    ASSERT_EQ(model->rowCount(top), 1);
+    EXPECT_EQ(text(0, ListWindowDataSource2::nameColumn, top), "new");
+    EXPECT_EQ(model->itemAt(model->index(0, 0, top))->source(), path("folder/new"));
+    EXPECT_EQ(model->parent(model->index(0, 0, top)), top);
+
+    // An entry moved out of the folder is no entry of it: its row is left alone.
+    ASSERT_EQ(::rename(at("folder/new").constData(), at("gone").constData()), 0);
+    model->replace({{path("folder/new"), path("gone")}});
+    EXPECT_EQ(model->itemAt(model->index(0, 0, top))->source(), path("folder/new"));
+}
+
 } // namespace
 } // namespace tarnwell::listwindow
