@@ -138,7 +138,7 @@ void RemoveSelectedItems::execute(const ListWindowState &state, ListWindowStore 
         if (trashed.isEmpty())
             return;
         TW_LOG_DEBUG("recycled items successfully. items={}", describePaths(trashed));
-        sink.fire(ItemsRemovedEvent(trashed, false));
+        sink.fire(ItemsRemovedEvent(trashed, true));
     });
 }
 

@@ -122,26 +122,38 @@ int ListWindowDataSource2::append(const QList<Path> &paths)
     return int(rows.size());
 }
 
-void ListWindowDataSource2::remove(const QSet<Path> &paths)
+void ListWindowDataSource2::remove(const QSet<Path> &paths, bool entriesToo)
 {
-    if (paths.isEmpty())
-        return;
+    if (!paths.isEmpty())
+        removeRows(nullptr, paths, entriesToo);
+}
+
+void ListWindowDataSource2::removeRows(PathListItem *folder, const QSet<Path> &paths,
+                                       bool entriesToo)
+{
+    auto &rows = folder ? folder->children() : m_items;
+    const QModelIndex parent = folder ? indexOf(folder) : QModelIndex();
     // From the back, one notification per run of neighbouring rows.
-    int last = int(m_items.size()) - 1;
+    int last = int(rows.size()) - 1;
     while (last >= 0) {
-        if (!paths.contains(m_items[size_t(last)]->source())) {
+        if (!paths.contains(rows[size_t(last)]->source())) {
             --last;
             continue;
         }
         int first = last;
-        while (first > 0 && paths.contains(m_items[size_t(first - 1)]->source()))
+        while (first > 0 && paths.contains(rows[size_t(first - 1)]->source()))
             --first;
-        beginRemoveRows({}, first, last);
-        m_items.erase(m_items.begin() + first, m_items.begin() + last + 1);
-        renumber(size_t(first));
+        beginRemoveRows(parent, first, last);
+        rows.erase(rows.begin() + first, rows.begin() + last + 1);
+        for (size_t i = size_t(first); i < rows.size(); ++i)
+            rows[i]->setRow(int(i));
         endRemoveRows();
         last = first - 1;
     }
+    if (!entriesToo)
+        return;
+    for (const auto &row : rows)
+        removeRows(row.get(), paths, true);
 }
 
 void ListWindowDataSource2::replace(const PathMap &changes)

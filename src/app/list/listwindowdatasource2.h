@@ -50,8 +50,9 @@ public:
 
     // Appends a row per path, in order, duplicates included. Answers how many were made.
     int append(const QList<Path> &paths);
-    // Removes every top-level row whose source is one of `paths`.
-    void remove(const QSet<Path> &paths);
+    // Removes every top-level row whose source is one of `paths`; with `entriesToo` (items
+    // that left their folder), the entries of open folders too.
+    void remove(const QSet<Path> &paths, bool entriesToo = false);
     // Puts a new row, made from the new path, in place of every row whose source is a key of
     // `changes` (an entry of an expanded folder only when it stays in that folder); a replaced
     // folder row forgets its entries.
@@ -81,6 +82,7 @@ Q_SIGNALS:
     void workFinished();
 
 private:
+    void removeRows(PathListItem *folder, const QSet<Path> &paths, bool entriesToo);
     void replaceRows(PathListItem *folder, const PathMap &changes);
     void renumber(size_t from = 0);
     void loadDetails(const std::vector<std::shared_ptr<PathListItem>> &rows);

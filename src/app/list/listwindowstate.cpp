@@ -34,7 +34,9 @@ void ListWindowState::react(const Event &event)
     } else if (const auto *added = event.as<ItemsAddedEvent>()) {
         dataSource->append(added->items);
     } else if (const auto *removed = event.as<ItemsRemovedEvent>()) {
-        dataSource->remove(QSet<Path>(removed->items.begin(), removed->items.end()));
+        // Items that went to the Trash left their folders: their entry rows go as well.
+        dataSource->remove(QSet<Path>(removed->items.begin(), removed->items.end()),
+                           removed->moveToTrash);
         if (view && view->selectionModel())
             view->selectionModel()->clearSelection();
     } else if (const auto *renamed = event.as<ItemsRenamed>()) {

@@ -193,6 +193,25 @@ TEST_F(ListStateTest, RemovingClearsTheSelectionButNotEntriesOfOpenFolders)
     EXPECT_TRUE(state().selectedItems().isEmpty());
 }
 
+TEST_F(ListStateTest, ItemsGoneToTheTrashLeaveOpenFoldersToo)
+{
+    createFile("folder/second");
+    fire(ItemsAddedEvent(paths({"a", "folder"})));
+    load();
+    const QModelIndex folder = state().dataSource->index(1, 0);
+    state().dataSource->fetchMore(folder);
+    view->expand(folder);
+    ASSERT_EQ(state().dataSource->rowCount(folder), 2);
+
+    fire(ItemsRemovedEvent(paths({"folder/inner", "a"}), true));
+    EXPECT_EQ(rowNames(), QStringList{"folder"});
+    const QModelIndex kept = state().dataSource->index(0, 0);
+    ASSERT_EQ(state().dataSource->rowCount(kept), 1);
+    const QModelIndex second = state().dataSource->index(0, 0, kept);
+    EXPECT_EQ(state().dataSource->itemAt(second)->source(), paths({"folder/second"})[0]);
+    EXPECT_EQ(state().dataSource->parent(second), kept);
+}
+
 TEST_F(ListStateTest, GlobalCommandsActOnTheSelection)
 {
     test::ScopedRecordingCommands commands;
