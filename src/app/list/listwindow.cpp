@@ -303,6 +303,7 @@ void ListWindow::redraw(const ListWindowState &state)
 
     QAction *actions = actionsToolbarItem();
     if (state.dataSource->items().empty()) {
+        enableSelectionActions(false);
         m_detailsPending = false;
         stopSizeWalk();
         m_ui->detailsTabView->setCurrentIndex(emptyListPage);
@@ -311,6 +312,7 @@ void ListWindow::redraw(const ListWindowState &state)
         return;
     }
     const bool anySelected = !listwindow::selectedItems(*view).isEmpty();
+    enableSelectionActions(anySelected);
     m_ui->moveItemsToolbarButton->setEnabled(anySelected);
     m_ui->copyItemsToolbarButton->setEnabled(anySelected);
     if (anySelected) {
@@ -463,6 +465,7 @@ void ListWindow::menuWillOpen(const QModelIndex &clickedRow)
                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     const QList<Path> selected = m_core.state().selectedItems();
     const qsizetype count = selected.size();
+    enableSelectionActions(count > 0);
     m_ui->editNameMenuItem->setVisible(count <= 1);
     m_ui->copyNameMenuItem->setVisible(count <= 1);
     m_ui->copyNamesMenuItem->setVisible(count >= 2);
@@ -484,6 +487,16 @@ void ListWindow::menuWillOpen(const QModelIndex &clickedRow)
     }
     if (count == 1)
         setUpSingleSelectionMenu(selected.first());
+}
+
+void ListWindow::enableSelectionActions(bool anySelected)
+{
+    // Every entry of the context menu acts on the selection; the ancestor entries are set up
+    // by the menu itself.
+    for (QAction *action : m_contextMenu->actions()) {
+        if (action != m_ui->openAncestorItem && action != m_ui->infoAncestorItem)
+            action->setEnabled(anySelected);
+    }
 }
 
 void ListWindow::setUpSingleSelectionMenu(const Path &item)

@@ -112,6 +112,7 @@ private:
     void windowWillClose();
     void outlineViewSelectionDidChange();
     void redraw(const ListWindowState &state);
+    void enableSelectionActions(bool anySelected);
     void drawDetails();
     void drawSingleItem(const PathListItem &item, const QModelIndex &index);
     void drawFolderSize(const Path &folder);

@@ -174,6 +174,29 @@ TEST_F(ListWindowDetailsTest, RightClickOutsideTheSelectionSelectsTheClickedRowA
     EXPECT_EQ(window->core().state().selectedItems(), QList<Path>{ path("c") });
 }
 
+TEST_F(ListWindowDetailsTest, WithNothingSelectedTheContextMenuActsOnNothing)
+{
+    open({ path("a"), path("b") });
+    window->outlineView()->selectionModel()->clearSelection();
+    drain();
+    window->menuWillOpen(QModelIndex());
+    QStringList enabled;
+    for (QAction *entry : window->contextMenu()->actions()) {
+        if (entry->isEnabled() && !entry->isSeparator())
+            enabled << entry->text();
+    }
+    EXPECT_EQ(enabled, QStringList()) << "no entry acts on an empty selection";
+
+    window->menuWillOpen(row(1));
+    for (int tag : { 5, 6 })
+        EXPECT_TRUE(tagged(tag)->isEnabled()) << "tag " << tag;
+    for (QAction *entry : window->contextMenu()->actions()) {
+        if (entry->isVisible()) {
+            EXPECT_TRUE(entry->isEnabled()) << entry->text().toStdString();
+        }
+    }
+}
+
 TEST_F(ListWindowDetailsTest, OneItemListsItselfAndEveryEnclosingFolderToOpenOrShowInfo)
 {
     const Path file = createFile("in/deep.txt");
