@@ -31,6 +31,20 @@ void acceptDrag(QDropEvent *event)
     event->accept();
 }
 
+// The operation a drop reports back: the list only refers to the items, so a link or a copy
+// when the source allows one; a reported move could lead the source to remove its items.
+void acceptDrop(QDropEvent *event)
+{
+    for (Qt::DropAction action : { Qt::LinkAction, Qt::CopyAction }) {
+        if (event->possibleActions().testFlag(action)) {
+            event->setDropAction(action);
+            event->accept();
+            return;
+        }
+    }
+    acceptDrag(event);
+}
+
 } // namespace
 
 QByteArray nativePathOf(const QUrl &fileUrl)
@@ -89,7 +103,7 @@ void FileDropDestination::dropEvent(QDropEvent *event)
         event->ignore();
         return;
     }
-    acceptDrag(event);
+    acceptDrop(event);
     // After the drop returns, and only while this view lives and has a delegate.
     QTimer::singleShot(0, this, [this, files] {
         if (m_delegate)

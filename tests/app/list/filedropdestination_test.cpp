@@ -108,6 +108,28 @@ TEST(FileDropEnterTest, AcceptsEveryDragWithCopyMoveOrLink)
     }
 }
 
+TEST(FileDropActionTest, ADropReportsALinkOrACopyRatherThanAMove)
+{
+    struct Case {
+        Qt::DropActions offered;
+        Qt::DropAction reported;
+    };
+    for (const Case &c : { Case { Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::LinkAction },
+                           Case { Qt::CopyAction | Qt::MoveAction, Qt::CopyAction },
+                           Case { Qt::MoveAction, Qt::MoveAction } }) {
+        FileDropDestination view;
+        QMimeData data;
+        data.setUrls({ kA });
+        QDragEnterEvent enter(QPoint(5, 5), c.offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &enter);
+        QDropEvent event(QPointF(5, 5), c.offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &event);
+        EXPECT_TRUE(event.isAccepted()) << c.offered.toInt();
+        EXPECT_EQ(event.dropAction(), c.reported) << c.offered.toInt();
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST(FileDropDelegateTest, DropWithoutDelegateIsTakenAndGoesNowhere)
 {
     FileDropDestination view;
