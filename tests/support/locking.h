@@ -10,6 +10,8 @@ namespace tarnwell::test {
 bool isImmutable(const QByteArray &path);
 // Sets and clears the flag on `path`; false when either is refused.
 bool canLock(const QByteArray &path);
+// Sets the flag; false when it is refused.
+bool lock(const QByteArray &path);
 
 struct ImmutableGuard {
     QByteArray path;

@@ -31,23 +31,38 @@ Error wrongValue(EditableField field, const FieldValue &value)
 }
 
 // Puts the saved values back wherever the disk now differs; failures are only logged.
-// The Finder attributes go first: they may have locked the item, which refuses other writes.
+// A locked item refuses every other write, so it stays unlocked until the rest is back.
 void rollBack(const Path &item, const MutableAppleAttributes &finder,
               const MutableBasicAttributes &basic)
 {
     FileSystem &fs = *item.fileSystem();
-    try {
-        fs.updateFinderAttributes(item, finder);
-    } catch (const FileSystemError &e) {
-        TW_LOG_ERROR("failed to rollback finder attributes. path={} error={}", item,
-                     e.error().message);
-    }
+    const auto restoreFinder = [&](const MutableAppleAttributes &values) {
+        try {
+            fs.updateFinderAttributes(item, values);
+        } catch (const FileSystemError &e) {
+            TW_LOG_ERROR("failed to rollback finder attributes. path={} error={}", item,
+                         e.error().message);
+        }
+    };
+    MutableAppleAttributes unlocked = finder;
+    unlocked.setLocked(false);
+    restoreFinder(unlocked);
     try {
         fs.updateBasicAttributes(item, basic);
     } catch (const FileSystemError &e) {
         TW_LOG_ERROR("failed to rollback basic attributes. path={} error={}", item,
                      e.error().message);
     }
+    if (finder.isLocked())
+        restoreFinder(finder);
+}
+
+// An editor that changes only the lock of the item `view` shows.
+MutableAppleAttributes lockOnly(const std::shared_ptr<const AppleAttributeView> &view, bool locked)
+{
+    MutableAppleAttributes editor(view);
+    editor.setLocked(locked);
+    return editor;
 }
 
 // Fires the outcome event, then hands the outcome to `onFinished` on the GUI thread.
@@ -169,11 +184,21 @@ Result<std::optional<Path>> applyChanges(const Path &item,
     // Made before anything is written: they read the comment and tags as they are now.
     const auto restoreBasic = MutableBasicAttributes::restoring(basicView);
     const auto restoreFinder = MutableAppleAttributes::restoring(finderView);
+    // A locked item refuses every other write and its rename: it is unlocked before them
+    // and locked after them, wherever the rename took it.
+    const bool lockedOnDisk = finderView->isLocked();
+    const bool unlocking = lockedOnDisk && !finder.isLocked();
+    const bool locking = !lockedOnDisk && finder.isLocked();
+    MutableAppleAttributes rest = finder;
+    if (locking)
+        rest.setLocked(false);
     try {
+        if (unlocking)
+            fs.updateFinderAttributes(item, lockOnly(finderView, false));
         if (basic.hasChanges())
             fs.updateBasicAttributes(item, basic);
-        if (finder.hasChanges())
-            fs.updateFinderAttributes(item, finder);
+        if (rest.hasChanges())
+            fs.updateFinderAttributes(item, rest);
     } catch (const FileSystemError &e) {
         rollBack(item, restoreFinder, restoreBasic);
         return e.error();
@@ -184,6 +209,24 @@ Result<std::optional<Path>> applyChanges(const Path &item,
                          *destination, moved.error().message);
             rollBack(item, restoreFinder, restoreBasic);
             return moved.error();
+        }
+    }
+    if (locking) {
+        const Path &current = destination ? *destination : item;
+        try {
+            fs.updateFinderAttributes(current, lockOnly(finderView, true));
+        } catch (const FileSystemError &e) {
+            // Back under the old name first; never onto an item that has taken it since.
+            if (destination) {
+                if (auto back = fs.move(*destination, item); !back) {
+                    TW_LOG_ERROR("failed to rollback rename. path={} destination={} error={}",
+                                 *destination, item, back.error().message);
+                    rollBack(*destination, restoreFinder, restoreBasic);
+                    return e.error();
+                }
+            }
+            rollBack(item, restoreFinder, restoreBasic);
+            return e.error();
         }
     }
     return destination;

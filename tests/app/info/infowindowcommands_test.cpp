@@ -189,21 +189,67 @@ INSTANTIATE_TEST_SUITE_P(
                    EINVAL, nullptr}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(InfoCommandsTest, RollBackUnlocksBeforePuttingDatesBack)
+struct LockRow {
+    const char *name;
+    bool lockedBefore;
+    Changes changes; // beside a new modification date and the invisible flag
+    int code;        // 0: the apply succeeds
+    const char *at;  // where the item is afterwards
+    bool lockedAfter;
+};
+
+class ApplyLockTest : public InfoCommandsTest, public ::testing::WithParamInterface<LockRow> {};
+
+// A locked item refuses every other write and its rename: an apply that locks or unlocks
+// it must still write the rest, and a failed one must leave it as it was, lock included.
+TEST_P(ApplyLockTest, WritesAroundTheLock)
 {
+    TARNWELL_REQUIRE_USER_XATTRS();
     if (!test::canLock(item.native()))
         GTEST_SKIP() << "locking needs CAP_LINUX_IMMUTABLE and a file system with inode flags";
+    const LockRow &row = GetParam();
+    createFile("folder/taken.txt", "keep me");
+    const Path renamed = path("folder/b.txt");
     const test::ImmutableGuard guard{item.native()};
-    // The lock is written, then the rename of the locked item is refused.
-    const auto result = applyChanges(item, {{EditableField::modified, kNewDate},
-                                            {EditableField::fileLocked, true},
-                                            {EditableField::name, "b.txt"}});
-    ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().code, EPERM);
-    EXPECT_FALSE(test::isImmutable(item.native()));
-    EXPECT_EQ(modifiedOf(item), kModified);
-    EXPECT_FALSE(item.fileSystem()->exists(path("folder/b.txt")));
+    const test::ImmutableGuard renamedGuard{renamed.native()};
+    if (row.lockedBefore)
+        ASSERT_TRUE(test::lock(item.native()));
+    Changes changes = row.changes;
+    changes.insert(EditableField::modified, kNewDate);
+    changes.insert(EditableField::invisible, true);
+
+    const auto result = applyChanges(item, changes);
+    EXPECT_EQ(result.ok() ? 0 : result.error().code, row.code)
+        << (result.ok() ? std::string() : result.error().message.toStdString());
+    const Path at = path(row.at);
+    ASSERT_TRUE(at.fileSystem()->exists(at));
+    EXPECT_EQ(test::isImmutable(at.native()), row.lockedAfter);
+    const bool written = row.code == 0;
+    EXPECT_EQ(modifiedOf(at), written ? kNewDate : kModified);
+    EXPECT_EQ(at.fileSystem()->basicAttributes(at)->isInvisible(), written);
+    EXPECT_EQ(readFile("folder/taken.txt"), "keep me");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ApplyLockTest,
+    ::testing::Values(
+        LockRow{"LockAndRename", false,
+                {{EditableField::fileLocked, true}, {EditableField::name, "b.txt"}}, 0,
+                "folder/b.txt", true},
+        LockRow{"UnlockAndRename", true,
+                {{EditableField::fileLocked, false}, {EditableField::name, "b.txt"}}, 0,
+                "folder/b.txt", false},
+        LockRow{"UnlockAndSetFlags", true, {{EditableField::fileLocked, false}}, 0,
+                "folder/a.txt", false},
+        LockRow{"LockAndRenameOntoExistingItem", false,
+                {{EditableField::fileLocked, true}, {EditableField::name, "taken.txt"}}, EEXIST,
+                "folder/a.txt", false},
+        LockRow{"UnlockAndRenameOntoExistingItem", true,
+                {{EditableField::fileLocked, false}, {EditableField::name, "taken.txt"}},
+                EEXIST, "folder/a.txt", true},
+        LockRow{"RenameOfALockedItem", true, {{EditableField::name, "b.txt"}}, EPERM,
+                "folder/a.txt", true}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(InfoCommandsTest, ApplyToVanishedItemFails)
 {
