@@ -28,15 +28,15 @@ void ButtonBarController::SaveAndClose::execute(const InfoWindowState &state,
                                                 InfoWindowStore &store) const
 {
     const QPointer<QPushButton> button = closeButton;
-    const auto click = [button](bool) {
-        if (button)
+    const auto click = [button](bool written) {
+        if (written && button)
             button->click();
     };
     if (!state.displayedPath()) {
         // Nothing to write; the window closes all the same.
         if (button)
             QMetaObject::invokeMethod(
-                button, [click] { click(false); }, Qt::QueuedConnection);
+                button, [click] { click(true); }, Qt::QueuedConnection);
         return;
     }
     info::AcceptChanges(click).execute(state, store);

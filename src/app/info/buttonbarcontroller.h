@@ -26,7 +26,8 @@ class ButtonBarController final : public QWidget {
     Q_OBJECT
 public:
     // Writes the pending edits (AcceptChanges), then clicks `closeButton` on the GUI thread
-    // whatever the outcome, so a failed apply is logged and the window still closes.
+    // when they were written. A failed apply leaves the window open with its edits: closing
+    // it would throw them away as though they had been saved.
     class SaveAndClose final : public Command<InfoWindowState> {
     public:
         explicit SaveAndClose(QPushButton *closeButton) : closeButton(closeButton) {}

@@ -210,7 +210,7 @@ TEST_F(ButtonBarTest, SaveAndCloseWritesThenCloses)
     EXPECT_EQ(a.fileSystem()->basicAttributes(a)->lastModifiedDate(), kNewDate);
 }
 
-TEST_F(ButtonBarTest, SaveAndCloseClosesAfterAFailedRename)
+TEST_F(ButtonBarTest, SaveAndCloseKeepsTheWindowOpenAfterAFailedRename)
 {
     test::LogCapture log;
     auto store = storeFor({a});
@@ -220,8 +220,11 @@ TEST_F(ButtonBarTest, SaveAndCloseClosesAfterAFailedRename)
     settle();
     shown.bar->saveAndCloseButton()->click();
     settle();
-    TW_TRY_VERIFY(!shown.window.isVisible());
     ASSERT_EQ(failed.size(), 1u);
+    settle();
+    EXPECT_TRUE(shown.window.isVisible());
+    EXPECT_EQ(store->state().changes.size(), 1);
+    EXPECT_FALSE(shown.bar->saveAndCloseButton()->isHidden());
     EXPECT_EQ(log.matching("failed to apply changes").size(), 1u);
     EXPECT_EQ(readFile("one/a.txt"), "hello");
     EXPECT_EQ(readFile("one/b.txt"), "bye");
