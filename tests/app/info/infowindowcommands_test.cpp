@@ -212,8 +212,9 @@ TEST_P(ApplyLockTest, WritesAroundTheLock)
     const Path renamed = path("folder/b.txt");
     const test::ImmutableGuard guard{item.native()};
     const test::ImmutableGuard renamedGuard{renamed.native()};
-    if (row.lockedBefore)
+    if (row.lockedBefore) {
         ASSERT_TRUE(test::lock(item.native()));
+    }
     Changes changes = row.changes;
     changes.insert(EditableField::modified, kNewDate);
     changes.insert(EditableField::invisible, true);
