@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QToolButton>
 
 #include "app/info/basicinfopane.h"
@@ -29,6 +30,22 @@ InfoWindow::InfoWindow(std::shared_ptr<Executor> executor, QWidget *parent)
     MainMenu::install(this);
     // The store's own middleware; it goes with the store.
     info::followDisplayedItem(m_core);
+    // A failed apply keeps its edits and their marks; the user also learns why.
+    m_core.addMiddleware([self = QPointer<InfoWindow>(this)](const Event &event,
+                                                            const InfoWindowState &state) {
+        const auto *failed = event.as<info::ChangesFailed>();
+        if (!failed)
+            return;
+        const auto item = state.displayedPath();
+        QMetaObject::invokeMethod(
+            self,
+            [self, item = item ? item->displayName() : QString(),
+             reason = failed->error.message] {
+                if (self)
+                    self->showApplyFailure(item, reason);
+            },
+            Qt::QueuedConnection);
+    });
 
     InfoWindowToolbarController *toolbar = m_ui->toolbar;
     toolbar->setWindow(this);
@@ -122,6 +139,18 @@ void InfoWindow::releaseGlobalObserver()
         m_globalObserverRelease = nullptr;
         release();
     }
+}
+
+void InfoWindow::showApplyFailure(const QString &item, const QString &reason)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, tr("Changes Not Saved"),
+                                tr("The changes to “%1” could not be saved.").arg(item),
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("applyFailureAlert"));
+    box->setInformativeText(reason);
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void InfoWindow::keyPressEvent(QKeyEvent *event)

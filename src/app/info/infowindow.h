@@ -61,6 +61,8 @@ private:
     void windowDidLoad();
     void windowWillClose();
     void releaseGlobalObserver();
+    // Tells the user that the pending edits of `item` were not written, and why.
+    void showApplyFailure(const QString &item, const QString &reason);
 
     std::unique_ptr<Ui::FileInfoWindow> m_ui;
     InfoWindowStore m_core;

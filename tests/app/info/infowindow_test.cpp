@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 
 #include "app/info/basicinfopane.h"
@@ -210,6 +211,34 @@ TEST_F(InfoWindowTest, ClosesThroughItsCloseButtonAndOnceEveryItemWentToTheTrash
               2);
     // The application state lets both controllers go.
     TW_TRY_VERIFY(second.isNull());
+}
+
+TEST_F(InfoWindowTest, AFailedApplyIsShownWithItsReasonAndKeepsTheEdits)
+{
+    open({ path("a.txt") });
+    window->core().fire(info::FieldUpdated(EditableField::name, QStringLiteral("b.txt")));
+    drain();
+    window->buttons()->applyButton()->click();
+    drain();
+    QMessageBox *alert = window->findChild<QMessageBox *>(QStringLiteral("applyFailureAlert"));
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_TRUE(alert->text().contains(QStringLiteral("a.txt")));
+    EXPECT_FALSE(alert->informativeText().isEmpty());
+    EXPECT_EQ(state().changes.size(), 1);
+    EXPECT_EQ(readFile("b.txt"), "b");
+    alert->accept();
+}
+
+TEST_F(InfoWindowTest, ASucceededApplyShowsNoAlert)
+{
+    open({ path("a.txt") });
+    window->core().fire(info::FieldUpdated(EditableField::name, QStringLiteral("c.txt")));
+    drain();
+    window->buttons()->applyButton()->click();
+    drain();
+    EXPECT_FALSE(window->findChild<QMessageBox *>(QStringLiteral("applyFailureAlert")));
+    EXPECT_EQ(state().paths, QList<Path>{ path("c.txt") });
 }
 
 TEST_F(InfoWindowTest, FollowsRenamesMadeElsewhereOnlyWhileOpen)
