@@ -192,8 +192,9 @@ void SimpleRename::execute(const ListWindowState &state, ListWindowStore &store)
 {
     QPointer<QWidget> window = state.view ? state.view->window() : nullptr;
     runInBackground([sink = store.sink(), item = item, newName = newName, window] {
-        // Ending an edit without a change is not a rename.
-        if (item.nameRoundTrips() && item.displayName() == newName)
+        // Ending an edit without a change is not a rename; for a name that is not valid text
+        // that would write the shown replacement characters in place of its bytes.
+        if (item.displayName() == newName)
             return;
         const Result<Path> destination = renamed(item, newName);
         const Result<void> moved = destination ? item.fileSystem()->move(item, *destination)

@@ -165,13 +165,18 @@ TEST_F(ListCommandsTest, RenameInPlaceRefusesANameThatIsNoName)
 
 TEST_F(ListCommandsTest, EndingAnEditUnchangedDoesNothing)
 {
-    const Path a = createFile("a.txt");
-    list({a});
-    run(SimpleRename(a, QStringLiteral("a.txt")));
-    finish();
-    EXPECT_TRUE(services->warnings().isEmpty());
-    EXPECT_TRUE(renames.empty());
-    EXPECT_TRUE(exists("a.txt"));
+    // The second name is not valid text: the editor shows it with a replacement character.
+    for (const QByteArray &name : { QByteArray("a.txt"), QByteArray("bad\xff.txt") }) {
+        const Path item = createFile(name, "kept");
+        list({item});
+        run(SimpleRename(item, item.displayName()));
+        finish();
+        EXPECT_TRUE(services->warnings().isEmpty()) << name.constData();
+        EXPECT_TRUE(renames.empty()) << name.constData();
+        // The bytes of the name as they were (the test folder's own clean-up reads names as text).
+        EXPECT_EQ(::access(at(name).constData(), F_OK), 0) << name.constData();
+        ::unlink(at(name).constData());
+    }
 }
 
 struct CaseChange {
