@@ -165,16 +165,19 @@ void ListWindowDataSource2::replace(const PathMap &changes)
 void ListWindowDataSource2::replaceRows(PathListItem *folder, const PathMap &changes)
 {
     auto &rows = folder ? folder->children() : m_items;
+    QSet<Path> movedOut;
     for (size_t i = 0; i < rows.size(); ++i) {
         const auto found = changes.constFind(rows[i]->source());
         if (found == changes.constEnd()) {
             replaceRows(rows[i].get(), changes);
             continue;
         }
-        // An entry shown under its folder is replaced only while it stays in that folder (a
-        // rename); one moved elsewhere is no entry of it.
-        if (folder && found->parent() != folder->source())
+        // An entry shown under its folder stays while it stays in that folder (a rename); one
+        // moved elsewhere is no entry of it any more.
+        if (folder && found->parent() != folder->source()) {
+            movedOut.insert(rows[i]->source());
             continue;
+        }
         const QModelIndex row = createIndex(int(i), 0, folder);
         auto &children = rows[i]->children();
         const bool wasListed = rows[i]->listing() == PathListItem::Listing::listed;
@@ -192,6 +195,8 @@ void ListWindowDataSource2::replaceRows(PathListItem *folder, const PathMap &cha
         Q_EMIT dataChanged(row, createIndex(int(i), kColumnCount - 1, folder));
         loadDetails({replacement});
     }
+    if (!movedOut.isEmpty())
+        removeRows(folder, movedOut, false);
 }
 
 void ListWindowDataSource2::renumber(size_t from)

@@ -54,8 +54,8 @@ public:
     // that left their folder), the entries of open folders too.
     void remove(const QSet<Path> &paths, bool entriesToo = false);
     // Puts a new row, made from the new path, in place of every row whose source is a key of
-    // `changes` (an entry of an expanded folder only when it stays in that folder); a replaced
-    // folder row forgets its entries.
+    // `changes`; an entry of an open folder moved out of that folder goes. A replaced folder
+    // row forgets its entries.
     void replace(const PathMap &changes);
 
     // Details and listings still being read.

@@ -262,7 +262,7 @@ TEST_F(ListModelTest, AReplacedFolderRowListsTheNewFolder)
     EXPECT_EQ(model->itemAt(model->index(0, 0, top))->source(), path("new/entry"));
 }
 
-TEST_F(ListModelTest, AnEntryOfAnOpenFolderShowsItsNewName)
+TEST_F(ListModelTest, AnEntryOfAnOpenFolderFollowsARenameAndGoesWhenMovedOut)
 {
     const Path folder = createFolder("folder");
     const Path entry = createFile("folder/old");
@@ -280,10 +280,13 @@ TEST_F(ListModelTest, AnEntryOfAnOpenFolderShowsItsNewName)
     EXPECT_EQ(model->itemAt(model->index(0, 0, top))->source(), path("folder/new"));
     EXPECT_EQ(model->parent(model->index(0, 0, top)), top);
 
-    // An entry moved out of the folder is no entry of it: its row is left alone.
+    // An entry moved out of the folder is no entry of it any more; a listed item moved shows
+    // its new place.
     ASSERT_EQ(::rename(at("folder/new").constData(), at("gone").constData()), 0);
-    model->replace({{path("folder/new"), path("gone")}});
-    EXPECT_EQ(model->itemAt(model->index(0, 0, top))->source(), path("folder/new"));
+    ASSERT_EQ(::rename(moved.c_str(), at("folder/moved").constData()), 0);
+    model->replace({{path("folder/new"), path("gone")}, {moved, path("folder/moved")}});
+    EXPECT_EQ(model->rowCount(top), 0);
+    EXPECT_EQ(topNames(), (QStringList{"folder", "moved"}));
 }
 
 } // namespace
