@@ -1,5 +1,6 @@
 #include "core/text/dates.h"
 
+#include <limits>
 #include <memory>
 
 #include <unicode/calendar.h>
@@ -193,6 +194,10 @@ std::optional<Timestamp> compose(const DateFields &fields)
     UErrorCode status = U_ZERO_ERROR;
     const UDate result = calendar->getTime(status);
     if (U_FAILURE(status))
+        return std::nullopt;
+    // Beyond what a timestamp's nanoseconds can count the conversion would wrap around.
+    constexpr double limit = double(std::numeric_limits<int64_t>::max() / 1'000'000);
+    if (!(result > -limit && result < limit))
         return std::nullopt;
     return Timestamp(std::chrono::milliseconds(static_cast<int64_t>(result)));
 }

@@ -196,6 +196,20 @@ TEST_F(DateSheetTest, AdjusterShowsCarriedDateAndApplies)
     EXPECT_EQ(received.date, berlin(2020, 3, 1, 10, 0, 0));
 }
 
+TEST_F(DateSheetTest, AdjusterBeyondTheTimestampsShowsNoDateAndCannotApply)
+{
+    DateAdjusterSheet sheet(TimestampType::Modified, berlin(2020, 1, 31, 10, 0, 0),
+                            received.callback(), &window);
+    sheet.stepper(Unit::year)->setValue(500);
+    EXPECT_EQ(sheet.adjustedDateText(), QString());
+    button(sheet, QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(received.calls, 0);
+    sheet.stepper(Unit::year)->setValue(-1);
+    button(sheet, QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(received.calls, 1);
+    EXPECT_EQ(received.date, berlin(2019, 1, 31, 10, 0, 0));
+}
+
 TEST_F(DateSheetTest, AdjusterResetBringsBackTheStart)
 {
     const Timestamp start = berlin(2020, 5, 5, 8, 0, 0);

@@ -262,7 +262,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, DateComposeTest,
         ComposeRow { "DayZero", { 2024, 3, 0, 0, 0, 0 }, utc(2024, 2, 29) },
         ComposeRow { "NegativeSeconds", { 2024, 1, 1, 0, 0, -1 }, utc(2023, 12, 31, 23, 59, 59) },
         ComposeRow { "HourTwentyFour", { 2024, 1, 1, 24, 0, 0 }, utc(2024, 1, 2) },
-        ComposeRow { "BeyondTheCalendar", { 2024, 1, int64_t(1) << 40, 0, 0, 0 }, std::nullopt }),
+        ComposeRow { "BeyondTheCalendar", { 2024, 1, int64_t(1) << 40, 0, 0, 0 }, std::nullopt },
+        // A timestamp counts nanoseconds in 64 bits: from 1677 to 2262.
+        ComposeRow { "LastYearATimestampHolds", { 2262, 1, 1, 0, 0, 0 }, utc(2262, 1, 1) },
+        ComposeRow { "BeyondTheLastTimestamp", { 2300, 1, 1, 0, 0, 0 }, std::nullopt },
+        ComposeRow { "BeforeTheFirstTimestamp", { 1600, 1, 1, 0, 0, 0 }, std::nullopt }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DateFields, RoundTripInTheZone)
