@@ -70,6 +70,13 @@ PermissionsPane::PermissionsPane(Accounts accounts, QWidget *parent)
         popup->setEnabled(false);
         popup->setToolTip(readOnly);
     }
+    // A choice in them is never written: offered, it would show a mode the item does not have.
+    const QString showOnly = tr("The permissions are shown, not changed, here.");
+    for (QComboBox *popup : {m_ui->ownerPermissionsPopup, m_ui->groupPermissionsPopup,
+                             m_ui->globalPermissionsPopup}) {
+        popup->setEnabled(false);
+        popup->setToolTip(showOnly);
+    }
     connect(m_ui->ownerPopup, &QComboBox::activated, this, &PermissionsPane::ownerChanged);
     connect(m_ui->groupPopup, &QComboBox::activated, this, &PermissionsPane::groupChanged);
 }

@@ -126,6 +126,10 @@ TEST_F(PermissionsPaneTest, ChoosingAPermissionFiresNothing)
     auto store = storeFor({item});
     auto pane = makePane();
     pane->attach(*store);
+    // Nothing in them is ever written, so they offer no choice that would look made.
+    for (QComboBox *shown : {pane->ownerPermissionsPopup(), pane->groupPermissionsPopup(),
+                             pane->globalPermissionsPopup()})
+        EXPECT_FALSE(shown->isEnabled());
     QComboBox *popup = pane->groupPermissionsPopup();
     popup->setCurrentIndex(2);
     emit popup->activated(2);
