@@ -252,6 +252,21 @@ INSTANTIATE_TEST_SUITE_P(
                 "folder/a.txt", true}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST_F(InfoCommandsTest, ALockRefusedAfterTheRenameTakesTheRenameBack)
+{
+    // A link cannot be locked; that is only found out once it has its new name.
+    const Path link = createSymlink("folder/link", "a.txt");
+    test::LogCapture log;
+    const auto result = applyChanges(link, {{EditableField::fileLocked, true},
+                                            {EditableField::name, "renamed"}});
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().code, ENOTSUP);
+    EXPECT_TRUE(link.fileSystem()->exists(link));
+    EXPECT_FALSE(link.fileSystem()->exists(path("folder/renamed")));
+    EXPECT_EQ(readFile("folder/a.txt"), "hello");
+    EXPECT_TRUE(log.matching("failed to rollback").empty());
+}
+
 TEST_F(InfoCommandsTest, ApplyToVanishedItemFails)
 {
     const auto result = applyChanges(path("folder/gone.txt"), {{EditableField::invisible, true}});
