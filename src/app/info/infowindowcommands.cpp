@@ -192,6 +192,12 @@ Result<std::optional<Path>> applyChanges(const Path &item,
     MutableAppleAttributes rest = finder;
     if (locking)
         rest.setLocked(false);
+    const bool unhideAfterRename = destination && !basic.isInvisible()
+                                   && basic.isChanged(MutableBasicAttributes::Field::isInvisible)
+                                   && item.displayName().startsWith(QLatin1Char('.'))
+                                   && !destination->displayName().startsWith(QLatin1Char('.'));
+    if (unhideAfterRename)
+        basic.setInvisible(basicView->isInvisible());
     try {
         if (unlocking)
             fs.updateFinderAttributes(item, lockOnly(finderView, false));
@@ -211,23 +217,34 @@ Result<std::optional<Path>> applyChanges(const Path &item,
             return moved.error();
         }
     }
-    if (locking) {
-        const Path &current = destination ? *destination : item;
-        try {
-            fs.updateFinderAttributes(current, lockOnly(finderView, true));
-        } catch (const FileSystemError &e) {
-            // Back under the old name first; never onto an item that has taken it since.
-            if (destination) {
-                if (auto back = fs.move(*destination, item); !back) {
-                    TW_LOG_ERROR("failed to rollback rename. path={} destination={} error={}",
-                                 *destination, item, back.error().message);
-                    rollBack(*destination, restoreFinder, restoreBasic);
-                    return e.error();
-                }
-            }
-            rollBack(item, restoreFinder, restoreBasic);
-            return e.error();
+    // A dot name keeps an item invisible, so it is made visible only once the rename has
+    // taken the dot away; a lock comes last of all.
+    const auto afterRename = [&](const Path &current) {
+        if (unhideAfterRename) {
+            const auto renamed = fs.basicAttributes(current);
+            if (!renamed)
+                throw FileSystemError(Error::fromErrno(ENOENT));
+            MutableBasicAttributes unhide(renamed);
+            unhide.setInvisible(false);
+            fs.updateBasicAttributes(current, unhide);
         }
+        if (locking)
+            fs.updateFinderAttributes(current, lockOnly(finderView, true));
+    };
+    try {
+        afterRename(destination ? *destination : item);
+    } catch (const FileSystemError &e) {
+        // Back under the old name first; never onto an item that has taken it since.
+        if (destination) {
+            if (auto back = fs.move(*destination, item); !back) {
+                TW_LOG_ERROR("failed to rollback rename. path={} destination={} error={}",
+                             *destination, item, back.error().message);
+                rollBack(*destination, restoreFinder, restoreBasic);
+                return e.error();
+            }
+        }
+        rollBack(item, restoreFinder, restoreBasic);
+        return e.error();
     }
     return destination;
 }

@@ -252,6 +252,46 @@ INSTANTIATE_TEST_SUITE_P(
                 "folder/a.txt", true}),
     [](const auto &info) { return std::string(info.param.name); });
 
+struct DotNameRow {
+    const char *name;
+    const char *newName;
+    int code;       // 0: the apply succeeds
+    const char *at; // where the item is afterwards
+    bool invisibleAfter;
+};
+
+class ApplyDotNameTest : public InfoCommandsTest,
+                         public ::testing::WithParamInterface<DotNameRow> {};
+
+// A dot name keeps an item invisible: made visible together with a rename that takes the
+// dot away, it is visible once renamed.
+TEST_P(ApplyDotNameTest, MadeVisibleWithItsRename)
+{
+    TARNWELL_REQUIRE_USER_XATTRS();
+    const DotNameRow &row = GetParam();
+    createFile("folder/taken.txt", "keep me");
+    const Path hidden = createFile("folder/.hidden", "secret", {kAccessed, kModified});
+    const auto result = applyChanges(hidden, {{EditableField::invisible, false},
+                                              {EditableField::modified, kNewDate},
+                                              {EditableField::name, row.newName}});
+    EXPECT_EQ(result.ok() ? 0 : result.error().code, row.code)
+        << (result.ok() ? std::string() : result.error().message.toStdString());
+    const Path at = path(row.at);
+    ASSERT_TRUE(at.fileSystem()->exists(at));
+    EXPECT_EQ(at.fileSystem()->basicAttributes(at)->isInvisible(), row.invisibleAfter);
+    EXPECT_EQ(modifiedOf(at), row.code == 0 ? kNewDate : kModified);
+    EXPECT_EQ(readFile(row.at), "secret");
+    EXPECT_EQ(readFile("folder/taken.txt"), "keep me");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ApplyDotNameTest,
+    ::testing::Values(DotNameRow{"RenamedWithoutTheDot", "shown", 0, "folder/shown", false},
+                      DotNameRow{"RenamedKeepingADot", ".other", ENOTSUP, "folder/.hidden", true},
+                      DotNameRow{"RenamedOntoAnExistingItem", "taken.txt", EEXIST,
+                                 "folder/.hidden", true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(InfoCommandsTest, ALockRefusedAfterTheRenameTakesTheRenameBack)
 {
     // A link cannot be locked; that is only found out once it has its new name.
