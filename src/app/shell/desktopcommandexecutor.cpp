@@ -39,8 +39,7 @@ QStringList fileUris(const QList<Path> &items)
 {
     QStringList uris;
     for (const Path &item : items)
-        uris << QUrl::fromLocalFile(QString::fromLocal8Bit(item.native())).toString(
-            QUrl::FullyEncoded);
+        uris << fileUrlOf(item).toString(QUrl::FullyEncoded);
     return uris;
 }
 
@@ -87,6 +86,14 @@ QMessageBox *makeAlert(QMessageBox::Icon style, const char *objectName, const QS
 }
 
 } // namespace
+
+QUrl fileUrlOf(const Path &item)
+{
+    // From the bytes themselves: a name that is not UTF-8 would otherwise be decoded with
+    // replacement characters and name another item, or none.
+    return QUrl::fromEncoded("file://" + item.native().toPercentEncoding("/"),
+                             QUrl::StrictMode);
+}
 
 void DBusFileManagerView::showItems(const QStringList &uris)
 {
@@ -218,7 +225,7 @@ void DesktopCommandExecutor::execute(const GlobalCommand &command,
                            "default application. application={}",
                            *command.application());
         for (const Path &item : *items)
-            m_environment.openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(item.native())));
+            m_environment.openUrl(fileUrlOf(item));
         return;
     case Case::list: {
         const QList<Path> paths = items.value_or(QList<Path>{});

@@ -22,6 +22,9 @@ class QMessageBox;
 
 namespace tarnwell {
 
+// The file URL of an item, percent-encoded from its own bytes. Any thread.
+QUrl fileUrlOf(const Path &item);
+
 // The session's file manager (org.freedesktop.FileManager1); called on the GUI thread.
 class FileManagerView {
 public:

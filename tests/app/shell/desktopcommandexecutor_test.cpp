@@ -325,6 +325,38 @@ TEST_F(DesktopCommandExecutorTest, HandsFileUrisToTheFileManagerAndTheOpener)
     EXPECT_FALSE(uris[0].contains(QLatin1Char('"')));
 }
 
+// The bytes a file manager or opener gets back from a file URI.
+QByteArray bytesOf(const QUrl &url)
+{
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+}
+
+TEST_F(DesktopCommandExecutorTest, FileUrisNameTheItemsOwnBytes)
+{
+    const QByteArray names[] = {
+        "plain.txt", "caf\xc3\xa9", "not utf-8 \xff\xfe", "100%", "a#b?c", "semi;colon",
+    };
+    QList<Path> items;
+    for (const QByteArray &name : names)
+        items << createFile(name);
+    run(GlobalCommand::reveal(items));
+    run(GlobalCommand::open(items));
+    ASSERT_EQ(fileManager->shown.size(), 1);
+    ASSERT_EQ(fileManager->shown[0].size(), std::ssize(names));
+    ASSERT_EQ(opened.size(), std::ssize(names));
+    for (qsizetype i = 0; i < std::ssize(names); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        const QUrl shown(fileManager->shown[0][i], QUrl::StrictMode);
+        EXPECT_TRUE(shown.isValid());
+        EXPECT_EQ(shown.scheme(), QStringLiteral("file"));
+        EXPECT_EQ(bytesOf(shown).toStdString(), at(names[i]).toStdString());
+        EXPECT_EQ(bytesOf(opened[i]).toStdString(), at(names[i]).toStdString());
+    }
+    // The fixture removes its folder by decoded names, which these bytes would not survive.
+    for (const QByteArray &name : names)
+        ::unlink(at(name).constData());
+}
+
 TEST_F(DesktopCommandExecutorTest, RenameWithoutAParentShowsTheDialogAndFiresNothing)
 {
     run(GlobalCommand::rename(QList<Path>{createFile("a.txt", "A")}));
