@@ -94,9 +94,9 @@ void MainMenu::createActions(QObject *owner)
     QAction *quit = makeAction(owner, kQuitItem, QApplication::translate("MainMenu", "&Quit"),
                                QKeySequence::Quit);
     quit->setMenuRole(QAction::QuitRole);
+    // With every window closed the application ends by itself, but only once the file work
+    // under way (which holds it open) is done: quitting under a copy would leave it half made.
     QObject::connect(quit, &QAction::triggered, qApp, &QApplication::closeAllWindows);
-    QObject::connect(quit, &QAction::triggered, qApp, &QApplication::quit,
-                     Qt::QueuedConnection);
 
     fireOnTrigger(makeAction(owner, kFileInfoItem, QApplication::translate("MainMenu", "Get &Info…"),
                              QKeySequence::UnknownKey),

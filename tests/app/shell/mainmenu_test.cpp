@@ -3,15 +3,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <functional>
+#include <mutex>
+
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThreadPool>
 
 #include "app/shell/appdelegate.h"
 #include "app/shell/cleaningactions.h"
@@ -20,6 +26,7 @@
 #include "app/shell/menucommand.h"
 #include "core/platform/userdefaults.h"
 #include "core/store/executor.h"
+#include "core/util/background.h"
 #include "support/logcapture.h"
 #include "support/recordingcommands.h"
 #include "support/tempdir.h"
@@ -179,6 +186,46 @@ TEST_F(MainMenuTest, ListMenuOpensListsAndHoldsThePlaces)
 
     trigger(MainMenu::kNewListItem);
     EXPECT_EQ(commands->commands(), std::vector<GlobalCommand>{GlobalCommand::list()});
+}
+
+TEST_F(MainMenuTest, QuitClosesTheWindowsAndEndsOnlyOnceFileWorkIsDone)
+{
+    // File work under way, such as a copy, which quitting under it would leave half made.
+    std::mutex gate;
+    gate.lock();
+    std::atomic<bool> workDone{false};
+    runInBackground([&] {
+        const std::lock_guard wait(gate);
+        workDone = true;
+    });
+    QMainWindow window;
+    MainMenu::install(&window);
+    window.show();
+    bool closedAtOnce = false;
+    bool released = false;
+    QObject context; // drops the queued calls that an ended loop leaves
+    // Runs `task` on a later turn of the event loop: one that a loop told to end never takes.
+    const auto later = [&context](std::function<void()> task) {
+        QMetaObject::invokeMethod(&context, std::move(task), Qt::QueuedConnection);
+    };
+    later([&] {
+        MainMenu::action(QLatin1String(MainMenu::kQuitItem))->trigger();
+        closedAtOnce = !window.isVisible();
+        // Two turns on: past whatever the quit item queued on this one.
+        later([&] {
+            later([&] {
+                released = true;
+                gate.unlock();
+            });
+        });
+    });
+    QApplication::exec();
+    const bool doneWhenEnded = workDone;
+    if (!released)
+        gate.unlock(); // ended before the work could go on: let it go now
+    workPool().waitForDone();
+    EXPECT_TRUE(closedAtOnce);
+    EXPECT_TRUE(doneWhenEnded) << "the application ended while its file work ran";
 }
 
 TEST_F(MainMenuTest, EmptyTrashOnAnEmptyTrashOnlySaysSo)
