@@ -20,6 +20,7 @@ std::optional<QString> readHeldCharacters(_XDisplay *display, const Logger &log)
     int maxCode = 0;
     XDisplayKeycodes(display, &minCode, &maxCode);
     for (int code = minCode; code <= maxCode && code < 256; ++code) {
+        log.trace(QStringLiteral("checking char code %1...").arg(code));
         const bool down = (keymap[code / 8] >> (code % 8)) & 1;
         log.trace(QStringLiteral("charCode keyState: %1 => %2")
                       .arg(code)

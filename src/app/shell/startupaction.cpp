@@ -20,10 +20,6 @@ std::optional<StartupAction> StartupAction::fromRawValue(const QString &rawValue
 
 QString StartupAction::rawValue() const { return QLatin1String(kNames[m_value]); }
 
-} // namespace tarnwell
-
-namespace tarnwell {
-
 void StartupAction::execute(ApplicationStore *store) const
 {
     using Commands = GlobalCommands<GlobalState>;

@@ -1,6 +1,7 @@
 #pragma once
 // What the program does when it starts without items: nothing, an empty list window or
-// the find window. Stored in the settings by name. A plain value; any thread (execute() fires on a store).
+// the find window. Stored in the settings by name. A plain value; any thread (execute()
+// fires on a store).
 
 #include <optional>
 

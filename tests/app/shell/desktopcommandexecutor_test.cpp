@@ -375,9 +375,21 @@ TEST_F(DesktopCommandExecutorTest, RenameSheetConfirmsAndReportsOnlyWhatWasRenam
         const char *button;
         PathMap expected;
     };
+    // The other windows hear of renames on the application store, once.
+    auto appExecutor = std::make_shared<ManualExecutor>();
+    ApplicationStore app(GlobalState(), appExecutor);
+    publishApplicationStore(&app);
+    const std::shared_ptr<void> withdraw(nullptr, [](void *) { publishApplicationStore(nullptr); });
+    QList<PathMap> heardByTheApplication;
+    app.addMiddleware([&](const Event &event, const GlobalState &) {
+        if (const auto *r = event.as<ApplicationEvents>();
+            r && r->kind() == ApplicationEvents::Case::itemsRenamed)
+            heardByTheApplication << r->items();
+    });
     for (const Case &c :
          {Case{"abortButton", {}}, Case{"renameRemainingButton", {{path("a.txt"), path("a")}}}}) {
         SCOPED_TRACE(c.button);
+        heardByTheApplication.clear();
         QWidget parent;
         parent.show();
         const Path a = createFile("a.txt", "A"), b = createFile("b.md", "B");
@@ -404,10 +416,14 @@ TEST_F(DesktopCommandExecutorTest, RenameSheetConfirmsAndReportsOnlyWhatWasRenam
         confirmation->findChild<QAbstractButton *>(QString::fromLatin1(c.button))->click();
         TW_TRY_COMPARE(finished.size(), 1);
         settle();
-        if (c.expected.isEmpty())
+        appExecutor->drain();
+        if (c.expected.isEmpty()) {
             EXPECT_TRUE(store.state().renamed.isEmpty());
-        else
+            EXPECT_TRUE(heardByTheApplication.isEmpty());
+        } else {
             EXPECT_EQ(store.state().renamed, QList<PathMap>{c.expected});
+            EXPECT_EQ(heardByTheApplication, QList<PathMap>{c.expected});
+        }
         EXPECT_EQ(readFile("b.md"), "B");
         for (const char *left : {"a.txt", "a", "b.md"})
             ::unlink(at(left).constData());

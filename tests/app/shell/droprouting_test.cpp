@@ -10,9 +10,13 @@
 #include <QSettings>
 #include <QStringList>
 
+#include "app/shell/startupaction.h"
 #include "core/platform/logger.h"
 #include "core/platform/userdefaults.h"
+#include "core/store/applicationstore.h"
+#include "core/store/executor.h"
 #include "support/logcapture.h"
+#include "support/recordingcommands.h"
 #include "support/tempdir.h"
 
 namespace tarnwell {
@@ -113,6 +117,75 @@ TEST(DropActionTest, TagsNamesAndBuiltInKeys)
         << "absent modifiers are not an empty set";
     EXPECT_FALSE(DropAction::defaultAction(
         DropKeys(std::nullopt, ModifierKeys::command | ModifierKeys::shift)));
+}
+
+struct ExecuteRow {
+    DropAction::Value action;
+    std::optional<GlobalCommand> expected; // none: only the warning line
+};
+
+TEST(DropActionTest, EachActionFiresItsCommandOnTheApplicationStore)
+{
+    const QList<Path> paths { Path("/tmp/a"), Path("/tmp/b") };
+    const ExecuteRow rows[] = {
+        { DropAction::info, GlobalCommand::fileInfo(paths) },
+        { DropAction::list, GlobalCommand::list(paths) },
+        { DropAction::rename, GlobalCommand::rename(paths) }, // no parent: a window of its own
+        { DropAction::move, GlobalCommand::move(paths) },
+        { DropAction::copy, GlobalCommand::copy(paths) },
+        { DropAction::group, std::nullopt },
+        { DropAction::alias, std::nullopt },
+        { DropAction::similar, std::nullopt },
+        { DropAction::ask, std::nullopt },
+    };
+    for (const ExecuteRow &row : rows) {
+        const DropAction action(row.action);
+        SCOPED_TRACE(action.rawValue().toStdString());
+        test::ScopedRecordingCommands commands;
+        test::LogCapture log;
+        auto executor = std::make_shared<ManualExecutor>();
+        ApplicationStore store(GlobalState(), executor);
+        action.execute(paths, &store);
+        executor->drain();
+        const auto warnings
+            = log.matching("unsupported drop action: " + action.rawValue().toStdString());
+        if (row.expected) {
+            ASSERT_EQ(commands->commands().size(), 1u);
+            EXPECT_EQ(commands->commands()[0], *row.expected);
+            EXPECT_TRUE(warnings.empty());
+        } else {
+            EXPECT_TRUE(commands->commands().empty());
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_EQ(warnings[0].level, spdlog::level::warn);
+        }
+    }
+}
+
+TEST(StartupActionValueTest, NamesAndCommands)
+{
+    const struct {
+        const char *name;
+        std::optional<GlobalCommand> expected;
+    } rows[] = {
+        { "none", std::nullopt },
+        { "newList", GlobalCommand::list() },
+        { "find", GlobalCommand::showSearch() },
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto action = StartupAction::fromRawValue(QLatin1String(row.name));
+        ASSERT_TRUE(action.has_value());
+        EXPECT_EQ(action->rawValue(), QLatin1String(row.name));
+        test::ScopedRecordingCommands commands;
+        auto executor = std::make_shared<ManualExecutor>();
+        ApplicationStore store(GlobalState(), executor);
+        action->execute(&store);
+        executor->drain();
+        EXPECT_EQ(commands->commands(),
+            row.expected ? std::vector { *row.expected } : std::vector<GlobalCommand> {});
+    }
+    EXPECT_FALSE(StartupAction::fromRawValue(QStringLiteral("NewList")).has_value());
+    EXPECT_FALSE(StartupAction::fromRawValue(QString()).has_value());
 }
 
 } // namespace
