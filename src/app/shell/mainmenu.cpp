@@ -89,11 +89,15 @@ void MainMenu::createActions(QObject *owner)
     if (g_owner)
         return;
     g_owner = owner;
-    makeAction(owner, kCloseItem, QApplication::translate("MainMenu", "&Close"),
-               QKeySequence::Close);
+    QAction *close = makeAction(owner, kCloseItem, QApplication::translate("MainMenu", "&Close"),
+                                QKeySequence::Close);
     QAction *quit = makeAction(owner, kQuitItem, QApplication::translate("MainMenu", "&Quit"),
                                QKeySequence::Quit);
     quit->setMenuRole(QAction::QuitRole);
+    // The preferences window and a rename dialog of its own carry no menu bar; their keys
+    // close or quit like everywhere else.
+    for (QAction *item : {close, quit})
+        item->setShortcutContext(Qt::ApplicationShortcut);
     // With every window closed the application ends by itself, but only once the file work
     // under way (which holds it open) is done: quitting under a copy would leave it half made.
     QObject::connect(quit, &QAction::triggered, qApp, &QApplication::closeAllWindows);

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "app/shell/heldkeys.h"
+#include "app/shell/mainmenu.h"
 #include "app/shell/mainwindow.h"
 #include "core/platform/userdefaults.h"
 #include "core/store/executor.h"
@@ -223,6 +224,22 @@ TEST_F(AppDelegateTest, TheMenusCloseItemClosesTheActiveWindow)
     ASSERT_NE(found, actions.end());
     (*found)->trigger();
     TW_TRY_COMPARE(d.mainWindow(), nullptr); // closed and deleted
+}
+
+TEST_F(AppDelegateTest, TheCloseKeysCloseAWindowThatCarriesNoMenu)
+{
+    AppDelegate &d = makeDelegate();
+    finishLaunching();
+    ASSERT_NE(d.mainWindow(), nullptr); // carries the menu
+    QWidget plain; // as the preferences window and the rename dialog, which have no menu bar
+    plain.show();
+    plain.activateWindow();
+    QApplication::setActiveWindow(&plain);
+    TW_TRY_COMPARE(QApplication::activeWindow(), &plain);
+    // The platform's keys for closing a window (Ctrl+W on most desktops).
+    QTest::keySequence(&plain, MainMenu::action(QLatin1String(MainMenu::kCloseItem))->shortcut());
+    TW_TRY_VERIFY(!plain.isVisible());
+    EXPECT_TRUE(d.mainWindow()->isVisible()) << "only the active window closes";
 }
 
 } // namespace
