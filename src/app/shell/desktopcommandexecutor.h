@@ -4,7 +4,7 @@
 // work runs on the work pool; windows, panels and alerts on the GUI thread. Copies and moves
 // never replace an existing item; their failures are logged per item and the rest go on.
 // Outcomes go back as ItemsMoved, ItemsTrashed and itemsRenamed on the firing store.
-// Everything outside the process (file manager, URL opener, panels, windows not built yet)
+// Everything outside the process (file manager, URL opener, panels) and the windows
 // comes through Environment so that tests can stand in for it. Install with
 // GlobalCommandExecutor::install(); execute() may be called on any thread.
 
@@ -65,7 +65,7 @@ class DesktopCommandExecutor final : public GlobalCommandExecutor {
 public:
     struct Environment {
         std::shared_ptr<FileManagerView> fileManager;  // default: D-Bus
-        std::shared_ptr<CommandWindows> windows;         // default: logs
+        std::shared_ptr<CommandWindows> windows;         // default: the real windows
         std::function<bool(const QUrl &)> openUrl;       // default: QDesktopServices
         // default: Dialogs::chooseDirectory (callback on the work pool)
         std::function<void(std::function<void(const Path &)>)> chooseDirectory;
