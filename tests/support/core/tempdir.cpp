@@ -4,6 +4,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -13,6 +14,21 @@
 #include <QFileInfo>
 
 namespace tarnwell::test {
+namespace {
+
+// By bytes: names that are not valid text (which tests make on purpose) must go too, and
+// QDir::removeRecursively would look for them under their decoded names.
+int removeEntry(const char *path, const struct stat *, int, struct FTW *)
+{
+    return ::remove(path) == 0 ? 0 : -1;
+}
+
+bool removeTree(const QByteArray &root)
+{
+    return ::nftw(root.constData(), removeEntry, 16, FTW_DEPTH | FTW_PHYS) == 0;
+}
+
+} // namespace
 
 void TempDir::SetUp()
 {
@@ -30,7 +46,7 @@ void TempDir::TearDown()
     // Tests may leave read-only folders or immutable files behind: make everything writable.
     const std::string cmd = "chmod -R u+rwX '" + m_root.toStdString() + "' 2>/dev/null";
     [[maybe_unused]] int rc = std::system(cmd.c_str());
-    EXPECT_TRUE(QDir(QFile::decodeName(m_root)).removeRecursively()) << m_root.constData();
+    EXPECT_TRUE(removeTree(m_root)) << m_root.constData();
 }
 
 QByteArray TempDir::at(const QByteArray &relative) const
