@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMimeDatabase>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <QStyle>
 
 #include "app/info/infowindowevents.h"
@@ -57,6 +58,15 @@ QIcon iconFor(const Path &item, const QStyle *style)
     return QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName(), fallback));
 }
 
+// Shown but off: this system can set neither a creation date nor an empty access date, so
+// such a choice could only fail when the edits are applied.
+void disableItem(QComboBox *popup, int index)
+{
+    if (auto *model = qobject_cast<QStandardItemModel *>(popup->model()))
+        if (QStandardItem *entry = model->item(index))
+            entry->setEnabled(false);
+}
+
 } // namespace
 
 BasicInfoPane::BasicInfoPane(QWidget *parent)
@@ -80,6 +90,9 @@ BasicInfoPane::BasicInfoPane(QWidget *parent)
                 [this, popup](int index) { onDateChanged(popup, index); });
     }
     m_ui->accessedField->addItem(tr("No Access Date"));
+    for (int index : {2, 3, 5, 6})
+        disableItem(m_ui->createdField, index);
+    disableItem(m_ui->accessedField, 7);
     connect(m_ui->nameField, &QLineEdit::editingFinished, this,
             [this] { controlTextDidEndEditing(m_ui->nameField); });
 }

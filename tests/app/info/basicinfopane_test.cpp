@@ -169,6 +169,23 @@ TEST_F(BasicInfoPaneTest, CreationDateDrawnOrShownAsMissing)
     }
 }
 
+TEST_F(BasicInfoPaneTest, ChoicesThisSystemCannotWriteAreOff)
+{
+    BasicInfoPane pane;
+    pane.redraw(stateFor({item}));
+    const auto enabled = [](QComboBox *popup, int index) {
+        return (popup->model()->flags(popup->model()->index(index, 0)) & Qt::ItemIsEnabled) != 0;
+    };
+    // A creation date cannot be set, so only its current value can be picked.
+    EXPECT_TRUE(enabled(pane.createdField(), 0));
+    for (int index : {2, 3, 5, 6}) {
+        EXPECT_FALSE(enabled(pane.createdField(), index)) << index;
+        EXPECT_TRUE(enabled(pane.modifiedField(), index)) << index;
+        EXPECT_TRUE(enabled(pane.accessedField(), index)) << index;
+    }
+    EXPECT_FALSE(enabled(pane.accessedField(), 7)); // no access date
+}
+
 // ---- User actions
 
 struct DateChoiceCase {
