@@ -68,7 +68,14 @@ QList<Path> RenameConfirmationDialog::itemsChangedBy(
     for (const Path &item : items) {
         const QString name = item.displayName();
         const Result<QString> newName = rule.apply(name);
-        if (newName && newName.value() != name)
+        if (!newName) {
+            TW_LOG_WARNING("failed to apply name change. item={} error={}", item.toString(),
+                newName.error().message);
+            continue;
+        }
+        const bool same = newName.value() == name;
+        TW_LOG_DEBUG("{} == {} ? {}", newName.value(), name, same ? "true" : "false");
+        if (!same)
             kept.append(item);
     }
     return kept;

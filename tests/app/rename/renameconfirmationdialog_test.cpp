@@ -310,8 +310,16 @@ TEST(RenameConfirmationItemsTest, OnlyItemsWhoseNameChangesGoOn)
 {
     const TableRule rule({ { "same", "same" }, { "b", "c" }, { "e", "f" } });
     const Path same("/x/same"), b("/x/b"), failing("/x/d"), e("/x/e");
+    test::LogCapture log;
     EXPECT_EQ(RenameConfirmationDialog::itemsChangedBy(rule, { same, b, failing, e }),
         (QList<Path> { b, e }));
+    // A rule's error drops its item with a warning rather than silently.
+    const auto failed = log.matching("failed to apply name change");
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].level, spdlog::level::warn);
+    EXPECT_NE(failed[0].message.find("/x/d"), std::string::npos);
+    EXPECT_EQ(log.matching("same == same ? true").size(), 1u);
+    EXPECT_EQ(log.matching("c == b ? false").size(), 1u);
     EXPECT_TRUE(RenameConfirmationDialog::itemsChangedBy(rule, {}).isEmpty());
 }
 
