@@ -36,7 +36,7 @@ constexpr int kFirstWindowItem = 4;
 QByteArray xdgFolder(const char *variable, const char *fallback)
 {
     const QByteArray value = qgetenv(variable);
-    // The specification ignores relative values.
+    // The base-directory rules say a relative value is to be ignored.
     if (value.startsWith('/'))
         return value;
     return QFile::encodeName(QDir::homePath()) + fallback;
