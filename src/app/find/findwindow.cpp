@@ -61,7 +61,7 @@ FindWindow::FindWindow()
 { }
 
 FindWindow::FindWindow(Environment environment, QWidget *parent)
-    : QMainWindow(parent)
+    : ControllerWindow(parent)
     , m_ui(std::make_unique<Ui::FindWindow>())
     , m_environment(std::move(environment))
 {
@@ -120,23 +120,8 @@ QAbstractButton *FindWindow::locationSegment(int segment) const
     return m_locationGroup->button(segment);
 }
 
-void FindWindow::showWindow()
-{
-    show();
-    raise();
-    activateWindow();
-}
-
-void FindWindow::showEvent(QShowEvent *event)
-{
-    if (!m_loaded)
-        windowDidLoad();
-    QMainWindow::showEvent(event);
-}
-
 void FindWindow::windowDidLoad()
 {
-    m_loaded = true;
     ApplicationStore *app = applicationStore();
     if (app) {
         app->fire(ApplicationEvents::windowOpened(this));
@@ -167,18 +152,8 @@ void FindWindow::windowDidLoad()
     m_core->fire(WindowEvents::loaded());
 }
 
-void FindWindow::closeEvent(QCloseEvent *event)
-{
-    QMainWindow::closeEvent(event);
-    if (event->isAccepted())
-        windowWillClose();
-}
-
 void FindWindow::windowWillClose()
 {
-    if (m_closed || !m_loaded)
-        return;
-    m_closed = true;
     // Nobody is left to see the results of a search under way.
     stopSearch();
     if (ApplicationStore *app = applicationStore())

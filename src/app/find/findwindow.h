@@ -15,10 +15,9 @@
 #include <memory>
 #include <vector>
 
-#include <QMainWindow>
-
 #include "app/find/findwindowcommands.h"
 #include "app/find/findwindowstate.h"
+#include "app/shell/controllerwindow.h"
 #include "core/search/searchengine.h"
 #include "core/store/store.h"
 
@@ -45,7 +44,7 @@ class NameRow;
 class PackageAndVisibilityRow;
 class SearchProgressSheet;
 
-class FindWindow final : public QMainWindow {
+class FindWindow final : public ControllerWindow {
     Q_OBJECT
 public:
     // What the window works with; the defaults are the process's own.
@@ -62,11 +61,7 @@ public:
 
     // Absent until the window has loaded.
     FindWindowStore *core() const { return m_core.get(); }
-    bool isLoaded() const { return m_loaded; }
     bool progressShowing() const { return m_progressShowing; }
-
-    // Loads the window when it has not yet, then shows it in front.
-    void showWindow();
 
     NameRow *nameRow() const { return m_nameRow; }
     ExtensionRow *extensionRow() const { return m_extensionRow; }
@@ -91,13 +86,9 @@ public Q_SLOTS:
     void resultSetSizeUpdated(int index);
     void onSearchLocationChanged(int segment);
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
 private:
-    void windowDidLoad();
-    void windowWillClose();
+    void windowDidLoad() override;
+    void windowWillClose() override;
     void redraw(const FindWindowState &state);
     void updateFrontListItem(const GlobalState &state);
     void endSheet();
@@ -116,8 +107,6 @@ private:
     bool m_progressShowing = false;
     // The search whose sheet was ended: it is not shown again while its end is on the way.
     quint64 m_endedSerial = 0;
-    bool m_loaded = false;
-    bool m_closed = false;
 };
 
 } // namespace tarnwell::findwindow

@@ -23,7 +23,7 @@
 namespace tarnwell {
 
 InfoWindow::InfoWindow(std::shared_ptr<Executor> executor, QWidget *parent)
-    : QMainWindow(parent), m_ui(std::make_unique<Ui::FileInfoWindow>()),
+    : ControllerWindow(parent), m_ui(std::make_unique<Ui::FileInfoWindow>()),
       m_core(InfoWindowState(), std::move(executor))
 {
     m_ui->setupUi(this);
@@ -58,11 +58,8 @@ InfoWindow::InfoWindow(std::shared_ptr<Executor> executor, QWidget *parent)
     }
 }
 
-InfoWindow::~InfoWindow()
-{
-    // A window deleted without closing must not leave its middleware behind.
-    releaseGlobalObserver();
-}
+// A window deleted without closing leaves no middleware behind: the remover goes with it.
+InfoWindow::~InfoWindow() = default;
 
 BasicInfoPane *InfoWindow::basic() const { return m_ui->basic; }
 ButtonBarController *InfoWindow::buttons() const { return m_ui->buttons; }
@@ -71,28 +68,13 @@ FinderAttributesController *InfoWindow::finder() const { return m_ui->finder; }
 InfoWindowToolbarController *InfoWindow::toolbar() const { return m_ui->toolbar; }
 PermissionsPane *InfoWindow::permissions() const { return m_ui->permissions; }
 
-void InfoWindow::showWindow()
-{
-    show();
-    raise();
-    activateWindow();
-}
-
-void InfoWindow::showEvent(QShowEvent *event)
-{
-    if (!m_loaded)
-        windowDidLoad();
-    QMainWindow::showEvent(event);
-}
-
 void InfoWindow::windowDidLoad()
 {
     TW_LOG_VERBOSE("info window did load");
-    m_loaded = true;
     if (ApplicationStore *app = applicationStore()) {
         app->fire(ApplicationEvents::windowOpened(this));
         // Renames made in any window reach this one; the sink goes quiet with `core`.
-        m_globalObserverRelease = app->addMiddleware(
+        m_globalObserver = app->addMiddleware(
             [reactor = m_core.sink()](const Event &event, const GlobalState &) {
                 const auto *e = event.as<ApplicationEvents>();
                 if (e && e->kind() == ApplicationEvents::Case::itemsRenamed)
@@ -115,30 +97,11 @@ void InfoWindow::windowDidLoad()
     m_ui->permissions->attach(m_core);
 }
 
-void InfoWindow::closeEvent(QCloseEvent *event)
-{
-    QMainWindow::closeEvent(event);
-    if (event->isAccepted())
-        windowWillClose();
-}
-
 void InfoWindow::windowWillClose()
 {
-    if (m_closed || !m_loaded)
-        return;
-    m_closed = true;
     if (ApplicationStore *app = applicationStore())
         app->fire(ApplicationEvents::windowClosed(this));
-    releaseGlobalObserver();
-}
-
-void InfoWindow::releaseGlobalObserver()
-{
-    if (m_globalObserverRelease) {
-        Remover release = std::move(m_globalObserverRelease);
-        m_globalObserverRelease = nullptr;
-        release();
-    }
+    m_globalObserver.release();
 }
 
 void InfoWindow::showApplyFailure(const QString &item, const QString &reason)
@@ -160,7 +123,7 @@ void InfoWindow::keyPressEvent(QKeyEvent *event)
         close();
         return;
     }
-    QMainWindow::keyPressEvent(event);
+    ControllerWindow::keyPressEvent(event);
 }
 
 } // namespace tarnwell

@@ -13,10 +13,9 @@
 
 #include <memory>
 
-#include <QMainWindow>
-
 #include "app/info/infowindowcommands.h"
 #include "app/info/infowindowstate.h"
+#include "app/shell/controllerwindow.h"
 #include "core/store/store.h"
 
 namespace Ui {
@@ -32,7 +31,7 @@ class FlagAttributesController;
 class InfoWindowToolbarController;
 class PermissionsPane;
 
-class InfoWindow final : public QMainWindow {
+class InfoWindow final : public ControllerWindow {
     Q_OBJECT
 public:
     // `executor` defaults to the GUI event loop (tests give their own).
@@ -40,10 +39,6 @@ public:
     ~InfoWindow() override;
 
     InfoWindowStore &core() { return m_core; }
-
-    // Loads the window when it has not yet, then shows it in front.
-    void showWindow();
-    bool isLoaded() const { return m_loaded; }
 
     BasicInfoPane *basic() const;
     ButtonBarController *buttons() const;
@@ -53,22 +48,18 @@ public:
     PermissionsPane *permissions() const;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void windowDidLoad();
-    void windowWillClose();
-    void releaseGlobalObserver();
+    void windowDidLoad() override;
+    void windowWillClose() override;
     // Tells the user that the pending edits of `item` were not written, and why.
     void showApplyFailure(const QString &item, const QString &reason);
 
     std::unique_ptr<Ui::FileInfoWindow> m_ui;
     InfoWindowStore m_core;
-    Remover m_globalObserverRelease;
-    bool m_loaded = false;
-    bool m_closed = false;
+    // Relays renames made elsewhere into `core` while the window is open.
+    ScopedRemover m_globalObserver;
 };
 
 } // namespace tarnwell

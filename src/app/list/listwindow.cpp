@@ -96,7 +96,7 @@ void ListWindow::setInitialLoad(bool initialLoad) { g_isInitialLoad = initialLoa
 
 ListWindow::ListWindow(std::shared_ptr<ListWindowDataSource2> dataSource,
                        std::shared_ptr<Executor> executor, QWidget *parent)
-    : QMainWindow(parent), m_ui(std::make_unique<Ui::ListWindow>()),
+    : ControllerWindow(parent), m_ui(std::make_unique<Ui::ListWindow>()),
       m_core(ListWindowState(std::move(dataSource)), std::move(executor))
 {
     m_ui->setupUi(this);
@@ -181,11 +181,8 @@ void ListWindow::buildMenus()
     m_contextMenu->addActions({ m_ui->removeMenuItem, m_ui->trashMenuItem });
 }
 
-ListWindow::~ListWindow()
-{
-    // A window deleted without closing must not leave its middleware behind.
-    disconnectGlobalObserver();
-}
+// A window deleted without closing leaves no middleware behind: the remover goes with it.
+ListWindow::~ListWindow() = default;
 
 QTreeView *ListWindow::outlineView() const { return m_ui->outlineView; }
 FileDropDestination *ListWindow::dragAndDropDestination() const
@@ -197,27 +194,12 @@ QAction *ListWindow::copyItemsToolbarButton() const { return m_ui->copyItemsTool
 QStackedWidget *ListWindow::detailsTabView() const { return m_ui->detailsTabView; }
 QMenu *ListWindow::contextMenu() const { return m_contextMenu; }
 
-void ListWindow::showWindow()
-{
-    show();
-    raise();
-    activateWindow();
-}
-
-void ListWindow::showEvent(QShowEvent *event)
-{
-    if (!m_loaded)
-        windowDidLoad();
-    QMainWindow::showEvent(event);
-}
-
 void ListWindow::windowDidLoad()
 {
-    m_loaded = true;
     if (ApplicationStore *app = applicationStore()) {
         app->fire(ApplicationEvents::windowOpened(this));
         // Forwards renames made anywhere to this list; the sink goes quiet with the store.
-        m_globalObserverDisconnect = app->addMiddleware(
+        m_globalObserver = app->addMiddleware(
             [reactor = m_core.sink()](const Event &event, const GlobalState &) {
                 const auto *e = event.as<ApplicationEvents>();
                 if (e && e->kind() == ApplicationEvents::Case::itemsRenamed)
@@ -267,31 +249,12 @@ void ListWindow::windowDidLoad()
     m_core.fire(ListWindowLoadedEvent(m_ui->outlineView));
 }
 
-void ListWindow::closeEvent(QCloseEvent *event)
-{
-    QMainWindow::closeEvent(event);
-    if (event->isAccepted())
-        windowWillClose();
-}
-
 void ListWindow::windowWillClose()
 {
-    if (m_closed || !m_loaded)
-        return;
-    m_closed = true;
     m_ui->dragAndDropDestination->setDelegate(nullptr);
     if (ApplicationStore *app = applicationStore())
         app->fire(ApplicationEvents::windowClosed(this));
-    disconnectGlobalObserver();
-}
-
-void ListWindow::disconnectGlobalObserver()
-{
-    if (m_globalObserverDisconnect) {
-        Remover remove = std::move(m_globalObserverDisconnect);
-        m_globalObserverDisconnect = nullptr;
-        remove();
-    }
+    m_globalObserver.release();
 }
 
 void ListWindow::redraw(const ListWindowState &state)
@@ -652,7 +615,7 @@ void ListWindow::keyPressEvent(QKeyEvent *event)
         close();
         return;
     }
-    QMainWindow::keyPressEvent(event);
+    ControllerWindow::keyPressEvent(event);
 }
 
 } // namespace tarnwell::listwindow

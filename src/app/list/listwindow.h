@@ -21,12 +21,12 @@
 #include <memory>
 #include <optional>
 
-#include <QMainWindow>
 #include <QModelIndex>
 
 #include "app/list/filedropdestination.h"
 #include "app/list/listwindowcommands.h"
 #include "app/list/listwindowstate.h"
+#include "app/shell/controllerwindow.h"
 #include "core/store/store.h"
 
 class QAction;
@@ -42,7 +42,7 @@ class ListWindow;
 
 namespace tarnwell::listwindow {
 
-class ListWindow final : public QMainWindow, public FileDropDelegate {
+class ListWindow final : public ControllerWindow, public FileDropDelegate {
     Q_OBJECT
 public:
     // `dataSource` and `executor` default to a new model and the GUI event loop (tests give
@@ -52,10 +52,6 @@ public:
     ~ListWindow() override;
 
     ListWindowStore &core() { return m_core; }
-
-    // Loads the window when it has not yet, then shows it in front.
-    void showWindow();
-    bool isLoaded() const { return m_loaded; }
 
     QTreeView *outlineView() const;
     FileDropDestination *dragAndDropDestination() const;
@@ -103,13 +99,11 @@ public Q_SLOTS:
     void openInInfoWindow(QAction *sender);
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void windowDidLoad();
-    void windowWillClose();
+    void windowDidLoad() override;
+    void windowWillClose() override;
     void outlineViewSelectionDidChange();
     void redraw(const ListWindowState &state);
     void enableSelectionActions(bool anySelected);
@@ -122,13 +116,11 @@ private:
     void buildMenus();
     void setUpSingleSelectionMenu(const Path &item);
     void setUpMultiSelectionMenu();
-    void disconnectGlobalObserver();
 
     std::unique_ptr<Ui::ListWindow> m_ui;
     ListWindowStore m_core;
-    Remover m_globalObserverDisconnect;
-    bool m_loaded = false;
-    bool m_closed = false;
+    // Relays renames made elsewhere into `core` while the window is open.
+    ScopedRemover m_globalObserver;
     QMenu *m_contextMenu = nullptr;
     // With two or more rows selected, tags 3 and 4 act on the selection themselves.
     bool m_menuActsOnSelection = false;

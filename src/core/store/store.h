@@ -79,6 +79,35 @@ using CommandPtr = std::shared_ptr<const Command<State>>;
 // Removes what it was returned for; harmless to call again or after the store has gone.
 using Remover = std::function<void()>;
 
+// Holds a remover and calls it once: on release() or, at the latest, when destroyed.
+class ScopedRemover {
+public:
+    ScopedRemover() = default;
+    explicit ScopedRemover(Remover remover) : m_remover(std::move(remover)) {}
+    ScopedRemover(const ScopedRemover &) = delete;
+    ScopedRemover &operator=(const ScopedRemover &) = delete;
+    ScopedRemover &operator=(Remover remover)
+    {
+        release();
+        m_remover = std::move(remover);
+        return *this;
+    }
+    ~ScopedRemover() { release(); }
+
+    void release()
+    {
+        if (m_remover) {
+            // Taken first: the remover may end up destroying its holder.
+            Remover remove = std::move(m_remover);
+            m_remover = nullptr;
+            remove();
+        }
+    }
+
+private:
+    Remover m_remover;
+};
+
 // A handle for firing events on a store from any thread, without keeping the store alive.
 // Background work keeps one of these rather than the store. Once the store has gone, what is
 // fired is dropped.

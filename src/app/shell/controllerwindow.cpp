@@ -1,0 +1,34 @@
+// See controllerwindow.h.
+#include "app/shell/controllerwindow.h"
+
+#include <QCloseEvent>
+#include <QShowEvent>
+
+namespace tarnwell {
+
+void ControllerWindow::showWindow()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void ControllerWindow::showEvent(QShowEvent *event)
+{
+    if (!m_loaded) {
+        m_loaded = true;
+        windowDidLoad();
+    }
+    QMainWindow::showEvent(event);
+}
+
+void ControllerWindow::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted() && m_loaded && !m_closed) {
+        m_closed = true;
+        windowWillClose();
+    }
+}
+
+} // namespace tarnwell
