@@ -26,12 +26,13 @@ QJsonValue size(const std::optional<FileSize> &s)
 {
     if (!s)
         return {};
-    return QJsonObject{{"actual", static_cast<qint64>(s->actual)}, {"allocated", static_cast<qint64>(s->allocated)}};
+    return QJsonObject { { "actual", static_cast<qint64>(s->actual) },
+        { "allocated", static_cast<qint64>(s->allocated) } };
 }
 
 QJsonObject dump(const Path &path)
 {
-    QJsonObject o{{"path", path.description()}};
+    QJsonObject o { { "path", path.description() } };
     const auto &fs = path.fileSystem();
     const auto all = fs->allAttributes(path);
     if (!all) {
@@ -58,9 +59,9 @@ QJsonObject dump(const Path &path)
     o["typeCode"] = text(all->typeCode());
     QJsonArray tags;
     for (const FinderTag &t : all->tags()) {
-        QJsonObject tag{{"name", t.name}};
+        QJsonObject tag { { "name", t.name } };
         if (t.color)
-            tag["color"] = QJsonObject{{"hex", t.color->hex}, {"name", t.color->name}};
+            tag["color"] = QJsonObject { { "hex", t.color->hex }, { "name", t.color->name } };
         tags.append(tag);
     }
     o["tags"] = tags;
@@ -77,7 +78,8 @@ QJsonObject dump(const Path &path)
     const auto basic = fs->basicAttributes(path);
     const auto posix = fs->posixAttributes(path);
     const auto finder = fs->finderAttributes(path);
-    o["views"] = QJsonObject{{"basic", basic != nullptr}, {"posix", posix != nullptr}, {"finder", finder != nullptr}};
+    o["views"] = QJsonObject { { "basic", basic != nullptr }, { "posix", posix != nullptr },
+        { "finder", finder != nullptr } };
     return o;
 }
 
@@ -91,7 +93,8 @@ int main(int argc, char **argv)
         return 2;
     }
     for (int i = 1; i < argc; ++i) {
-        const QByteArray line = QJsonDocument(dump(Path(QByteArray(argv[i])))).toJson(QJsonDocument::Compact);
+        const QByteArray line
+            = QJsonDocument(dump(Path(QByteArray(argv[i])))).toJson(QJsonDocument::Compact);
         std::printf("%s\n", line.constData());
     }
     return 0;

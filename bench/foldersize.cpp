@@ -29,8 +29,8 @@ int main(int argc, char **argv)
     const tarnwell::FolderTotals t = FolderSize::measure(QByteArray(argv[1]), threads, forks);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     std::printf("size=%lld allocated=%lld files=%llu folders=%llu threads=%d seconds=%.3f\n",
-                static_cast<long long>(t.size), static_cast<long long>(t.allocated),
-                static_cast<unsigned long long>(t.files), static_cast<unsigned long long>(t.folders),
-                threads, took.count());
+        static_cast<long long>(t.size), static_cast<long long>(t.allocated),
+        static_cast<unsigned long long>(t.files), static_cast<unsigned long long>(t.folders),
+        threads, took.count());
     return 0;
 }

@@ -69,11 +69,14 @@ void makeLink(int dir, const std::string &target, const std::string &name)
     ++g_made;
 }
 
-const char *const kExtensions[] = {"txt", "pdf", "jpg", "c", "h", "md", "json", "log"};
-const char *const kReport[] = {"report", "Report", "REPORT", "RePoRt", "quarterly-report", "reports_Final"};
+const char *const kExtensions[] = { "txt", "pdf", "jpg", "c", "h", "md", "json", "log" };
+const char *const kReport[]
+    = { "report", "Report", "REPORT", "RePoRt", "quarterly-report", "reports_Final" };
 // "café" precomposed and decomposed, "Ünïcode" decomposed, "naïve" precomposed.
-const char *const kUnicode[] = {"caf\xc3\xa9", "cafe\xcc\x81", "U\xcc\x88ni\xcc\x88" "code",
-                                "na\xc3\xafve", "\xc3\x85ngstr\xc3\xb6m"};
+const char *const kUnicode[] = { "caf\xc3\xa9", "cafe\xcc\x81",
+    "U\xcc\x88ni\xcc\x88"
+    "code",
+    "na\xc3\xafve", "\xc3\x85ngstr\xc3\xb6m" };
 
 struct Folder {
     std::string path; // relative to the root, "" for the root
@@ -97,12 +100,13 @@ int main(int argc, char **argv)
     if (rootFd < 0)
         die("open", root);
 
-    std::deque<Folder> folders{{"", 0}};
+    std::deque<Folder> folders { { "", 0 } };
     long serial = 0;
     while (g_made < g_target && !folders.empty()) {
         const Folder f = folders.front();
         folders.pop_front();
-        const int dir = f.path.empty() ? ::dup(rootFd) : ::openat(rootFd, f.path.c_str(), O_RDONLY | O_DIRECTORY);
+        const int dir = f.path.empty() ? ::dup(rootFd)
+                                       : ::openat(rootFd, f.path.c_str(), O_RDONLY | O_DIRECTORY);
         if (dir < 0)
             die("open", f.path);
         const int entries = 8 + int(next() % 40);
@@ -114,11 +118,11 @@ int main(int argc, char **argv)
             if (pick < 70) { // folder
                 std::snprintf(name, sizeof name, "dir%ld", n);
                 if (makeFolder(dir, name))
-                    folders.push_back({sub + name, f.depth + 1});
+                    folders.push_back({ sub + name, f.depth + 1 });
             } else if (pick < 80) { // hidden folder with a subtree
                 std::snprintf(name, sizeof name, ".hidden%ld", n);
                 if (makeFolder(dir, name))
-                    folders.push_back({sub + name, f.depth + 1});
+                    folders.push_back({ sub + name, f.depth + 1 });
             } else if (pick < 88) { // package with contents
                 std::snprintf(name, sizeof name, "Tool%ld.app", n);
                 if (makeFolder(dir, name)) {
@@ -132,19 +136,30 @@ int main(int argc, char **argv)
             } else if (pick < 100) { // symbolic links of every kind
                 std::snprintf(name, sizeof name, "link%ld", n);
                 switch (n % 7) {
-                case 0: makeLink(dir, "../", name); break;                  // loop to an ancestor
-                case 1: makeLink(dir, name, name); break;                   // to itself
-                case 2: makeLink(dir, "missing-target", name); break;       // dangling
-                case 3: makeLink(dir, "/etc", name); break;                 // absolute, outside
-                case 4: makeLink(dir, ".", name); break;                    // to its own folder
+                case 0:
+                    makeLink(dir, "../", name);
+                    break; // loop to an ancestor
+                case 1:
+                    makeLink(dir, name, name);
+                    break; // to itself
+                case 2:
+                    makeLink(dir, "missing-target", name);
+                    break; // dangling
+                case 3:
+                    makeLink(dir, "/etc", name);
+                    break; // absolute, outside
+                case 4:
+                    makeLink(dir, ".", name);
+                    break; // to its own folder
                 default: {
                     char target[64];
                     std::snprintf(target, sizeof target, "file%ld.txt", n - 1);
-                    makeLink(dir, target, name);                             // to a file
+                    makeLink(dir, target, name); // to a file
                 }
                 }
             } else if (pick < 130) { // report names, mixed case
-                std::snprintf(name, sizeof name, "%s-%ld.%s", kReport[n % 6], n, kExtensions[n % 8]);
+                std::snprintf(
+                    name, sizeof name, "%s-%ld.%s", kReport[n % 6], n, kExtensions[n % 8]);
                 makeFile(dir, name);
             } else if (pick < 160) { // NFC and NFD names
                 std::snprintf(name, sizeof name, "%s-%ld.txt", kUnicode[n % 5], n);
@@ -161,7 +176,7 @@ int main(int argc, char **argv)
         if (folders.empty() && g_made < g_target) {
             const std::string name = "more" + std::to_string(serial++);
             if (makeFolder(dir, name))
-                folders.push_back({(f.path.empty() ? "" : f.path + "/") + name, f.depth + 1});
+                folders.push_back({ (f.path.empty() ? "" : f.path + "/") + name, f.depth + 1 });
         }
         ::close(dir);
     }

@@ -32,7 +32,8 @@ int main(int argc, char **argv)
         return 1;
     }
     const std::string partial = dir + ".partial";
-    if (std::system(("rm -rf '" + partial + "'").c_str()) != 0 || ::mkdir(partial.c_str(), 0755) != 0) {
+    if (std::system(("rm -rf '" + partial + "'").c_str()) != 0
+        || ::mkdir(partial.c_str(), 0755) != 0) {
         std::perror(partial.c_str());
         return 1;
     }

@@ -70,9 +70,11 @@ private:
 // Counts the catalog calls and what each returned.
 class CountingCatalog : public Catalog {
 public:
-    explicit CountingCatalog(std::shared_ptr<Catalog> inner) : m_inner(std::move(inner)) {}
+    explicit CountingCatalog(std::shared_ptr<Catalog> inner)
+        : m_inner(std::move(inner))
+    { }
     CatalogResult search(const QByteArray &root, const SearchBlock &block, uint32_t options,
-                         SearchState &state) override
+        SearchState &state) override
     {
         const CatalogResult r = m_inner->search(root, block, options, state);
         ++calls;
@@ -127,44 +129,72 @@ int main(int argc, char **argv)
                 usage(("missing value after " + a).c_str());
             return QString::fromLocal8Bit(argv[++i]);
         };
-        if (a == "--root") root = value();
-        else if (a == "--threads") threads = value().toInt();
-        else if (a == "--mode") walkMode = value() == "walk";
-        else if (a == "--stats") stats = true;
-        else if (a == "--cancel-after") cancelAfter = value().toLong();
-        else if (a == "--contains") contains.append(value());
-        else if (a == "--or") orJoin = true;
-        else if (a == "--starts") option = NameSearchOption::startsWith({value()});
-        else if (a == "--ends") option = NameSearchOption::endsWith({value()});
-        else if (a == "--is") option = NameSearchOption::is({value()});
+        if (a == "--root")
+            root = value();
+        else if (a == "--threads")
+            threads = value().toInt();
+        else if (a == "--mode")
+            walkMode = value() == "walk";
+        else if (a == "--stats")
+            stats = true;
+        else if (a == "--cancel-after")
+            cancelAfter = value().toLong();
+        else if (a == "--contains")
+            contains.append(value());
+        else if (a == "--or")
+            orJoin = true;
+        else if (a == "--starts")
+            option = NameSearchOption::startsWith({ value() });
+        else if (a == "--ends")
+            option = NameSearchOption::endsWith({ value() });
+        else if (a == "--is")
+            option = NameSearchOption::is({ value() });
         else if (a == "--matches") {
             auto r = SearchRegex::compile(value(), 0);
             if (!r)
                 usage(r.error().message.toUtf8().constData());
             option = NameSearchOption::matches(r.value());
-        } else if (a == "--length") option = NameSearchOption::length(value().toULongLong());
-        else if (a == "--case-sensitive") ignoringCase = false;
-        else if (a == "--negate") negate = true;
-        else if (a == "--extension") d.extension = ExtensionCriterion{value(), false};
-        else if (a == "--not-extension") { if (d.extension) d.extension->negate = true; }
-        else if (a == "--visible") d.invisible = false;
-        else if (a == "--invisible") d.invisible = true;
-        else if (a == "--include-packages") d.includePackageContents = true;
-        else if (a == "--packages") d.isPackage = true;
-        else if (a == "--no-packages") d.isPackage = false;
-        else if (a == "--folders") d.type = TypeDescriptor::directory();
-        else if (a == "--files") d.type = TypeDescriptor::file(FileKind::normal);
-        else if (a == "--symlinks") d.type = TypeDescriptor::file(FileKind::symlink);
-        else if (a == "--stationery") d.type = TypeDescriptor::file(FileKind::stationery);
-        else if (a == "--alias") d.type = TypeDescriptor::file(FileKind::alias);
-        else usage(("unknown argument " + a).c_str());
+        } else if (a == "--length")
+            option = NameSearchOption::length(value().toULongLong());
+        else if (a == "--case-sensitive")
+            ignoringCase = false;
+        else if (a == "--negate")
+            negate = true;
+        else if (a == "--extension")
+            d.extension = ExtensionCriterion { value(), false };
+        else if (a == "--not-extension") {
+            if (d.extension)
+                d.extension->negate = true;
+        } else if (a == "--visible")
+            d.invisible = false;
+        else if (a == "--invisible")
+            d.invisible = true;
+        else if (a == "--include-packages")
+            d.includePackageContents = true;
+        else if (a == "--packages")
+            d.isPackage = true;
+        else if (a == "--no-packages")
+            d.isPackage = false;
+        else if (a == "--folders")
+            d.type = TypeDescriptor::directory();
+        else if (a == "--files")
+            d.type = TypeDescriptor::file(FileKind::normal);
+        else if (a == "--symlinks")
+            d.type = TypeDescriptor::file(FileKind::symlink);
+        else if (a == "--stationery")
+            d.type = TypeDescriptor::file(FileKind::stationery);
+        else if (a == "--alias")
+            d.type = TypeDescriptor::file(FileKind::alias);
+        else
+            usage(("unknown argument " + a).c_str());
     }
     if (root.isEmpty())
         usage("--root DIR is required");
     if (!contains.isEmpty())
-        option = NameSearchOption::contains(contains, orJoin ? BooleanOperator::or_ : BooleanOperator::and_);
+        option = NameSearchOption::contains(
+            contains, orJoin ? BooleanOperator::or_ : BooleanOperator::and_);
     if (option)
-        d.name = NameCriterion{!ignoringCase, *option, negate};
+        d.name = NameCriterion { !ignoringCase, *option, negate };
 
     Output out;
     Stats st;
@@ -208,13 +238,16 @@ int main(int argc, char **argv)
         SearchEnvironment env;
         env.catalog = counting;
         std::shared_ptr<SearchOperation> op;
-        op = executeSearch(rootPath, d, [&](const QList<Path> &batch) {
-            st.batch(size_t(batch.size()));
-            for (const Path &p : batch)
-                out.line(p.native().constData(), size_t(p.native().size()));
-            if (out.closed())
-                op->cancel();
-        }, env);
+        op = executeSearch(
+            rootPath, d,
+            [&](const QList<Path> &batch) {
+                st.batch(size_t(batch.size()));
+                for (const Path &p : batch)
+                    out.line(p.native().constData(), size_t(p.native().size()));
+                if (out.closed())
+                    op->cancel();
+            },
+            env);
         std::thread canceller;
         Clock::time_point cancelledAt;
         if (cancelAfter >= 0) {
@@ -226,7 +259,8 @@ int main(int argc, char **argv)
         }
         op->setCompletionHandler([&] {
             if (cancelAfter >= 0 && op->isCancelled())
-                cancelToDone = std::chrono::duration<double, std::milli>(Clock::now() - cancelledAt).count();
+                cancelToDone
+                    = std::chrono::duration<double, std::milli>(Clock::now() - cancelledAt).count();
         });
         op->run();
         if (canceller.joinable())
@@ -234,7 +268,8 @@ int main(int argc, char **argv)
     }
     out.flush();
     if (stats) {
-        const double total = std::chrono::duration<double, std::milli>(Clock::now() - st.start).count();
+        const double total
+            = std::chrono::duration<double, std::milli>(Clock::now() - st.start).count();
         size_t sum = 0, mn = SIZE_MAX, mx = 0;
         for (size_t s : st.sizes) {
             sum += s;
@@ -242,11 +277,11 @@ int main(int argc, char **argv)
             mx = std::max(mx, s);
         }
         std::fprintf(stderr,
-                     "calls=%ld batches=%zu matches=%zu batch-size min=%zu max=%zu mean=%.1f "
-                     "first-batch=%.1fms largest-gap=%.1fms total=%.1fms threads=%d",
-                     counting->calls, st.sizes.size(), sum, st.sizes.empty() ? 0 : mn, mx,
-                     st.sizes.empty() ? 0.0 : double(sum) / double(st.sizes.size()), st.first, st.maxGap,
-                     total, walk->threads());
+            "calls=%ld batches=%zu matches=%zu batch-size min=%zu max=%zu mean=%.1f "
+            "first-batch=%.1fms largest-gap=%.1fms total=%.1fms threads=%d",
+            counting->calls, st.sizes.size(), sum, st.sizes.empty() ? 0 : mn, mx,
+            st.sizes.empty() ? 0.0 : double(sum) / double(st.sizes.size()), st.first, st.maxGap,
+            total, walk->threads());
         if (cancelToDone >= 0)
             std::fprintf(stderr, " cancel-to-completion=%.1fms", cancelToDone);
         std::fprintf(stderr, "\n");

@@ -22,7 +22,9 @@ namespace tarnwell::fuzzing {
 // Reads the input front to back; past its end every read gives zeros.
 class InputReader {
 public:
-    explicit InputReader(QByteArrayView input) : m_input(input) {}
+    explicit InputReader(QByteArrayView input)
+        : m_input(input)
+    { }
 
     bool atEnd() const { return m_at >= m_input.size(); }
     uint8_t byte() { return atEnd() ? 0 : static_cast<uint8_t>(m_input[m_at++]); }
@@ -40,16 +42,15 @@ private:
 };
 
 // Every block lies inside the buffer it shares, and that buffer is one the loader gave.
-inline bool blocksAreSound(const std::vector<ResourceData> &blocks,
-                           const std::vector<std::optional<QByteArray>> &given)
+inline bool blocksAreSound(
+    const std::vector<ResourceData> &blocks, const std::vector<std::optional<QByteArray>> &given)
 {
     for (const ResourceData &b : blocks) {
         if (b.offset() < 0 || b.size() < 0 || b.offset() > b.fork().size()
             || b.size() > b.fork().size() - b.offset())
             return false;
-        const bool known = std::any_of(given.begin(), given.end(), [&](const auto &g) {
-            return g && g->constData() == b.fork().constData();
-        });
+        const bool known = std::any_of(given.begin(), given.end(),
+            [&](const auto &g) { return g && g->constData() == b.fork().constData(); });
         if (!known)
             return false;
     }
@@ -61,7 +62,7 @@ inline const QString kVers = QStringLiteral("vers");
 // Codes worth asking for: the first few distinct ones of the map, and two fixed ones.
 inline std::vector<QString> codesToAsk(const HfsResourceFork::ResourceMap &map)
 {
-    std::vector<QString> codes{kVers, QStringLiteral("CEKI")};
+    std::vector<QString> codes { kVers, QStringLiteral("CEKI") };
     for (const auto &type : map.types) {
         if (codes.size() >= 8)
             break;
@@ -74,7 +75,7 @@ inline std::vector<QString> codesToAsk(const HfsResourceFork::ResourceMap &map)
 inline bool exerciseStable(QByteArrayView input)
 {
     const QByteArray fork = input.toByteArray();
-    const std::vector<std::optional<QByteArray>> given{fork};
+    const std::vector<std::optional<QByteArray>> given { fork };
     const auto header = HfsResourceFork::parseHeader(fork);
     auto reader = HfsResourceFork::make([fork] { return std::optional<QByteArray>(fork); });
     if (header.has_value() != reader.has_value())
@@ -100,7 +101,9 @@ inline bool exerciseStable(QByteArrayView input)
         const auto first = reader->firstResource(code);
         if (first.has_value() != !blocks.empty())
             return false;
-        if (first && (first->offset() != blocks.front().offset() || first->size() != blocks.front().size()))
+        if (first
+            && (first->offset() != blocks.front().offset()
+                || first->size() != blocks.front().size()))
             return false;
     }
     const QString named = map.types.empty() ? kVers : map.types.front().code;
@@ -133,8 +136,8 @@ inline bool exerciseChanging(QByteArrayView input)
     if (!reader)
         return true;
 
-    std::vector<QString> codes{kVers, QStringLiteral("CEKI")};
-    std::vector<QString> names{QString()};
+    std::vector<QString> codes { kVers, QStringLiteral("CEKI") };
+    std::vector<QString> names { QString() };
     for (const auto &fork : forks) {
         if (!fork)
             continue;
@@ -151,8 +154,8 @@ inline bool exerciseChanging(QByteArrayView input)
     for (int calls = 0; !in.atEnd() && calls < 64; ++calls) {
         const uint8_t op = in.byte();
         const QString &code = codes[(op >> 2) % codes.size()];
-        const std::optional<QString> name =
-            (op & 0x80) ? std::optional<QString>(names[in.byte() % names.size()]) : std::nullopt;
+        const std::optional<QString> name
+            = (op & 0x80) ? std::optional<QString>(names[in.byte() % names.size()]) : std::nullopt;
         switch (op & 3) {
         case 0: {
             const auto version = reader->version();
@@ -166,7 +169,7 @@ inline bool exerciseChanging(QByteArrayView input)
             break;
         default:
             if (const auto first = reader->firstResource(code, name)) {
-                if (!blocksAreSound({*first}, forks))
+                if (!blocksAreSound({ *first }, forks))
                     return false;
             }
             break;

@@ -14,7 +14,8 @@ packages=(
     libx11-dev libxtst-dev libxkbcommon-dev libxkbcommon-x11-dev
     xvfb xauth dbus dbus-x11 x11-utils xdotool imagemagick
     fonts-dejavu-core attr
-    fd-find hyperfine gdu
+    fd-find hyperfine gdu ccache clang-format
+    trash-cli gvfs gvfs-daemons libglib2.0-bin
 )
 
 missing=()

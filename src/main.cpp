@@ -22,15 +22,15 @@ int main(int argc, char **argv)
 
     tarnwell::AppDelegate delegate;
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
-                     &tarnwell::AppDelegate::applicationWillTerminate);
+        &tarnwell::AppDelegate::applicationWillTerminate);
 
     QList<QByteArray> arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QByteArray(argv[i]);
     // The working folder's own bytes, whatever their encoding.
     char cwd[PATH_MAX];
-    const QByteArray workingFolder =
-        ::getcwd(cwd, sizeof cwd) ? QByteArray(cwd) : QFile::encodeName(QDir::currentPath());
+    const QByteArray workingFolder
+        = ::getcwd(cwd, sizeof cwd) ? QByteArray(cwd) : QFile::encodeName(QDir::currentPath());
     const QList<QByteArray> items = tarnwell::launchItemPaths(arguments, workingFolder);
     if (!items.isEmpty())
         delegate.openFiles(items);

@@ -35,7 +35,7 @@ private:
     int m_starts = 0;
     bool m_secret = false;
     std::vector<analytics::Service> m_services;
-    std::chrono::seconds m_interval{0};
+    std::chrono::seconds m_interval { 0 };
 };
 
 // Installs a fresh recorder for the scope.

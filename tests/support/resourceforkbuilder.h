@@ -12,10 +12,12 @@ namespace tarnwell::test {
 
 struct ForkRef {
     ForkRef(QByteArray data, std::optional<QByteArray> name = {}, uint8_t attributes = 0,
-            int16_t id = 128)
-        : data(std::move(data)), name(std::move(name)), attributes(attributes), id(id)
-    {
-    }
+        int16_t id = 128)
+        : data(std::move(data))
+        , name(std::move(name))
+        , attributes(attributes)
+        , id(id)
+    { }
 
     QByteArray data;
     std::optional<QByteArray> name; // Mac OS Roman bytes; absent: no name (-1)

@@ -16,8 +16,8 @@ public:
     // Mounts a `type` file system (tmpfs, ramfs) at `folder`, which must exist.
     ScratchMount(const QByteArray &folder, const char *type, const char *options = "");
     // Makes a small ext4 image labelled `label` in `image` and loop-mounts it at `folder`.
-    static ScratchMount ext4Image(const QByteArray &image, const QByteArray &folder,
-                                  const QString &label);
+    static ScratchMount ext4Image(
+        const QByteArray &image, const QByteArray &folder, const QString &label);
     ScratchMount(ScratchMount &&other) noexcept;
     ~ScratchMount();
 

@@ -33,7 +33,7 @@ protected:
     // Creates the file (and missing parent folders) with the bytes, times and attributes
     // (attribute names as stored on disk, e.g. "user.com.apple.FinderInfo").
     Path createFile(const QByteArray &relative, const QByteArray &bytes = {},
-                    const FileTimes &times = {}, const std::map<QByteArray, QByteArray> &attributes = {});
+        const FileTimes &times = {}, const std::map<QByteArray, QByteArray> &attributes = {});
     Path createFolder(const QByteArray &relative);
     Path createSymlink(const QByteArray &relative, const QByteArray &target);
     QByteArray readFile(const QByteArray &relative) const;
@@ -46,10 +46,10 @@ private:
 };
 
 // Skips the test with a reason when the temporary folder cannot hold user attributes.
-#define TARNWELL_REQUIRE_USER_XATTRS()                                                        \
-    do {                                                                                      \
-        if (!supportsUserXattrs())                                                            \
-            GTEST_SKIP() << "the temporary folder's file system has no user extended attributes"; \
+#define TARNWELL_REQUIRE_USER_XATTRS()                                                             \
+    do {                                                                                           \
+        if (!supportsUserXattrs())                                                                 \
+            GTEST_SKIP() << "the temporary folder's file system has no user extended attributes";  \
     } while (0)
 
 } // namespace tarnwell::test

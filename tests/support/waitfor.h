@@ -8,12 +8,12 @@
 
 #include <QTest>
 
-#define TW_TRY_VERIFY(expr)                                                                  \
-    ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(expr); }, 5000))               \
+#define TW_TRY_VERIFY(expr)                                                                        \
+    ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(expr); }, 5000))                    \
         << "timed out waiting for: " #expr
 
-#define TW_TRY_COMPARE(actual, expected)                                                     \
-    do {                                                                                     \
-        static_cast<void>(QTest::qWaitFor([&] { return (actual) == (expected); }, 5000));    \
-        ASSERT_EQ(actual, expected) << "timed out waiting for: " #actual " == " #expected;    \
+#define TW_TRY_COMPARE(actual, expected)                                                           \
+    do {                                                                                           \
+        static_cast<void>(QTest::qWaitFor([&] { return (actual) == (expected); }, 5000));          \
+        ASSERT_EQ(actual, expected) << "timed out waiting for: " #actual " == " #expected;         \
     } while (0)

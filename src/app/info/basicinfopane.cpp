@@ -52,9 +52,9 @@ QIcon iconFor(const Path &item, const QStyle *style)
 {
     static const QMimeDatabase mimes;
     const QMimeType type = mimes.mimeTypeForFile(item.description());
-    const QIcon fallback = style->standardIcon(
-        type.inherits(QStringLiteral("inode/directory")) ? QStyle::SP_DirIcon
-                                                         : QStyle::SP_FileIcon);
+    const QIcon fallback = style->standardIcon(type.inherits(QStringLiteral("inode/directory"))
+            ? QStyle::SP_DirIcon
+            : QStyle::SP_FileIcon);
     return QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName(), fallback));
 }
 
@@ -70,15 +70,16 @@ void disableItem(QComboBox *popup, int index)
 } // namespace
 
 BasicInfoPane::BasicInfoPane(QWidget *parent)
-    : QWidget(parent), m_ui(std::make_unique<Ui::BasicInfoPane>())
+    : QWidget(parent)
+    , m_ui(std::make_unique<Ui::BasicInfoPane>())
 {
     m_ui->setupUi(this);
-    for (QLabel *marker : {m_ui->nameModifiedMarker, m_ui->iconModifiedMarker,
-                           m_ui->tagsModifiedMarker, m_ui->createdModifiedMarker,
-                           m_ui->modifiedModifiedMarker, m_ui->accessedModifiedMarker})
+    for (QLabel *marker : { m_ui->nameModifiedMarker, m_ui->iconModifiedMarker,
+             m_ui->tagsModifiedMarker, m_ui->createdModifiedMarker, m_ui->modifiedModifiedMarker,
+             m_ui->accessedModifiedMarker })
         prepareChangedMarker(marker);
     // Items 0 to 6 of every date pop-up, and 7 of the accessed one.
-    for (QComboBox *popup : {m_ui->createdField, m_ui->modifiedField, m_ui->accessedField}) {
+    for (QComboBox *popup : { m_ui->createdField, m_ui->modifiedField, m_ui->accessedField }) {
         popup->addItem(QStringLiteral("Unknown"));
         popup->insertSeparator(1);
         popup->addItem(tr("Now"));
@@ -87,14 +88,14 @@ BasicInfoPane::BasicInfoPane(QWidget *parent)
         popup->addItem(tr("Set Date…"));
         popup->addItem(tr("Adjust Date…"));
         connect(popup, &QComboBox::activated, this,
-                [this, popup](int index) { onDateChanged(popup, index); });
+            [this, popup](int index) { onDateChanged(popup, index); });
     }
     m_ui->accessedField->addItem(tr("No Access Date"));
-    for (int index : {2, 3, 5, 6})
+    for (int index : { 2, 3, 5, 6 })
         disableItem(m_ui->createdField, index);
     disableItem(m_ui->accessedField, 7);
     connect(m_ui->nameField, &QLineEdit::editingFinished, this,
-            [this] { controlTextDidEndEditing(m_ui->nameField); });
+        [this] { controlTextDidEndEditing(m_ui->nameField); });
 }
 
 BasicInfoPane::~BasicInfoPane() = default;
@@ -133,7 +134,7 @@ void BasicInfoPane::redraw(const InfoWindowState &state)
     const std::optional<QString> volume = fs.volumeName(*item);
     const std::optional<Path> parent = item->parent();
     m_ui->locationField->setText((volume ? *volume : localized("Unknown"))
-                                 + (parent ? *parent : fs.rootPath()).description());
+        + (parent ? *parent : fs.rootPath()).description());
 
     m_ui->iconButton->setPixmap(iconFor(*item, style()).pixmap(64, 64));
     m_ui->iconModifiedMarker->setVisible(state.changes.contains(EditableField::icon));
@@ -172,24 +173,24 @@ void BasicInfoPane::redraw(const InfoWindowState &state)
     m_tagTokens.clear();
     if (finder) {
         for (const FinderTag &tag : finder->tags())
-            m_tagTokens << (tag.color ? tag.name + QStringLiteral(" (") + tag.color->name
-                                            + QStringLiteral(")")
-                                      : tag.name);
+            m_tagTokens << (tag.color
+                    ? tag.name + QStringLiteral(" (") + tag.color->name + QStringLiteral(")")
+                    : tag.name);
     }
     m_ui->tagTokenField->setText(m_tagTokens.join(QStringLiteral(", ")));
 }
 
 void BasicInfoPane::updateDateCombobox(QComboBox *popup, std::optional<Timestamp> value,
-                                       std::optional<Timestamp> relatedValue,
-                                       const QString &named)
+    std::optional<Timestamp> relatedValue, const QString &named)
 {
     popup->setItemText(0, dateText(value));
     popup->setItemData(0, value ? dateObject(*value) : QVariant());
     popup->setCurrentIndex(0);
     popup->setItemData(2, QStringLiteral("now"));
     if (relatedValue) {
-        popup->setItemText(3, QStringLiteral("Copy from ") + named + QStringLiteral(" Date (")
-                                  + dateText(relatedValue) + QStringLiteral(")"));
+        popup->setItemText(3,
+            QStringLiteral("Copy from ") + named + QStringLiteral(" Date (")
+                + dateText(relatedValue) + QStringLiteral(")"));
         popup->setItemData(3, dateObject(*relatedValue));
     }
     popup->setItemData(5, QStringLiteral("set"));
@@ -238,10 +239,12 @@ void BasicInfoPane::onDateChanged(QComboBox *popup, int index)
     }
     const QString choice = object.toString();
     if (choice == QLatin1String("now"))
-        m_reactor->fire(info::FieldUpdated(*field, Timestamp(std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()))));
+        m_reactor->fire(info::FieldUpdated(*field,
+            Timestamp(std::chrono::time_point_cast<std::chrono::nanoseconds>(
+                std::chrono::system_clock::now()))));
     else if (choice == QLatin1String("set") || choice == QLatin1String("adjust"))
-        m_reactor->fire(CommandPtr<InfoWindowState>(std::make_shared<const info::UpdateDate>(
-            *field, choice == QLatin1String("adjust"))));
+        m_reactor->fire(CommandPtr<InfoWindowState>(
+            std::make_shared<const info::UpdateDate>(*field, choice == QLatin1String("adjust"))));
     else if (choice == QLatin1String("none"))
         m_reactor->fire(info::FieldUpdated(*field, FieldValue()));
 }

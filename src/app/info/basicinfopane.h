@@ -66,7 +66,7 @@ public slots:
 
 private:
     void updateDateCombobox(QComboBox *popup, std::optional<Timestamp> value,
-                            std::optional<Timestamp> relatedValue, const QString &named);
+        std::optional<Timestamp> relatedValue, const QString &named);
     void drawTotalSize(const Path &item);
 
     std::unique_ptr<Ui::BasicInfoPane> m_ui;

@@ -24,8 +24,8 @@ const Path *representedPath(const QVariant &object)
 
 } // namespace
 
-void ButtonBarController::SaveAndClose::execute(const InfoWindowState &state,
-                                                InfoWindowStore &store) const
+void ButtonBarController::SaveAndClose::execute(
+    const InfoWindowState &state, InfoWindowStore &store) const
 {
     const QPointer<QPushButton> button = closeButton;
     const auto click = [button](bool written) {
@@ -43,16 +43,17 @@ void ButtonBarController::SaveAndClose::execute(const InfoWindowState &state,
 }
 
 ButtonBarController::ButtonBarController(QWidget *parent)
-    : QWidget(parent), m_ui(std::make_unique<Ui::ButtonBarController>())
+    : QWidget(parent)
+    , m_ui(std::make_unique<Ui::ButtonBarController>())
 {
     m_ui->setupUi(this);
-    connect(m_ui->filePicker, &QComboBox::activated, this,
-            &ButtonBarController::changeSelectedPath);
+    connect(
+        m_ui->filePicker, &QComboBox::activated, this, &ButtonBarController::changeSelectedPath);
     connect(m_ui->revertButton, &QPushButton::clicked, this, &ButtonBarController::revertChanges);
     connect(m_ui->applyButton, &QPushButton::clicked, this,
-            &ButtonBarController::applyChangesForCurrentPath);
-    connect(m_ui->saveAndCloseButton, &QPushButton::clicked, this,
-            &ButtonBarController::saveAndClose);
+        &ButtonBarController::applyChangesForCurrentPath);
+    connect(
+        m_ui->saveAndCloseButton, &QPushButton::clicked, this, &ButtonBarController::saveAndClose);
     connect(m_ui->cancelButton, &QPushButton::clicked, this, [this] { window()->close(); });
 }
 
@@ -87,8 +88,7 @@ void ButtonBarController::redraw(const InfoWindowState &state)
     }
 
     const bool pending = !state.changes.isEmpty();
-    for (QPushButton *button :
-         {m_ui->applyButton, m_ui->saveAndCloseButton, m_ui->revertButton})
+    for (QPushButton *button : { m_ui->applyButton, m_ui->saveAndCloseButton, m_ui->revertButton })
         button->setVisible(pending);
     m_ui->cancelButton->setText(localized(pending ? "Cancel" : "Close"));
 

@@ -30,7 +30,9 @@ public:
     // it would throw them away as though they had been saved.
     class SaveAndClose final : public Command<InfoWindowState> {
     public:
-        explicit SaveAndClose(QPushButton *closeButton) : closeButton(closeButton) {}
+        explicit SaveAndClose(QPushButton *closeButton)
+            : closeButton(closeButton)
+        { }
         void execute(const InfoWindowState &state, InfoWindowStore &store) const override;
 
         QPointer<QPushButton> closeButton;

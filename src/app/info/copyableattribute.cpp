@@ -36,7 +36,7 @@ QString bytesText(const FileSize &size)
 
 QString colonSeparatedPath(const Path &item)
 {
-    QStringList parts{volumeOf(item)};
+    QStringList parts { volumeOf(item) };
     parts += item.description().split(QLatin1Char('/'), Qt::SkipEmptyParts);
     return parts.join(QLatin1Char(':'));
 }
@@ -68,8 +68,8 @@ std::optional<QString> attributeText(CopyableAttribute attribute, const Path &it
             return std::nullopt;
         const auto resource = finder->resourceSize();
         return localized("Data fork: ") + bytesText(finder->dataSize()) + QStringLiteral(", ")
-               + (resource ? localized("resource fork: ") + bytesText(*resource)
-                           : localized("No resource fork"));
+            + (resource ? localized("resource fork: ") + bytesText(*resource)
+                        : localized("No resource fork"));
     }
     case CopyableAttribute::createdDate:
     case CopyableAttribute::modifiedDate:
@@ -79,8 +79,8 @@ std::optional<QString> attributeText(CopyableAttribute attribute, const Path &it
             return std::nullopt;
         if (attribute == CopyableAttribute::createdDate)
             return dateText(dates->creation);
-        return dateText(attribute == CopyableAttribute::modifiedDate ? dates->modified
-                                                                     : dates->accessed);
+        return dateText(
+            attribute == CopyableAttribute::modifiedDate ? dates->modified : dates->accessed);
     }
     case CopyableAttribute::backupDate:
         if (const auto finder = fs->finderAttributes(item))

@@ -14,14 +14,13 @@ namespace {
 
 QString dateText(const std::optional<Timestamp> &date)
 {
-    return date ? dates::string(*date, DateStyle::mediumStyle, DateStyle::mediumStyle)
-                : QString();
+    return date ? dates::string(*date, DateStyle::mediumStyle, DateStyle::mediumStyle) : QString();
 }
 
 } // namespace
 
-DateAdjusterSheet::DateAdjusterSheet(TimestampType type, Timestamp value, DateCallback callback,
-                                     QWidget *parent)
+DateAdjusterSheet::DateAdjusterSheet(
+    TimestampType type, Timestamp value, DateCallback callback, QWidget *parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::DateAdjusterSheet>())
     , m_type(type)
@@ -44,10 +43,10 @@ DateAdjusterSheet::DateAdjusterSheet(TimestampType type, Timestamp value, DateCa
     for (int tag = 0; tag <= static_cast<int>(DateAdjustment::Unit::second); ++tag) {
         QSpinBox *box = stepper(static_cast<DateAdjustment::Unit>(tag));
         connect(box, &QSpinBox::valueChanged, this,
-                [this, box](int offset) { onStepperUpdated(box, offset); });
+            [this, box](int offset) { onStepperUpdated(box, offset); });
     }
     connect(m_ui->buttons->button(QDialogButtonBox::Reset), &QPushButton::clicked, this,
-            &DateAdjusterSheet::resetCounters);
+        &DateAdjusterSheet::resetCounters);
     connect(m_ui->buttons, &QDialogButtonBox::accepted, this, &DateAdjusterSheet::accept);
     connect(m_ui->buttons, &QDialogButtonBox::rejected, this, &DateAdjusterSheet::reject);
     resetCounters();
@@ -58,12 +57,18 @@ DateAdjusterSheet::~DateAdjusterSheet() = default;
 QSpinBox *DateAdjusterSheet::stepper(DateAdjustment::Unit unit) const
 {
     switch (unit) {
-    case DateAdjustment::Unit::year: return m_ui->yearStepper;
-    case DateAdjustment::Unit::month: return m_ui->monthStepper;
-    case DateAdjustment::Unit::day: return m_ui->dayStepper;
-    case DateAdjustment::Unit::hour: return m_ui->hourStepper;
-    case DateAdjustment::Unit::minute: return m_ui->minuteStepper;
-    case DateAdjustment::Unit::second: return m_ui->secondStepper;
+    case DateAdjustment::Unit::year:
+        return m_ui->yearStepper;
+    case DateAdjustment::Unit::month:
+        return m_ui->monthStepper;
+    case DateAdjustment::Unit::day:
+        return m_ui->dayStepper;
+    case DateAdjustment::Unit::hour:
+        return m_ui->hourStepper;
+    case DateAdjustment::Unit::minute:
+        return m_ui->minuteStepper;
+    case DateAdjustment::Unit::second:
+        return m_ui->secondStepper;
     }
     return nullptr;
 }

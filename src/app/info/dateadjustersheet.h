@@ -24,8 +24,8 @@ namespace tarnwell {
 class DateAdjusterSheet final : public QDialog {
     Q_OBJECT
 public:
-    DateAdjusterSheet(TimestampType type, Timestamp value, DateCallback callback,
-                      QWidget *parent = nullptr);
+    DateAdjusterSheet(
+        TimestampType type, Timestamp value, DateCallback callback, QWidget *parent = nullptr);
     ~DateAdjusterSheet() override;
 
     TimestampType type() const { return m_type; }

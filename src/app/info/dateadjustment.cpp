@@ -10,20 +10,33 @@ std::optional<DateAdjustment::Unit> DateAdjustment::unitFromTag(int tag)
 }
 
 DateAdjustment::DateAdjustment(Timestamp value)
-    : m_value(value), m_start(dates::fields(value)), m_components(m_start)
-{
-}
+    : m_value(value)
+    , m_start(dates::fields(value))
+    , m_components(m_start)
+{ }
 
 void DateAdjustment::adjust(Unit unit, int64_t offset)
 {
     m_offsets[static_cast<size_t>(unit)] = offset;
     switch (unit) {
-    case Unit::year: m_components.year = m_start.year + offset; break;
-    case Unit::month: m_components.month = m_start.month + offset; break;
-    case Unit::day: m_components.day = m_start.day + offset; break;
-    case Unit::hour: m_components.hour = m_start.hour + offset; break;
-    case Unit::minute: m_components.minute = m_start.minute + offset; break;
-    case Unit::second: m_components.second = m_start.second + offset; break;
+    case Unit::year:
+        m_components.year = m_start.year + offset;
+        break;
+    case Unit::month:
+        m_components.month = m_start.month + offset;
+        break;
+    case Unit::day:
+        m_components.day = m_start.day + offset;
+        break;
+    case Unit::hour:
+        m_components.hour = m_start.hour + offset;
+        break;
+    case Unit::minute:
+        m_components.minute = m_start.minute + offset;
+        break;
+    case Unit::second:
+        m_components.second = m_start.second + offset;
+        break;
     }
 }
 
@@ -33,11 +46,10 @@ void DateAdjustment::reset()
     m_components = m_start;
 }
 
-std::optional<Timestamp> pickedDate(int year, int month, int day, int hour, int minute,
-                                    int second)
+std::optional<Timestamp> pickedDate(int year, int month, int day, int hour, int minute, int second)
 {
     // Noon exists on every day, whatever the clocks do that night.
-    const auto noon = dates::compose({year, month, day, 12, 0, 0});
+    const auto noon = dates::compose({ year, month, day, 12, 0, 0 });
     if (!noon)
         return std::nullopt;
     return dates::atTime(*noon, hour, minute, second);

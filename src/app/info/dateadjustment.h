@@ -37,13 +37,12 @@ private:
     Timestamp m_value;
     dates::DateFields m_start;
     dates::DateFields m_components;
-    std::array<int64_t, 6> m_offsets{};
+    std::array<int64_t, 6> m_offsets {};
 };
 
 // The picker's result: the calendar day (year, month 1-12, day) at hour:minute:second. A
 // time that the day skips moves to the next time that exists; one it has twice gives the
 // first. None when there is no such date.
-std::optional<Timestamp> pickedDate(int year, int month, int day, int hour, int minute,
-                                    int second);
+std::optional<Timestamp> pickedDate(int year, int month, int day, int hour, int minute, int second);
 
 } // namespace tarnwell

@@ -17,7 +17,7 @@
 namespace tarnwell {
 
 DatePickerSheet::DatePickerSheet(EditableField field, std::optional<Timestamp> originalValue,
-                                 DateCallback callback, QWidget *parent)
+    DateCallback callback, QWidget *parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::DatePickerSheet>())
     , m_field(field)
@@ -55,9 +55,9 @@ DatePickerSheet::DatePickerSheet(EditableField field, std::optional<Timestamp> o
         std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()));
     const dates::DateFields f = dates::fields(shown);
     setPicked(int(f.year), int(f.month), int(f.day), int(f.hour), int(f.minute), int(f.second));
-    m_ui->currentValue->setText(
-        originalValue ? dates::string(*originalValue, DateStyle::mediumStyle, DateStyle::mediumStyle)
-                      : QStringLiteral("None"));
+    m_ui->currentValue->setText(originalValue
+            ? dates::string(*originalValue, DateStyle::mediumStyle, DateStyle::mediumStyle)
+            : QStringLiteral("None"));
 }
 
 DatePickerSheet::~DatePickerSheet() = default;
@@ -79,8 +79,8 @@ std::optional<Timestamp> DatePickerSheet::pickedValue() const
 {
     const QDate day = m_ui->datePicker->selectedDate();
     const QTime time = m_ui->timePicker->time();
-    return pickedDate(day.year(), day.month(), day.day(), time.hour(), time.minute(),
-                      time.second());
+    return pickedDate(
+        day.year(), day.month(), day.day(), time.hour(), time.minute(), time.second());
 }
 
 void DatePickerSheet::open()

@@ -24,7 +24,7 @@ class DatePickerSheet final : public QDialog {
     Q_OBJECT
 public:
     DatePickerSheet(EditableField field, std::optional<Timestamp> originalValue,
-                    DateCallback callback, QWidget *parent = nullptr);
+        DateCallback callback, QWidget *parent = nullptr);
     ~DatePickerSheet() override;
 
     EditableField field() const { return m_field; }

@@ -10,7 +10,10 @@ QString FieldValue::description() const
 {
     struct Describe {
         QString operator()(std::monostate) const { return QStringLiteral("nil"); }
-        QString operator()(bool b) const { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+        QString operator()(bool b) const
+        {
+            return b ? QStringLiteral("true") : QStringLiteral("false");
+        }
         QString operator()(const QString &s) const { return s; }
         QString operator()(Timestamp t) const
         {
@@ -29,7 +32,7 @@ QString FieldValue::description() const
             return QStringLiteral("image %1x%2").arg(image.width()).arg(image.height());
         }
     };
-    return std::visit(Describe{}, m_value);
+    return std::visit(Describe {}, m_value);
 }
 
 } // namespace tarnwell

@@ -17,12 +17,24 @@ namespace tarnwell {
 class FieldValue {
 public:
     FieldValue() = default;
-    FieldValue(bool value) : m_value(value) {}
-    FieldValue(QString value) : m_value(std::move(value)) {}
-    FieldValue(const char *value) : m_value(QString::fromUtf8(value)) {}
-    FieldValue(Timestamp value) : m_value(value) {}
-    FieldValue(QSet<FinderTag> value) : m_value(std::move(value)) {}
-    FieldValue(QImage value) : m_value(std::move(value)) {}
+    FieldValue(bool value)
+        : m_value(value)
+    { }
+    FieldValue(QString value)
+        : m_value(std::move(value))
+    { }
+    FieldValue(const char *value)
+        : m_value(QString::fromUtf8(value))
+    { }
+    FieldValue(Timestamp value)
+        : m_value(value)
+    { }
+    FieldValue(QSet<FinderTag> value)
+        : m_value(std::move(value))
+    { }
+    FieldValue(QImage value)
+        : m_value(std::move(value))
+    { }
     // An optional text: none is the empty value.
     static FieldValue text(const std::optional<QString> &value)
     {

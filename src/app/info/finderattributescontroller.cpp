@@ -29,8 +29,8 @@ const QString kNoCode = QStringLiteral("----");
 
 // The code to show for `field`: the pending one while there is an entry (an empty entry
 // clears the code), else the disk's.
-QString shownCode(const InfoWindowState &state, EditableField field,
-                  const std::optional<QString> &onDisk)
+QString shownCode(
+    const InfoWindowState &state, EditableField field, const std::optional<QString> &onDisk)
 {
     const auto it = state.changes.constFind(field);
     if (it == state.changes.cend())
@@ -48,24 +48,24 @@ void commandOn(InfoWindowStore *reactor, CommandPtr<InfoWindowState> command)
 } // namespace
 
 FinderAttributesController::FinderAttributesController(QWidget *parent)
-    : QWidget(parent), m_ui(std::make_unique<Ui::FinderAttributesController>())
+    : QWidget(parent)
+    , m_ui(std::make_unique<Ui::FinderAttributesController>())
 {
     m_ui->setupUi(this);
     localizeInterface(this);
-    for (QLabel *marker : {m_ui->typeCodeChangedMarker, m_ui->creatorCodeChangedMarker,
-                           m_ui->nameLockedMarker, m_ui->lockedMarker})
+    for (QLabel *marker : { m_ui->typeCodeChangedMarker, m_ui->creatorCodeChangedMarker,
+             m_ui->nameLockedMarker, m_ui->lockedMarker })
         prepareChangedMarker(marker);
-    for (QCheckBox *checkbox : {m_ui->nameLockedCheckbox, m_ui->lockedCheckbox})
-        connect(checkbox, &QCheckBox::clicked, this,
-                [this, checkbox] { onFlagToggled(checkbox); });
+    for (QCheckBox *checkbox : { m_ui->nameLockedCheckbox, m_ui->lockedCheckbox })
+        connect(checkbox, &QCheckBox::clicked, this, [this, checkbox] { onFlagToggled(checkbox); });
 
     m_cloneMenu = new QMenu(this);
-    m_cloneMenu->addAction(tr("Copy Type from Another File…"), this,
-                           &FinderAttributesController::copyFileType);
-    m_cloneMenu->addAction(tr("Copy Creator from Another File…"), this,
-                           &FinderAttributesController::copyCreator);
+    m_cloneMenu->addAction(
+        tr("Copy Type from Another File…"), this, &FinderAttributesController::copyFileType);
+    m_cloneMenu->addAction(
+        tr("Copy Creator from Another File…"), this, &FinderAttributesController::copyCreator);
     m_cloneMenu->addAction(tr("Copy Type and Creator from Another File…"), this,
-                           &FinderAttributesController::copyCreatorAndFileType);
+        &FinderAttributesController::copyCreatorAndFileType);
     m_ui->cloneButton->setMenu(m_cloneMenu);
 }
 
@@ -102,9 +102,9 @@ void FinderAttributesController::redraw(const InfoWindowState &state)
     m_ui->packageCheckbox->setChecked(finder && finder->isPackage());
     m_ui->stationaryCheckbox->setChecked(finder && finder->isStationary());
     drawFlag(m_ui->nameLockedCheckbox, m_ui->nameLockedMarker, state.changes,
-             EditableField::nameLocked, finder && finder->isNameLocked());
+        EditableField::nameLocked, finder && finder->isNameLocked());
     drawFlag(m_ui->lockedCheckbox, m_ui->lockedMarker, state.changes, EditableField::fileLocked,
-             finder && finder->isLocked());
+        finder && finder->isLocked());
     m_ui->nameLockedCheckbox->setEnabled(finder != nullptr);
     m_ui->lockedCheckbox->setEnabled(finder != nullptr);
 
@@ -113,15 +113,15 @@ void FinderAttributesController::redraw(const InfoWindowState &state)
 
 void FinderAttributesController::setPlainFileRowsVisible(bool visible)
 {
-    QLabel *const rows[] = {m_ui->dataForkSizeLabel,     m_ui->dataForkSizeField,
-                            m_ui->resourceForkSizeLabel, m_ui->resourceForkSizeField,
-                            m_ui->versionLabel,          m_ui->versionField};
+    QLabel *const rows[]
+        = { m_ui->dataForkSizeLabel, m_ui->dataForkSizeField, m_ui->resourceForkSizeLabel,
+              m_ui->resourceForkSizeField, m_ui->versionLabel, m_ui->versionField };
     for (QLabel *row : rows)
         row->setVisible(visible);
 }
 
-void FinderAttributesController::drawCodes(const InfoWindowState &state,
-                                           const AppleAttributeView *finder)
+void FinderAttributesController::drawCodes(
+    const InfoWindowState &state, const AppleAttributeView *finder)
 {
     QComboBox *creator = m_ui->creatorCodeField;
     QComboBox *type = m_ui->typeCodeField;
@@ -134,26 +134,25 @@ void FinderAttributesController::drawCodes(const InfoWindowState &state,
         type->addItem(shownCode(state, EditableField::typeCode, finder->typeCode()));
     creator->setEnabled(false);
     type->setEnabled(false);
-    m_ui->creatorCodeChangedMarker->setVisible(finder
-                                               && state.changes.contains(EditableField::creatorCode));
-    m_ui->typeCodeChangedMarker->setVisible(finder
-                                            && state.changes.contains(EditableField::typeCode));
+    m_ui->creatorCodeChangedMarker->setVisible(
+        finder && state.changes.contains(EditableField::creatorCode));
+    m_ui->typeCodeChangedMarker->setVisible(
+        finder && state.changes.contains(EditableField::typeCode));
 }
 
 void FinderAttributesController::drawForks(const Path &item,
-                                           const std::shared_ptr<const AppleAttributeView> &finder,
-                                           const std::optional<QString> &comment)
+    const std::shared_ptr<const AppleAttributeView> &finder, const std::optional<QString> &comment)
 {
     static const FileSizeFormatter formatter;
     m_ui->dataForkSizeField->setText(formatter.string(finder->dataSize()));
     const std::optional<FileSize> resourceSize = finder->resourceSize();
-    m_ui->resourceForkSizeField->setText(resourceSize ? formatter.string(*resourceSize)
-                                                      : localized("No resource fork"));
+    m_ui->resourceForkSizeField->setText(
+        resourceSize ? formatter.string(*resourceSize) : localized("No resource fork"));
 
     std::optional<HfsResourceFork> fork = HfsResourceFork::of(finder);
     const std::optional<QString> version = fork ? fork->version() : std::nullopt;
-    m_ui->versionField->setText(version ? *version
-                                        : localized("<no version information available>"));
+    m_ui->versionField->setText(
+        version ? *version : localized("<no version information available>"));
     if (!fork || comment)
         return;
     const std::optional<ResourceData> old = fork->firstResource(QStringLiteral("CEKI"));
@@ -162,7 +161,7 @@ void FinderAttributesController::drawForks(const Path &item,
         return;
     TW_LOG_INFO("copying attached comments to finder metadata since attached comments are no "
                 "longer supported. path={}",
-                item);
+        item);
     // Idempotent: a redraw before it is done writes the same text again.
     runInBackground([item, text = *text] { Files::setComment(item, text); });
 }

@@ -79,7 +79,7 @@ private:
     void setPlainFileRowsVisible(bool visible);
     void drawCodes(const InfoWindowState &state, const AppleAttributeView *finder);
     void drawForks(const Path &item, const std::shared_ptr<const AppleAttributeView> &finder,
-                   const std::optional<QString> &comment);
+        const std::optional<QString> &comment);
 
     std::unique_ptr<Ui::FinderAttributesController> m_ui;
     QMenu *m_cloneMenu = nullptr;

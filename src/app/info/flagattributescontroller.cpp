@@ -13,14 +13,14 @@
 namespace tarnwell {
 
 FlagAttributesController::FlagAttributesController(QWidget *parent)
-    : QWidget(parent), m_ui(std::make_unique<Ui::FlagAttributesController>())
+    : QWidget(parent)
+    , m_ui(std::make_unique<Ui::FlagAttributesController>())
 {
     m_ui->setupUi(this);
     prepareChangedMarker(m_ui->extensionHiddenMarker);
     prepareChangedMarker(m_ui->invisibleMarker);
-    for (QCheckBox *checkbox : {m_ui->extensionHiddenCheckbox, m_ui->invisibleCheckbox})
-        connect(checkbox, &QCheckBox::clicked, this,
-                [this, checkbox] { onFlagToggled(checkbox); });
+    for (QCheckBox *checkbox : { m_ui->extensionHiddenCheckbox, m_ui->invisibleCheckbox })
+        connect(checkbox, &QCheckBox::clicked, this, [this, checkbox] { onFlagToggled(checkbox); });
 }
 
 FlagAttributesController::~FlagAttributesController() = default;
@@ -42,9 +42,9 @@ void FlagAttributesController::redraw(const InfoWindowState &state)
     const auto basic = item->fileSystem()->basicAttributes(*item);
     m_ui->customIconCheckbox->setChecked(false);
     drawFlag(m_ui->extensionHiddenCheckbox, m_ui->extensionHiddenMarker, state.changes,
-             EditableField::hiddenExtension, basic && basic->isExtensionHidden());
+        EditableField::hiddenExtension, basic && basic->isExtensionHidden());
     drawFlag(m_ui->invisibleCheckbox, m_ui->invisibleMarker, state.changes,
-             EditableField::invisible, basic && basic->isInvisible());
+        EditableField::invisible, basic && basic->isInvisible());
     // An item that has gone offers nothing to edit.
     m_ui->extensionHiddenCheckbox->setEnabled(basic != nullptr);
     m_ui->invisibleCheckbox->setEnabled(basic != nullptr);

@@ -36,25 +36,22 @@ void InfoServices::install(std::shared_ptr<InfoServices> services)
     g_installed.install(std::move(services));
 }
 
-std::shared_ptr<InfoServices> InfoServices::installed()
-{
-    return g_installed.get();
-}
+std::shared_ptr<InfoServices> InfoServices::installed() { return g_installed.get(); }
 
-void DesktopInfoServices::showDatePicker(QWidget *parent, EditableField field,
-                                         std::optional<Timestamp> start, DateCallback callback)
+void DesktopInfoServices::showDatePicker(
+    QWidget *parent, EditableField field, std::optional<Timestamp> start, DateCallback callback)
 {
     begin(new DatePickerSheet(field, start, std::move(callback), parent));
 }
 
-void DesktopInfoServices::showDateAdjuster(QWidget *parent, TimestampType type, Timestamp start,
-                                           DateCallback callback)
+void DesktopInfoServices::showDateAdjuster(
+    QWidget *parent, TimestampType type, Timestamp start, DateCallback callback)
 {
     begin(new DateAdjusterSheet(type, start, std::move(callback), parent));
 }
 
-void DesktopInfoServices::chooseFile(bool allowDirectories,
-                                     std::function<void(const Path &)> callback)
+void DesktopInfoServices::chooseFile(
+    bool allowDirectories, std::function<void(const Path &)> callback)
 {
     Dialogs::chooseFile(allowDirectories, std::move(callback));
 }

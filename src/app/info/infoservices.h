@@ -27,11 +27,13 @@ public:
 
     // A sheet on `parent` (a window of its own when there is none) that sets `field` outright,
     // starting from `start`.
-    virtual void showDatePicker(QWidget *parent, EditableField field,
-                                std::optional<Timestamp> start, DateCallback callback) = 0;
+    virtual void showDatePicker(
+        QWidget *parent, EditableField field, std::optional<Timestamp> start, DateCallback callback)
+        = 0;
     // A sheet on `parent` that shifts `start` component by component.
-    virtual void showDateAdjuster(QWidget *parent, TimestampType type, Timestamp start,
-                                  DateCallback callback) = 0;
+    virtual void showDateAdjuster(
+        QWidget *parent, TimestampType type, Timestamp start, DateCallback callback)
+        = 0;
     // One file or folder from an open panel; a cancel calls nothing.
     virtual void chooseFile(bool allowDirectories, std::function<void(const Path &)> callback) = 0;
     // Replaces the clipboard's contents with the text.
@@ -46,9 +48,9 @@ public:
 class DesktopInfoServices final : public InfoServices {
 public:
     void showDatePicker(QWidget *parent, EditableField field, std::optional<Timestamp> start,
-                        DateCallback callback) override;
-    void showDateAdjuster(QWidget *parent, TimestampType type, Timestamp start,
-                          DateCallback callback) override;
+        DateCallback callback) override;
+    void showDateAdjuster(
+        QWidget *parent, TimestampType type, Timestamp start, DateCallback callback) override;
     void chooseFile(bool allowDirectories, std::function<void(const Path &)> callback) override;
     void setClipboardText(const QString &text) override;
 };

@@ -23,24 +23,24 @@
 namespace tarnwell {
 
 InfoWindow::InfoWindow(std::shared_ptr<Executor> executor, QWidget *parent)
-    : ControllerWindow(parent), m_ui(std::make_unique<Ui::FileInfoWindow>()),
-      m_core(InfoWindowState(), std::move(executor))
+    : ControllerWindow(parent)
+    , m_ui(std::make_unique<Ui::FileInfoWindow>())
+    , m_core(InfoWindowState(), std::move(executor))
 {
     m_ui->setupUi(this);
     MainMenu::install(this);
     // The store's own middleware; it goes with the store.
     info::followDisplayedItem(m_core);
     // A failed apply keeps its edits and their marks; the user also learns why.
-    m_core.addMiddleware([self = QPointer<InfoWindow>(this)](const Event &event,
-                                                            const InfoWindowState &state) {
+    m_core.addMiddleware([self = QPointer<InfoWindow>(this)](
+                             const Event &event, const InfoWindowState &state) {
         const auto *failed = event.as<info::ChangesFailed>();
         if (!failed)
             return;
         const auto item = state.displayedPath();
         QMetaObject::invokeMethod(
             self,
-            [self, item = item ? item->displayName() : QString(),
-             reason = failed->error.message] {
+            [self, item = item ? item->displayName() : QString(), reason = failed->error.message] {
                 if (self)
                     self->showApplyFailure(item, reason);
             },
@@ -53,7 +53,8 @@ InfoWindow::InfoWindow(std::shared_ptr<Executor> executor, QWidget *parent)
     toolbar->setListViewMenu(m_ui->listViewMenu);
     // The two menu buttons have no action of their own: a click opens the menu.
     for (QMenu *menu : { m_ui->listViewMenu, m_ui->copyAttributeMenu }) {
-        if (auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(menu->menuAction())))
+        if (auto *button
+            = qobject_cast<QToolButton *>(toolbar->widgetForAction(menu->menuAction())))
             button->setPopupMode(QToolButton::InstantPopup);
     }
 }
@@ -85,9 +86,8 @@ void InfoWindow::windowDidLoad()
     }
     m_core.fire(info::WindowLoaded(this));
 
-    m_ui->basic->window = [self = QPointer<InfoWindow>(this)]() -> QWidget * {
-        return self.data();
-    };
+    m_ui->basic->window
+        = [self = QPointer<InfoWindow>(this)]() -> QWidget * { return self.data(); };
     // Each pane draws the displayed item as it subscribes, in this order.
     m_ui->basic->attach(m_core);
     m_ui->buttons->attach(m_core);
@@ -107,8 +107,7 @@ void InfoWindow::windowWillClose()
 void InfoWindow::showApplyFailure(const QString &item, const QString &reason)
 {
     auto *box = new QMessageBox(QMessageBox::Warning, tr("Changes Not Saved"),
-                                tr("The changes to “%1” could not be saved.").arg(item),
-                                QMessageBox::Ok, this);
+        tr("The changes to “%1” could not be saved.").arg(item), QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("applyFailureAlert"));
     box->setInformativeText(reason);
     box->setWindowModality(Qt::WindowModal);

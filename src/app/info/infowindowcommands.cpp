@@ -20,28 +20,28 @@ namespace {
 
 Error unsupported(const QString &what)
 {
-    return Error{ENOTSUP, QString::fromLocal8Bit(std::strerror(ENOTSUP)) + QStringLiteral(": ")
-                              + what};
+    return Error { ENOTSUP,
+        QString::fromLocal8Bit(std::strerror(ENOTSUP)) + QStringLiteral(": ") + what };
 }
 
 Error wrongValue(EditableField field, const FieldValue &value)
 {
-    return Error{EINVAL, QStringLiteral("not a value for %1: %2")
-                             .arg(fieldName(field), value.description())};
+    return Error { EINVAL,
+        QStringLiteral("not a value for %1: %2").arg(fieldName(field), value.description()) };
 }
 
 // Puts the saved values back wherever the disk now differs; failures are only logged.
 // A locked item refuses every other write, so it stays unlocked until the rest is back.
-void rollBack(const Path &item, const MutableAppleAttributes &finder,
-              const MutableBasicAttributes &basic)
+void rollBack(
+    const Path &item, const MutableAppleAttributes &finder, const MutableBasicAttributes &basic)
 {
     FileSystem &fs = *item.fileSystem();
     const auto restoreFinder = [&](const MutableAppleAttributes &values) {
         try {
             fs.updateFinderAttributes(item, values);
         } catch (const FileSystemError &e) {
-            TW_LOG_ERROR("failed to rollback finder attributes. path={} error={}", item,
-                         e.error().message);
+            TW_LOG_ERROR(
+                "failed to rollback finder attributes. path={} error={}", item, e.error().message);
         }
     };
     MutableAppleAttributes unlocked = finder;
@@ -50,8 +50,8 @@ void rollBack(const Path &item, const MutableAppleAttributes &finder,
     try {
         fs.updateBasicAttributes(item, basic);
     } catch (const FileSystemError &e) {
-        TW_LOG_ERROR("failed to rollback basic attributes. path={} error={}", item,
-                     e.error().message);
+        TW_LOG_ERROR(
+            "failed to rollback basic attributes. path={} error={}", item, e.error().message);
     }
     if (finder.isLocked())
         restoreFinder(finder);
@@ -67,7 +67,7 @@ MutableAppleAttributes lockOnly(const std::shared_ptr<const AppleAttributeView> 
 
 // Fires the outcome event, then hands the outcome to `onFinished` on the GUI thread.
 void report(const EventSink &sink, const Result<std::optional<Path>> &outcome,
-            const std::function<void(bool)> &onFinished)
+    const std::function<void(bool)> &onFinished)
 {
     if (outcome)
         sink.fire(ChangesApplied(*outcome));
@@ -79,8 +79,8 @@ void report(const EventSink &sink, const Result<std::optional<Path>> &outcome,
 
 } // namespace
 
-Result<std::optional<Path>> applyChanges(const Path &item,
-                                         const QMap<EditableField, FieldValue> &changes)
+Result<std::optional<Path>> applyChanges(
+    const Path &item, const QMap<EditableField, FieldValue> &changes)
 {
     FileSystem &fs = *item.fileSystem();
     const auto basicView = fs.basicAttributes(item);
@@ -160,12 +160,12 @@ Result<std::optional<Path>> applyChanges(const Path &item,
         case EditableField::groupPermissions:
         case EditableField::globalPermissions:
             TW_LOG_WARNING("unhandled update. item={} field={} value={}", item, fieldName(field),
-                           value.description());
+                value.description());
             // Reported, not dropped: the user sees that the edit was not made.
             return unsupported(field == EditableField::owner || field == EditableField::group
-                                   ? QStringLiteral("the owner and group of an item cannot be "
-                                                    "changed here")
-                                   : QStringLiteral("permissions cannot be changed here"));
+                    ? QStringLiteral("the owner and group of an item cannot be "
+                                     "changed here")
+                    : QStringLiteral("permissions cannot be changed here"));
         }
     }
 
@@ -174,9 +174,9 @@ Result<std::optional<Path>> applyChanges(const Path &item,
         const Path folder = item.parent().value_or(fs.rootPath());
         destination = folder.child(*newName);
         if (!destination) {
-            const Error error{EINVAL, QStringLiteral("not a valid name: ") + *newName};
-            TW_LOG_ERROR("unable to rename file. path={} destination={} error={}", item,
-                         *newName, error.message);
+            const Error error { EINVAL, QStringLiteral("not a valid name: ") + *newName };
+            TW_LOG_ERROR("unable to rename file. path={} destination={} error={}", item, *newName,
+                error.message);
             return error;
         }
     }
@@ -193,9 +193,9 @@ Result<std::optional<Path>> applyChanges(const Path &item,
     if (locking)
         rest.setLocked(false);
     const bool unhideAfterRename = destination && !basic.isInvisible()
-                                   && basic.isChanged(MutableBasicAttributes::Field::isInvisible)
-                                   && item.displayName().startsWith(QLatin1Char('.'))
-                                   && !destination->displayName().startsWith(QLatin1Char('.'));
+        && basic.isChanged(MutableBasicAttributes::Field::isInvisible)
+        && item.displayName().startsWith(QLatin1Char('.'))
+        && !destination->displayName().startsWith(QLatin1Char('.'));
     if (unhideAfterRename)
         basic.setInvisible(basicView->isInvisible());
     try {
@@ -212,7 +212,7 @@ Result<std::optional<Path>> applyChanges(const Path &item,
     if (destination) {
         if (auto moved = fs.move(item, *destination); !moved) {
             TW_LOG_ERROR("unable to rename file. path={} destination={} error={}", item,
-                         *destination, moved.error().message);
+                *destination, moved.error().message);
             rollBack(item, restoreFinder, restoreBasic);
             return moved.error();
         }
@@ -238,7 +238,7 @@ Result<std::optional<Path>> applyChanges(const Path &item,
         if (destination) {
             if (auto back = fs.move(*destination, item); !back) {
                 TW_LOG_ERROR("failed to rollback rename. path={} destination={} error={}",
-                             *destination, item, back.error().message);
+                    *destination, item, back.error().message);
                 rollBack(*destination, restoreFinder, restoreBasic);
                 return e.error();
             }
@@ -254,10 +254,10 @@ void AcceptChanges::execute(const InfoWindowState &state, InfoWindowStore &store
     const auto item = state.displayedPath();
     if (!item)
         return;
-    runInBackground([item = *item, changes = state.changes, sink = store.sink(),
-                     onFinished = m_onFinished] {
-        report(sink, applyChanges(item, changes), onFinished);
-    });
+    runInBackground(
+        [item = *item, changes = state.changes, sink = store.sink(), onFinished = m_onFinished] {
+            report(sink, applyChanges(item, changes), onFinished);
+        });
 }
 
 void UpdateDate::execute(const InfoWindowState &state, InfoWindowStore &store) const
@@ -269,7 +269,7 @@ void UpdateDate::execute(const InfoWindowState &state, InfoWindowStore &store) c
     if (!item)
         return;
     runInBackground([item = *item, field = m_field, adjust = m_adjust, window = state.window,
-                     sink = store.sink()] {
+                        sink = store.sink()] {
         const auto dates = Files::dates(item);
         runOnMainThread([=] {
             if (!dates) {
@@ -277,11 +277,9 @@ void UpdateDate::execute(const InfoWindowState &state, InfoWindowStore &store) c
                 sink.fire(InterfaceInvalidated());
                 return;
             }
-            const std::optional<Timestamp> start = field == EditableField::created
-                                                       ? dates->creation
-                                                       : field == EditableField::modified
-                                                             ? std::optional(dates->modified)
-                                                             : std::optional(dates->accessed);
+            const std::optional<Timestamp> start = field == EditableField::created ? dates->creation
+                : field == EditableField::modified ? std::optional(dates->modified)
+                                                   : std::optional(dates->accessed);
             DateCallback callback = [sink, field](std::optional<Timestamp> date) {
                 if (date)
                     sink.fire(FieldUpdated(field, *date));
@@ -312,8 +310,8 @@ void clone(Codes codes, const EventSink &sink)
     InfoServices::installed()->chooseFile(true, [codes, sink](const Path &chosen) {
         runInBackground([codes, sink, chosen] {
             const auto finder = chosen.fileSystem()->finderAttributes(chosen);
-            const FieldValue creator = FieldValue::text(finder ? finder->creatorCode()
-                                                               : std::nullopt);
+            const FieldValue creator
+                = FieldValue::text(finder ? finder->creatorCode() : std::nullopt);
             const FieldValue type = FieldValue::text(finder ? finder->typeCode() : std::nullopt);
             switch (codes) {
             case Codes::creator:
@@ -323,8 +321,8 @@ void clone(Codes codes, const EventSink &sink)
                 sink.fire(FieldUpdated(EditableField::typeCode, type));
                 break;
             case Codes::both:
-                sink.fire(FieldsUpdated(
-                    {{EditableField::creatorCode, creator}, {EditableField::typeCode, type}}));
+                sink.fire(FieldsUpdated({ { EditableField::creatorCode, creator },
+                    { EditableField::typeCode, type } }));
                 break;
             }
         });
@@ -363,16 +361,15 @@ void CopyAttribute::execute(const InfoWindowState &state, InfoWindowStore &) con
 
 Remover followDisplayedItem(InfoWindowStore &store)
 {
-    return store.addMiddleware([sink = store.sink()](const Event &event,
-                                                     const InfoWindowState &state) {
+    return store.addMiddleware([sink = store.sink()](
+                                   const Event &event, const InfoWindowState &state) {
         if (event.as<DisplayedItemRead>())
             return;
         const auto item = state.displayedPath();
         if (!item)
             return;
-        runInBackground([sink, item = *item] {
-            sink.fire(DisplayedItemRead(item, ItemOnDisk::read(item)));
-        });
+        runInBackground(
+            [sink, item = *item] { sink.fire(DisplayedItemRead(item, ItemOnDisk::read(item))); });
     });
 }
 

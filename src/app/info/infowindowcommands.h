@@ -32,8 +32,7 @@ class AcceptChanges final : public Command<InfoWindowState> {
 public:
     explicit AcceptChanges(std::function<void(bool)> onFinished = {})
         : m_onFinished(std::move(onFinished))
-    {
-    }
+    { }
     void execute(const InfoWindowState &state, InfoWindowStore &store) const override;
 
 private:
@@ -45,7 +44,10 @@ private:
 // edit (FieldUpdated); a cancel fires InterfaceInvalidated. Other fields do nothing.
 class UpdateDate final : public Command<InfoWindowState> {
 public:
-    UpdateDate(EditableField field, bool adjust) : m_field(field), m_adjust(adjust) {}
+    UpdateDate(EditableField field, bool adjust)
+        : m_field(field)
+        , m_adjust(adjust)
+    { }
     void execute(const InfoWindowState &state, InfoWindowStore &store) const override;
 
 private:
@@ -72,7 +74,9 @@ public:
 // text leaves the clipboard as it was.
 class CopyAttribute final : public Command<InfoWindowState> {
 public:
-    explicit CopyAttribute(CopyableAttribute attribute) : m_attribute(attribute) {}
+    explicit CopyAttribute(CopyableAttribute attribute)
+        : m_attribute(attribute)
+    { }
     void execute(const InfoWindowState &state, InfoWindowStore &store) const override;
 
 private:
@@ -82,8 +86,8 @@ private:
 // The apply itself, synchronous on the calling thread (the pool): the new path when the
 // item was renamed. Pending values the platform cannot write (an icon, no access date, an
 // owner, a group or permissions) fail before anything is written.
-Result<std::optional<Path>> applyChanges(const Path &item,
-                                         const QMap<EditableField, FieldValue> &changes);
+Result<std::optional<Path>> applyChanges(
+    const Path &item, const QMap<EditableField, FieldValue> &changes);
 
 // Keeps the state's reading of the displayed item current: after every event (but the
 // readings themselves) the item is read again on the work pool and DisplayedItemRead fired.

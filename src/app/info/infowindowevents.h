@@ -20,53 +20,65 @@ namespace tarnwell::info {
 
 // The items a new window shows, fired before the window is shown.
 struct Initialized final : Event {
-    explicit Initialized(QList<Path> paths) : paths(std::move(paths)) {}
+    explicit Initialized(QList<Path> paths)
+        : paths(std::move(paths))
+    { }
     QList<Path> paths;
 };
 
 // The window's interface has loaded; the window parents the date sheets. GUI thread.
 struct WindowLoaded final : Event {
-    explicit WindowLoaded(QWidget *window) : window(window) {}
+    explicit WindowLoaded(QWidget *window)
+        : window(window)
+    { }
     QPointer<QWidget> window;
 };
 
 // A pending edit of the displayed item; an empty value is an edit too.
 struct FieldUpdated final : Event {
-    FieldUpdated(EditableField field, FieldValue value) : field(field), value(std::move(value)) {}
+    FieldUpdated(EditableField field, FieldValue value)
+        : field(field)
+        , value(std::move(value))
+    { }
     EditableField field;
     FieldValue value;
 };
 
 // Several pending edits, each compared with the disk on its own.
 struct FieldsUpdated final : Event {
-    explicit FieldsUpdated(QMap<EditableField, FieldValue> update) : update(std::move(update)) {}
+    explicit FieldsUpdated(QMap<EditableField, FieldValue> update)
+        : update(std::move(update))
+    { }
     QMap<EditableField, FieldValue> update;
 };
 
 // Nothing changed, but the controls must redraw (a date sheet was cancelled).
-struct InterfaceInvalidated final : Event {};
+struct InterfaceInvalidated final : Event { };
 
 // Drop every pending edit.
-struct StateReset final : Event {};
+struct StateReset final : Event { };
 
 // The pending edits were written; `replacementPath` is the item's new path after a rename.
 struct ChangesApplied final : Event {
     explicit ChangesApplied(std::optional<Path> replacementPath = std::nullopt)
         : replacementPath(std::move(replacementPath))
-    {
-    }
+    { }
     std::optional<Path> replacementPath;
 };
 
 // Writing the pending edits failed (and what was written was rolled back); they stay.
 struct ChangesFailed final : Event {
-    explicit ChangesFailed(Error error) : error(std::move(error)) {}
+    explicit ChangesFailed(Error error)
+        : error(std::move(error))
+    { }
     Error error;
 };
 
 // Show another of the window's items.
 struct SelectedPathUpdated final : Event {
-    explicit SelectedPathUpdated(Path path) : path(std::move(path)) {}
+    explicit SelectedPathUpdated(Path path)
+        : path(std::move(path))
+    { }
     Path path;
 };
 
@@ -74,9 +86,9 @@ struct SelectedPathUpdated final : Event {
 // pending edits equal to them are dropped.
 struct DisplayedItemRead final : Event {
     DisplayedItemRead(Path path, std::optional<ItemOnDisk> values)
-        : path(std::move(path)), values(std::move(values))
-    {
-    }
+        : path(std::move(path))
+        , values(std::move(values))
+    { }
     Path path;
     std::optional<ItemOnDisk> values;
 };

@@ -14,15 +14,14 @@ namespace tarnwell {
 using namespace info;
 
 InfoWindowState::InfoWindowState()
-    : lastUpdate(std::chrono::time_point_cast<std::chrono::nanoseconds>(
-        std::chrono::system_clock::now()))
-{
-}
+    : lastUpdate(
+        std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now()))
+{ }
 
 QList<Path> InfoWindowState::selectedItems() const
 {
     if (auto path = displayedPath())
-        return {*path};
+        return { *path };
     return {};
 }
 
@@ -81,8 +80,8 @@ void InfoWindowState::follow(const PathMap &moves)
 void InfoWindowState::touch()
 {
     // Strictly later than before, so that two touches within one clock tick still differ.
-    const Timestamp now = std::chrono::time_point_cast<std::chrono::nanoseconds>(
-        std::chrono::system_clock::now());
+    const Timestamp now
+        = std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
     lastUpdate = std::max(now, lastUpdate + std::chrono::nanoseconds(1));
 }
 
@@ -118,8 +117,7 @@ void InfoWindowState::react(const Event &event)
             paths = remaining;
     } else if (const auto *e = event.as<ChangesFailed>()) {
         TW_LOG_ERROR("failed to apply changes. path={} err={}",
-                     displayedPath() ? displayedPath()->description() : QString(),
-                     e->error.message);
+            displayedPath() ? displayedPath()->description() : QString(), e->error.message);
         // A roll-back may have left the disk otherwise than it was read.
         onDisk.reset();
         onDiskPath.reset();

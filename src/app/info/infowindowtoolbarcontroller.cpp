@@ -35,15 +35,16 @@ void enableTagged(QMenu *menu, CopyableAttribute attribute, bool enabled)
     }
 }
 
-template <class C>
-CommandPtr<InfoWindowState> command(C value)
+template <class C> CommandPtr<InfoWindowState> command(C value)
 {
     return std::make_shared<const C>(std::move(value));
 }
 
 } // namespace
 
-InfoWindowToolbarController::InfoWindowToolbarController(QWidget *parent) : QToolBar(parent) {}
+InfoWindowToolbarController::InfoWindowToolbarController(QWidget *parent)
+    : QToolBar(parent)
+{ }
 
 void InfoWindowToolbarController::setListViewMenu(QMenu *menu)
 {
@@ -69,7 +70,7 @@ void InfoWindowToolbarController::redraw(const InfoWindowState &state)
     using A = CopyableAttribute;
     if (item->fileSystem()->isDirectory(*item)) {
         for (A attribute : { A::shortVersion, A::longVersion, A::forkSizes, A::backupDate,
-                             A::fileType, A::creator })
+                 A::fileType, A::creator })
             enableTagged(menu, attribute, false);
         return;
     }
@@ -132,8 +133,8 @@ void InfoWindowToolbarController::openFilesInListView(QAction *sender)
 void InfoWindowToolbarController::copyAttribute(QAction *sender)
 {
     const std::optional<int> tag = tagOf(sender);
-    const std::optional<CopyableAttribute> attribute =
-        tag ? copyableAttributeFromRawValue(*tag) : std::nullopt;
+    const std::optional<CopyableAttribute> attribute
+        = tag ? copyableAttributeFromRawValue(*tag) : std::nullopt;
     if (attribute)
         fire(command(info::CopyAttribute(*attribute)));
 }

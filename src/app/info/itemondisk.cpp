@@ -69,18 +69,30 @@ bool ItemOnDisk::holds(EditableField field, const FieldValue &value) const
     case EditableField::groupPermissions:
     case EditableField::globalPermissions:
         return false;
-    case EditableField::hiddenExtension: return sameFlag(isExtensionHidden, value);
-    case EditableField::nameLocked: return sameFlag(isNameLocked, value);
-    case EditableField::fileLocked: return sameFlag(isLocked, value);
-    case EditableField::invisible: return sameFlag(isInvisible, value);
-    case EditableField::stationary: return sameFlag(isStationary, value);
-    case EditableField::created: return sameDate(created, value);
-    case EditableField::modified: return sameDate(modified, value);
-    case EditableField::accessed: return sameDate(accessed, value);
-    case EditableField::owner: return sameText(owner, value);
-    case EditableField::group: return sameText(group, value);
-    case EditableField::typeCode: return sameCode(typeCode, value);
-    case EditableField::creatorCode: return sameCode(creatorCode, value);
+    case EditableField::hiddenExtension:
+        return sameFlag(isExtensionHidden, value);
+    case EditableField::nameLocked:
+        return sameFlag(isNameLocked, value);
+    case EditableField::fileLocked:
+        return sameFlag(isLocked, value);
+    case EditableField::invisible:
+        return sameFlag(isInvisible, value);
+    case EditableField::stationary:
+        return sameFlag(isStationary, value);
+    case EditableField::created:
+        return sameDate(created, value);
+    case EditableField::modified:
+        return sameDate(modified, value);
+    case EditableField::accessed:
+        return sameDate(accessed, value);
+    case EditableField::owner:
+        return sameText(owner, value);
+    case EditableField::group:
+        return sameText(group, value);
+    case EditableField::typeCode:
+        return sameCode(typeCode, value);
+    case EditableField::creatorCode:
+        return sameCode(creatorCode, value);
     }
     return false;
 }

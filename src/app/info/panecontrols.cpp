@@ -18,7 +18,7 @@ void prepareChangedMarker(QLabel *marker)
 }
 
 void drawFlag(QCheckBox *checkbox, QLabel *marker, const QMap<EditableField, FieldValue> &changes,
-              EditableField field, bool onDisk)
+    EditableField field, bool onDisk)
 {
     const auto it = changes.constFind(field);
     const bool *pending = it == changes.cend() ? nullptr : it->toBool();

@@ -25,7 +25,7 @@ void prepareChangedMarker(QLabel *marker);
 // Checks the box by the pending Boolean for `field` when there is one, else by `onDisk`;
 // the mark shows while there is any pending entry for the field.
 void drawFlag(QCheckBox *checkbox, QLabel *marker, const QMap<EditableField, FieldValue> &changes,
-              EditableField field, bool onDisk);
+    EditableField field, bool onDisk);
 
 // The action of a flag check box: FieldUpdated for the field `sender` carries, true exactly
 // when it is checked. Nothing for a box without a known field, or without a store.

@@ -42,38 +42,34 @@ int accessIndex(FilePermissions permissions, int readBit, int writeBit)
     return (permissions.contains(readBit) ? 1 : 0) + (permissions.contains(writeBit) ? 1 : 0);
 }
 
-void setMarker(QLabel *marker, bool shown)
-{
-    marker->setVisible(shown);
-}
+void setMarker(QLabel *marker, bool shown) { marker->setVisible(shown); }
 
 } // namespace
 
 PermissionsPane::PermissionsPane(QWidget *parent)
-    : PermissionsPane(Accounts{&allUsers, &allGroups}, parent)
-{
-}
+    : PermissionsPane(Accounts { &allUsers, &allGroups }, parent)
+{ }
 
 PermissionsPane::PermissionsPane(Accounts accounts, QWidget *parent)
-    : QWidget(parent), m_ui(std::make_unique<Ui::PermissionsPane>()),
-      m_accounts(std::move(accounts))
+    : QWidget(parent)
+    , m_ui(std::make_unique<Ui::PermissionsPane>())
+    , m_accounts(std::move(accounts))
 {
     m_ui->setupUi(this);
-    for (QLabel *marker : {m_ui->ownerChangedMarker, m_ui->groupChangedMarker,
-                           m_ui->ownerPermissionsChangedMarker,
-                           m_ui->groupPermissionsChangedMarker,
-                           m_ui->globalPermissionsChangedMarker})
+    for (QLabel *marker :
+        { m_ui->ownerChangedMarker, m_ui->groupChangedMarker, m_ui->ownerPermissionsChangedMarker,
+            m_ui->groupPermissionsChangedMarker, m_ui->globalPermissionsChangedMarker })
         prepareChangedMarker(marker);
     // The apply cannot write an owner or group here; see the header.
     const QString readOnly = tr("The owner and group cannot be changed on this system.");
-    for (QComboBox *popup : {m_ui->ownerPopup, m_ui->groupPopup}) {
+    for (QComboBox *popup : { m_ui->ownerPopup, m_ui->groupPopup }) {
         popup->setEnabled(false);
         popup->setToolTip(readOnly);
     }
     // A choice in them is never written: offered, it would show a mode the item does not have.
     const QString showOnly = tr("The permissions are shown, not changed, here.");
-    for (QComboBox *popup : {m_ui->ownerPermissionsPopup, m_ui->groupPermissionsPopup,
-                             m_ui->globalPermissionsPopup}) {
+    for (QComboBox *popup : { m_ui->ownerPermissionsPopup, m_ui->groupPermissionsPopup,
+             m_ui->globalPermissionsPopup }) {
         popup->setEnabled(false);
         popup->setToolTip(showOnly);
     }
@@ -90,9 +86,9 @@ void PermissionsPane::windowDidLoad()
         int read;
         int write;
     } classes[] = {
-        {m_ui->ownerPermissionsPopup, FilePermissions::ownerRead, FilePermissions::ownerWrite},
-        {m_ui->groupPermissionsPopup, FilePermissions::groupRead, FilePermissions::groupWrite},
-        {m_ui->globalPermissionsPopup, FilePermissions::globalRead, FilePermissions::globalWrite},
+        { m_ui->ownerPermissionsPopup, FilePermissions::ownerRead, FilePermissions::ownerWrite },
+        { m_ui->groupPermissionsPopup, FilePermissions::groupRead, FilePermissions::groupWrite },
+        { m_ui->globalPermissionsPopup, FilePermissions::globalRead, FilePermissions::globalWrite },
     };
     for (const auto &c : classes) {
         c.popup->setItemData(0, FilePermissions::none().rawValue());
@@ -112,10 +108,10 @@ void PermissionsPane::clear()
 {
     m_ui->ownerPopup->clear();
     m_ui->groupPopup->clear();
-    for (QComboBox *popup : {m_ui->ownerPermissionsPopup, m_ui->groupPermissionsPopup,
-                             m_ui->globalPermissionsPopup})
+    for (QComboBox *popup :
+        { m_ui->ownerPermissionsPopup, m_ui->groupPermissionsPopup, m_ui->globalPermissionsPopup })
         popup->setCurrentIndex(-1);
-    for (QLabel *marker : {m_ui->ownerChangedMarker, m_ui->groupChangedMarker})
+    for (QLabel *marker : { m_ui->ownerChangedMarker, m_ui->groupChangedMarker })
         setMarker(marker, false);
 }
 
@@ -171,7 +167,7 @@ void PermissionsPane::redraw(const InfoWindowState &state)
     if (const auto groups = m_accounts.groups ? m_accounts.groups() : std::nullopt)
         groupNames = *groups;
     else
-        groupNames = {diskGroup};
+        groupNames = { diskGroup };
     // Plain code-unit order, neither case-folded nor localized.
     std::sort(groupNames.begin(), groupNames.end());
     QComboBox *groups = m_ui->groupPopup;
@@ -206,16 +202,13 @@ QComboBox *PermissionsPane::ownerPopup() const { return m_ui->ownerPopup; }
 QComboBox *PermissionsPane::groupPopup() const { return m_ui->groupPopup; }
 QComboBox *PermissionsPane::ownerPermissionsPopup() const { return m_ui->ownerPermissionsPopup; }
 QComboBox *PermissionsPane::groupPermissionsPopup() const { return m_ui->groupPermissionsPopup; }
-QComboBox *PermissionsPane::globalPermissionsPopup() const
-{
-    return m_ui->globalPermissionsPopup;
-}
+QComboBox *PermissionsPane::globalPermissionsPopup() const { return m_ui->globalPermissionsPopup; }
 QLabel *PermissionsPane::ownerChangedMarker() const { return m_ui->ownerChangedMarker; }
 QLabel *PermissionsPane::groupChangedMarker() const { return m_ui->groupChangedMarker; }
 QList<QLabel *> PermissionsPane::permissionsChangedMarkers() const
 {
-    return {m_ui->ownerPermissionsChangedMarker, m_ui->groupPermissionsChangedMarker,
-            m_ui->globalPermissionsChangedMarker};
+    return { m_ui->ownerPermissionsChangedMarker, m_ui->groupPermissionsChangedMarker,
+        m_ui->globalPermissionsChangedMarker };
 }
 
 } // namespace tarnwell

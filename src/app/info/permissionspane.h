@@ -3,9 +3,10 @@
 // It redraws everything from each state of the window's store (reading the item's POSIX
 // view and the local accounts again each time) and fires only what the user does: choosing
 // an owner or group fires FieldUpdated with the chosen name. The permission pop-ups only
-// show the disk, disabled, since no choice in them is ever written. This system cannot write an owner or group (the apply refuses them with
-// ENOTSUP), so the two account pop-ups are shown disabled: they display the disk and any
-// pending value but offer no edit that could only fail. GUI thread.
+// show the disk, disabled, since no choice in them is ever written. This system cannot write an
+// owner or group (the apply refuses them with ENOTSUP), so the two account pop-ups are shown
+// disabled: they display the disk and any pending value but offer no edit that could only fail. GUI
+// thread.
 
 #include <functional>
 #include <memory>

@@ -52,7 +52,8 @@ QByteArray nativePathOf(const QUrl &fileUrl)
     return QByteArray::fromPercentEncoding(fileUrl.path(QUrl::FullyEncoded).toLatin1());
 }
 
-FileDropDestination::FileDropDestination(QWidget *parent) : QWidget(parent)
+FileDropDestination::FileDropDestination(QWidget *parent)
+    : QWidget(parent)
 {
     TW_LOG_DEBUG("registering for file URL drops...");
     setAcceptDrops(true);
@@ -89,10 +90,7 @@ void FileDropDestination::dragEnterEvent(QDragEnterEvent *event)
     acceptDrag(event);
 }
 
-void FileDropDestination::dragMoveEvent(QDragMoveEvent *event)
-{
-    acceptDrag(event);
-}
+void FileDropDestination::dragMoveEvent(QDragMoveEvent *event) { acceptDrag(event); }
 
 void FileDropDestination::dropEvent(QDropEvent *event)
 {

@@ -31,8 +31,8 @@ class FileDropDestination final : public QWidget {
     Q_OBJECT
 public:
     // Copy, move and link: every operation Qt offers between applications.
-    static constexpr Qt::DropActions kAcceptedActions =
-        Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    static constexpr Qt::DropActions kAcceptedActions
+        = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
 
     explicit FileDropDestination(QWidget *parent = nullptr);
 

@@ -56,14 +56,13 @@ void setByteCount(QLabel *label, int64_t bytes)
     label->setProperty("value", qlonglong(bytes));
     label->setText(bytes < 0 ? localized("Unknown File Size")
                              : toSizeRepresentation(bytes) + QStringLiteral(" (")
-                                   + decimalText(bytes) + QLatin1Char(' ') + localized("bytes")
-                                   + QLatin1Char(')'));
+                + decimalText(bytes) + QLatin1Char(' ') + localized("bytes") + QLatin1Char(')'));
 }
 
 void setDate(QLabel *label, const std::optional<Timestamp> &date)
 {
-    label->setProperty("value", date ? QVariant(qlonglong(date->time_since_epoch().count()))
-                                     : QVariant());
+    label->setProperty(
+        "value", date ? QVariant(qlonglong(date->time_since_epoch().count())) : QVariant());
     label->setText(date ? dates::string(*date) : QString());
 }
 
@@ -95,9 +94,10 @@ bool ListWindow::isInitialLoad() { return g_isInitialLoad; }
 void ListWindow::setInitialLoad(bool initialLoad) { g_isInitialLoad = initialLoad; }
 
 ListWindow::ListWindow(std::shared_ptr<ListWindowDataSource2> dataSource,
-                       std::shared_ptr<Executor> executor, QWidget *parent)
-    : ControllerWindow(parent), m_ui(std::make_unique<Ui::ListWindow>()),
-      m_core(ListWindowState(std::move(dataSource)), std::move(executor))
+    std::shared_ptr<Executor> executor, QWidget *parent)
+    : ControllerWindow(parent)
+    , m_ui(std::make_unique<Ui::ListWindow>())
+    , m_core(ListWindowState(std::move(dataSource)), std::move(executor))
 {
     m_ui->setupUi(this);
     MainMenu::install(this);
@@ -106,16 +106,16 @@ ListWindow::ListWindow(std::shared_ptr<ListWindowDataSource2> dataSource,
     connect(m_ui->addContentsAction, &QAction::triggered, this, &ListWindow::addContents);
     connect(m_ui->removeItemAction, &QAction::triggered, this, &ListWindow::removeItem);
     connect(m_ui->moveToTrashAction, &QAction::triggered, this, &ListWindow::moveSelectedToTrash);
-    connect(m_ui->copyItemsToolbarButton, &QAction::triggered, this,
-            &ListWindow::copySelectedItems);
-    connect(m_ui->moveItemsToolbarButton, &QAction::triggered, this,
-            &ListWindow::moveSelectedItems);
+    connect(
+        m_ui->copyItemsToolbarButton, &QAction::triggered, this, &ListWindow::copySelectedItems);
+    connect(
+        m_ui->moveItemsToolbarButton, &QAction::triggered, this, &ListWindow::moveSelectedItems);
     for (QAction *item : { m_ui->infoToolbarItem, m_ui->openToolbarItem })
         connect(item, &QAction::triggered, this, [this, item] { onToolbarItemSelected(item); });
     connect(m_ui->outlineView, &QAbstractItemView::doubleClicked, this,
-            &ListWindow::openInInfoWindowOnDoubleClick);
+        &ListWindow::openInInfoWindowOnDoubleClick);
     connect(m_ui->multipleSelectionInfoButton, &QPushButton::clicked, this,
-            &ListWindow::openInfoWindow);
+        &ListWindow::openInfoWindow);
     // The list takes the room the window gains; the details pane keeps its width.
     m_ui->splitter->setStretchFactor(0, 1);
     m_ui->splitter->setStretchFactor(1, 0);
@@ -126,7 +126,7 @@ ListWindow::ListWindow(std::shared_ptr<ListWindowDataSource2> dataSource,
 void ListWindow::buildMenus()
 {
     connect(m_ui->renameAction, &QAction::triggered, this,
-            [this] { renameSelectedItems(m_ui->renameAction); });
+        [this] { renameSelectedItems(m_ui->renameAction); });
     for (QAction *edit : { m_ui->editNameAction, m_ui->editNameMenuItem })
         connect(edit, &QAction::triggered, this, &ListWindow::editNameOfSelectedItem);
     connect(m_ui->upperCaseAction, &QAction::triggered, this, &ListWindow::convertToUpperCase);
@@ -162,17 +162,16 @@ void ListWindow::buildMenus()
     actions->addSeparator();
     actions->addActions({ m_ui->copyNamesAction, m_ui->finderInfoAction });
     m_ui->actionsToolbarItem->setMenu(actions);
-    if (auto *button = qobject_cast<QToolButton *>(
-            m_ui->toolbar->widgetForAction(m_ui->actionsToolbarItem)))
+    if (auto *button
+        = qobject_cast<QToolButton *>(m_ui->toolbar->widgetForAction(m_ui->actionsToolbarItem)))
         button->setPopupMode(QToolButton::InstantPopup);
 
     m_contextMenu = new QMenu(this);
     m_contextMenu->setObjectName(QStringLiteral("contextMenu"));
     m_contextMenu->addActions({ m_ui->openAncestorItem, m_ui->infoAncestorItem });
     m_contextMenu->addSeparator();
-    m_contextMenu->addActions(
-        { m_ui->editNameMenuItem, m_ui->renameAction, m_ui->copyNameMenuItem,
-          m_ui->copyNamesMenuItem });
+    m_contextMenu->addActions({ m_ui->editNameMenuItem, m_ui->renameAction, m_ui->copyNameMenuItem,
+        m_ui->copyNamesMenuItem });
     m_contextMenu->addMenu(caseMenu);
     m_contextMenu->addActions({ m_ui->clearTypeAction, m_ui->clearCreatorAction });
     m_contextMenu->addSeparator();
@@ -225,24 +224,24 @@ void ListWindow::windowDidLoad()
     header->resizeSection(ListWindowDataSource2::createdColumn, 150);
     header->resizeSection(ListWindowDataSource2::modifiedColumn, 150);
     connect(header, &QHeaderView::sortIndicatorChanged, model,
-            [model](int column, Qt::SortOrder order) { model->sort(column, order); });
+        [model](int column, Qt::SortOrder order) { model->sort(column, order); });
     connect(m_ui->outlineView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &ListWindow::outlineViewSelectionDidChange);
+        &ListWindow::outlineViewSelectionDidChange);
     connect(model, &ListWindowDataSource2::renameRequested, this,
-            [this](const Path &item, const QString &newName) {
-                TW_LOG_VERBOSE("in-place edit ended: {} -> {}", item, newName);
-                m_core.fire(SimpleRename(item, newName));
-            });
+        [this](const Path &item, const QString &newName) {
+            TW_LOG_VERBOSE("in-place edit ended: {} -> {}", item, newName);
+            m_core.fire(SimpleRename(item, newName));
+        });
     connect(model, &ListWindowDataSource2::workFinished, this, [this] {
         if (m_detailsPending)
             drawDetails();
     });
     connect(m_ui->outlineView, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &position) {
-                QTreeView *view = m_ui->outlineView;
-                menuWillOpen(view->indexAt(position));
-                m_contextMenu->popup(view->viewport()->mapToGlobal(position));
-            });
+        [this](const QPoint &position) {
+            QTreeView *view = m_ui->outlineView;
+            menuWillOpen(view->indexAt(position));
+            m_contextMenu->popup(view->viewport()->mapToGlobal(position));
+        });
     m_ui->dragAndDropDestination->setDelegate(this);
     m_ui->moveItemsToolbarButton->setEnabled(false);
     m_ui->copyItemsToolbarButton->setEnabled(false);
@@ -283,8 +282,7 @@ void ListWindow::redraw(const ListWindowState &state)
             actions->setEnabled(true);
     } else {
         if (g_isInitialLoad && view->model())
-            view->selectionModel()->setCurrentIndex(
-                view->model()->index(0, 0),
+            view->selectionModel()->setCurrentIndex(view->model()->index(0, 0),
                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         if (actions)
             actions->setEnabled(false);
@@ -322,8 +320,8 @@ void ListWindow::drawSingleItem(const PathListItem &item, const QModelIndex &ind
 
     const auto finder = path.fileSystem()->finderAttributes(path);
     const std::optional<QString> kind = finder ? finder->kind() : std::nullopt;
-    m_ui->selectedItemKind->setText(kind && !kind->isEmpty() ? *kind
-                                                             : localized("Unknown File Type"));
+    m_ui->selectedItemKind->setText(
+        kind && !kind->isEmpty() ? *kind : localized("Unknown File Type"));
 
     // Until the row's details arrive it is drawn as a file of unknown size, then again.
     m_detailsPending = !item.hasDetails();
@@ -389,7 +387,7 @@ void ListWindow::drawFolderSize(const Path &folder)
             if (counts)
                 self->m_ui->selectedItemSizePart2->setText(
                     withCounts(localized("for %i items (%i files and %i folders)"),
-                               { counts->files + counts->folders, counts->files, counts->folders }));
+                        { counts->files + counts->folders, counts->files, counts->folders }));
         });
     });
 }
@@ -423,9 +421,10 @@ void ListWindow::menuWillOpen(const QModelIndex &clickedRow)
 {
     QTreeView *view = m_ui->outlineView;
     QItemSelectionModel *selection = view->selectionModel();
-    if (clickedRow.isValid() && selection && !selection->isRowSelected(clickedRow.row(), clickedRow.parent()))
+    if (clickedRow.isValid() && selection
+        && !selection->isRowSelected(clickedRow.row(), clickedRow.parent()))
         selection->setCurrentIndex(clickedRow.siblingAtColumn(0),
-                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     const QList<Path> selected = m_core.state().selectedItems();
     const qsizetype count = selected.size();
     enableSelectionActions(count > 0);
@@ -473,12 +472,11 @@ void ListWindow::setUpSingleSelectionMenu(const Path &item)
         const QIcon icon(pathIcon(*path).pixmap(kMenuIconSize));
         QAction *opening = open->addAction(icon, title);
         opening->setData(RepresentedPaths::path(*path));
-        connect(opening, &QAction::triggered, this,
-                [this, opening] { openAncestorInFinder(opening); });
+        connect(
+            opening, &QAction::triggered, this, [this, opening] { openAncestorInFinder(opening); });
         QAction *showing = info->addAction(icon, title);
         showing->setData(RepresentedPaths::path(*path));
-        connect(showing, &QAction::triggered, this,
-                [this, showing] { openInInfoWindow(showing); });
+        connect(showing, &QAction::triggered, this, [this, showing] { openInInfoWindow(showing); });
     }
 }
 
@@ -506,7 +504,7 @@ std::optional<QList<Path>> representedPaths(const QAction *sender)
     if (!paths || paths->kind == RepresentedPaths::Kind::function) {
         TW_LOG_WARNING("represented object was not a path or array of paths. menuItem={} "
                        "representedObject={}",
-                       sender ? sender->text() : QString(), RepresentedPaths::describe(data));
+            sender ? sender->text() : QString(), RepresentedPaths::describe(data));
         return std::nullopt;
     }
     return paths->paths;
@@ -528,8 +526,8 @@ void ListWindow::revealInFinder(QAction *sender)
 
 void ListWindow::openInInfoWindow(QAction *sender)
 {
-    TW_LOG_INFO("opening file info. {}",
-                RepresentedPaths::describe(sender ? sender->data() : QVariant()));
+    TW_LOG_INFO(
+        "opening file info. {}", RepresentedPaths::describe(sender ? sender->data() : QVariant()));
     if (const auto paths = representedPaths(sender))
         m_core.fire(Global::fileInfo(*paths));
 }
@@ -581,8 +579,8 @@ void ListWindow::renameSelectedItems(QAction *sender)
 void ListWindow::editNameOfSelectedItem()
 {
     const QModelIndex current = m_ui->outlineView->currentIndex();
-    if (!current.isValid() || !m_ui->outlineView->selectionModel()->isRowSelected(
-                                  current.row(), current.parent()))
+    if (!current.isValid()
+        || !m_ui->outlineView->selectionModel()->isRowSelected(current.row(), current.parent()))
         return;
     m_ui->outlineView->edit(current.siblingAtColumn(ListWindowDataSource2::nameColumn));
 }
@@ -605,7 +603,7 @@ void ListWindow::onToolbarItemSelected(QAction *sender)
 void ListWindow::openInInfoWindowOnDoubleClick(const QModelIndex &index)
 {
     if (const PathListItem *item = m_core.state().dataSource->itemAt(index))
-        m_core.fire(Global::fileInfo(QList<Path>{ item->source() }));
+        m_core.fire(Global::fileInfo(QList<Path> { item->source() }));
 }
 
 void ListWindow::keyPressEvent(QKeyEvent *event)

@@ -48,7 +48,7 @@ public:
     // `dataSource` and `executor` default to a new model and the GUI event loop (tests give
     // their own).
     explicit ListWindow(std::shared_ptr<ListWindowDataSource2> dataSource = {},
-                        std::shared_ptr<Executor> executor = {}, QWidget *parent = nullptr);
+        std::shared_ptr<Executor> executor = {}, QWidget *parent = nullptr);
     ~ListWindow() override;
 
     ListWindowStore &core() { return m_core; }

@@ -49,7 +49,7 @@ Result<Path> renamed(const Path &item, const QString &name)
     const Path folder = item.parent().value_or(item.fileSystem()->rootPath());
     if (auto destination = folder.child(name))
         return *destination;
-    return Error{EINVAL, QStringLiteral("\"%1\" cannot be a name").arg(name)};
+    return Error { EINVAL, QStringLiteral("\"%1\" cannot be a name").arg(name) };
 }
 
 void clearCode(const QList<Path> &paths, bool creator)
@@ -59,8 +59,8 @@ void clearCode(const QList<Path> &paths, bool creator)
         const auto &fileSystem = path.fileSystem();
         auto view = fileSystem->finderAttributes(path);
         if (!view) {
-            TW_LOG_WARNING("failed to clear {} code for {}. error=the item cannot be read", what,
-                           path);
+            TW_LOG_WARNING(
+                "failed to clear {} code for {}. error=the item cannot be read", what, path);
             continue;
         }
         MutableAppleAttributes values(std::move(view));
@@ -71,7 +71,8 @@ void clearCode(const QList<Path> &paths, bool creator)
         try {
             fileSystem->updateFinderAttributes(path, values);
         } catch (const FileSystemError &e) {
-            TW_LOG_WARNING("failed to clear {} code for {}. error={}", what, path, e.error().message);
+            TW_LOG_WARNING(
+                "failed to clear {} code for {}. error={}", what, path, e.error().message);
         }
     }
 }
@@ -134,7 +135,7 @@ void RemoveSelectedItems::execute(const ListWindowState &state, ListWindowStore 
         }
         if (!errors.isEmpty())
             TW_LOG_ERROR("failed to recycle items. item={} error={}", describeMoves(went),
-                         errors.join(QStringLiteral("; ")));
+                errors.join(QStringLiteral("; ")));
         if (trashed.isEmpty())
             return;
         TW_LOG_DEBUG("recycled items successfully. items={}", describePaths(trashed));
@@ -157,7 +158,7 @@ void ChangeCaseFormat::execute(const ListWindowState &state, ListWindowStore &st
             if (!item.nameRoundTrips()) {
                 TW_LOG_WARNING("failed to change item name: {} -> {}. error=the name is not valid "
                                "text and is left as it is",
-                               item, newName);
+                    item, newName);
                 continue;
             }
             // A name the change leaves as it is needs no move.
@@ -170,7 +171,7 @@ void ChangeCaseFormat::execute(const ListWindowState &state, ListWindowStore &st
                                                    : Result<void>(destination.error());
             if (!moved) {
                 TW_LOG_WARNING("failed to change item name: {} -> {}. error={}", item, newName,
-                               moved.error().message);
+                    moved.error().message);
                 continue;
             }
             changes.insert(item, *destination);
@@ -200,13 +201,13 @@ void SimpleRename::execute(const ListWindowState &state, ListWindowStore &store)
         const Result<void> moved = destination ? item.fileSystem()->move(item, *destination)
                                                : Result<void>(destination.error());
         if (moved) {
-            sink.fire(ItemsRenamed(PathMap{{item, *destination}}, true));
+            sink.fire(ItemsRenamed(PathMap { { item, *destination } }, true));
             return;
         }
         TW_LOG_ERROR("failed to rename file. error={}", moved.error().message);
         runOnMainThread([window] {
-            ListWindowServices::installed()->showWarning(window.data(),
-                                                         localized("Name change failed"));
+            ListWindowServices::installed()->showWarning(
+                window.data(), localized("Name change failed"));
         });
     });
 }

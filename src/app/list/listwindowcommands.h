@@ -30,7 +30,9 @@ public:
 // rows of the items that went.
 class RemoveSelectedItems final : public Command<ListWindowState> {
 public:
-    explicit RemoveSelectedItems(bool trash) : trash(trash) {}
+    explicit RemoveSelectedItems(bool trash)
+        : trash(trash)
+    { }
     void execute(const ListWindowState &state, ListWindowStore &store) const override;
     bool trash;
 };
@@ -38,7 +40,9 @@ public:
 // Changes the case of the selected items' names, extensions left as they are.
 class ChangeCaseFormat final : public Command<ListWindowState> {
 public:
-    explicit ChangeCaseFormat(CaseFormat caseFormat) : caseFormat(caseFormat) {}
+    explicit ChangeCaseFormat(CaseFormat caseFormat)
+        : caseFormat(caseFormat)
+    { }
     void execute(const ListWindowState &state, ListWindowStore &store) const override;
     CaseFormat caseFormat;
 };
@@ -52,7 +56,10 @@ public:
 // Renames one item in its folder; a failure shows "Name change failed".
 class SimpleRename final : public Command<ListWindowState> {
 public:
-    SimpleRename(Path item, QString newName) : item(std::move(item)), newName(std::move(newName)) {}
+    SimpleRename(Path item, QString newName)
+        : item(std::move(item))
+        , newName(std::move(newName))
+    { }
     void execute(const ListWindowState &state, ListWindowStore &store) const override;
     Path item;
     QString newName;

@@ -21,8 +21,7 @@ namespace {
 // Rows whose details one background task reads; the view gets one notification per row.
 constexpr size_t kDetailsBatch = 200;
 
-template <class T>
-int compareValues(const T &a, const T &b)
+template <class T> int compareValues(const T &a, const T &b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
@@ -59,14 +58,15 @@ int compareRows(const PathListItem &a, const PathListItem &b, int column)
 
 QString ListWindowDataSource2::columnIdentifier(int column)
 {
-    static const char *const identifiers[kColumnCount] = {
-        "icon", "name", "created_timestamp", "modified_timestamp", "size", "item_location"};
+    static const char *const identifiers[kColumnCount]
+        = { "icon", "name", "created_timestamp", "modified_timestamp", "size", "item_location" };
     return column >= 0 && column < kColumnCount ? QString::fromLatin1(identifiers[column])
                                                 : QString();
 }
 
 ListWindowDataSource2::ListWindowDataSource2(Runner runner, QObject *parent)
-    : QAbstractItemModel(parent), m_runner(std::move(runner))
+    : QAbstractItemModel(parent)
+    , m_runner(std::move(runner))
 {
     if (!m_runner)
         m_runner = [](std::function<void()> task) { runInBackground(std::move(task)); };
@@ -128,8 +128,8 @@ void ListWindowDataSource2::remove(const QSet<Path> &paths, bool entriesToo)
         removeRows(nullptr, paths, entriesToo);
 }
 
-void ListWindowDataSource2::removeRows(PathListItem *folder, const QSet<Path> &paths,
-                                       bool entriesToo)
+void ListWindowDataSource2::removeRows(
+    PathListItem *folder, const QSet<Path> &paths, bool entriesToo)
 {
     auto &rows = folder ? folder->children() : m_items;
     const QModelIndex parent = folder ? indexOf(folder) : QModelIndex();
@@ -193,7 +193,7 @@ void ListWindowDataSource2::replaceRows(PathListItem *folder, const PathMap &cha
         replacement->setListWhenKnown(wasListed);
         rows[i] = replacement;
         Q_EMIT dataChanged(row, createIndex(int(i), kColumnCount - 1, folder));
-        loadDetails({replacement});
+        loadDetails({ replacement });
     }
     if (!movedOut.isEmpty())
         removeRows(folder, movedOut, false);
@@ -218,10 +218,10 @@ void ListWindowDataSource2::loadDetails(const std::vector<std::shared_ptr<PathLi
             for (const auto &[row, path] : batch) {
                 const auto started = std::chrono::steady_clock::now();
                 details.push_back(PathListItem::readDetails(path));
-                const std::chrono::duration<double, std::milli> took =
-                    std::chrono::steady_clock::now() - started;
+                const std::chrono::duration<double, std::milli> took
+                    = std::chrono::steady_clock::now() - started;
                 TW_LOG_DEBUG("Converting path to list item completed. path=[{}] time=[{}ms]", path,
-                             took.count());
+                    took.count());
             }
             runOnMainThread([self, batch, details = std::move(details)]() mutable {
                 if (!self)
@@ -234,8 +234,8 @@ void ListWindowDataSource2::loadDetails(const std::vector<std::shared_ptr<PathLi
     }
 }
 
-void ListWindowDataSource2::applyDetails(const std::weak_ptr<PathListItem> &row,
-                                         PathListItem::Details details)
+void ListWindowDataSource2::applyDetails(
+    const std::weak_ptr<PathListItem> &row, PathListItem::Details details)
 {
     const auto item = row.lock();
     const QModelIndex index = indexOf(item.get());
@@ -302,7 +302,7 @@ bool ListWindowDataSource2::canFetchMore(const QModelIndex &parent) const
 {
     const PathListItem *folder = itemAt(parent);
     return folder && parent.column() == 0 && folder->isExpandable()
-           && folder->listing() == PathListItem::Listing::notListed;
+        && folder->listing() == PathListItem::Listing::notListed;
 }
 
 void ListWindowDataSource2::fetchMore(const QModelIndex &parent)
@@ -311,8 +311,8 @@ void ListWindowDataSource2::fetchMore(const QModelIndex &parent)
         return;
     PathListItem *folder = itemAt(parent);
     folder->setListing(PathListItem::Listing::listing);
-    std::weak_ptr<PathListItem> weak =
-        (folder->parentItem() ? folder->parentItem()->children() : m_items)[size_t(folder->row())];
+    std::weak_ptr<PathListItem> weak = (folder->parentItem() ? folder->parentItem()->children()
+                                                             : m_items)[size_t(folder->row())];
     ++m_pending;
     m_runner([self = QPointer(this), weak, path = folder->source()] {
         auto contents = FileSystems::defaultFileSystem()->contentsOf(path);
@@ -325,8 +325,8 @@ void ListWindowDataSource2::fetchMore(const QModelIndex &parent)
     });
 }
 
-void ListWindowDataSource2::applyListing(const std::weak_ptr<PathListItem> &row,
-                                         const std::optional<std::vector<Path>> &contents)
+void ListWindowDataSource2::applyListing(
+    const std::weak_ptr<PathListItem> &row, const std::optional<std::vector<Path>> &contents)
 {
     const auto folder = row.lock();
     const QModelIndex index = indexOf(folder.get());
@@ -363,8 +363,8 @@ QIcon ListWindowDataSource2::icon(const PathListItem &item) const
         return *found;
     QIcon icon = details.iconName.isEmpty() ? QIcon() : QIcon::fromTheme(details.iconName);
     if (icon.isNull() && QApplication::style())
-        icon = QApplication::style()->standardIcon(details.isExpandable ? QStyle::SP_DirIcon
-                                                                        : QStyle::SP_FileIcon);
+        icon = QApplication::style()->standardIcon(
+            details.isExpandable ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
     m_icons.insert(key, icon);
     return icon;
 }

@@ -32,7 +32,14 @@ namespace tarnwell::listwindow {
 class ListWindowDataSource2 final : public QAbstractItemModel {
     Q_OBJECT
 public:
-    enum Column { iconColumn = 0, nameColumn, createdColumn, modifiedColumn, sizeColumn, locationColumn };
+    enum Column {
+        iconColumn = 0,
+        nameColumn,
+        createdColumn,
+        modifiedColumn,
+        sizeColumn,
+        locationColumn
+    };
     static constexpr int kColumnCount = 6;
     // "icon", "name", "created_timestamp", "modified_timestamp", "size", "item_location".
     static QString columnIdentifier(int column);
@@ -69,8 +76,8 @@ public:
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
+    QVariant headerData(
+        int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
@@ -87,8 +94,8 @@ private:
     void renumber(size_t from = 0);
     void loadDetails(const std::vector<std::shared_ptr<PathListItem>> &rows);
     void applyDetails(const std::weak_ptr<PathListItem> &row, PathListItem::Details details);
-    void applyListing(const std::weak_ptr<PathListItem> &row,
-                      const std::optional<std::vector<Path>> &contents);
+    void applyListing(
+        const std::weak_ptr<PathListItem> &row, const std::optional<std::vector<Path>> &contents);
     void finishWork();
     QIcon icon(const PathListItem &item) const;
 

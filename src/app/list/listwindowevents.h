@@ -16,14 +16,18 @@ namespace tarnwell::listwindow {
 // The window has loaded; its outline view shows the list from now on. GUI thread.
 class ListWindowLoadedEvent final : public Event {
 public:
-    explicit ListWindowLoadedEvent(QAbstractItemView *outlineView) : outlineView(outlineView) {}
+    explicit ListWindowLoadedEvent(QAbstractItemView *outlineView)
+        : outlineView(outlineView)
+    { }
     QPointer<QAbstractItemView> outlineView;
 };
 
 // Paths to append as rows, in order, duplicates included.
 class ItemsAddedEvent final : public Event {
 public:
-    explicit ItemsAddedEvent(QList<Path> items) : items(std::move(items)) {}
+    explicit ItemsAddedEvent(QList<Path> items)
+        : items(std::move(items))
+    { }
     QList<Path> items;
 };
 
@@ -31,9 +35,9 @@ public:
 class ItemsRemovedEvent final : public Event {
 public:
     ItemsRemovedEvent(QList<Path> items, bool moveToTrash)
-        : items(std::move(items)), moveToTrash(moveToTrash)
-    {
-    }
+        : items(std::move(items))
+        , moveToTrash(moveToTrash)
+    { }
     QList<Path> items;
     bool moveToTrash;
 };
@@ -42,9 +46,9 @@ public:
 class ItemsRenamed final : public Event {
 public:
     ItemsRenamed(PathMap changes, bool wasSuccessful)
-        : changes(std::move(changes)), wasSuccessful(wasSuccessful)
-    {
-    }
+        : changes(std::move(changes))
+        , wasSuccessful(wasSuccessful)
+    { }
     PathMap changes;
     bool wasSuccessful;
 };
@@ -52,12 +56,13 @@ public:
 // The outline's selection changed to these rows' paths.
 class ListWindowSelectionChangedEvent final : public Event {
 public:
-    explicit ListWindowSelectionChangedEvent(QList<Path> items) : items(std::move(items)) {}
+    explicit ListWindowSelectionChangedEvent(QList<Path> items)
+        : items(std::move(items))
+    { }
     QList<Path> items;
 };
 
 // Something the window shows of its items changed on disk; redraw.
-class LoadedDataInvalidated final : public Event {
-};
+class LoadedDataInvalidated final : public Event { };
 
 } // namespace tarnwell::listwindow

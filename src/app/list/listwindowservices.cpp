@@ -16,15 +16,15 @@ namespace {
 class DesktopServices final : public ListWindowServices {
 public:
     void chooseItems(bool allowDirectories, bool allowFiles,
-                     std::function<void(const QList<Path> &)> callback) override
+        std::function<void(const QList<Path> &)> callback) override
     {
         Dialogs::chooseFiles(allowDirectories, allowFiles, std::move(callback));
     }
 
     void showWarning(QWidget *window, const QString &message) override
     {
-        auto *box = new QMessageBox(QMessageBox::Warning, QString(), message, QMessageBox::NoButton,
-                                    window);
+        auto *box = new QMessageBox(
+            QMessageBox::Warning, QString(), message, QMessageBox::NoButton, window);
         box->addButton(localized("OK"), QMessageBox::AcceptRole);
         box->setAttribute(Qt::WA_DeleteOnClose);
         if (window)
@@ -49,9 +49,6 @@ void ListWindowServices::install(std::shared_ptr<ListWindowServices> services)
     g_installed.install(std::move(services));
 }
 
-std::shared_ptr<ListWindowServices> ListWindowServices::installed()
-{
-    return g_installed.get();
-}
+std::shared_ptr<ListWindowServices> ListWindowServices::installed() { return g_installed.get(); }
 
 } // namespace tarnwell::listwindow

@@ -22,10 +22,9 @@ Timestamp now()
 } // namespace
 
 ListWindowState::ListWindowState(std::shared_ptr<ListWindowDataSource2> source)
-    : dataSource(source ? std::move(source) : std::make_shared<ListWindowDataSource2>()),
-      lastUpdated(now())
-{
-}
+    : dataSource(source ? std::move(source) : std::make_shared<ListWindowDataSource2>())
+    , lastUpdated(now())
+{ }
 
 void ListWindowState::react(const Event &event)
 {
@@ -35,8 +34,8 @@ void ListWindowState::react(const Event &event)
         dataSource->append(added->items);
     } else if (const auto *removed = event.as<ItemsRemovedEvent>()) {
         // Items that went to the Trash left their folders: their entry rows go as well.
-        dataSource->remove(QSet<Path>(removed->items.begin(), removed->items.end()),
-                           removed->moveToTrash);
+        dataSource->remove(
+            QSet<Path>(removed->items.begin(), removed->items.end()), removed->moveToTrash);
         if (view && view->selectionModel())
             view->selectionModel()->clearSelection();
     } else if (const auto *renamed = event.as<ItemsRenamed>()) {

@@ -34,8 +34,8 @@ QModelIndexList selectedItems(const QAbstractItemView &view)
             rows.emplace_back(treePosition(row), row);
         }
     }
-    std::sort(rows.begin(), rows.end(),
-              [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::sort(
+        rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     QModelIndexList answer;
     answer.reserve(qsizetype(rows.size()));
     for (const auto &row : rows)

@@ -10,9 +10,11 @@
 namespace tarnwell::listwindow {
 
 PathListItem::PathListItem(Path source, PathListItem *parent, int row)
-    : m_source(std::move(source)), m_name(m_source.displayName()), m_parent(parent), m_row(row)
-{
-}
+    : m_source(std::move(source))
+    , m_name(m_source.displayName())
+    , m_parent(parent)
+    , m_row(row)
+{ }
 
 std::shared_ptr<PathListItem> PathListItem::make(const Path &path, PathListItem *parent, int row)
 {

@@ -23,19 +23,19 @@ class PathListItem {
 public:
     // What the columns show. Fixed once read.
     struct Details {
-        bool isExpandable = false;  // a folder (packages too), links to folders followed
-        QString iconName;           // freedesktop icon name, resolved by the view
+        bool isExpandable = false; // a folder (packages too), links to folders followed
+        QString iconName; // freedesktop icon name, resolved by the view
         std::optional<Timestamp> creationDate;
         std::optional<Timestamp> lastModifiedDate;
-        int64_t byteCount = -1;     // -1 for a folder and when the size cannot be read
-        QString fullPath;           // volume name directly followed by the containing folder
+        int64_t byteCount = -1; // -1 for a folder and when the size cannot be read
+        QString fullPath; // volume name directly followed by the containing folder
     };
 
     enum class Listing { notListed, listing, listed, failed };
 
     // No row for an empty path (logged and reported as a usage event by the caller).
-    static std::shared_ptr<PathListItem> make(const Path &path, PathListItem *parent = nullptr,
-                                              int row = 0);
+    static std::shared_ptr<PathListItem> make(
+        const Path &path, PathListItem *parent = nullptr, int row = 0);
 
     // Reads everything a row shows. Blocking; any thread. Dates that cannot be read are
     // logged and reported; the other values fall back as documented in Details.

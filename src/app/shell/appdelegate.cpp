@@ -45,12 +45,15 @@ AppDelegate::Environment &&setUpLogging(AppDelegate::Environment &&environment)
 
 } // namespace
 
-AppDelegate::AppDelegate(QObject *parent) : AppDelegate(Environment{}, parent) {}
+AppDelegate::AppDelegate(QObject *parent)
+    : AppDelegate(Environment {}, parent)
+{ }
 
 AppDelegate::AppDelegate(Environment environment, QObject *parent)
-    : QObject(parent), m_environment(withDefaults(setUpLogging(std::move(environment)))),
-      m_reactor(std::make_unique<ApplicationStore>(GlobalState(), m_environment.storeExecutor)),
-      m_log(QStringLiteral("AppDelegate"))
+    : QObject(parent)
+    , m_environment(withDefaults(setUpLogging(std::move(environment))))
+    , m_reactor(std::make_unique<ApplicationStore>(GlobalState(), m_environment.storeExecutor))
+    , m_log(QStringLiteral("AppDelegate"))
 {
     setObjectName(QStringLiteral("appDelegate"));
     WindowTracker::instance(); // sees every window from the first
@@ -89,25 +92,25 @@ void AppDelegate::openFiles(const QList<QByteArray> &nativePaths)
     for (const QByteArray &native : nativePaths)
         paths << Path(native);
     m_dropLaunch = DropLaunch(action, paths);
-    m_log.debug(QStringLiteral("final action [") + action.rawValue() +
-                QStringLiteral("] with paths ") + describePaths(paths));
+    m_log.debug(QStringLiteral("final action [") + action.rawValue()
+        + QStringLiteral("] with paths ") + describePaths(paths));
 }
 
 void AppDelegate::applicationDidFinishLaunching()
 {
     analytics::setTransmissionInterval(std::chrono::seconds(30));
     analytics::start(analytics::buildAppSecret(),
-                     {analytics::Service::crashes, analytics::Service::analytics});
+        { analytics::Service::crashes, analytics::Service::analytics });
     m_log.debug(QStringLiteral("Application startup complete"));
 
     if (QAction *close = MainMenu::action(QLatin1String(MainMenu::kCloseItem)))
         connect(close, &QAction::triggered, this, &AppDelegate::closeActiveWindow,
-                Qt::UniqueConnection);
+            Qt::UniqueConnection);
 
     if (m_dropLaunch) {
         const auto &[action, paths] = *m_dropLaunch;
-        m_log.info(QStringLiteral("drop launch detected. action=") + action.rawValue() +
-                   QStringLiteral(" paths=") + describePaths(paths));
+        m_log.info(QStringLiteral("drop launch detected. action=") + action.rawValue()
+            + QStringLiteral(" paths=") + describePaths(paths));
         action.execute(paths, m_reactor.get());
     } else if (const auto name = m_environment.defaults->string(QStringLiteral("startupAction"))) {
         if (const auto startup = StartupAction::fromRawValue(*name))
@@ -119,8 +122,8 @@ void AppDelegate::applicationDidFinishLaunching()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            QMetaObject::invokeMethod(this, &AppDelegate::showMainWindowIfNoneIsOpen,
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, &AppDelegate::showMainWindowIfNoneIsOpen, Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
 }
@@ -140,9 +143,8 @@ void AppDelegate::closeActiveWindow()
 void AppDelegate::showMainWindowIfNoneIsOpen()
 {
     const auto windows = QApplication::topLevelWidgets();
-    const bool anyOpen = std::any_of(windows.begin(), windows.end(), [](QWidget *w) {
-        return w->isWindow() && w->isVisible();
-    });
+    const bool anyOpen = std::any_of(
+        windows.begin(), windows.end(), [](QWidget *w) { return w->isWindow() && w->isVisible(); });
     if (anyOpen || m_mainWindow)
         return;
     m_mainWindow = new MainWindow();

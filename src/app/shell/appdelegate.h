@@ -38,9 +38,9 @@ public:
 
     // What the delegate works with; the defaults are the process's own.
     struct Environment {
-        std::shared_ptr<KeyboardState> keyboard;    // default: the session's keyboard
-        std::shared_ptr<UserDefaults> defaults;     // default: the settings file
-        std::shared_ptr<Executor> storeExecutor;    // default: the GUI thread's event loop
+        std::shared_ptr<KeyboardState> keyboard; // default: the session's keyboard
+        std::shared_ptr<UserDefaults> defaults; // default: the settings file
+        std::shared_ptr<Executor> storeExecutor; // default: the GUI thread's event loop
         bool setUpLogging = true;
         // Installs the desktop executor of global commands for the delegate's life.
         bool installCommandExecutor = true;
@@ -56,8 +56,7 @@ public:
     static void initializeLogging();
 
     // The front-most window controller whose class is exactly T, or null.
-    template <class T>
-    static T *frontController()
+    template <class T> static T *frontController()
     {
         return WindowTracker::instance().frontController<T>();
     }

@@ -32,12 +32,14 @@ CleaningActions::Environment withDefaults(CleaningActions::Environment environme
 
 } // namespace
 
-CleaningActions::CleaningActions(QObject *parent) : CleaningActions(Environment{}, parent) {}
+CleaningActions::CleaningActions(QObject *parent)
+    : CleaningActions(Environment {}, parent)
+{ }
 
 CleaningActions::CleaningActions(Environment environment, QObject *parent)
-    : QObject(parent), m_environment(withDefaults(std::move(environment)))
-{
-}
+    : QObject(parent)
+    , m_environment(withDefaults(std::move(environment)))
+{ }
 
 CleaningActions::~CleaningActions() = default;
 
@@ -78,8 +80,8 @@ std::unique_ptr<QMessageBox> CleaningActions::makeConfirmationAlert()
 {
     auto alert = std::make_unique<QMessageBox>();
     alert->setIcon(QMessageBox::Critical);
-    alert->setText(QStringLiteral(
-        "Are you sure you want to remove the items in the Trash permanently?"));
+    alert->setText(
+        QStringLiteral("Are you sure you want to remove the items in the Trash permanently?"));
     alert->setInformativeText(QStringLiteral("You cannot undo this action."));
     QPushButton *abort = alert->addButton(QStringLiteral("Abort"), QMessageBox::RejectRole);
     QPushButton *empty = alert->addButton(QStringLiteral("Empty Trash"), QMessageBox::AcceptRole);

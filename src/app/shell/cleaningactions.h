@@ -26,7 +26,7 @@ public:
     // and the session's file manager.
     struct Environment {
         std::function<std::vector<QByteArray>()> trashFolders;
-        std::function<bool()> confirmEmptying;  // true to go on
+        std::function<bool()> confirmEmptying; // true to go on
         std::function<void()> showAlreadyEmpty;
         std::shared_ptr<FileManagerBridge> fileManager;
     };

@@ -45,19 +45,19 @@ QStringList fileUris(const QList<Path> &items)
 
 void callFileManager(const QString &method, const QStringList &uris)
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), method);
+    QDBusMessage message
+        = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+            QStringLiteral("/org/freedesktop/FileManager1"),
+            QStringLiteral("org.freedesktop.FileManager1"), method);
     message << uris << QString();
     auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(message));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [method, uris](QDBusPendingCallWatcher *call) {
-                         if (call->isError())
-                             TW_LOG_ERROR("file manager call failed. method={} items=[{}] error={}",
-                                          method, uris.join(QStringLiteral(", ")),
-                                          call->error().message());
-                         call->deleteLater();
-                     });
+        [method, uris](QDBusPendingCallWatcher *call) {
+            if (call->isError())
+                TW_LOG_ERROR("file manager call failed. method={} items=[{}] error={}", method,
+                    uris.join(QStringLiteral(", ")), call->error().message());
+            call->deleteLater();
+        });
 }
 
 // Alerts sit on the active window as a sheet when there is one.
@@ -69,7 +69,7 @@ void openAlert(QMessageBox *alert, std::function<void(QAbstractButton *)> onEnd)
         alert->setWindowModality(Qt::WindowModal);
     }
     QObject::connect(alert, &QMessageBox::finished, alert,
-                     [alert, onEnd = std::move(onEnd)](int) { onEnd(alert->clickedButton()); });
+        [alert, onEnd = std::move(onEnd)](int) { onEnd(alert->clickedButton()); });
     alert->open();
 }
 
@@ -91,8 +91,7 @@ QUrl fileUrlOf(const Path &item)
 {
     // From the bytes themselves: a name that is not UTF-8 would otherwise be decoded with
     // replacement characters and name another item, or none.
-    return QUrl::fromEncoded("file://" + item.native().toPercentEncoding("/"),
-                             QUrl::StrictMode);
+    return QUrl::fromEncoded("file://" + item.native().toPercentEncoding("/"), QUrl::StrictMode);
 }
 
 void DBusFileManagerView::showItems(const QStringList &uris)
@@ -136,12 +135,14 @@ void CommandWindows::addToFrontList(const QList<Path> &items)
 {
     if (addToFrontListWindow(items))
         return;
-    TW_LOG_INFO("no list window to add to; showing the items in a new one. items={}",
-                describePaths(items));
+    TW_LOG_INFO(
+        "no list window to add to; showing the items in a new one. items={}", describePaths(items));
     showList(items);
 }
 
-DesktopCommandExecutor::DesktopCommandExecutor() : DesktopCommandExecutor(Environment{}) {}
+DesktopCommandExecutor::DesktopCommandExecutor()
+    : DesktopCommandExecutor(Environment {})
+{ }
 
 DesktopCommandExecutor::DesktopCommandExecutor(Environment environment)
     : m_environment(std::move(environment))
@@ -164,13 +165,11 @@ DesktopCommandExecutor::DesktopCommandExecutor(Environment environment)
 
 QMessageBox *DesktopCommandExecutor::makeCopyOverItselfAlert()
 {
-    QMessageBox *alert =
-        makeAlert(QMessageBox::Warning, kCopyOverItselfAlert,
-                  localized("At least one of the items copied would be copying over itself."));
+    QMessageBox *alert = makeAlert(QMessageBox::Warning, kCopyOverItselfAlert,
+        localized("At least one of the items copied would be copying over itself."));
     alert->setInformativeText(localized(
         "You can skip those items and continue copying the rest, or cancel copying all items."));
-    QPushButton *proceed =
-        alert->addButton(localized("Continue Copying"), QMessageBox::AcceptRole);
+    QPushButton *proceed = alert->addButton(localized("Continue Copying"), QMessageBox::AcceptRole);
     alert->addButton(localized("Cancel"), QMessageBox::RejectRole);
     alert->setDefaultButton(proceed);
     return alert;
@@ -179,12 +178,12 @@ QMessageBox *DesktopCommandExecutor::makeCopyOverItselfAlert()
 QMessageBox *DesktopCommandExecutor::makeNothingToMoveAlert(const Path &folder)
 {
     return makeAlert(QMessageBox::Information, kNothingToMoveAlert,
-                     localized("No items needed to be moved to") + QStringLiteral(" \"") +
-                         folder.displayName() + QStringLiteral("\""));
+        localized("No items needed to be moved to") + QStringLiteral(" \"") + folder.displayName()
+            + QStringLiteral("\""));
 }
 
-void DesktopCommandExecutor::execute(const GlobalCommand &command,
-                                     const GlobalCommandContext &context)
+void DesktopCommandExecutor::execute(
+    const GlobalCommand &command, const GlobalCommandContext &context)
 {
     const auto items = context.itemsOf(command);
     using Case = GlobalCommand::Case;
@@ -223,12 +222,12 @@ void DesktopCommandExecutor::execute(const GlobalCommand &command,
         if (command.application())
             TW_LOG_WARNING("opening with a named application is not supported; using the "
                            "default application. application={}",
-                           *command.application());
+                *command.application());
         for (const Path &item : *items)
             m_environment.openUrl(fileUrlOf(item));
         return;
     case Case::list: {
-        const QList<Path> paths = items.value_or(QList<Path>{});
+        const QList<Path> paths = items.value_or(QList<Path> {});
         TW_LOG_VERBOSE("creating list window. top-level-paths={}", describePaths(paths));
         auto windows = m_environment.windows;
         runOnMainThread([windows, paths] { windows->showList(paths); });
@@ -245,15 +244,15 @@ void DesktopCommandExecutor::execute(const GlobalCommand &command,
     case Case::move:
         if (!items)
             return;
-        runOnMainThread([choose = m_environment.chooseDirectory, paths = *items,
-                         sink = context.firingStore] {
-            choose([paths, sink](const Path &folder) { moveInto(paths, folder, sink); });
-        });
+        runOnMainThread(
+            [choose = m_environment.chooseDirectory, paths = *items, sink = context.firingStore] {
+                choose([paths, sink](const Path &folder) { moveInto(paths, folder, sink); });
+            });
         return;
     case Case::rename: {
         QPointer<QObject> parent = command.parent();
-        runOnMainThread([paths = command.items().value_or(QList<Path>{}), parent,
-                         sink = context.firingStore] { rename(paths, parent.data(), sink); });
+        runOnMainThread([paths = command.items().value_or(QList<Path> {}), parent,
+                            sink = context.firingStore] { rename(paths, parent.data(), sink); });
         return;
     }
     case Case::reveal: {
@@ -274,7 +273,7 @@ void DesktopCommandExecutor::execute(const GlobalCommand &command,
     }
     case Case::addToFrontList: {
         auto windows = m_environment.windows;
-        runOnMainThread([windows, paths = command.items().value_or(QList<Path>{})] {
+        runOnMainThread([windows, paths = command.items().value_or(QList<Path> {})] {
             windows->addToFrontList(paths);
         });
         return;
@@ -294,7 +293,7 @@ void DesktopCommandExecutor::copyPairs(const QList<QPair<Path, Path>> &pairs)
         const Result<void> copied = source.fileSystem()->copy(source, target);
         if (!copied)
             TW_LOG_ERROR("failed to copy file. source={} destination={} error={}", source, target,
-                         copied.error().message);
+                copied.error().message);
     }
 }
 
@@ -311,7 +310,7 @@ QList<QPair<Path, Path>> targetsIn(const QList<Path> &items, const Path &folder)
             continue;
         seen << item;
         if (auto target = folder.child(item.name()))
-            pairs.append({item, *target});
+            pairs.append({ item, *target });
         else
             TW_LOG_ERROR("cannot name the item in the folder. source={} folder={}", item, folder);
     }
@@ -347,8 +346,8 @@ void DesktopCommandExecutor::copyInto(const QList<Path> &items, const Path &fold
     });
 }
 
-void DesktopCommandExecutor::moveInto(const QList<Path> &items, const Path &folder,
-                                      const EventSink &firingStore)
+void DesktopCommandExecutor::moveInto(
+    const QList<Path> &items, const Path &folder, const EventSink &firingStore)
 {
     QList<QPair<Path, Path>> pairs;
     for (const auto &pair : targetsIn(items, folder))
@@ -365,7 +364,7 @@ void DesktopCommandExecutor::moveInto(const QList<Path> &items, const Path &fold
             moved.insert(source, target);
         else
             TW_LOG_ERROR("failed to move file. source={} destination={} error={}", source, target,
-                         done.error().message);
+                done.error().message);
     }
     if (!moved.isEmpty())
         firingStore.fire(ItemsMoved(moved));
@@ -383,7 +382,7 @@ void DesktopCommandExecutor::trash(const QList<Path> &items, const EventSink &fi
                 trashed << item;
             } else {
                 TW_LOG_ERROR("failed to move item to the Trash. item={} error={}", item,
-                             done.error().message);
+                    done.error().message);
                 if (!firstError)
                     firstError = done.error();
             }
@@ -392,8 +391,8 @@ void DesktopCommandExecutor::trash(const QList<Path> &items, const EventSink &fi
     });
 }
 
-void DesktopCommandExecutor::rename(const QList<Path> &items, QObject *parent,
-                                    const EventSink &firingStore)
+void DesktopCommandExecutor::rename(
+    const QList<Path> &items, QObject *parent, const EventSink &firingStore)
 {
     auto *window = qobject_cast<QWidget *>(parent);
     if (!window) {
@@ -404,31 +403,31 @@ void DesktopCommandExecutor::rename(const QList<Path> &items, QObject *parent,
     }
     auto *dialog = new RenameDialog(items, window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QDialog::finished, window, [dialog, items, window, firingStore](
-                                                             int response) {
-        if (response != RenameDialog::kContinue)
-            return;
-        const auto rule = dialog->strategy();
-        if (!rule) {
-            TW_LOG_WARNING("rename dialog continued without a rule");
-            return;
-        }
-        const QList<Path> changed = RenameConfirmationDialog::itemsChangedBy(*rule, items);
-        auto *confirmation = new RenameConfirmationDialog(changed, rule, window);
-        confirmation->setAttribute(Qt::WA_DeleteOnClose);
-        QObject::connect(confirmation, &QDialog::finished, window,
-                         [confirmation, firingStore](int) {
-                             const PathMap results = confirmation->results();
-                             if (results.isEmpty())
-                                 return;
-                             firingStore.fire(ApplicationEvents::itemsRenamed(results));
-                             // Fired on the application store, once: it may be the firing store.
-                             ApplicationStore *store = applicationStore();
-                             if (store && !(store->sink() == firingStore))
-                                 store->fire(ApplicationEvents::itemsRenamed(results));
-                         });
-        confirmation->open();
-    });
+    QObject::connect(
+        dialog, &QDialog::finished, window, [dialog, items, window, firingStore](int response) {
+            if (response != RenameDialog::kContinue)
+                return;
+            const auto rule = dialog->strategy();
+            if (!rule) {
+                TW_LOG_WARNING("rename dialog continued without a rule");
+                return;
+            }
+            const QList<Path> changed = RenameConfirmationDialog::itemsChangedBy(*rule, items);
+            auto *confirmation = new RenameConfirmationDialog(changed, rule, window);
+            confirmation->setAttribute(Qt::WA_DeleteOnClose);
+            QObject::connect(
+                confirmation, &QDialog::finished, window, [confirmation, firingStore](int) {
+                    const PathMap results = confirmation->results();
+                    if (results.isEmpty())
+                        return;
+                    firingStore.fire(ApplicationEvents::itemsRenamed(results));
+                    // Fired on the application store, once: it may be the firing store.
+                    ApplicationStore *store = applicationStore();
+                    if (store && !(store->sink() == firingStore))
+                        store->fire(ApplicationEvents::itemsRenamed(results));
+                });
+            confirmation->open();
+        });
     dialog->open();
 }
 

@@ -64,9 +64,9 @@ public:
 class DesktopCommandExecutor final : public GlobalCommandExecutor {
 public:
     struct Environment {
-        std::shared_ptr<FileManagerView> fileManager;  // default: D-Bus
-        std::shared_ptr<CommandWindows> windows;         // default: the real windows
-        std::function<bool(const QUrl &)> openUrl;       // default: QDesktopServices
+        std::shared_ptr<FileManagerView> fileManager; // default: D-Bus
+        std::shared_ptr<CommandWindows> windows; // default: the real windows
+        std::function<bool(const QUrl &)> openUrl; // default: QDesktopServices
         // default: Dialogs::chooseDirectory (callback on the work pool)
         std::function<void(std::function<void(const Path &)>)> chooseDirectory;
         // default: Dialogs::chooseFiles for files and folders (callback on the work pool)
@@ -87,8 +87,8 @@ public:
 private:
     // Static: panels and alerts call back after the executor may have been replaced.
     static void copyInto(const QList<Path> &items, const Path &folder);
-    static void moveInto(const QList<Path> &items, const Path &folder,
-                         const EventSink &firingStore);
+    static void moveInto(
+        const QList<Path> &items, const Path &folder, const EventSink &firingStore);
     static void trash(const QList<Path> &items, const EventSink &firingStore);
     static void rename(const QList<Path> &items, QObject *parent, const EventSink &firingStore);
     static void copyPairs(const QList<QPair<Path, Path>> &pairs);

@@ -47,13 +47,13 @@ template <class Dialog, class Chosen>
 void begin(Dialog *dialog, Chosen chosen, std::function<void(QList<QByteArray>)> deliver)
 {
     QObject::connect(dialog, &QDialog::finished, dialog,
-                     [dialog, chosen, deliver = std::move(deliver)](int result) {
-                         if (result != QDialog::Accepted)
-                             return;
-                         QList<QByteArray> paths = chosen(dialog);
-                         if (!paths.isEmpty())
-                             deliver(std::move(paths));
-                     });
+        [dialog, chosen, deliver = std::move(deliver)](int result) {
+            if (result != QDialog::Accepted)
+                return;
+            QList<QByteArray> paths = chosen(dialog);
+            if (!paths.isEmpty())
+                deliver(std::move(paths));
+        });
     dialog->show();
 }
 
@@ -61,19 +61,19 @@ void begin(Dialog *dialog, Chosen chosen, std::function<void(QList<QByteArray>)>
 
 void Dialogs::chooseFile(bool allowDirectories, std::function<void(const Path &)> callback)
 {
-    auto deliver = [callback = std::move(callback)](QList<QByteArray> paths) {
-        callback(Path(paths.first()));
-    };
+    auto deliver = [callback = std::move(callback)](
+                       QList<QByteArray> paths) { callback(Path(paths.first())); };
     if (allowDirectories) {
-        begin(makePicker(kFilePanel, {false, true, true}),
-              [](ItemPickerDialog *d) { return d->selectedPaths(); }, deliver);
+        begin(
+            makePicker(kFilePanel, { false, true, true }),
+            [](ItemPickerDialog *d) { return d->selectedPaths(); }, deliver);
     } else {
         begin(makeFileDialog(kFilePanel, QFileDialog::ExistingFile), chosenPaths, deliver);
     }
 }
 
-void Dialogs::chooseFiles(bool allowDirectories, bool allowFiles,
-                          std::function<void(const QList<Path> &)> callback)
+void Dialogs::chooseFiles(
+    bool allowDirectories, bool allowFiles, std::function<void(const QList<Path> &)> callback)
 {
     runOnMainThread([allowDirectories, allowFiles, callback = std::move(callback)] {
         auto deliver = [callback](QList<QByteArray> chosen) {
@@ -85,8 +85,9 @@ void Dialogs::chooseFiles(bool allowDirectories, bool allowFiles,
         if (allowFiles && !allowDirectories) {
             begin(makeFileDialog(kFilesPanel, QFileDialog::ExistingFiles), chosenPaths, deliver);
         } else {
-            begin(makePicker(kFilesPanel, {true, allowFiles, allowDirectories}),
-                  [](ItemPickerDialog *d) { return d->selectedPaths(); }, deliver);
+            begin(
+                makePicker(kFilesPanel, { true, allowFiles, allowDirectories }),
+                [](ItemPickerDialog *d) { return d->selectedPaths(); }, deliver);
         }
     });
 }
@@ -95,10 +96,9 @@ void Dialogs::chooseDirectory(std::function<void(const Path &)> callback)
 {
     runOnMainThread([callback = std::move(callback)] {
         begin(makeFileDialog(kDirectoryPanel, QFileDialog::Directory), chosenPaths,
-              [callback](QList<QByteArray> chosen) {
-                  runInBackground(
-                      [callback, first = chosen.first()] { callback(Path(first)); });
-              });
+            [callback](QList<QByteArray> chosen) {
+                runInBackground([callback, first = chosen.first()] { callback(Path(first)); });
+            });
     });
 }
 

@@ -21,8 +21,8 @@ public:
     Dialogs() = delete;
 
     static void chooseFile(bool allowDirectories, std::function<void(const Path &)> callback);
-    static void chooseFiles(bool allowDirectories, bool allowFiles,
-                            std::function<void(const QList<Path> &)> callback);
+    static void chooseFiles(
+        bool allowDirectories, bool allowFiles, std::function<void(const QList<Path> &)> callback);
     static void chooseDirectory(std::function<void(const Path &)> callback);
 
     // Object names of the panels, for finding them among the top-level widgets.

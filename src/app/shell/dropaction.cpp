@@ -12,15 +12,22 @@ struct ActionInfo {
     const char *letter; // the built-in binding's characters; nullptr for none
 };
 constexpr ActionInfo kActions[] = {
-    {"info", "I"},    {"list", "L"},  {"rename", "R"},  {"move", "M"}, {"copy", "C"},
-    {"group", "G"},   {"alias", "A"}, {"similar", "S"}, {"ask", nullptr},
+    { "info", "I" },
+    { "list", "L" },
+    { "rename", "R" },
+    { "move", "M" },
+    { "copy", "C" },
+    { "group", "G" },
+    { "alias", "A" },
+    { "similar", "S" },
+    { "ask", nullptr },
 };
 } // namespace
 
 const std::array<DropAction, 9> &DropAction::allCases()
 {
-    static const std::array<DropAction, 9> all = {info,  list,  rename,  move, copy,
-                                                  group, alias, similar, ask};
+    static const std::array<DropAction, 9> all
+        = { info, list, rename, move, copy, group, alias, similar, ask };
     return all;
 }
 

@@ -19,7 +19,9 @@ class DropAction {
 public:
     enum Value { info, list, rename, move, copy, group, alias, similar, ask };
 
-    constexpr DropAction(Value value) : m_value(value) {}
+    constexpr DropAction(Value value)
+        : m_value(value)
+    { }
     constexpr operator Value() const { return m_value; }
 
     static const std::array<DropAction, 9> &allCases();

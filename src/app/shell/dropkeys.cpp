@@ -9,9 +9,9 @@
 namespace tarnwell {
 
 DropKeys::DropKeys(std::optional<QString> chars, std::optional<ModifierKeys> mods)
-    : characters(chars && chars->isEmpty() ? std::nullopt : std::move(chars)), modifiers(mods)
-{
-}
+    : characters(chars && chars->isEmpty() ? std::nullopt : std::move(chars))
+    , modifiers(mods)
+{ }
 
 QJsonObject DropKeys::toJson() const
 {
@@ -35,8 +35,8 @@ std::optional<DropKeys> DropKeys::fromJson(const QJsonObject &object)
         if (!m.isDouble())
             return std::nullopt;
         const double value = m.toDouble();
-        if (value != std::floor(value) || value < std::numeric_limits<int>::min() ||
-            value > std::numeric_limits<int>::max())
+        if (value != std::floor(value) || value < std::numeric_limits<int>::min()
+            || value > std::numeric_limits<int>::max())
             return std::nullopt;
         keys.modifiers = ModifierKeys::fromRawValue(static_cast<int>(value));
     }
@@ -59,11 +59,11 @@ std::optional<DropKeys> DropKeys::fromJsonBytes(const QByteArray &bytes)
 
 QString DropKeys::description() const
 {
-    return QStringLiteral("characters=") +
-           (characters ? QStringLiteral("[") + *characters + QStringLiteral("]")
-                       : QStringLiteral("none")) +
-           QStringLiteral(" modifiers=") +
-           (modifiers ? modifiers->description() : QStringLiteral("none"));
+    return QStringLiteral("characters=")
+        + (characters ? QStringLiteral("[") + *characters + QStringLiteral("]")
+                      : QStringLiteral("none"))
+        + QStringLiteral(" modifiers=")
+        + (modifiers ? modifiers->description() : QStringLiteral("none"));
 }
 
 } // namespace tarnwell

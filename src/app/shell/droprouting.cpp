@@ -7,8 +7,8 @@ namespace tarnwell {
 
 QString keyCombinationKey(const DropKeys &keys)
 {
-    return QStringLiteral("{") + QString::number(keys.modifiers ? keys.modifiers->rawValue() : 0) +
-           QStringLiteral("}") + keys.characters.value_or(QString());
+    return QStringLiteral("{") + QString::number(keys.modifiers ? keys.modifiers->rawValue() : 0)
+        + QStringLiteral("}") + keys.characters.value_or(QString());
 }
 
 namespace {
@@ -18,15 +18,15 @@ DropAction fallback(const UserDefaults &defaults, const Logger &log)
     const auto stored = defaults.string(QStringLiteral("dropAction"));
     const DropAction action = DropAction::fromRawValue(stored.value_or(QString()))
                                   .value_or(DropAction(DropAction::info));
-    log.debug(QStringLiteral("no alternate drop launch detected. using default action: ") +
-              action.rawValue());
+    log.debug(QStringLiteral("no alternate drop launch detected. using default action: ")
+        + action.rawValue());
     return action;
 }
 
 } // namespace
 
 DropAction routeDrop(const std::optional<QString> &characters, ModifierKeys modifiers,
-                     const UserDefaults &defaults, const Logger &log)
+    const UserDefaults &defaults, const Logger &log)
 {
     const DropKeys keys(characters, modifiers);
     log.debug(QStringLiteral("keyboard state: ") + keys.description());
@@ -43,8 +43,8 @@ DropAction routeDrop(const std::optional<QString> &characters, ModifierKeys modi
         log.debug(QStringLiteral("found default drop key setting: ") + action->rawValue());
         return *action;
     }
-    log.debug(QStringLiteral("no alternate action associated with keyboard state: ") +
-              keys.description());
+    log.debug(QStringLiteral("no alternate action associated with keyboard state: ")
+        + keys.description());
     return fallback(defaults, log);
 }
 

@@ -19,6 +19,6 @@ class UserDefaults;
 QString keyCombinationKey(const DropKeys &keys);
 
 DropAction routeDrop(const std::optional<QString> &characters, ModifierKeys modifiers,
-                     const UserDefaults &defaults, const Logger &log);
+    const UserDefaults &defaults, const Logger &log);
 
 } // namespace tarnwell

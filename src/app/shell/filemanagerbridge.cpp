@@ -20,12 +20,21 @@ constexpr int kReleaseTimeoutMs = 10000;
 // Command names (at most 15 bytes, as the kernel keeps them) of session shells and
 // session managers that may also claim the name; ending one would end the desktop.
 constexpr const char *kSessionShells[] = {
-    "gnome-shell", "gnome-session-b", "plasmashell", "kwin_x11",   "kwin_wayland",
-    "cinnamon",    "mutter",          "budgie-wm",   "xfce4-session", "mate-session",
-    "lxqt-session", "ksmserver",
+    "gnome-shell",
+    "gnome-session-b",
+    "plasmashell",
+    "kwin_x11",
+    "kwin_wayland",
+    "cinnamon",
+    "mutter",
+    "budgie-wm",
+    "xfce4-session",
+    "mate-session",
+    "lxqt-session",
+    "ksmserver",
 };
 
-Error refusal(const QString &why) { return Error{EPERM, why}; }
+Error refusal(const QString &why) { return Error { EPERM, why }; }
 
 class SessionFileManager final : public FileManagerBridge {
 public:
@@ -34,20 +43,21 @@ public:
         QDBusConnection bus = QDBusConnection::sessionBus();
         QDBusConnectionInterface *busInterface = bus.isConnected() ? bus.interface() : nullptr;
         if (!busInterface) {
-            done(Error{EIO, QStringLiteral("no session bus")});
+            done(Error { EIO, QStringLiteral("no session bus") });
             return;
         }
         const QDBusReply<uint> pid = busInterface->servicePid(kName);
         const QDBusReply<uint> uid = busInterface->serviceUid(kName);
         if (!pid.isValid() || !uid.isValid()) {
-            done(Error{ESRCH, QStringLiteral("no file manager on the session bus: %1")
-                                  .arg((pid.isValid() ? uid : pid).error().message())});
+            done(Error { ESRCH,
+                QStringLiteral("no file manager on the session bus: %1")
+                    .arg((pid.isValid() ? uid : pid).error().message()) });
             return;
         }
         const auto ownerPid = static_cast<pid_t>(pid.value());
         QFile comm(QStringLiteral("/proc/%1/comm").arg(ownerPid));
-        const QByteArray command =
-            comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray();
+        const QByteArray command
+            = comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray();
         if (auto allowed = mayTerminate(ownerPid, uid.value(), ::geteuid(), command); !allowed) {
             done(allowed.error());
             return;
@@ -57,8 +67,8 @@ public:
             return;
         }
         // Watch before signalling, so a quick exit is not missed.
-        auto *watcher =
-            new QDBusServiceWatcher(kName, bus, QDBusServiceWatcher::WatchForUnregistration);
+        auto *watcher
+            = new QDBusServiceWatcher(kName, bus, QDBusServiceWatcher::WatchForUnregistration);
         auto finished = std::make_shared<bool>(false);
         auto finish = [watcher, finished, done](Result<void> outcome) {
             if (*finished)
@@ -67,16 +77,17 @@ public:
             watcher->deleteLater();
             done(std::move(outcome));
         };
-        QObject::connect(watcher, &QDBusServiceWatcher::serviceUnregistered, watcher,
-                         [finish, busInterface] {
-                             const QDBusReply<void> started = busInterface->startService(kName);
-                             if (started.isValid())
-                                 finish({});
-                             else
-                                 finish(Error{EIO, started.error().message()});
-                         });
+        QObject::connect(
+            watcher, &QDBusServiceWatcher::serviceUnregistered, watcher, [finish, busInterface] {
+                const QDBusReply<void> started = busInterface->startService(kName);
+                if (started.isValid())
+                    finish({});
+                else
+                    finish(Error { EIO, started.error().message() });
+            });
         QTimer::singleShot(kReleaseTimeoutMs, watcher, [finish] {
-            finish(Error{ETIMEDOUT, QStringLiteral("the file manager did not leave the session bus")});
+            finish(Error {
+                ETIMEDOUT, QStringLiteral("the file manager did not leave the session bus") });
         });
         if (auto sent = signal(ownerPid); !sent)
             finish(sent);

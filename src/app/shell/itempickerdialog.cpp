@@ -20,9 +20,12 @@
 namespace tarnwell {
 
 ItemPickerDialog::ItemPickerDialog(const Options &options, QWidget *parent)
-    : QDialog(parent), m_options(options), m_model(new QFileSystemModel(this)),
-      m_view(new QTreeView(this)), m_location(new QLineEdit(this)),
-      m_buttons(new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel, this))
+    : QDialog(parent)
+    , m_options(options)
+    , m_model(new QFileSystemModel(this))
+    , m_view(new QTreeView(this))
+    , m_location(new QLineEdit(this))
+    , m_buttons(new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel, this))
 {
     setWindowTitle(tr("Open"));
     QDir::Filters filter = QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
@@ -78,7 +81,7 @@ ItemPickerDialog::ItemPickerDialog(const Options &options, QWidget *parent)
     });
     connect(m_view, &QTreeView::doubleClicked, this, &ItemPickerDialog::activate);
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &ItemPickerDialog::updateOpenButton);
+        &ItemPickerDialog::updateOpenButton);
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -112,7 +115,7 @@ QList<QByteArray> ItemPickerDialog::selectedPaths() const
     QModelIndexList rows = m_view->selectionModel()->selectedRows(0);
     // The view's order, not the order of clicking (the model itself is sorted).
     std::sort(rows.begin(), rows.end(),
-              [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+        [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
     QList<QByteArray> paths;
     for (const QModelIndex &index : rows)
         paths << QFile::encodeName(m_model->filePath(index));
@@ -122,10 +125,10 @@ QList<QByteArray> ItemPickerDialog::selectedPaths() const
 void ItemPickerDialog::updateOpenButton()
 {
     const QModelIndexList rows = m_view->selectionModel()->selectedRows(0);
-    const bool allowed =
-        !rows.isEmpty() && std::all_of(rows.begin(), rows.end(), [this](const QModelIndex &i) {
-            return m_model->isDir(i) ? m_options.allowDirectories : m_options.allowFiles;
-        });
+    const bool allowed
+        = !rows.isEmpty() && std::all_of(rows.begin(), rows.end(), [this](const QModelIndex &i) {
+              return m_model->isDir(i) ? m_options.allowDirectories : m_options.allowFiles;
+          });
     m_buttons->button(QDialogButtonBox::Open)->setEnabled(allowed);
 }
 

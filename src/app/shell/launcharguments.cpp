@@ -29,8 +29,8 @@ bool looksLikeUri(const QByteArray &argument)
 
 } // namespace
 
-QList<QByteArray> launchItemPaths(const QList<QByteArray> &arguments,
-                                  const QByteArray &workingFolder)
+QList<QByteArray> launchItemPaths(
+    const QList<QByteArray> &arguments, const QByteArray &workingFolder)
 {
     QList<QByteArray> paths;
     for (const QByteArray &argument : arguments) {
@@ -39,15 +39,15 @@ QList<QByteArray> launchItemPaths(const QList<QByteArray> &arguments,
         if (looksLikeUri(argument)) {
             const QUrl url = QUrl::fromEncoded(argument, QUrl::StrictMode);
             const QString host = url.host();
-            if (!url.isValid() || !url.isLocalFile() ||
-                (!host.isEmpty() && host != QLatin1String("localhost"))) {
-                TW_LOG_WARNING("skipping an item that is not a local file. argument=[{}]",
-                               argument);
+            if (!url.isValid() || !url.isLocalFile()
+                || (!host.isEmpty() && host != QLatin1String("localhost"))) {
+                TW_LOG_WARNING(
+                    "skipping an item that is not a local file. argument=[{}]", argument);
                 continue;
             }
             // The percent-decoded bytes, whatever their encoding.
-            const QByteArray bytes =
-                QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+            const QByteArray bytes
+                = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
             if (bytes.isEmpty() || bytes.contains('\0')) {
                 TW_LOG_WARNING("skipping an unusable file address. argument=[{}]", argument);
                 continue;

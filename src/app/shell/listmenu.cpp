@@ -102,17 +102,20 @@ QString loginName()
 
 bool isNetworkFileSystem(const QByteArray &type)
 {
-    static const QList<QByteArray> kTypes{ "nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs",
-                                           "sshfs", "davfs", "fuse.davfs2" };
+    static const QList<QByteArray> kTypes { "nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs",
+        "sshfs", "davfs", "fuse.davfs2" };
     return kTypes.contains(type);
 }
 
 } // namespace
 
-ListMenu::ListMenu(QObject *parent) : ListMenu(Environment{}, parent) {}
+ListMenu::ListMenu(QObject *parent)
+    : ListMenu(Environment {}, parent)
+{ }
 
 ListMenu::ListMenu(Environment environment, QObject *parent)
-    : QObject(parent), m_environment(std::move(environment))
+    : QObject(parent)
+    , m_environment(std::move(environment))
 {
     if (!m_environment.volumes)
         m_environment.volumes = &ListMenu::mountedVolumes;
@@ -145,14 +148,14 @@ std::vector<ListMenu::Volume> ListMenu::mountedVolumes()
         const QString name = fileSystem->volumeName(path).value_or(
             root == QLatin1String("/") ? root : QFileInfo(root).fileName());
         const bool removable = root.startsWith(QLatin1String("/media/"))
-                               || root.startsWith(QLatin1String("/run/media/"));
+            || root.startsWith(QLatin1String("/run/media/"));
         QStyle *style = QApplication::style();
         const QIcon icon = network
-            ? QIcon::fromTheme(QStringLiteral("folder-remote"),
-                               style->standardIcon(QStyle::SP_DriveNetIcon))
+            ? QIcon::fromTheme(
+                QStringLiteral("folder-remote"), style->standardIcon(QStyle::SP_DriveNetIcon))
             : QIcon::fromTheme(removable ? QStringLiteral("drive-removable-media")
                                          : QStringLiteral("drive-harddisk"),
-                               style->standardIcon(QStyle::SP_DriveHDIcon));
+                style->standardIcon(QStyle::SP_DriveHDIcon));
         volumes.push_back({ path, name, icon });
     }
     return volumes;
@@ -196,8 +199,8 @@ void ListMenu::removeFromFrontWindow()
         window->core().fire(listwindow::RemoveSelectedItems(false));
 }
 
-QAction *ListMenu::addPlace(QMenu *menu, const QString &title, const QVariant &paths,
-                            const QIcon &icon)
+QAction *ListMenu::addPlace(
+    QMenu *menu, const QString &title, const QVariant &paths, const QIcon &icon)
 {
     QAction *item = menu->addAction(icon, title);
     item->setData(paths);
@@ -229,7 +232,7 @@ void ListMenu::menuWillOpen(QMenu *menu)
     auto *homeMenu = new QMenu(menu);
     QList<QAction *> subfolders;
     if (fileSystem->isDirectory(home)) {
-        for (const Path &entry : fileSystem->contentsOf(home).value_or(std::vector<Path>{})) {
+        for (const Path &entry : fileSystem->contentsOf(home).value_or(std::vector<Path> {})) {
             if (entry.name().startsWith('.') || !fileSystem->isDirectory(entry))
                 continue;
             auto *item = new QAction(entry.displayName(), homeMenu);
@@ -240,8 +243,8 @@ void ListMenu::menuWillOpen(QMenu *menu)
     }
     sortByTitle(subfolders);
     homeMenu->addActions(subfolders);
-    QAction *homeItem = addPlace(menu, loginName(), RepresentedPaths::path(home),
-                                 menuIcon(pathIcon(home)));
+    QAction *homeItem
+        = addPlace(menu, loginName(), RepresentedPaths::path(home), menuIcon(pathIcon(home)));
     homeItem->setMenu(homeMenu);
     menu->addSeparator();
 
@@ -252,46 +255,47 @@ void ListMenu::menuWillOpen(QMenu *menu)
     const QByteArray cacheHome = xdgFolder("XDG_CACHE_HOME", "/.cache");
     const QByteArray stateHome = xdgFolder("XDG_STATE_HOME", "/.local/state");
     // The data folders of the user, the local installation and the system.
-    const QList<Path> libraries = paths({ dataHome, root + "/usr/local/share", root + "/usr/share" });
+    const QList<Path> libraries
+        = paths({ dataHome, root + "/usr/local/share", root + "/usr/share" });
     const QList<Path> logCandidates = paths({ stateHome, root + "/var/log" });
 
     addPlace(menu, localized("Application Support"),
-             RepresentedPaths::list(paths({ dataHome, root + "/usr/share" })), folderImage);
-    addPlace(menu, localized("Caches"), RepresentedPaths::list(paths({ cacheHome, root + "/var/cache" })),
-             folderImage);
+        RepresentedPaths::list(paths({ dataHome, root + "/usr/share" })), folderImage);
+    addPlace(menu, localized("Caches"),
+        RepresentedPaths::list(paths({ cacheHome, root + "/var/cache" })), folderImage);
     addPlace(menu, localized("Contextual Menu Items"), RepresentedPaths::function([libraries] {
-                 return existing(appended(libraries, "file-manager/actions"));
-             }),
-             folderImage);
-    addPlace(menu, localized("Fonts"), RepresentedPaths::list(existing(appended(libraries, "fonts"))),
-             folderImage);
+        return existing(appended(libraries, "file-manager/actions"));
+    }),
+        folderImage);
+    addPlace(menu, localized("Fonts"),
+        RepresentedPaths::list(existing(appended(libraries, "fonts"))), folderImage);
     addPlace(menu, localized("Library"), RepresentedPaths::list(libraries),
-             iconOfFirst(libraries, folderImage));
+        iconOfFirst(libraries, folderImage));
     addPlace(menu, localized("Logs"), RepresentedPaths::list(existing(logCandidates)), folderImage);
     const QList<Path> panes = appended(libraries, "applications");
     addPlace(menu, localized("Preference Panes"), RepresentedPaths::list(panes),
-             iconOfFirst(panes, folderImage));
+        iconOfFirst(panes, folderImage));
     const QList<Path> settings = paths({ configHome, root + "/etc/xdg" });
     addPlace(menu, localized("Preferences"), RepresentedPaths::list(existing(settings)),
-             iconOfFirst(settings, folderImage));
+        iconOfFirst(settings, folderImage));
     QList<Path> trashed;
     for (const QByteArray &trash : trash::userTrashFolders()) {
         const Path items = folderPath(trash + "/files");
-        const auto listing = fileSystem->isDirectory(items) ? fileSystem->contentsOf(items)
-                                                            : std::nullopt;
+        const auto listing
+            = fileSystem->isDirectory(items) ? fileSystem->contentsOf(items) : std::nullopt;
         if (listing)
             trashed.append(QList<Path>(listing->begin(), listing->end()));
         else
             trashed << items;
     }
     addPlace(menu, localized("Trash Folders"), RepresentedPaths::list(trashed),
-             menuIcon(QIcon::fromTheme(QStringLiteral("user-trash-full"),
-                                       QApplication::style()->standardIcon(QStyle::SP_TrashIcon))));
+        menuIcon(QIcon::fromTheme(QStringLiteral("user-trash-full"),
+            QApplication::style()->standardIcon(QStyle::SP_TrashIcon))));
     menu->addSeparator();
     addPlace(menu, localized("Crash Reports"),
-             RepresentedPaths::list(existing(
-                 paths({ root + "/var/crash", root + "/var/lib/systemd/coredump" }))),
-             folderImage);
+        RepresentedPaths::list(
+            existing(paths({ root + "/var/crash", root + "/var/lib/systemd/coredump" }))),
+        folderImage);
 
     for (QAction *item : menu->actions()) {
         if (!item->isSeparator() && !item->menu())
@@ -306,8 +310,8 @@ void ListMenu::vistrelItemSelected(QAction *sender)
     if (!represented) {
         const QString title = sender ? sender->text() : QString();
         TW_LOG_WARNING("vis trel item had no represented object. title={}", title);
-        analytics::trackEvent(QStringLiteral("Vistrel Item with no paths"),
-                              { { QStringLiteral("title"), title } });
+        analytics::trackEvent(
+            QStringLiteral("Vistrel Item with no paths"), { { QStringLiteral("title"), title } });
         return;
     }
     QList<Path> chosen;

@@ -22,7 +22,7 @@ namespace {
 QPointer<QObject> g_owner;
 
 QAction *makeAction(QObject *owner, const char *objectName, const QString &title,
-                    QKeySequence::StandardKey shortcut)
+    QKeySequence::StandardKey shortcut)
 {
     auto *action = new QAction(title, owner);
     action->setObjectName(QLatin1String(objectName));
@@ -32,8 +32,8 @@ QAction *makeAction(QObject *owner, const char *objectName, const QString &title
 
 void fireOnTrigger(QAction *action, MenuCommand command)
 {
-    QObject::connect(action, &QAction::triggered, action,
-                     [command = std::move(command)] { command.execute(); });
+    QObject::connect(
+        action, &QAction::triggered, action, [command = std::move(command)] { command.execute(); });
 }
 
 void addItem(QMenu *menu, const char *objectName)
@@ -47,21 +47,20 @@ void createListActions(QObject *owner)
     auto *list = new ListMenu(owner);
     list->setObjectName(QStringLiteral("listMenu"));
     QObject::connect(makeAction(owner, MainMenu::kNewListItem,
-                                QApplication::translate("MainMenu", "&New List"), QKeySequence::New),
-                     &QAction::triggered, list, &ListMenu::newListWindow);
+                         QApplication::translate("MainMenu", "&New List"), QKeySequence::New),
+        &QAction::triggered, list, &ListMenu::newListWindow);
     // Opening a saved list is not offered: the item stays disabled.
     makeAction(owner, MainMenu::kOpenListItem, localized("Open List..."), QKeySequence::UnknownKey)
         ->setEnabled(false);
-    QObject::connect(makeAction(owner, MainMenu::kAddToListItem,
-                                QApplication::translate("MainMenu", "&Add Items to List…"),
-                                QKeySequence::UnknownKey),
-                     &QAction::triggered, list, &ListMenu::addToFrontWindow);
-    QObject::connect(makeAction(owner, MainMenu::kRemoveFromListItem,
-                                QApplication::translate("MainMenu", "&Remove from List"),
-                                QKeySequence::UnknownKey),
-                     &QAction::triggered, list, &ListMenu::removeFromFrontWindow);
+    QObject::connect(
+        makeAction(owner, MainMenu::kAddToListItem,
+            QApplication::translate("MainMenu", "&Add Items to List…"), QKeySequence::UnknownKey),
+        &QAction::triggered, list, &ListMenu::addToFrontWindow);
+    QObject::connect(
+        makeAction(owner, MainMenu::kRemoveFromListItem,
+            QApplication::translate("MainMenu", "&Remove from List"), QKeySequence::UnknownKey),
+        &QAction::triggered, list, &ListMenu::removeFromFrontWindow);
 }
-
 
 void populateListMenu(QMenuBar *bar)
 {
@@ -74,8 +73,8 @@ void populateListMenu(QMenuBar *bar)
     addItem(list, MainMenu::kOpenListItem);
     QMenu *places = list->addMenu(QApplication::translate("MainMenu", "&Places"));
     places->setObjectName(QLatin1String(ListMenu::kVistrelIdentifier));
-    QObject::connect(places, &QMenu::aboutToShow, target,
-                     [target, places] { target->menuWillOpen(places); });
+    QObject::connect(
+        places, &QMenu::aboutToShow, target, [target, places] { target->menuWillOpen(places); });
     list->addSeparator();
     addItem(list, MainMenu::kAddToListItem);
     addItem(list, MainMenu::kRemoveFromListItem);
@@ -89,55 +88,55 @@ void MainMenu::createActions(QObject *owner)
     if (g_owner)
         return;
     g_owner = owner;
-    QAction *close = makeAction(owner, kCloseItem, QApplication::translate("MainMenu", "&Close"),
-                                QKeySequence::Close);
-    QAction *quit = makeAction(owner, kQuitItem, QApplication::translate("MainMenu", "&Quit"),
-                               QKeySequence::Quit);
+    QAction *close = makeAction(
+        owner, kCloseItem, QApplication::translate("MainMenu", "&Close"), QKeySequence::Close);
+    QAction *quit = makeAction(
+        owner, kQuitItem, QApplication::translate("MainMenu", "&Quit"), QKeySequence::Quit);
     quit->setMenuRole(QAction::QuitRole);
     // The preferences window and a rename dialog of its own carry no menu bar; their keys
     // close or quit like everywhere else.
-    for (QAction *item : {close, quit})
+    for (QAction *item : { close, quit })
         item->setShortcutContext(Qt::ApplicationShortcut);
     // With every window closed the application ends by itself, but only once the file work
     // under way (which holds it open) is done: quitting under a copy would leave it half made.
     QObject::connect(quit, &QAction::triggered, qApp, &QApplication::closeAllWindows);
 
-    fireOnTrigger(makeAction(owner, kFileInfoItem, QApplication::translate("MainMenu", "Get &Info…"),
-                             QKeySequence::UnknownKey),
-                  MenuCommand::fileInfo());
+    fireOnTrigger(makeAction(owner, kFileInfoItem,
+                      QApplication::translate("MainMenu", "Get &Info…"), QKeySequence::UnknownKey),
+        MenuCommand::fileInfo());
     fireOnTrigger(makeAction(owner, kFinderInfoItem,
-                             QApplication::translate("MainMenu", "File Manager P&roperties…"),
-                             QKeySequence::UnknownKey),
-                  MenuCommand::finderInfo());
+                      QApplication::translate("MainMenu", "File Manager P&roperties…"),
+                      QKeySequence::UnknownKey),
+        MenuCommand::finderInfo());
     QAction *preferences = makeAction(owner, kPreferencesItem,
-                                      QApplication::translate("MainMenu", "&Preferences…"),
-                                      QKeySequence::Preferences);
+        QApplication::translate("MainMenu", "&Preferences…"), QKeySequence::Preferences);
     preferences->setMenuRole(QAction::PreferencesRole);
     fireOnTrigger(preferences, MenuCommand::preferences());
 
     QObject::connect(makeAction(owner, kFindItem, QApplication::translate("MainMenu", "&Find…"),
-                                QKeySequence::Find),
-                     &QAction::triggered, owner, [] {
-                         if (ApplicationStore *store = applicationStore())
-                             store->fire(GlobalCommands<GlobalState>::showSearch());
-                     });
+                         QKeySequence::Find),
+        &QAction::triggered, owner, [] {
+            if (ApplicationStore *store = applicationStore())
+                store->fire(GlobalCommands<GlobalState>::showSearch());
+        });
 
     auto *cleaning = new CleaningActions(owner);
     cleaning->setObjectName(QStringLiteral("cleaningActions"));
-    QObject::connect(makeAction(owner, kEmptyTrashItem,
-                                QApplication::translate("MainMenu", "&Empty Trash…"),
-                                QKeySequence::UnknownKey),
-                     &QAction::triggered, cleaning, &CleaningActions::emptyTrash);
+    QObject::connect(
+        makeAction(owner, kEmptyTrashItem, QApplication::translate("MainMenu", "&Empty Trash…"),
+            QKeySequence::UnknownKey),
+        &QAction::triggered, cleaning, &CleaningActions::emptyTrash);
     for (const auto &[name, title] :
-         {std::pair{kRelaunchFinderItem, QApplication::translate("MainMenu", "&Relaunch File Manager")},
-          std::pair{kQuitFinderItem, QApplication::translate("MainMenu", "&Quit File Manager")}}) {
+        { std::pair {
+              kRelaunchFinderItem, QApplication::translate("MainMenu", "&Relaunch File Manager") },
+            std::pair {
+                kQuitFinderItem, QApplication::translate("MainMenu", "&Quit File Manager") } }) {
         QAction *item = makeAction(owner, name, title, QKeySequence::UnknownKey);
-        QObject::connect(item, &QAction::triggered, cleaning,
-                         [cleaning, item] { cleaning->killFinder(item); });
+        QObject::connect(
+            item, &QAction::triggered, cleaning, [cleaning, item] { cleaning->killFinder(item); });
     }
     createListActions(owner);
 }
-
 
 ListMenu *MainMenu::listMenu()
 {
@@ -150,8 +149,8 @@ CleaningActions *MainMenu::cleaningActions()
 {
     if (!g_owner)
         return nullptr;
-    return g_owner->findChild<CleaningActions *>(QStringLiteral("cleaningActions"),
-                                                 Qt::FindDirectChildrenOnly);
+    return g_owner->findChild<CleaningActions *>(
+        QStringLiteral("cleaningActions"), Qt::FindDirectChildrenOnly);
 }
 
 QAction *MainMenu::action(const QString &objectName)

@@ -33,7 +33,9 @@ public:
 
 private:
     explicit MenuCommand(Case kind, std::optional<QList<Path>> items = std::nullopt)
-        : m_kind(kind), m_items(std::move(items)) {}
+        : m_kind(kind)
+        , m_items(std::move(items))
+    { }
 
     Case m_kind;
     std::optional<QList<Path>> m_items;

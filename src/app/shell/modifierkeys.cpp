@@ -12,10 +12,10 @@ struct Mapping {
 };
 // In iteration order.
 constexpr Mapping kMappings[] = {
-    {ModifierKeys::option, Qt::AltModifier, "option"},
-    {ModifierKeys::control, Qt::MetaModifier, "control"},
-    {ModifierKeys::command, Qt::ControlModifier, "command"},
-    {ModifierKeys::shift, Qt::ShiftModifier, "shift"},
+    { ModifierKeys::option, Qt::AltModifier, "option" },
+    { ModifierKeys::control, Qt::MetaModifier, "control" },
+    { ModifierKeys::command, Qt::ControlModifier, "command" },
+    { ModifierKeys::shift, Qt::ShiftModifier, "shift" },
 };
 } // namespace
 

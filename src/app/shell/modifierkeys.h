@@ -16,7 +16,9 @@ public:
     enum Flag : int { command = 1, option = 2, shift = 4, control = 8 };
 
     constexpr ModifierKeys() = default;
-    constexpr ModifierKeys(Flag flag) : m_raw(flag) {}
+    constexpr ModifierKeys(Flag flag)
+        : m_raw(flag)
+    { }
     // Bits as read from a setting are kept as they are.
     static constexpr ModifierKeys fromRawValue(int raw)
     {

@@ -9,16 +9,16 @@ namespace tarnwell {
 
 QIcon folderIcon()
 {
-    return QIcon::fromTheme(QStringLiteral("folder"),
-                            QApplication::style()->standardIcon(QStyle::SP_DirIcon));
+    return QIcon::fromTheme(
+        QStringLiteral("folder"), QApplication::style()->standardIcon(QStyle::SP_DirIcon));
 }
 
 QIcon pathIcon(const Path &path)
 {
     const auto &fileSystem = path.fileSystem();
     const bool folder = fileSystem && fileSystem->isDirectory(path);
-    const QIcon fallback = folder ? folderIcon()
-                                  : QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    const QIcon fallback
+        = folder ? folderIcon() : QApplication::style()->standardIcon(QStyle::SP_FileIcon);
     const auto finder = fileSystem ? fileSystem->finderAttributes(path) : nullptr;
     const QString name = finder ? finder->iconName() : QString();
     return name.isEmpty() ? fallback : QIcon::fromTheme(name, fallback);

@@ -11,7 +11,7 @@
 namespace tarnwell {
 
 // The size of the icons in menus.
-inline constexpr QSize kMenuIconSize{16, 16};
+inline constexpr QSize kMenuIconSize { 16, 16 };
 
 QIcon pathIcon(const Path &path);
 // The theme's folder icon, else the style's.

@@ -6,22 +6,23 @@ namespace tarnwell {
 
 QVariant RepresentedPaths::path(const Path &path)
 {
-    return QVariant::fromValue(RepresentedPaths{Kind::path, {path}, {}});
+    return QVariant::fromValue(RepresentedPaths { Kind::path, { path }, {} });
 }
 
 QVariant RepresentedPaths::list(const QList<Path> &paths)
 {
-    return QVariant::fromValue(RepresentedPaths{Kind::list, paths, {}});
+    return QVariant::fromValue(RepresentedPaths { Kind::list, paths, {} });
 }
 
 QVariant RepresentedPaths::function(std::function<QList<Path>()> compute)
 {
-    return QVariant::fromValue(RepresentedPaths{Kind::function, {}, std::move(compute)});
+    return QVariant::fromValue(RepresentedPaths { Kind::function, {}, std::move(compute) });
 }
 
 std::optional<RepresentedPaths> RepresentedPaths::of(const QVariant &data)
 {
-    if (!data.canConvert<RepresentedPaths>() || data.metaType() != QMetaType::fromType<RepresentedPaths>())
+    if (!data.canConvert<RepresentedPaths>()
+        || data.metaType() != QMetaType::fromType<RepresentedPaths>())
         return std::nullopt;
     RepresentedPaths paths = data.value<RepresentedPaths>();
     if (paths.kind == Kind::path && paths.paths.size() != 1)

@@ -20,8 +20,8 @@ struct RepresentedPaths {
     enum class Kind { path, list, function };
 
     Kind kind = Kind::list;
-    QList<Path> paths;                       // one entry for `path`
-    std::function<QList<Path>()> compute;    // for `function`
+    QList<Path> paths; // one entry for `path`
+    std::function<QList<Path>()> compute; // for `function`
 
     static QVariant path(const Path &path);
     static QVariant list(const QList<Path> &paths);

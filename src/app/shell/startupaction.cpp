@@ -6,7 +6,7 @@
 namespace tarnwell {
 
 namespace {
-constexpr const char *kNames[] = {"none", "newList", "find"};
+constexpr const char *kNames[] = { "none", "newList", "find" };
 }
 
 std::optional<StartupAction> StartupAction::fromRawValue(const QString &rawValue)
@@ -26,8 +26,8 @@ void StartupAction::execute(ApplicationStore *store) const
     if (m_value == none)
         return;
     if (!store) {
-        TW_LOG_ERROR("no application store to carry out the start-up action. action={}",
-                     rawValue());
+        TW_LOG_ERROR(
+            "no application store to carry out the start-up action. action={}", rawValue());
         return;
     }
     if (m_value == newList)

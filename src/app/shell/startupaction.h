@@ -15,7 +15,9 @@ class StartupAction {
 public:
     enum Value { none, newList, find };
 
-    constexpr StartupAction(Value value) : m_value(value) {}
+    constexpr StartupAction(Value value)
+        : m_value(value)
+    { }
     constexpr operator Value() const { return m_value; }
 
     static std::optional<StartupAction> fromRawValue(const QString &rawValue);

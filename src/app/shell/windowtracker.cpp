@@ -10,7 +10,8 @@ namespace {
 constexpr const char *kControllerProperty = "tarnwellWindowController";
 }
 
-WindowTracker::WindowTracker(QObject *parent) : QObject(parent)
+WindowTracker::WindowTracker(QObject *parent)
+    : QObject(parent)
 {
     qApp->installEventFilter(this);
 }

@@ -29,8 +29,7 @@ public:
 
     // The controller of the front-most window whose controller's class is exactly T (not a
     // subclass of it); null when there is none.
-    template <class T>
-    T *frontController() const
+    template <class T> T *frontController() const
     {
         for (QWidget *window : windowsFrontToBack()) {
             QObject *candidate = controller(window);

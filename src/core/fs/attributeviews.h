@@ -50,13 +50,13 @@ public:
 
 class AppleAttributeView : public virtual FileAttributeView {
 public:
-    virtual std::optional<QString> comments() const = 0;  // disk
-    virtual bool isStationary() const = 0;                // disk
+    virtual std::optional<QString> comments() const = 0; // disk
+    virtual bool isStationary() const = 0; // disk
     // The freedesktop icon name of the item's kind, for the UI to resolve.
     virtual QString iconName() const = 0;
     virtual std::optional<QString> creatorCode() const = 0;
     virtual std::optional<QString> typeCode() const = 0;
-    virtual QSet<FinderTag> tags() const = 0;             // disk (label list)
+    virtual QSet<FinderTag> tags() const = 0; // disk (label list)
     virtual std::optional<QString> kind() const = 0;
     virtual bool isLocked() const = 0;
     virtual bool isNameLocked() const = 0;
@@ -72,7 +72,6 @@ public:
 
 class FullAttributeView : public AppleAttributeView,
                           public BasicAttributeView,
-                          public PosixFileAttributeView {
-};
+                          public PosixFileAttributeView { };
 
 } // namespace tarnwell

@@ -14,8 +14,7 @@ namespace tarnwell::bytereader {
 
 namespace detail {
 
-template <typename Int>
-Int read(QByteArrayView data, bool useBigEndian)
+template <typename Int> Int read(QByteArrayView data, bool useBigEndian)
 {
     using Unsigned = std::make_unsigned_t<Int>;
     constexpr qsizetype kWidth = sizeof(Int);

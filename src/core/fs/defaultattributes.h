@@ -27,14 +27,14 @@ struct ItemRecord {
     uint64_t device = 0;
     uint64_t inode = 0;
     int64_t size = 0;
-    int64_t allocated = 0;  // blocks * 512
+    int64_t allocated = 0; // blocks * 512
     Timestamp accessed;
     Timestamp modified;
-    std::optional<Timestamp> created;  // when the file system reports a birth time
+    std::optional<Timestamp> created; // when the file system reports a birth time
     bool immutable = false;
-    std::optional<FinderInfo> finderInfo;  // the item's own record, when it has one
-    int64_t resourceForkSize = 0;          // regular files only; 0 without a fork
-    QByteArray name;                       // last path component
+    std::optional<FinderInfo> finderInfo; // the item's own record, when it has one
+    int64_t resourceForkSize = 0; // regular files only; 0 without a fork
+    QByteArray name; // last path component
 
     // None when the item cannot be read (it is missing, or its folder cannot be searched).
     static std::optional<ItemRecord> read(const Path &path);
@@ -50,7 +50,7 @@ struct ItemRecord {
 // The kind of an item as the MIME database names it: by the name's extension for files
 // (the content is never read, so the access date stays), inode/* types for the others.
 struct ItemKind {
-    QString description;  // "Unrecognized File Type" when nothing matches
+    QString description; // "Unrecognized File Type" when nothing matches
     QString iconName;
     static ItemKind of(const ItemRecord &record);
 };
@@ -91,7 +91,10 @@ public:
     // The account names at the time of the snapshot; "????" when they have none.
     QString owner() const override { return m_owner; }
     QString group() const override { return m_group; }
-    FilePermissions permissions() const override { return FilePermissions::fromMode(m_record.mode); }
+    FilePermissions permissions() const override
+    {
+        return FilePermissions::fromMode(m_record.mode);
+    }
 
 private:
     Path m_path;
@@ -121,7 +124,10 @@ public:
     std::optional<QString> kind() const override { return ItemKind::of(m_record).description; }
     bool isLocked() const override { return m_record.immutable; }
     // The Finder's name-lock flag, which the Finder update writes too.
-    bool isNameLocked() const override { return (m_record.finderFlags() & FinderInfo::kNameLocked) != 0; }
+    bool isNameLocked() const override
+    {
+        return (m_record.finderFlags() & FinderInfo::kNameLocked) != 0;
+    }
     bool isAlias() const override;
     bool isPackage() const override { return m_record.isPackage(); }
     std::optional<Timestamp> lastBackupDate() const override { return std::nullopt; }
@@ -140,8 +146,8 @@ private:
 class AllAttributesView final : public FullAttributeView {
 public:
     AllAttributesView(std::shared_ptr<const BasicAttributeView> basic,
-                      std::shared_ptr<const PosixFileAttributeView> posix,
-                      std::shared_ptr<const AppleAttributeView> finder);
+        std::shared_ptr<const PosixFileAttributeView> posix,
+        std::shared_ptr<const AppleAttributeView> finder);
 
     const Path &path() const override { return m_basic->path(); }
 

@@ -62,7 +62,8 @@ void DefaultFileSystem::createDirectory(const Path &path)
         if (err == EEXIST && ::stat(prefix.constData(), &st) == 0 && S_ISDIR(st.st_mode))
             continue;
         // A file in the middle of the path is not a folder to go through.
-        throw FileSystemError(Error::fromErrno(err == EEXIST && end < bytes.size() ? ENOTDIR : err));
+        throw FileSystemError(
+            Error::fromErrno(err == EEXIST && end < bytes.size() ? ENOTDIR : err));
     }
 }
 
@@ -97,7 +98,8 @@ std::optional<std::vector<Path>> DefaultFileSystem::contentsOf(const Path &direc
     std::vector<Path> children;
     int err = 0;
     if (std::unique_ptr<DIR, DirCloser> dir(::opendir(directory.c_str())); dir) {
-        const QByteArray prefix = directory.isRoot() ? directory.native() : directory.native() + '/';
+        const QByteArray prefix
+            = directory.isRoot() ? directory.native() : directory.native() + '/';
         for (;;) {
             errno = 0;
             const struct dirent *entry = ::readdir(dir.get());

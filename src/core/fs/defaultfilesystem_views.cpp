@@ -79,7 +79,7 @@ const QString kUnknownName = QStringLiteral("????");
 
 std::optional<ItemRecord> ItemRecord::read(const Path &path)
 {
-    struct statx sx {};
+    struct statx sx { };
     if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &sx)
         != 0)
         return std::nullopt;
@@ -126,13 +126,13 @@ ItemKind ItemKind::of(const ItemRecord &record)
     const QMimeDatabase db;
     auto named = [&](const char *type) {
         const QMimeType mime = db.mimeTypeForName(QString::fromLatin1(type));
-        return ItemKind{mime.comment(), mime.iconName()};
+        return ItemKind { mime.comment(), mime.iconName() };
     };
     const QString fileName = QFile::decodeName(record.name);
     if (record.isPackage()) {
         const QMimeType mime = db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
         if (!mime.isDefault())
-            return ItemKind{mime.comment(), mime.iconName()};
+            return ItemKind { mime.comment(), mime.iconName() };
     }
     if (record.isDirectory())
         return named("inode/directory");
@@ -148,16 +148,16 @@ ItemKind ItemKind::of(const ItemRecord &record)
         return named("inode/blockdevice");
     const QMimeType mime = db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
     if (mime.isDefault() || !mime.isValid())
-        return ItemKind{QStringLiteral("Unrecognized File Type"), mime.iconName()};
-    return ItemKind{mime.comment(), mime.iconName()};
+        return ItemKind { QStringLiteral("Unrecognized File Type"), mime.iconName() };
+    return ItemKind { mime.comment(), mime.iconName() };
 }
 
 // ---- DefaultBasicAttributes ---------------------------------------------------------------
 
 DefaultBasicAttributes::DefaultBasicAttributes(Path path, ItemRecord record)
-    : m_path(std::move(path)), m_record(std::move(record))
-{
-}
+    : m_path(std::move(path))
+    , m_record(std::move(record))
+{ }
 
 std::shared_ptr<const DefaultBasicAttributes> DefaultBasicAttributes::make(const Path &path)
 {
@@ -180,21 +180,24 @@ bool DefaultBasicAttributes::isExtensionHidden() const
 FileSize DefaultBasicAttributes::totalSize() const
 {
     if (m_record.isRegularFile())
-        return {m_record.size + m_record.resourceForkSize,
-                m_record.allocated + m_record.resourceForkSize};
+        return { m_record.size + m_record.resourceForkSize,
+            m_record.allocated + m_record.resourceForkSize };
     if (!m_record.isDirectory())
         return FileSize::unknown();
     const FolderTotals totals = FolderSize::measure(m_path.native());
-    return {totals.size, totals.size};
+    return { totals.size, totals.size };
 }
 
 // ---- DefaultPosixAttributes ---------------------------------------------------------------
 
 DefaultPosixAttributes::DefaultPosixAttributes(Path path, ItemRecord record)
-    : m_path(std::move(path)), m_record(std::move(record))
+    : m_path(std::move(path))
+    , m_record(std::move(record))
 {
-    m_owner = accountName<::passwd>(m_record.uid, &::getpwuid_r, &::passwd::pw_name).value_or(kUnknownName);
-    m_group = accountName<::group>(m_record.gid, &::getgrgid_r, &::group::gr_name).value_or(kUnknownName);
+    m_owner = accountName<::passwd>(m_record.uid, &::getpwuid_r, &::passwd::pw_name)
+                  .value_or(kUnknownName);
+    m_group = accountName<::group>(m_record.gid, &::getgrgid_r, &::group::gr_name)
+                  .value_or(kUnknownName);
 }
 
 std::shared_ptr<const DefaultPosixAttributes> DefaultPosixAttributes::make(const Path &path)
@@ -208,9 +211,10 @@ std::shared_ptr<const DefaultPosixAttributes> DefaultPosixAttributes::make(const
 // ---- DefaultAppleAttributes ---------------------------------------------------------------
 
 DefaultAppleAttributes::DefaultAppleAttributes(Path path, ItemRecord record, QStringList tagNames)
-    : m_path(std::move(path)), m_record(std::move(record)), m_tagNames(std::move(tagNames))
-{
-}
+    : m_path(std::move(path))
+    , m_record(std::move(record))
+    , m_tagNames(std::move(tagNames))
+{ }
 
 std::shared_ptr<const DefaultAppleAttributes> DefaultAppleAttributes::make(const Path &path)
 {
@@ -220,8 +224,8 @@ std::shared_ptr<const DefaultAppleAttributes> DefaultAppleAttributes::make(const
     return make(path, std::move(*record));
 }
 
-std::shared_ptr<const DefaultAppleAttributes> DefaultAppleAttributes::make(const Path &path,
-                                                                           ItemRecord record)
+std::shared_ptr<const DefaultAppleAttributes> DefaultAppleAttributes::make(
+    const Path &path, ItemRecord record)
 {
     QStringList tagNames;
     if (record.isRegularFile() || record.isDirectory()) {
@@ -229,8 +233,8 @@ std::shared_ptr<const DefaultAppleAttributes> DefaultAppleAttributes::make(const
         if (bytes)
             tagNames = FinderTags::decodeNames(*bytes);
     }
-    return std::make_shared<const DefaultAppleAttributes>(path, std::move(record),
-                                                          std::move(tagNames));
+    return std::make_shared<const DefaultAppleAttributes>(
+        path, std::move(record), std::move(tagNames));
 }
 
 std::optional<QString> DefaultAppleAttributes::comments() const { return Files::comment(m_path); }
@@ -281,7 +285,7 @@ bool DefaultAppleAttributes::isAlias() const
 FileSize DefaultAppleAttributes::dataSize() const
 {
     if (m_record.isRegularFile())
-        return {m_record.size, m_record.allocated};
+        return { m_record.size, m_record.allocated };
     if (!m_path.fileSystem())
         return FileSize::unknown();
     const auto basic = m_path.fileSystem()->basicAttributes(m_path);
@@ -292,7 +296,7 @@ std::optional<FileSize> DefaultAppleAttributes::resourceSize() const
 {
     if (!m_record.isRegularFile() || m_record.resourceForkSize == 0)
         return std::nullopt;
-    return FileSize{m_record.resourceForkSize, m_record.resourceForkSize};
+    return FileSize { m_record.resourceForkSize, m_record.resourceForkSize };
 }
 
 bool DefaultAppleAttributes::hasExtendedAttribute(const QString &name) const
@@ -311,11 +315,12 @@ std::optional<QByteArray> DefaultAppleAttributes::extendedAttribute(const QStrin
 // ---- AllAttributesView --------------------------------------------------------------------
 
 AllAttributesView::AllAttributesView(std::shared_ptr<const BasicAttributeView> basic,
-                                     std::shared_ptr<const PosixFileAttributeView> posix,
-                                     std::shared_ptr<const AppleAttributeView> finder)
-    : m_basic(std::move(basic)), m_posix(std::move(posix)), m_finder(std::move(finder))
-{
-}
+    std::shared_ptr<const PosixFileAttributeView> posix,
+    std::shared_ptr<const AppleAttributeView> finder)
+    : m_basic(std::move(basic))
+    , m_posix(std::move(posix))
+    , m_finder(std::move(finder))
+{ }
 
 // ---- DefaultFileSystem --------------------------------------------------------------------
 
@@ -326,12 +331,14 @@ std::shared_ptr<const BasicAttributeView> DefaultFileSystem::basicAttributes(con
     return DefaultBasicAttributes::make(path);
 }
 
-std::shared_ptr<const PosixFileAttributeView> DefaultFileSystem::posixAttributes(const Path &path) const
+std::shared_ptr<const PosixFileAttributeView> DefaultFileSystem::posixAttributes(
+    const Path &path) const
 {
     return DefaultPosixAttributes::make(path);
 }
 
-std::shared_ptr<const AppleAttributeView> DefaultFileSystem::finderAttributes(const Path &path) const
+std::shared_ptr<const AppleAttributeView> DefaultFileSystem::finderAttributes(
+    const Path &path) const
 {
     return DefaultAppleAttributes::make(path);
 }
@@ -347,8 +354,8 @@ std::shared_ptr<const FullAttributeView> DefaultFileSystem::allAttributes(const 
     auto basic = std::make_shared<const DefaultBasicAttributes>(path, *record);
     auto posix = std::make_shared<const DefaultPosixAttributes>(path, *record);
     auto finder = DefaultAppleAttributes::make(path, std::move(*record));
-    return std::make_shared<const AllAttributesView>(std::move(basic), std::move(posix),
-                                                     std::move(finder));
+    return std::make_shared<const AllAttributesView>(
+        std::move(basic), std::move(posix), std::move(finder));
 }
 
 } // namespace tarnwell

@@ -45,7 +45,9 @@ Error lastError() { return Error::fromErrno(errno); }
 
 class Fd {
 public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
+    explicit Fd(int fd = -1)
+        : m_fd(fd)
+    { }
     ~Fd()
     {
         if (m_fd >= 0)
@@ -84,14 +86,13 @@ QByteArray join(const QByteArray &folder, const QByteArray &name)
 // A hidden name for work in progress, unlikely to meet anything already there.
 QByteArray temporaryName()
 {
-    static thread_local std::mt19937_64 random{std::random_device{}()};
+    static thread_local std::mt19937_64 random { std::random_device {}() };
     return ".tarnwell-" + QByteArray::number(static_cast<qulonglong>(random()), 16) + ".tmp";
 }
 
 // Reads a value whose size is asked first and may grow between the two calls: `call` with
 // an empty buffer answers the size, with a buffer the length read or -1 with ERANGE.
-template <typename Call>
-Result<QByteArray> readGrowing(Call call)
+template <typename Call> Result<QByteArray> readGrowing(Call call)
 {
     for (int attempt = 0; attempt < 8; ++attempt) {
         const ssize_t size = call(nullptr, 0);
@@ -120,16 +121,15 @@ Result<void> copyUserAttributes(int from, int to)
     for (const QByteArray &name : list->split('\0')) {
         if (!name.startsWith("user."))
             continue;
-        const auto value = readGrowing([from, &name](char *b, size_t n) {
-            return ::fgetxattr(from, name.constData(), b, n);
-        });
+        const auto value = readGrowing(
+            [from, &name](char *b, size_t n) { return ::fgetxattr(from, name.constData(), b, n); });
         if (!value) {
             if (value.error().code == ENODATA)
                 continue; // removed meanwhile
             return value.error();
         }
-        if (::fsetxattr(to, name.constData(), value->constData(), static_cast<size_t>(value->size()),
-                        0)
+        if (::fsetxattr(
+                to, name.constData(), value->constData(), static_cast<size_t>(value->size()), 0)
             != 0)
             return lastError();
     }
@@ -154,7 +154,7 @@ Result<void> copyMode(int to, const struct stat &source)
 
 Result<void> copyTimes(int to, const struct stat &source)
 {
-    const struct timespec times[2] = {source.st_atim, source.st_mtim};
+    const struct timespec times[2] = { source.st_atim, source.st_mtim };
     if (::futimens(to, times) != 0)
         return lastError();
     return {};
@@ -202,7 +202,7 @@ Result<void> copyData(int from, int to)
 // The entries a copy has made, in order, so that a failure takes back exactly those.
 class MadeEntries {
 public:
-    void add(const QByteArray &path, bool folder) { m_entries.push_back({path, folder}); }
+    void add(const QByteArray &path, bool folder) { m_entries.push_back({ path, folder }); }
 
     // The whole copy now stands under another name.
     void rebase(const QByteArray &from, const QByteArray &to)
@@ -217,7 +217,8 @@ public:
         for (const Entry &e : m_entries) {
             if (!e.folder)
                 continue;
-            const Fd fd(::open(e.path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            const Fd fd(
+                ::open(e.path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (fd.valid())
                 ::fchmod(fd.get(), 0700);
         }
@@ -240,7 +241,7 @@ struct FileId {
     friend bool operator==(const FileId &, const FileId &) = default;
 };
 
-FileId idOf(const struct stat &st) { return {st.st_dev, st.st_ino}; }
+FileId idOf(const struct stat &st) { return { st.st_dev, st.st_ino }; }
 
 // The mount a folder belongs to: the kernel's mount id, which also tells bind mounts of one
 // file system apart, or the device where the kernel gives no id.
@@ -293,7 +294,9 @@ class TreeCopy {
 public:
     // `stayOnMount`: refuse folders of another mount below the source (a move would
     // otherwise go on to empty the mounted file system).
-    explicit TreeCopy(bool stayOnMount) : m_stayOnMount(stayOnMount) {}
+    explicit TreeCopy(bool stayOnMount)
+        : m_stayOnMount(stayOnMount)
+    { }
 
     Result<void> run(const QByteArray &source, const QByteArray &destination)
     {
@@ -314,7 +317,8 @@ public:
 
 private:
     // The destination's folder, resolved, must be neither the source nor inside it.
-    static Result<void> refuseCopyIntoItself(const struct stat &source, const QByteArray &destination)
+    static Result<void> refuseCopyIntoItself(
+        const struct stat &source, const QByteArray &destination)
     {
         char *resolved = ::realpath(folderOf(destination).constData(), nullptr);
         if (resolved == nullptr)
@@ -351,7 +355,7 @@ private:
     }
 
     Result<void> copyFile(int fromDir, const char *fromName, int toDir, const QByteArray &toName,
-                          const QByteArray &to)
+        const QByteArray &to)
     {
         // Non-blocking, in case a FIFO has taken the file's place since it was looked at.
         const Fd from(::openat(fromDir, fromName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -360,8 +364,8 @@ private:
             return lastError();
         if (!S_ISREG(st.st_mode))
             return Error::fromErrno(EAGAIN);
-        const Fd out(::openat(toDir, toName.constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        const Fd out(::openat(
+            toDir, toName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!out.valid())
             return lastError();
         m_made.add(to, false);
@@ -375,7 +379,7 @@ private:
     }
 
     Result<void> copyFolder(int fromDir, const char *fromName, int toDir, const QByteArray &toName,
-                            const QByteArray &to)
+        const QByteArray &to)
     {
         const Fd from(::openat(fromDir, fromName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         struct stat st;
@@ -394,7 +398,8 @@ private:
         if (::mkdirat(toDir, toName.constData(), 0700) != 0)
             return lastError();
         m_made.add(to, true);
-        const Fd out(::openat(toDir, toName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        const Fd out(
+            ::openat(toDir, toName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!out.valid())
             return lastError();
 
@@ -416,12 +421,13 @@ private:
     }
 
     Result<void> copyLink(int fromDir, const char *fromName, const struct stat &st, int toDir,
-                          const QByteArray &toName, const QByteArray &to)
+        const QByteArray &toName, const QByteArray &to)
     {
         // The size lstat gave may be stale: grow until the target fits with room to spare.
         QByteArray target(std::max<qsizetype>(st.st_size, 64) + 1, Qt::Uninitialized);
         for (;;) {
-            const ssize_t n = ::readlinkat(fromDir, fromName, target.data(), static_cast<size_t>(target.size()));
+            const ssize_t n = ::readlinkat(
+                fromDir, fromName, target.data(), static_cast<size_t>(target.size()));
             if (n < 0)
                 return lastError();
             if (n < target.size()) {
@@ -439,7 +445,8 @@ private:
     }
 
     // FIFOs, sockets and device nodes: a new node of the same kind (devices need privilege).
-    Result<void> copySpecial(const struct stat &st, int toDir, const QByteArray &toName, const QByteArray &to)
+    Result<void> copySpecial(
+        const struct stat &st, int toDir, const QByteArray &toName, const QByteArray &to)
     {
         if (::mknodat(toDir, toName.constData(), (st.st_mode & S_IFMT) | 0600, st.st_rdev) != 0)
             return lastError();
@@ -451,7 +458,7 @@ private:
 
     static Result<void> copyTimesAt(int toDir, const QByteArray &toName, const struct stat &st)
     {
-        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        const struct timespec times[2] = { st.st_atim, st.st_mtim };
         if (::utimensat(toDir, toName.constData(), times, AT_SYMLINK_NOFOLLOW) != 0)
             return lastError();
         return {};
@@ -528,8 +535,8 @@ bool hasEntryNamed(const QByteArray &path)
 }
 
 // A change of case on a file system that ignores case: out of the way, then to the new name.
-Result<void> renameThroughTemporary(const QByteArray &source, const QByteArray &destination,
-                                    bool folder)
+Result<void> renameThroughTemporary(
+    const QByteArray &source, const QByteArray &destination, bool folder)
 {
     for (int attempt = 0; attempt < 8; ++attempt) {
         const QByteArray temporary = join(folderOf(source), temporaryName());
@@ -541,16 +548,16 @@ Result<void> renameThroughTemporary(const QByteArray &source, const QByteArray &
         }
         auto into = renameNoReplace(temporary, destination, folder);
         if (!into && !renameNoReplace(temporary, source, folder))
-            return Error{into.error().code,
-                         into.error().message + QStringLiteral(" (the item is left at ")
-                             + QString::fromLocal8Bit(temporary) + QStringLiteral(")")};
+            return Error { into.error().code,
+                into.error().message + QStringLiteral(" (the item is left at ")
+                    + QString::fromLocal8Bit(temporary) + QStringLiteral(")") };
         return into;
     }
     return Error::fromErrno(EEXIST);
 }
 
-Result<void> moveAcrossFileSystems(const QByteArray &source, const QByteArray &destination,
-                                   const struct stat &sourceStat)
+Result<void> moveAcrossFileSystems(
+    const QByteArray &source, const QByteArray &destination, const struct stat &sourceStat)
 {
     // The source must be removable at the end; find out before copying anything. A mount
     // point cannot be removed, and emptying it would empty the mounted file system.
@@ -586,9 +593,10 @@ Result<void> moveAcrossFileSystems(const QByteArray &source, const QByteArray &d
             return step;
         }
         if (auto removed = removeTree(AT_FDCWD, source.constData(), *parentMount); !removed)
-            return Error{removed.error().code,
-                         removed.error().message
-                             + QStringLiteral(" (the item was moved, but the original could not be removed completely)")};
+            return Error { removed.error().code,
+                removed.error().message
+                    + QStringLiteral(" (the item was moved, but the original could not be removed "
+                                     "completely)") };
         return {};
     }
     return Error::fromErrno(EEXIST);

@@ -28,7 +28,7 @@ Result<void> moveItem(const QByteArray &source, const QByteArray &destination);
 
 // The points of a move across file systems at which a test can make it fail.
 enum class MoveStep {
-    Copied,           // the copy stands complete under its temporary name
+    Copied, // the copy stands complete under its temporary name
     RenamedIntoPlace, // the copy has its final name; the source is still there
 };
 

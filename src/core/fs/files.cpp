@@ -19,7 +19,7 @@ std::optional<Files::Dates> Files::dates(const Path &path)
     const auto view = path.fileSystem()->basicAttributes(path);
     if (!view)
         return std::nullopt;
-    return Dates{view->creationDate(), view->lastModifiedDate(), view->lastAccessedDate()};
+    return Dates { view->creationDate(), view->lastModifiedDate(), view->lastAccessedDate() };
 }
 
 std::optional<QString> Files::comment(const Path &path)
@@ -74,7 +74,7 @@ std::optional<Files::Counts> Files::countContents(const Path &path, bool recursi
 
     Counts counts;
     firstVisit(path);
-    std::vector<Path> pending{path};
+    std::vector<Path> pending { path };
     while (!pending.empty()) {
         const Path folder = std::move(pending.back());
         pending.pop_back();

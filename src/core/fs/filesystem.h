@@ -34,7 +34,8 @@ public:
     virtual bool isDirectory(const Path &path) const = 0;
 
     virtual std::shared_ptr<const BasicAttributeView> basicAttributes(const Path &path) const = 0;
-    virtual std::shared_ptr<const PosixFileAttributeView> posixAttributes(const Path &path) const = 0;
+    virtual std::shared_ptr<const PosixFileAttributeView> posixAttributes(
+        const Path &path) const = 0;
     virtual std::shared_ptr<const AppleAttributeView> finderAttributes(const Path &path) const = 0;
     virtual std::shared_ptr<const FullAttributeView> allAttributes(const Path &path) const = 0;
 

@@ -10,7 +10,7 @@ struct FileSize {
     int64_t actual = -1;
     int64_t allocated = -1;
 
-    static constexpr FileSize unknown() { return {-1, -1}; }
+    static constexpr FileSize unknown() { return { -1, -1 }; }
     bool isKnown() const { return actual >= 0; }
     friend bool operator==(const FileSize &, const FileSize &) = default;
 };
@@ -28,11 +28,13 @@ public:
     static constexpr int globalRead = 0x4;
     static constexpr int globalWrite = 0x2;
     static constexpr int globalExecute = 0x1;
-    static constexpr int readWriteBits =
-        ownerRead | ownerWrite | groupRead | groupWrite | globalRead | globalWrite;
+    static constexpr int readWriteBits
+        = ownerRead | ownerWrite | groupRead | groupWrite | globalRead | globalWrite;
 
     constexpr FilePermissions() = default;
-    constexpr explicit FilePermissions(int rawValue) : m_raw(rawValue) {}
+    constexpr explicit FilePermissions(int rawValue)
+        : m_raw(rawValue)
+    { }
     // Keeps only the six read and write bits of a mode.
     static constexpr FilePermissions fromMode(unsigned mode)
     {

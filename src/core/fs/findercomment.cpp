@@ -1,6 +1,5 @@
 #include "core/fs/findercomment.h"
 
-
 #include <plist/plist.h>
 
 #include "core/fs/plistnode.h"

@@ -30,8 +30,8 @@ void FinderInfo::setFlag(uint16_t flag, bool on)
 uint32_t FinderInfo::readU32(int at) const
 {
     const auto i = static_cast<size_t>(at);
-    return uint32_t(m_bytes[i]) << 24 | uint32_t(m_bytes[i + 1]) << 16 | uint32_t(m_bytes[i + 2]) << 8
-        | uint32_t(m_bytes[i + 3]);
+    return uint32_t(m_bytes[i]) << 24 | uint32_t(m_bytes[i + 1]) << 16
+        | uint32_t(m_bytes[i + 2]) << 8 | uint32_t(m_bytes[i + 3]);
 }
 
 void FinderInfo::writeU32(int at, uint32_t v)

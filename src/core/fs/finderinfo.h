@@ -48,7 +48,7 @@ private:
     uint32_t readU32(int at) const;
     void writeU32(int at, uint32_t v);
 
-    std::array<uint8_t, kSize> m_bytes{};
+    std::array<uint8_t, kSize> m_bytes {};
 };
 
 // The item's record; ENODATA when it has none.

@@ -21,21 +21,21 @@ struct Rgb {
 };
 
 // The Finder's label colours by number; label 0 stands for "no label" and shows white.
-constexpr std::array<Rgb, 8> kLabelColors = {{
-    {0xFF, 0xFF, 0xFF},
-    {0xA8, 0xA8, 0xA8},
-    {0x6C, 0xC1, 0x4C},
-    {0xB4, 0x6E, 0xD4},
-    {0x3E, 0x8C, 0xF7},
-    {0xF5, 0xCE, 0x3B},
-    {0xF1, 0x4F, 0x4A},
-    {0xF6, 0x9A, 0x3A},
-}};
+constexpr std::array<Rgb, 8> kLabelColors = { {
+    { 0xFF, 0xFF, 0xFF },
+    { 0xA8, 0xA8, 0xA8 },
+    { 0x6C, 0xC1, 0x4C },
+    { 0xB4, 0x6E, 0xD4 },
+    { 0x3E, 0x8C, 0xF7 },
+    { 0xF5, 0xCE, 0x3B },
+    { 0xF1, 0x4F, 0x4A },
+    { 0xF6, 0x9A, 0x3A },
+} };
 
 // Large enough for any real label list; a bigger file is not the Finder's.
 constexpr qint64 kMaxPreferencesSize = 16 * 1024 * 1024;
 
-std::atomic<bool> fallbackNoticed{false};
+std::atomic<bool> fallbackNoticed { false };
 
 QString quotedList(const QStringList &items)
 {
@@ -73,12 +73,13 @@ std::optional<std::vector<FinderTag>> readSyncedLabels()
         plist_t entry = plist_array_get_item(list, i);
         const auto name = PlistNode::string(plist_dict_get_item(entry, "n"));
         const auto number = PlistNode::unsignedInteger(plist_dict_get_item(entry, "l"));
-        described << (number ? QStringLiteral("{n=%1, l=%2}").arg(name.value_or(QString())).arg(*number)
-                             : QStringLiteral("{n=%1}").arg(name.value_or(QString())));
+        described << (number
+                ? QStringLiteral("{n=%1, l=%2}").arg(name.value_or(QString())).arg(*number)
+                : QStringLiteral("{n=%1}").arg(name.value_or(QString())));
         // An entry without a name is no tag.
         if (!name)
             continue;
-        FinderTag tag{*name, std::nullopt};
+        FinderTag tag { *name, std::nullopt };
         if (number && *number < kLabelColors.size())
             tag.color = labelColor(static_cast<qint64>(*number));
         tags.push_back(std::move(tag));
@@ -91,14 +92,9 @@ std::optional<std::vector<FinderTag>> readSyncedLabels()
 
 const QStringList &labelColorNames()
 {
-    static const QStringList names = {QString(),
-                                      QStringLiteral("Gray"),
-                                      QStringLiteral("Green"),
-                                      QStringLiteral("Purple"),
-                                      QStringLiteral("Blue"),
-                                      QStringLiteral("Yellow"),
-                                      QStringLiteral("Red"),
-                                      QStringLiteral("Orange")};
+    static const QStringList names = { QString(), QStringLiteral("Gray"), QStringLiteral("Green"),
+        QStringLiteral("Purple"), QStringLiteral("Blue"), QStringLiteral("Yellow"),
+        QStringLiteral("Red"), QStringLiteral("Orange") };
     return names;
 }
 
@@ -118,8 +114,8 @@ std::optional<Color> labelColor(qint64 number)
     if (number < 0 || number >= static_cast<qint64>(kLabelColors.size()))
         return std::nullopt;
     const Rgb c = kLabelColors[static_cast<size_t>(number)];
-    return Color{hexString(c.r / 255.0, c.g / 255.0, c.b / 255.0),
-                 labelColorNames()[static_cast<qsizetype>(number)]};
+    return Color { hexString(c.r / 255.0, c.g / 255.0, c.b / 255.0),
+        labelColorNames()[static_cast<qsizetype>(number)] };
 }
 
 QString syncedPreferencesPath()
@@ -134,21 +130,22 @@ std::vector<FinderTag> finderLabels(bool customOnly)
         if (!customOnly)
             return std::move(*synced);
         TW_LOG_VERBOSE("removing default labels from results. default-labels=[{}]",
-                       quotedList(builtInLabelNames()));
-        std::erase_if(*synced, [](const FinderTag &t) { return builtInLabelNames().contains(t.name); });
+            quotedList(builtInLabelNames()));
+        std::erase_if(
+            *synced, [](const FinderTag &t) { return builtInLabelNames().contains(t.name); });
         return std::move(*synced);
     }
     // On Linux the synced list is usually absent: say so once, not on every request.
     if (!fallbackNoticed.exchange(true)) {
         TW_LOG_INFO("failed to read finder's plist for custom labels. looks like we are stuck "
                     "with defaults. defaults=[{}]",
-                    quotedList(builtInLabelNames()));
+            quotedList(builtInLabelNames()));
     }
     if (customOnly)
         return {};
     std::vector<FinderTag> tags;
     for (qsizetype i = 0; i < builtInLabelNames().size(); ++i)
-        tags.push_back(FinderTag{builtInLabelNames()[i], labelColor(i)});
+        tags.push_back(FinderTag { builtInLabelNames()[i], labelColor(i) });
     return tags;
 }
 

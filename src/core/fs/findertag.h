@@ -10,8 +10,8 @@
 namespace tarnwell {
 
 struct Color {
-    QString hex;   // "#" and six upper-case hexadecimal digits
-    QString name;  // the label colour's name; not compared
+    QString hex; // "#" and six upper-case hexadecimal digits
+    QString name; // the label colour's name; not compared
 
     friend bool operator==(const Color &a, const Color &b) { return a.hex == b.hex; }
 };

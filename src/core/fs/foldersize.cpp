@@ -36,7 +36,9 @@ int64_t saturatingAdd(int64_t a, int64_t b)
 }
 
 struct Descriptor {
-    explicit Descriptor(int f) : fd(f) {}
+    explicit Descriptor(int f)
+        : fd(f)
+    { }
     ~Descriptor() { ::close(fd); }
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
@@ -68,14 +70,14 @@ struct XattrArgs {
     uint32_t size;
     uint32_t flags;
 };
-std::atomic<bool> haveGetxattrat{true};
+std::atomic<bool> haveGetxattrat { true };
 
 int64_t resourceForkSize(int dirfd, const char *name)
 {
     if (haveGetxattrat.load(std::memory_order_relaxed)) {
-        XattrArgs args{0, 0, 0};
+        XattrArgs args { 0, 0, 0 };
         const long size = ::syscall(__NR_getxattrat, dirfd, name, AT_SYMLINK_NOFOLLOW,
-                                    kResourceForkKey, &args, sizeof args);
+            kResourceForkKey, &args, sizeof args);
         if (size >= 0)
             return size;
         if (errno != ENOSYS)
@@ -91,9 +93,10 @@ int64_t resourceForkSize(int dirfd, const char *name)
 class Walk {
 public:
     Walk(dev_t device, int maxThreads, bool forks)
-        : m_device(device), m_maxThreads(std::max(1, maxThreads)), m_forks(forks)
-    {
-    }
+        : m_device(device)
+        , m_maxThreads(std::max(1, maxThreads))
+        , m_forks(forks)
+    { }
 
     FolderTotals run(Task root)
     {
@@ -156,8 +159,8 @@ private:
     void enter(const Task &task, Local &local)
     {
         const int parentFd = task.parent ? task.parent->fd : AT_FDCWD;
-        const int fd = ::openat(parentFd, task.name.c_str(),
-                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int fd = ::openat(
+            parentFd, task.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             return;
         auto self = std::make_shared<Descriptor>(fd);
@@ -167,7 +170,8 @@ private:
         ++local.totals.folders;
 
         for (;;) {
-            const long got = ::syscall(SYS_getdents64, fd, local.buffer.data(), local.buffer.size());
+            const long got
+                = ::syscall(SYS_getdents64, fd, local.buffer.data(), local.buffer.size());
             if (got <= 0)
                 break;
             for (long at = 0; at < got;) {
@@ -185,10 +189,12 @@ private:
                     if (::fstatat(fd, name, &child, AT_SYMLINK_NOFOLLOW) != 0)
                         continue;
                     statted = true;
-                    type = S_ISDIR(child.st_mode) ? DT_DIR : S_ISREG(child.st_mode) ? DT_REG : DT_LNK;
+                    type = S_ISDIR(child.st_mode) ? DT_DIR
+                        : S_ISREG(child.st_mode)  ? DT_REG
+                                                  : DT_LNK;
                 }
                 if (type == DT_DIR) {
-                    local.found.push_back(Task{self, name});
+                    local.found.push_back(Task { self, name });
                 } else if (type == DT_REG) {
                     if (!statted && ::fstatat(fd, name, &child, AT_SYMLINK_NOFOLLOW) != 0)
                         continue;
@@ -197,8 +203,8 @@ private:
                     const int64_t fork = m_forks ? resourceForkSize(fd, name) : 0;
                     auto &t = local.totals;
                     t.size = saturatingAdd(t.size, saturatingAdd(child.st_size, fork));
-                    t.allocated = saturatingAdd(
-                        t.allocated, saturatingAdd(static_cast<int64_t>(child.st_blocks) * 512, fork));
+                    t.allocated = saturatingAdd(t.allocated,
+                        saturatingAdd(static_cast<int64_t>(child.st_blocks) * 512, fork));
                     ++t.files;
                 }
             }
@@ -231,7 +237,7 @@ FolderTotals FolderSize::measure(const QByteArray &nativePath, int maxThreads, F
     if (::lstat(nativePath.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return {};
     Walk walk(st.st_dev, maxThreads, forks == Forks::withResourceForks);
-    return walk.run(Task{nullptr, nativePath.toStdString()});
+    return walk.run(Task { nullptr, nativePath.toStdString() });
 }
 
 } // namespace tarnwell

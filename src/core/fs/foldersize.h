@@ -14,10 +14,10 @@
 namespace tarnwell {
 
 struct FolderTotals {
-    int64_t size = 0;       // data and resource forks of the regular files
-    int64_t allocated = 0;  // blocks the regular files occupy, plus their resource forks
-    uint64_t files = 0;     // regular files counted
-    uint64_t folders = 0;   // folders entered, the walked folder included
+    int64_t size = 0; // data and resource forks of the regular files
+    int64_t allocated = 0; // blocks the regular files occupy, plus their resource forks
+    uint64_t files = 0; // regular files counted
+    uint64_t folders = 0; // folders entered, the walked folder included
 };
 
 class FolderSize {
@@ -28,7 +28,7 @@ public:
     static int defaultThreads();
     // All zero when the path is not a folder (a link to one included) or cannot be read.
     static FolderTotals measure(const QByteArray &nativePath, int maxThreads = defaultThreads(),
-                                Forks forks = Forks::dataOnly);
+        Forks forks = Forks::dataOnly);
 };
 
 } // namespace tarnwell

@@ -12,8 +12,8 @@ QString string(uint32_t code)
 {
     if (code == 0)
         return {};
-    const uint8_t bytes[4] = {static_cast<uint8_t>(code >> 24), static_cast<uint8_t>(code >> 16),
-                              static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code)};
+    const uint8_t bytes[4] = { static_cast<uint8_t>(code >> 24), static_cast<uint8_t>(code >> 16),
+        static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code) };
     return macroman::decode(std::span<const uint8_t>(bytes, 4));
 }
 

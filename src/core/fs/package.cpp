@@ -8,9 +8,26 @@ namespace tarnwell {
 namespace {
 
 constexpr std::array<std::string_view, 20> kPackageExtensions = {
-    "app", "bundle", "framework", "plugin", "kext", "pkg", "mpkg", "rtfd", "xcodeproj",
-    "xcworkspace", "playground", "photoslibrary", "musiclibrary", "pages", "numbers", "key",
-    "wdgt", "prefPane", "saver", "qlgenerator",
+    "app",
+    "bundle",
+    "framework",
+    "plugin",
+    "kext",
+    "pkg",
+    "mpkg",
+    "rtfd",
+    "xcodeproj",
+    "xcworkspace",
+    "playground",
+    "photoslibrary",
+    "musiclibrary",
+    "pages",
+    "numbers",
+    "key",
+    "wdgt",
+    "prefPane",
+    "saver",
+    "qlgenerator",
 };
 
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)

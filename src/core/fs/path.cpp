@@ -22,12 +22,14 @@ QByteArray stripTrailingSlash(QByteArray bytes)
 
 } // namespace
 
-Path::Path(QByteArray nativePath) : Path(FileSystems::defaultFileSystem(), std::move(nativePath)) {}
+Path::Path(QByteArray nativePath)
+    : Path(FileSystems::defaultFileSystem(), std::move(nativePath))
+{ }
 
 Path::Path(std::shared_ptr<FileSystem> fileSystem, QByteArray nativePath)
-    : m_fileSystem(std::move(fileSystem)), m_bytes(stripTrailingSlash(std::move(nativePath)))
-{
-}
+    : m_fileSystem(std::move(fileSystem))
+    , m_bytes(stripTrailingSlash(std::move(nativePath)))
+{ }
 
 Path Path::fromString(const QString &path) { return Path(QFile::encodeName(path)); }
 
@@ -105,6 +107,9 @@ std::optional<Path> Path::child(const QByteArray &name) const
     return Path(m_fileSystem, m_bytes == "/" ? "/" + name : m_bytes + "/" + name);
 }
 
-std::optional<Path> Path::child(const QString &name) const { return child(QFile::encodeName(name)); }
+std::optional<Path> Path::child(const QString &name) const
+{
+    return child(QFile::encodeName(name));
+}
 
 } // namespace tarnwell

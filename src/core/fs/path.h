@@ -75,7 +75,6 @@ inline size_t qHash(const Path &p, size_t seed = 0) { return qHash(p.native(), s
 
 } // namespace tarnwell
 
-template <>
-struct std::hash<tarnwell::Path> {
+template <> struct std::hash<tarnwell::Path> {
     size_t operator()(const tarnwell::Path &p) const noexcept { return qHash(p.native()); }
 };

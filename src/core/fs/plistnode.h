@@ -16,10 +16,16 @@ namespace tarnwell {
 class PlistNode {
 public:
     PlistNode() = default;
-    explicit PlistNode(plist_t owned) : m_root(owned) {}
+    explicit PlistNode(plist_t owned)
+        : m_root(owned)
+    { }
     PlistNode(const PlistNode &) = delete;
     PlistNode &operator=(const PlistNode &) = delete;
-    PlistNode(PlistNode &&other) noexcept : m_root(other.m_root) { other.m_root = nullptr; }
+    PlistNode(PlistNode &&other) noexcept
+        : m_root(other.m_root)
+    {
+        other.m_root = nullptr;
+    }
     PlistNode &operator=(PlistNode &&other) noexcept;
     ~PlistNode();
 

@@ -15,7 +15,7 @@ namespace tarnwell {
 namespace {
 
 constexpr qsizetype kHeaderSize = 16;
-constexpr int64_t kMapFieldsEnd = 28;      // type-list and name-list offsets end here
+constexpr int64_t kMapFieldsEnd = 28; // type-list and name-list offsets end here
 constexpr int64_t kTypeEntrySize = 8;
 constexpr int64_t kReferenceSize = 12;
 constexpr int64_t kLargestNameOffset = 0x7FFF; // names further on cannot be referred to
@@ -44,14 +44,11 @@ uint8_t byteAt(QByteArrayView bytes, int64_t at)
 
 std::span<const uint8_t> asSpan(QByteArrayView bytes)
 {
-    return {reinterpret_cast<const uint8_t *>(bytes.data()), static_cast<size_t>(bytes.size())};
+    return { reinterpret_cast<const uint8_t *>(bytes.data()), static_cast<size_t>(bytes.size()) };
 }
 
 // A stored "count minus one", widened so that 0x7FFF gives 32768 and negatives give none.
-int32_t countFrom(int16_t stored)
-{
-    return std::max<int32_t>(0, int32_t(stored) + 1);
-}
+int32_t countFrom(int16_t stored) { return std::max<int32_t>(0, int32_t(stored) + 1); }
 
 } // namespace
 
@@ -59,7 +56,7 @@ std::optional<HfsResourceFork::Header> HfsResourceFork::parseHeader(QByteArrayVi
 {
     if (fork.size() < kHeaderSize)
         return std::nullopt;
-    return Header{be32(fork, 0), be32(fork, 4), be32(fork, 8), be32(fork, 12)};
+    return Header { be32(fork, 0), be32(fork, 4), be32(fork, 8), be32(fork, 12) };
 }
 
 HfsResourceFork::ResourceMap HfsResourceFork::parseMap(QByteArrayView fork, const Header &header)
@@ -81,8 +78,8 @@ HfsResourceFork::ResourceMap HfsResourceFork::parseMap(QByteArrayView fork, cons
             auto code = strictUtf8(map.sliced(static_cast<qsizetype>(entry), 4));
             if (!code)
                 continue;
-            result.types.push_back(ResourceType{*code, countFrom(be16(map, entry + 4)),
-                                                typeList + be16(map, entry + 6)});
+            result.types.push_back(ResourceType {
+                *code, countFrom(be16(map, entry + 4)), typeList + be16(map, entry + 6) });
         }
     }
 
@@ -92,9 +89,10 @@ HfsResourceFork::ResourceMap HfsResourceFork::parseMap(QByteArrayView fork, cons
             const int64_t length = byteAt(map, at);
             if (!fits(at + 1, length, size))
                 break;
-            const QByteArrayView text = map.sliced(static_cast<qsizetype>(at + 1),
-                                                   static_cast<qsizetype>(length));
-            result.names.insert(static_cast<int16_t>(at - nameList), macroman::decode(asSpan(text)));
+            const QByteArrayView text
+                = map.sliced(static_cast<qsizetype>(at + 1), static_cast<qsizetype>(length));
+            result.names.insert(
+                static_cast<int16_t>(at - nameList), macroman::decode(asSpan(text)));
             at += 1 + length;
         }
     }
@@ -105,8 +103,8 @@ std::vector<HfsResourceFork::Resource> HfsResourceFork::locateResources(
     QByteArrayView fork, const Header &header, const ResourceMap &map, const QString &type)
 {
     std::vector<Resource> result;
-    const auto entry = std::find_if(map.types.begin(), map.types.end(),
-                                    [&](const ResourceType &t) { return t.code == type; });
+    const auto entry = std::find_if(
+        map.types.begin(), map.types.end(), [&](const ResourceType &t) { return t.code == type; });
     if (entry == map.types.end())
         return result;
     // References lie inside the map as the header places it, and inside this call's bytes.
@@ -129,9 +127,8 @@ std::vector<HfsResourceFork::Resource> HfsResourceFork::locateResources(
     return result;
 }
 
-std::optional<HfsResourceFork::Range> HfsResourceFork::dataRange(QByteArrayView fork,
-                                                                 const Header &header,
-                                                                 const Resource &resource)
+std::optional<HfsResourceFork::Range> HfsResourceFork::dataRange(
+    QByteArrayView fork, const Header &header, const Resource &resource)
 {
     const int64_t at = int64_t(header.dataOffset) + resource.dataOffset;
     if (!fits(at, 4, fork.size()))
@@ -139,7 +136,7 @@ std::optional<HfsResourceFork::Range> HfsResourceFork::dataRange(QByteArrayView 
     const int64_t length = be32(fork, at);
     if (!fits(at + 4, length, fork.size()))
         return std::nullopt;
-    return Range{static_cast<qsizetype>(at + 4), static_cast<qsizetype>(length)};
+    return Range { static_cast<qsizetype>(at + 4), static_cast<qsizetype>(length) };
 }
 
 std::optional<QString> HfsResourceFork::versionText(QByteArrayView vers)
@@ -154,7 +151,8 @@ std::optional<QString> HfsResourceFork::versionText(QByteArrayView vers)
     const int64_t longText = kShortText + 1 + shortLength;
     if (!fits(longText, 1, size) || !fits(longText + 1, byteAt(vers, longText), size))
         return std::nullopt;
-    return macroman::decode(asSpan(vers.sliced(kShortText + 1, static_cast<qsizetype>(shortLength))));
+    return macroman::decode(
+        asSpan(vers.sliced(kShortText + 1, static_cast<qsizetype>(shortLength))));
 }
 
 std::optional<HfsResourceFork> HfsResourceFork::make(Loader loader)
@@ -179,7 +177,7 @@ std::optional<HfsResourceFork> HfsResourceFork::of(std::shared_ptr<const AppleAt
 }
 
 void HfsResourceFork::forEachResource(const QString &type, const std::optional<QString> &name,
-                                      const std::function<bool(ResourceData)> &take)
+    const std::function<bool(ResourceData)> &take)
 {
     const std::optional<QByteArray> bytes = m_loader();
     if (!bytes)
@@ -202,8 +200,8 @@ void HfsResourceFork::forEachResource(const QString &type, const std::optional<Q
     }
 }
 
-std::vector<ResourceData> HfsResourceFork::resources(const QString &type,
-                                                     const std::optional<QString> &name)
+std::vector<ResourceData> HfsResourceFork::resources(
+    const QString &type, const std::optional<QString> &name)
 {
     std::vector<ResourceData> result;
     forEachResource(type, name, [&](ResourceData data) {
@@ -213,8 +211,8 @@ std::vector<ResourceData> HfsResourceFork::resources(const QString &type,
     return result;
 }
 
-std::optional<ResourceData> HfsResourceFork::firstResource(const QString &type,
-                                                           const std::optional<QString> &name)
+std::optional<ResourceData> HfsResourceFork::firstResource(
+    const QString &type, const std::optional<QString> &name)
 {
     std::optional<ResourceData> result;
     forEachResource(type, name, [&](ResourceData data) {

@@ -32,7 +32,10 @@ class AppleAttributeView;
 class ResourceData {
 public:
     ResourceData(QByteArray fork, qsizetype offset, qsizetype size)
-        : m_fork(std::move(fork)), m_offset(offset), m_size(size) {}
+        : m_fork(std::move(fork))
+        , m_offset(offset)
+        , m_size(size)
+    { }
 
     qsizetype size() const { return m_size; }
     QByteArrayView view() const { return QByteArrayView(m_fork).sliced(m_offset, m_size); }
@@ -63,19 +66,19 @@ public:
 
     struct ResourceType {
         QString code;
-        int32_t count = 0;  // stored count plus one, so 0x7FFF gives 32768; never negative
+        int32_t count = 0; // stored count plus one, so 0x7FFF gives 32768; never negative
         int64_t offset = 0; // of the type's reference list, from the start of the map
     };
 
     struct ResourceMap {
-        std::vector<ResourceType> types;      // in file order
-        QHash<int16_t, QString> names;        // by offset from the start of the name list
+        std::vector<ResourceType> types; // in file order
+        QHash<int16_t, QString> names; // by offset from the start of the name list
     };
 
     struct Resource {
         int16_t id = 0;
-        std::optional<int16_t> nameOffset;    // absent: the resource has no name
-        int32_t dataOffset = 0;               // 24-bit, from the start of the resource data
+        std::optional<int16_t> nameOffset; // absent: the resource has no name
+        int32_t dataOffset = 0; // 24-bit, from the start of the resource data
     };
 
     // Where a resource's bytes lie in the fork.
@@ -92,11 +95,11 @@ public:
     static ResourceMap parseMap(QByteArrayView fork, const Header &header);
     // The references of the first type entry with exactly this code, as many as lie inside
     // both the map and the buffer.
-    static std::vector<Resource> locateResources(QByteArrayView fork, const Header &header,
-                                                 const ResourceMap &map, const QString &type);
+    static std::vector<Resource> locateResources(
+        QByteArrayView fork, const Header &header, const ResourceMap &map, const QString &type);
     // The resource's bytes after their 4-byte length; none when they do not fit the buffer.
-    static std::optional<Range> dataRange(QByteArrayView fork, const Header &header,
-                                          const Resource &resource);
+    static std::optional<Range> dataRange(
+        QByteArrayView fork, const Header &header, const Resource &resource);
     // The short version text of a "vers" resource, in Mac OS Roman; none when the data is
     // shorter than the fields it declares.
     static std::optional<QString> versionText(QByteArrayView vers);
@@ -115,21 +118,23 @@ public:
 
     // The data of the type's resources (only those named `name` when one is given), in
     // reference-list order; empty when the loader gives nothing or nothing matches.
-    std::vector<ResourceData> resources(const QString &type,
-                                        const std::optional<QString> &name = std::nullopt);
+    std::vector<ResourceData> resources(
+        const QString &type, const std::optional<QString> &name = std::nullopt);
     // The first of them, without looking at the rest.
-    std::optional<ResourceData> firstResource(const QString &type,
-                                              const std::optional<QString> &name = std::nullopt);
+    std::optional<ResourceData> firstResource(
+        const QString &type, const std::optional<QString> &name = std::nullopt);
     // The version text of the first "vers" resource.
     std::optional<QString> version();
 
 private:
     HfsResourceFork(Loader loader, Header header)
-        : m_loader(std::move(loader)), m_header(header) {}
+        : m_loader(std::move(loader))
+        , m_header(header)
+    { }
 
     // Calls `take` for each matching resource of the current bytes until it returns false.
     void forEachResource(const QString &type, const std::optional<QString> &name,
-                         const std::function<bool(ResourceData)> &take);
+        const std::function<bool(ResourceData)> &take);
 
     Loader m_loader;
     Header m_header;

@@ -15,7 +15,10 @@ inline Timestamp timestampFrom(int64_t seconds, int64_t nanoseconds)
     return Timestamp(std::chrono::seconds(seconds) + std::chrono::nanoseconds(nanoseconds));
 }
 
-inline Timestamp timestampFrom(const struct timespec &ts) { return timestampFrom(ts.tv_sec, ts.tv_nsec); }
+inline Timestamp timestampFrom(const struct timespec &ts)
+{
+    return timestampFrom(ts.tv_sec, ts.tv_nsec);
+}
 
 inline struct timespec toTimespec(Timestamp t)
 {
@@ -26,7 +29,7 @@ inline struct timespec toTimespec(Timestamp t)
         rem += 1'000'000'000;
         --sec;
     }
-    return {static_cast<time_t>(sec), static_cast<long>(rem)};
+    return { static_cast<time_t>(sec), static_cast<long>(rem) };
 }
 
 inline int64_t nanosecondsSinceEpoch(Timestamp t) { return t.time_since_epoch().count(); }

@@ -9,7 +9,7 @@ namespace tarnwell::xattr {
 QByteArray linuxName(const QString &name)
 {
     const QByteArray bytes = name.toUtf8();
-    for (const char *ns : {"user.", "trusted.", "security.", "system."}) {
+    for (const char *ns : { "user.", "trusted.", "security.", "system." }) {
         if (bytes.startsWith(ns))
             return bytes;
     }
@@ -31,7 +31,7 @@ Result<QByteArray> readWith(GetFunction get, const QByteArray &nativePath, const
             return Error::fromErrno();
         QByteArray buffer(size, Qt::Uninitialized);
         const ssize_t got = get(nativePath.constData(), key.constData(), buffer.data(),
-                                static_cast<size_t>(buffer.size()));
+            static_cast<size_t>(buffer.size()));
         if (got < 0) {
             if (errno == ERANGE)
                 continue;
@@ -59,12 +59,13 @@ namespace {
 
 using SetFunction = int (*)(const char *, const char *, const void *, size_t, int);
 
-Result<void> writeWith(SetFunction set, const QByteArray &nativePath, const QString &name,
-                       const QByteArray &data)
+Result<void> writeWith(
+    SetFunction set, const QByteArray &nativePath, const QString &name, const QByteArray &data)
 {
     const QByteArray key = linuxName(name);
     if (set(nativePath.constData(), key.constData(), data.constData(),
-            static_cast<size_t>(data.size()), 0) != 0)
+            static_cast<size_t>(data.size()), 0)
+        != 0)
         return Error::fromErrno();
     return {};
 }
@@ -76,7 +77,8 @@ Result<void> write(const QByteArray &nativePath, const QString &name, const QByt
     return writeWith(&::setxattr, nativePath, name, data);
 }
 
-Result<void> writeNoFollow(const QByteArray &nativePath, const QString &name, const QByteArray &data)
+Result<void> writeNoFollow(
+    const QByteArray &nativePath, const QString &name, const QByteArray &data)
 {
     return writeWith(&::lsetxattr, nativePath, name, data);
 }
@@ -96,8 +98,8 @@ Result<std::vector<QByteArray>> listRaw(const QByteArray &nativePath)
         if (size < 0)
             return Error::fromErrno();
         QByteArray buffer(size, Qt::Uninitialized);
-        const ssize_t got = ::llistxattr(nativePath.constData(), buffer.data(),
-                                         static_cast<size_t>(buffer.size()));
+        const ssize_t got = ::llistxattr(
+            nativePath.constData(), buffer.data(), static_cast<size_t>(buffer.size()));
         if (got < 0) {
             if (errno == ERANGE)
                 continue;

@@ -28,10 +28,14 @@ Result<QByteArray> read(const QByteArray &nativePath, const QString &name);
 Result<QByteArray> readNoFollow(const QByteArray &nativePath, const QString &name);
 Result<void> write(const QByteArray &nativePath, const QString &name, const QByteArray &data);
 // Writes the attribute of the item itself; a symbolic link cannot carry one (EPERM).
-Result<void> writeNoFollow(const QByteArray &nativePath, const QString &name, const QByteArray &data);
+Result<void> writeNoFollow(
+    const QByteArray &nativePath, const QString &name, const QByteArray &data);
 Result<void> remove(const QByteArray &nativePath, const QString &name);
 
-inline Result<QByteArray> read(const Path &p, const QString &name) { return read(p.native(), name); }
+inline Result<QByteArray> read(const Path &p, const QString &name)
+{
+    return read(p.native(), name);
+}
 inline Result<void> write(const Path &p, const QString &name, const QByteArray &data)
 {
     return write(p.native(), name, data);

@@ -50,7 +50,7 @@ void LocalClient::start(const QString &appSecret, const std::vector<Service> &se
     }
     // The secret itself stays out of every log line.
     TW_LOG_DEBUG("analytics started. services=[{}] secret={}", names.join(QStringLiteral(", ")),
-                 appSecret.isEmpty() ? "none" : "configured");
+        appSecret.isEmpty() ? "none" : "configured");
 }
 
 void LocalClient::setTransmissionInterval(std::chrono::seconds interval)

@@ -49,7 +49,7 @@ private:
     bool m_started = false;
     QString m_appSecret;
     std::vector<Service> m_services;
-    std::chrono::seconds m_interval{60};
+    std::chrono::seconds m_interval { 60 };
 };
 
 // The app secret the build was configured with (may be empty).

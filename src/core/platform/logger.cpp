@@ -65,17 +65,19 @@ std::unique_ptr<LogHandler> makeHandler(const QString &label)
         if (auto handler = factory(label))
             return handler;
     }
-    return std::make_unique<VellumLogHandler>(label, LogMetadata{});
+    return std::make_unique<VellumLogHandler>(label, LogMetadata {});
 }
 
 } // namespace LoggingSystem
 
-Logger::Logger(QString label) : Logger(label, LoggingSystem::makeHandler(label)) {}
+Logger::Logger(QString label)
+    : Logger(label, LoggingSystem::makeHandler(label))
+{ }
 
 Logger::Logger(QString label, std::unique_ptr<LogHandler> handler)
-    : m_label(std::move(label)), m_handler(std::move(handler))
-{
-}
+    : m_label(std::move(label))
+    , m_handler(std::move(handler))
+{ }
 
 namespace {
 // "void ns::Class::method(int) const" becomes "ns::Class::method", as records of the rest
@@ -92,13 +94,13 @@ std::string functionName(const char *signature)
 } // namespace
 
 void Logger::log(LogLevel level, const QString &message, const LogMetadata &metadata,
-                 std::source_location where) const
+    std::source_location where) const
 {
     if (level < m_handler->logLevel())
         return;
     const std::string function = functionName(where.function_name());
     m_handler->log(level, message, metadata, where.file_name(), function.c_str(),
-                   static_cast<int>(where.line()));
+        static_cast<int>(where.line()));
 }
 
 void Logger::entry() const { log(LogLevel::trace, QStringLiteral("entered")); }

@@ -27,7 +27,8 @@ public:
     virtual ~LogHandler() = default;
 
     virtual void log(LogLevel level, const QString &message, const LogMetadata &metadata,
-                     const char *file, const char *function, int line) = 0;
+        const char *file, const char *function, int line)
+        = 0;
 
     virtual LogLevel logLevel() const = 0;
     virtual void setLogLevel(LogLevel level) = 0;
@@ -59,13 +60,13 @@ public:
     LogLevel logLevel() const { return m_handler->logLevel(); }
 
     void log(LogLevel level, const QString &message, const LogMetadata &metadata = {},
-             std::source_location where = std::source_location::current()) const;
+        std::source_location where = std::source_location::current()) const;
 
-#define TW_LOGGER_LEVEL(name)                                                                \
-    void name(const QString &message, const LogMetadata &metadata = {},                     \
-              std::source_location where = std::source_location::current()) const          \
-    {                                                                                        \
-        log(LogLevel::name, message, metadata, where);                                       \
+#define TW_LOGGER_LEVEL(name)                                                                      \
+    void name(const QString &message, const LogMetadata &metadata = {},                            \
+        std::source_location where = std::source_location::current()) const                        \
+    {                                                                                              \
+        log(LogLevel::name, message, metadata, where);                                             \
     }
     TW_LOGGER_LEVEL(trace)
     TW_LOGGER_LEVEL(debug)

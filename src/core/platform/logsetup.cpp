@@ -46,22 +46,24 @@ std::shared_ptr<spdlog::sinks::sink> makeLog(const Options &options, const LogFi
     std::error_code error;
     std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
     if (error) {
-        options.systemLog(LOG_ERR, QStringLiteral("[ERROR] unable to create log directories. ") +
-                                       QString::fromStdString(error.message()) + QStringLiteral(" (") +
-                                       folder + u')');
+        options.systemLog(LOG_ERR,
+            QStringLiteral("[ERROR] unable to create log directories. ")
+                + QString::fromStdString(error.message()) + QStringLiteral(" (") + folder + u')');
         return nullptr;
     }
     pruneLogFiles(folder, QLatin1String(log.name), log.days, options.today);
     try {
-        const std::string base =
-            QFile::encodeName(folder + u'/' + QLatin1String(log.name) + QStringLiteral(".log")).toStdString();
+        const std::string base
+            = QFile::encodeName(folder + u'/' + QLatin1String(log.name) + QStringLiteral(".log"))
+                  .toStdString();
         // max_files 0: spdlog removes nothing itself; pruneLogFiles does it.
         auto sink = std::make_shared<spdlog::sinks::daily_file_sink_mt>(base, 0, 0, false, 0);
         sink->set_level(log.level);
         return sink;
     } catch (const spdlog::spdlog_ex &e) {
-        options.systemLog(LOG_ERR, QStringLiteral("[ERROR] unable to create log directories. ") +
-                                       QString::fromUtf8(e.what()));
+        options.systemLog(LOG_ERR,
+            QStringLiteral("[ERROR] unable to create log directories. ")
+                + QString::fromUtf8(e.what()));
         return nullptr;
     }
 }
@@ -96,9 +98,9 @@ Configuration configure(const Options &given)
     std::vector<spdlog::sink_ptr> sinks;
     bool failed = false;
     if (options.debugLogs) {
-        options.systemLog(LOG_NOTICE,
-                          QStringLiteral("Debug logs are enabled. Setting up log directory..."));
-        if (auto sink = makeLog(options, {"full", spdlog::level::debug, kFullLogDays})) {
+        options.systemLog(
+            LOG_NOTICE, QStringLiteral("Debug logs are enabled. Setting up log directory..."));
+        if (auto sink = makeLog(options, { "full", spdlog::level::debug, kFullLogDays })) {
             sinks.push_back(sink);
             result.fullLog = true;
         } else {
@@ -106,7 +108,7 @@ Configuration configure(const Options &given)
         }
     }
     if (!failed) {
-        if (auto sink = makeLog(options, {"error", spdlog::level::err, kErrorLogDays})) {
+        if (auto sink = makeLog(options, { "error", spdlog::level::err, kErrorLogDays })) {
             sinks.push_back(sink);
             result.errorLog = true;
         }
@@ -114,9 +116,9 @@ Configuration configure(const Options &given)
 
     result.logger = std::make_shared<spdlog::logger>("tarnwell", sinks.begin(), sinks.end());
     result.logger->set_pattern(kPattern);
-    result.logger->set_level(result.fullLog    ? spdlog::level::debug
-                             : result.errorLog ? spdlog::level::err
-                                               : spdlog::level::off);
+    result.logger->set_level(result.fullLog ? spdlog::level::debug
+            : result.errorLog               ? spdlog::level::err
+                                            : spdlog::level::off);
     result.logger->flush_on(spdlog::level::err);
     return result;
 }
@@ -131,8 +133,8 @@ void pruneLogFiles(const QString &folder, const QString &base, int days, const Q
         const auto match = dated.match(name);
         if (!match.hasMatch() || match.captured(1) != base)
             continue;
-        const QDate date(match.captured(2).toInt(), match.captured(3).toInt(),
-                         match.captured(4).toInt());
+        const QDate date(
+            match.captured(2).toInt(), match.captured(3).toInt(), match.captured(4).toInt());
         if (!date.isValid() || date.daysTo(today) < days)
             continue;
         // A file that cannot be removed now is tried again at the next start.
@@ -147,12 +149,12 @@ bool initializeLogging()
         return false;
 
     const UserDefaults defaults;
-    const Configuration configuration =
-        configure(optionsFromSettings(defaults, defaultLogFolder()));
+    const Configuration configuration
+        = configure(optionsFromSettings(defaults, defaultLogFolder()));
     spdlog::set_default_logger(configuration.logger);
     spdlog::flush_every(std::chrono::seconds(3));
     LoggingSystem::bootstrap([](const QString &label) {
-        return std::make_unique<VellumLogHandler>(label, LogMetadata{});
+        return std::make_unique<VellumLogHandler>(label, LogMetadata {});
     });
     std::atexit(flush);
     return true;

@@ -165,9 +165,9 @@ MountTable &MountTable::system()
 }
 
 MountTable::MountTable(QByteArray mountInfoPath, QByteArray labelFolder)
-    : m_mountInfoPath(std::move(mountInfoPath)), m_labelFolder(std::move(labelFolder))
-{
-}
+    : m_mountInfoPath(std::move(mountInfoPath))
+    , m_labelFolder(std::move(labelFolder))
+{ }
 
 MountTable::~MountTable()
 {
@@ -197,7 +197,7 @@ void MountTable::refreshIfChanged()
             return;
     } else if (m_loaded) {
         // The kernel flags the table as changed with POLLPRI (and POLLERR) until it is read.
-        struct pollfd p = {m_fd, POLLPRI, 0};
+        struct pollfd p = { m_fd, POLLPRI, 0 };
         if (::poll(&p, 1, 0) <= 0 || (p.revents & (POLLPRI | POLLERR)) == 0)
             return;
     }
@@ -236,7 +236,8 @@ const MountEntry *MountTable::entryFor(dev_t device, const QByteArray &path) con
     // point hides the earlier one.
     const QByteArray real = realPathOf(path);
     for (const MountEntry &e : m_entries) {
-        if (holds(e.mountPoint, real) && (best == nullptr || e.mountPoint.size() >= best->mountPoint.size()))
+        if (holds(e.mountPoint, real)
+            && (best == nullptr || e.mountPoint.size() >= best->mountPoint.size()))
             best = &e;
     }
     return best;
@@ -254,7 +255,8 @@ std::optional<QString> MountTable::nameOf(const MountEntry &entry) const
 std::optional<QByteArray> MountTable::labelOf(const MountEntry &entry) const
 {
     // File systems that answer the label ioctl, without privilege.
-    static const QList<QByteArray> kAnswerIoctl = {"ext2", "ext3", "ext4", "btrfs", "xfs", "f2fs"};
+    static const QList<QByteArray> kAnswerIoctl
+        = { "ext2", "ext3", "ext4", "btrfs", "xfs", "f2fs" };
     if (kAnswerIoctl.contains(entry.type)) {
         const int fd = ::open(entry.mountPoint.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd >= 0) {

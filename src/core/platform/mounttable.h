@@ -19,8 +19,8 @@
 namespace tarnwell {
 
 struct MountEntry {
-    dev_t device = 0;      // major:minor as the kernel lists it
-    QByteArray root;       // the folder of the file system that is mounted ("/" for all of it)
+    dev_t device = 0; // major:minor as the kernel lists it
+    QByteArray root; // the folder of the file system that is mounted ("/" for all of it)
     QByteArray mountPoint; // unescaped
     QByteArray type;
     QByteArray source; // unescaped

@@ -15,7 +15,7 @@ namespace {
 
 bool isDanglingLink(const QByteArray &path)
 {
-    struct stat st {};
+    struct stat st { };
     if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
         return false;
     return ::stat(path.constData(), &st) != 0 && errno == ENOENT;
@@ -29,7 +29,8 @@ QByteArray encodePath(const QByteArray &path)
     QByteArray out;
     for (const char c : path) {
         const auto b = static_cast<unsigned char>(c);
-        const bool alnum = (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+        const bool alnum
+            = (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
         if (alnum || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
             out += c;
         } else {
@@ -59,8 +60,9 @@ Result<void> prepareHomeTrash()
     const QByteArray trash = homeTrash();
     const QByteArray dataHome = trash.left(trash.lastIndexOf('/'));
     if (!QDir().mkpath(QFile::decodeName(dataHome)))
-        return Error{EACCES, QStringLiteral("cannot make the folder %1").arg(QFile::decodeName(dataHome))};
-    for (const QByteArray &folder : {trash, trash + "/files", trash + "/info"}) {
+        return Error { EACCES,
+            QStringLiteral("cannot make the folder %1").arg(QFile::decodeName(dataHome)) };
+    for (const QByteArray &folder : { trash, trash + "/files", trash + "/info" }) {
         if (auto made = makeFolder(folder); !made)
             return made.error();
     }
@@ -76,10 +78,10 @@ Result<Path> moveIntoHomeTrash(const Path &item)
     const QByteArray trash = homeTrash();
     const QByteArray baseName = item.name();
     const QByteArray record = "[Trash Info]\nPath=" + encodePath(item.native())
-                              + "\nDeletionDate="
-                              + QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8() + "\n";
+        + "\nDeletionDate=" + QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8() + "\n";
     for (int attempt = 1; attempt < 10000; ++attempt) {
-        const QByteArray name = attempt == 1 ? baseName : baseName + '.' + QByteArray::number(attempt);
+        const QByteArray name
+            = attempt == 1 ? baseName : baseName + '.' + QByteArray::number(attempt);
         const QByteArray infoPath = trash + "/info/" + name + ".trashinfo";
         const int fd = ::open(infoPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
@@ -87,7 +89,8 @@ Result<Path> moveIntoHomeTrash(const Path &item)
                 continue;
             return Error::fromErrno();
         }
-        const bool written = ::write(fd, record.constData(), size_t(record.size())) == record.size();
+        const bool written
+            = ::write(fd, record.constData(), size_t(record.size())) == record.size();
         const int writeError = errno;
         ::close(fd);
         if (!written) {
@@ -103,7 +106,7 @@ Result<Path> moveIntoHomeTrash(const Path &item)
         }
         return destination;
     }
-    return Error{EEXIST, QStringLiteral("no free name in the Trash")};
+    return Error { EEXIST, QStringLiteral("no free name in the Trash") };
 }
 
 } // namespace
@@ -119,8 +122,9 @@ QByteArray homeTrash()
 Result<Path> moveToTrash(const Path &item)
 {
     if (!item.isAbsolute() || item.isRoot())
-        return Error{EINVAL, QStringLiteral("cannot move %1 to the Trash").arg(item.description())};
-    struct stat st {};
+        return Error { EINVAL,
+            QStringLiteral("cannot move %1 to the Trash").arg(item.description()) };
+    struct stat st { };
     if (::lstat(item.c_str(), &st) != 0)
         return Error::fromErrno();
     if (isDanglingLink(item.native()) || !roundTrips(item.native()))
@@ -129,7 +133,7 @@ Result<Path> moveToTrash(const Path &item)
         return prepared.error();
     QFile file(QFile::decodeName(item.native()));
     if (!file.moveToTrash())
-        return Error{EIO, file.errorString()};
+        return Error { EIO, file.errorString() };
     return Path(item.fileSystem(), QFile::encodeName(file.fileName()));
 }
 

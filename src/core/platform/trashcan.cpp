@@ -19,7 +19,9 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 struct Fd {
     int fd = -1;
-    explicit Fd(int value) : fd(value) {}
+    explicit Fd(int value)
+        : fd(value)
+    { }
     ~Fd()
     {
         if (fd >= 0)
@@ -81,8 +83,9 @@ void removeEntry(int parentFd, const QByteArray &name, std::optional<Error> &fir
         keepFirst(first, Error::fromErrno());
         return;
     }
-    struct stat st {};
-    if (::fstat(folder.fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & S_IRWXU) != S_IRWXU)
+    struct stat st { };
+    if (::fstat(folder.fd, &st) == 0 && st.st_uid == ::geteuid()
+        && (st.st_mode & S_IRWXU) != S_IRWXU)
         ::fchmod(folder.fd, st.st_mode | S_IRWXU);
     auto names = entriesOf(folder.fd);
     if (!names) {
@@ -97,8 +100,8 @@ void removeEntry(int parentFd, const QByteArray &name, std::optional<Error> &fir
 
 } // namespace
 
-std::vector<QByteArray> trashFolders(const QByteArray &home, const std::vector<MountEntry> &mounts,
-                                     uid_t uid)
+std::vector<QByteArray> trashFolders(
+    const QByteArray &home, const std::vector<MountEntry> &mounts, uid_t uid)
 {
     std::vector<QByteArray> folders;
     const auto add = [&folders](const QByteArray &path) {
@@ -108,7 +111,7 @@ std::vector<QByteArray> trashFolders(const QByteArray &home, const std::vector<M
         }
         folders.push_back(path);
     };
-    struct stat st {};
+    struct stat st { };
     if (isRealFolder(home, &st))
         add(home);
     const QByteArray uidText = QByteArray::number(static_cast<qulonglong>(uid));
@@ -169,7 +172,7 @@ Result<void> emptyFolders(const std::vector<QByteArray> &folders)
             keepFirst(first, Error::fromErrno());
             continue;
         }
-        for (const char *part : {"files", "info"}) {
+        for (const char *part : { "files", "info" }) {
             const Fd sub(::openat(trash.fd, part, kFolderFlags));
             if (sub.fd < 0) {
                 if (errno != ENOENT)

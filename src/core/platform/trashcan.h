@@ -20,8 +20,8 @@ namespace tarnwell::trash {
 
 // The trash folders that exist for `uid`: `home` first (when it is a folder), then those of
 // the mounts, each once.
-std::vector<QByteArray> trashFolders(const QByteArray &home, const std::vector<MountEntry> &mounts,
-                                     uid_t uid);
+std::vector<QByteArray> trashFolders(
+    const QByteArray &home, const std::vector<MountEntry> &mounts, uid_t uid);
 // The same for this process's user and mount table.
 std::vector<QByteArray> userTrashFolders();
 

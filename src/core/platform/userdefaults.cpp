@@ -8,15 +8,12 @@ namespace tarnwell {
 
 UserDefaults::UserDefaults()
     : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                             QCoreApplication::organizationName(),
-                                             QCoreApplication::applicationName()))
-{
-}
+        QCoreApplication::organizationName(), QCoreApplication::applicationName()))
+{ }
 
 UserDefaults::UserDefaults(const QString &iniFile)
     : m_settings(std::make_unique<QSettings>(iniFile, QSettings::IniFormat))
-{
-}
+{ }
 
 UserDefaults::~UserDefaults() = default;
 

@@ -4,9 +4,11 @@
 
 namespace tarnwell {
 
-VellumLogHandler::VellumLogHandler(QString label, LogMetadata metadata,
-                                   std::shared_ptr<spdlog::logger> backEnd)
-    : m_label(std::move(label)), m_metadata(std::move(metadata)), m_backEnd(std::move(backEnd))
+VellumLogHandler::VellumLogHandler(
+    QString label, LogMetadata metadata, std::shared_ptr<spdlog::logger> backEnd)
+    : m_label(std::move(label))
+    , m_metadata(std::move(metadata))
+    , m_backEnd(std::move(backEnd))
 {
     m_logLevel = thresholdFor(this->backEnd()->level());
 }
@@ -60,15 +62,15 @@ QString VellumLogHandler::recordText(const QString &message, const LogMetadata &
 }
 
 void VellumLogHandler::log(LogLevel level, const QString &message, const LogMetadata &metadata,
-                           const char *file, const char *function, int line)
+    const char *file, const char *function, int line)
 {
     const auto logger = backEnd();
     const auto severity = backEndLevel(level);
     if (!logger->should_log(severity))
         return;
     const QByteArray text = recordText(message, metadata).toUtf8();
-    logger->log(spdlog::source_loc{file, line, function}, severity,
-                spdlog::string_view_t(text.constData(), static_cast<size_t>(text.size())));
+    logger->log(spdlog::source_loc { file, line, function }, severity,
+        spdlog::string_view_t(text.constData(), static_cast<size_t>(text.size())));
 }
 
 } // namespace tarnwell

@@ -18,8 +18,8 @@ namespace tarnwell {
 
 class VellumLogHandler : public LogHandler {
 public:
-    VellumLogHandler(QString label, LogMetadata metadata,
-                     std::shared_ptr<spdlog::logger> backEnd = nullptr);
+    VellumLogHandler(
+        QString label, LogMetadata metadata, std::shared_ptr<spdlog::logger> backEnd = nullptr);
 
     static spdlog::level::level_enum backEndLevel(LogLevel level);
     // The front-end threshold matching the lowest level a back end records.
@@ -27,8 +27,8 @@ public:
     // The record text: the message, then " :: " and the call's metadata when there is any.
     static QString recordText(const QString &message, const LogMetadata &metadata);
 
-    void log(LogLevel level, const QString &message, const LogMetadata &metadata,
-             const char *file, const char *function, int line) override;
+    void log(LogLevel level, const QString &message, const LogMetadata &metadata, const char *file,
+        const char *function, int line) override;
 
     LogLevel logLevel() const override { return m_logLevel; }
     void setLogLevel(LogLevel level) override { m_logLevel = level; }

@@ -24,7 +24,8 @@ QByteArray termOf(const uint8_t *block, size_t size)
     const size_t start = 4 + static_cast<size_t>(offset);
     if (start > size || length > size - start || block[start + length - 1] != 0)
         return {};
-    return QByteArray(reinterpret_cast<const char *>(block + start), static_cast<qsizetype>(length - 1));
+    return QByteArray(
+        reinterpret_cast<const char *>(block + start), static_cast<qsizetype>(length - 1));
 }
 
 } // namespace catalog

@@ -50,17 +50,17 @@ QByteArray termOf(const uint8_t *block, size_t size);
 
 // The two numbers of a file system's id.
 struct FileSystemId {
-    int32_t val[2] = {0, 0};
+    int32_t val[2] = { 0, 0 };
     friend bool operator==(const FileSystemId &, const FileSystemId &) = default;
 };
 
 struct CatalogMatch {
-    QByteArray path;          // the full path's bytes, also when they are no usable path
+    QByteArray path; // the full path's bytes, also when they are no usable path
     bool hasFullPath = false; // false: the name is not UTF-8, or the path reaches PATH_MAX
     qsizetype nameOffset = 0; // where the name starts in `path`
     FileSystemId fileSystemId;
     uint64_t objectId = 0;
-    bool isFolder = false;    // never through a symbolic link
+    bool isFolder = false; // never through a symbolic link
     bool isSymlink = false;
     uint16_t finderFlags = 0; // when Finder information was asked for; 0 without a record
 
@@ -68,10 +68,11 @@ struct CatalogMatch {
 };
 
 struct SearchBlock {
-    uint32_t returnAttributes = catalog::kAttrName | catalog::kAttrFileSystemId | catalog::kAttrObjectId;
+    uint32_t returnAttributes
+        = catalog::kAttrName | catalog::kAttrFileSystemId | catalog::kAttrObjectId;
     size_t bufferSize = 0;
     uint32_t maxMatches = 500;
-    std::chrono::milliseconds timeLimit{100};
+    std::chrono::milliseconds timeLimit { 100 };
     const uint8_t *searchParams1 = nullptr;
     size_t sizeOfSearchParams1 = 0;
     const uint8_t *searchParams2 = nullptr;
@@ -121,7 +122,7 @@ public:
     void reset();
 
 private:
-    std::atomic<bool> m_cancelled{false};
+    std::atomic<bool> m_cancelled { false };
     mutable std::mutex m_lock;
     std::unique_ptr<Session> m_session;
 };
@@ -130,8 +131,9 @@ class Catalog {
 public:
     virtual ~Catalog() = default;
     // `root` is the search root's path. Matches go into `block.results` (cleared first).
-    virtual CatalogResult search(const QByteArray &root, const SearchBlock &block, uint32_t options,
-                                 SearchState &state) = 0;
+    virtual CatalogResult search(
+        const QByteArray &root, const SearchBlock &block, uint32_t options, SearchState &state)
+        = 0;
 };
 
 } // namespace tarnwell

@@ -34,12 +34,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr size_t kQueueCapacity = 32768;       // matches waiting for the caller
-constexpr size_t kChunk = 256;                 // matches a worker gathers before handing over
+constexpr size_t kQueueCapacity = 32768; // matches waiting for the caller
+constexpr size_t kChunk = 256; // matches a worker gathers before handing over
 constexpr size_t kSpareChunks = kQueueCapacity / kChunk + 16;
 constexpr auto kFlushInterval = std::chrono::milliseconds(2);
 constexpr size_t kDirentBuffer = 64 * 1024;
-constexpr std::array<std::string_view, 4> kInappropriate = {"/proc", "/sys", "/dev", "/run"};
+constexpr std::array<std::string_view, 4> kInappropriate = { "/proc", "/sys", "/dev", "/run" };
 
 unsigned char typeFromMode(mode_t mode)
 {
@@ -58,7 +58,7 @@ unsigned char typeFromMode(mode_t mode)
 // The mount a descriptor lies on: the mount id where statx has one, else the device.
 bool mountOf(int fd, uint64_t &mount)
 {
-    struct statx st {};
+    struct statx st { };
     if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &st) != 0)
         return false;
     if (st.stx_mask & STATX_MNT_ID)
@@ -129,7 +129,8 @@ std::optional<std::unordered_set<std::string>> mountPointsUnder(const std::strin
         std::string point;
         for (; *p && *p != ' ' && *p != '\n'; ++p) {
             // Octal escapes for space, tab, newline and backslash.
-            if (*p == '\\' && p[1] >= '0' && p[1] <= '3' && p[2] >= '0' && p[2] <= '7' && p[3] >= '0' && p[3] <= '7') {
+            if (*p == '\\' && p[1] >= '0' && p[1] <= '3' && p[2] >= '0' && p[2] <= '7'
+                && p[3] >= '0' && p[3] <= '7') {
                 point.push_back(char((p[1] - '0') << 6 | (p[2] - '0') << 3 | (p[3] - '0')));
                 p += 3;
             } else {
@@ -147,24 +148,27 @@ std::optional<std::unordered_set<std::string>> mountPointsUnder(const std::strin
 class WalkSession final : public SearchState::Session {
 public:
     WalkSession(QByteArray root, uint64_t rootMount, FileSystemId fsid, uint32_t options,
-                const SearchBlock &block, int threads)
-        : m_root(root.toStdString()), m_rootMount(rootMount), m_fsid(fsid), m_options(options),
-          m_wantFinderInfo((block.returnAttributes & catalog::kAttrFinderInfo) != 0 && !block.finderFlagsUnread),
-          m_finderInfoName(xattr::linuxName(QString::fromLatin1(xattr::kFinderInfo)).toStdString())
+        const SearchBlock &block, int threads)
+        : m_root(root.toStdString())
+        , m_rootMount(rootMount)
+        , m_fsid(fsid)
+        , m_options(options)
+        , m_wantFinderInfo(
+              (block.returnAttributes & catalog::kAttrFinderInfo) != 0 && !block.finderFlagsUnread)
+        , m_finderInfoName(xattr::linuxName(QString::fromLatin1(xattr::kFinderInfo)).toStdString())
     {
         m_prefilter = block.prefilter;
         if (!m_prefilter && (block.searchAttributes & catalog::kAttrName)) {
             const QByteArray term = catalog::termOf(block.searchParams1, block.sizeOfSearchParams1);
             if (!term.isEmpty()) {
-                const QStringList terms{QString::fromUtf8(term)};
+                const QStringList terms { QString::fromUtf8(term) };
                 auto prepared = std::make_shared<NameMatcher>(
                     (options & catalog::kMatchPartialNames) ? NameSearchOption::contains(terms)
                                                             : NameSearchOption::is(terms),
                     true);
                 m_prefilter = [prepared]() -> SearchBlock::Prefilter {
-                    return [matcher = std::make_shared<NameMatcher>(*prepared)](std::string_view n, bool, bool) {
-                        return matcher->matches(n);
-                    };
+                    return [matcher = std::make_shared<NameMatcher>(*prepared)](
+                               std::string_view n, bool, bool) { return matcher->matches(n); };
                 };
             }
         }
@@ -206,7 +210,7 @@ public:
         for (;;) {
             takeLocal(out, max);
             if (out.size() >= max || m_stop.load())
-                return {CatalogStatus::more, 0};
+                return { CatalogStatus::more, 0 };
             std::unique_lock lock(m_queueLock);
             if (!m_queue.empty()) {
                 // Everything waiting moves to the caller's side at once; the workers go on.
@@ -219,10 +223,10 @@ public:
                 continue;
             }
             if (m_running == 0)
-                return {CatalogStatus::done, 0};
+                return { CatalogStatus::done, 0 };
             const auto now = Clock::now();
             if (now >= deadline || (!out.empty() && now >= early))
-                return {CatalogStatus::more, 0};
+                return { CatalogStatus::more, 0 };
             // Before the early point only a full call is worth waking for; after it, any match.
             m_callerWaitsFor = now >= early ? 1 : max - out.size();
             m_dataReady.wait_until(lock, now >= early ? deadline : early);
@@ -256,7 +260,8 @@ private:
                     flush(w);
                     lock.lock();
                 }
-                m_stackReady.wait(lock, [this] { return m_stop.load() || !m_stack.empty() || m_busy == 0; });
+                m_stackReady.wait(
+                    lock, [this] { return m_stop.load() || !m_stack.empty() || m_busy == 0; });
                 if (m_stop.load() || m_stack.empty())
                     break;
                 folder = std::move(m_stack.back());
@@ -265,7 +270,8 @@ private:
             }
             readFolder(folder, w);
             if (!w.chunk.entries.empty()
-                && (w.chunk.entries.size() >= kChunk || Clock::now() - w.lastFlush >= kFlushInterval))
+                && (w.chunk.entries.size() >= kChunk
+                    || Clock::now() - w.lastFlush >= kFlushInterval))
                 flush(w);
             bool wakeAll;
             {
@@ -298,7 +304,8 @@ private:
         bool wakeCaller = false;
         {
             std::unique_lock lock(m_queueLock);
-            m_spaceFree.wait(lock, [&] { return m_stop.load() || m_queued + n <= kQueueCapacity || m_queued == 0; });
+            m_spaceFree.wait(lock,
+                [&] { return m_stop.load() || m_queued + n <= kQueueCapacity || m_queued == 0; });
             if (!m_stop.load()) {
                 m_queue.push_back(std::move(w.chunk));
                 m_queued += n;
@@ -372,20 +379,22 @@ private:
         ssize_t got = -1;
         if (!m_noXattrAt.load(std::memory_order_relaxed)) {
             // Relative to the folder: no walk of the whole path for every item.
-            XattrArgs args{reinterpret_cast<uint64_t>(info), sizeof info, 0};
-            got = ::syscall(kGetXattrAt, dirFd, name, AT_SYMLINK_NOFOLLOW, m_finderInfoName.c_str(), &args,
-                            sizeof args);
+            XattrArgs args { reinterpret_cast<uint64_t>(info), sizeof info, 0 };
+            got = ::syscall(kGetXattrAt, dirFd, name, AT_SYMLINK_NOFOLLOW, m_finderInfoName.c_str(),
+                &args, sizeof args);
             if (got < 0 && errno == ENOSYS)
                 m_noXattrAt.store(true, std::memory_order_relaxed);
         }
         if (m_noXattrAt.load(std::memory_order_relaxed))
             got = ::lgetxattr(path.c_str(), m_finderInfoName.c_str(), info, sizeof info);
         if (got >= 0)
-            return got >= 10 ? uint16_t(info[8] << 8 | info[9]) : (got == 9 ? uint16_t(info[8] << 8) : 0);
+            return got >= 10 ? uint16_t(info[8] << 8 | info[9])
+                             : (got == 9 ? uint16_t(info[8] << 8) : 0);
         if (errno == ERANGE) {
             // A record longer than 32 bytes: its first 32 count.
             std::vector<unsigned char> big(65536);
-            const ssize_t n = ::lgetxattr(path.c_str(), m_finderInfoName.c_str(), big.data(), big.size());
+            const ssize_t n
+                = ::lgetxattr(path.c_str(), m_finderInfoName.c_str(), big.data(), big.size());
             return n >= 10 ? uint16_t(big[8] << 8 | big[9]) : 0;
         }
         if (errno == ENOTSUP)
@@ -396,7 +405,8 @@ private:
     void readFolder(const std::string &folder, Worker &w)
     {
         // The root is the one folder that may be reached through a link (a linked home).
-        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (folder == m_root ? 0 : O_NOFOLLOW));
+        const int fd = ::open(folder.c_str(),
+            O_RDONLY | O_DIRECTORY | O_CLOEXEC | (folder == m_root ? 0 : O_NOFOLLOW));
         if (fd < 0)
             return;
         uint64_t mount = 0;
@@ -422,13 +432,14 @@ private:
                 const auto *d = reinterpret_cast<const struct dirent64 *>(w.dirents.data() + at);
                 at += d->d_reclen;
                 const char *rawName = d->d_name;
-                if (rawName[0] == '.' && (rawName[1] == 0 || (rawName[1] == '.' && rawName[2] == 0)))
+                if (rawName[0] == '.'
+                    && (rawName[1] == 0 || (rawName[1] == '.' && rawName[2] == 0)))
                     continue;
                 if (skipInvisible && rawName[0] == '.')
                     continue;
                 unsigned char type = d->d_type;
                 if (type == DT_UNKNOWN) {
-                    struct stat st {};
+                    struct stat st { };
                     if (::fstatat(fd, rawName, &st, AT_SYMLINK_NOFOLLOW) != 0)
                         continue;
                     type = typeFromMode(st.st_mode);
@@ -444,25 +455,30 @@ private:
                 if (returned && hasFullPath && w.prefilter)
                     returned = w.prefilter(name, isFolder, isSymlink);
                 uint16_t flags = 0;
-                if (hasFullPath && ((returned && m_wantFinderInfo) || skipInvisible || (skipPackages && isFolder)))
+                if (hasFullPath
+                    && ((returned && m_wantFinderInfo) || skipInvisible
+                        || (skipPackages && isFolder)))
                     flags = finderFlags(fd, rawName, w.path, isSymlink);
                 if (skipInvisible && (flags & FinderInfo::kInvisible))
                     continue;
                 if (returned) {
-                    w.chunk.entries.push_back({uint32_t(w.chunk.bytes.size()), uint32_t(w.path.size()),
-                                               uint32_t(base + 1), m_wantFinderInfo ? flags : uint16_t(0),
-                                               hasFullPath, isFolder, isSymlink, uint64_t(d->d_ino)});
+                    w.chunk.entries.push_back(
+                        { uint32_t(w.chunk.bytes.size()), uint32_t(w.path.size()),
+                            uint32_t(base + 1), m_wantFinderInfo ? flags : uint16_t(0), hasFullPath,
+                            isFolder, isSymlink, uint64_t(d->d_ino) });
                     w.chunk.bytes.append(w.path);
                     if (w.chunk.entries.size() >= kChunk)
                         flush(w);
                 }
                 if (!isFolder || !hasFullPath)
                     continue;
-                if (skipPackages && isPackageFolder(QByteArrayView(name.data(), qsizetype(name.size())), flags))
+                if (skipPackages
+                    && isPackageFolder(QByteArrayView(name.data(), qsizetype(name.size())), flags))
                     continue;
                 if (atTop && (m_options & catalog::kSkipInappropriate)
-                    && std::find(kInappropriate.begin(), kInappropriate.end(), std::string_view(w.path))
-                           != kInappropriate.end())
+                    && std::find(
+                           kInappropriate.begin(), kInappropriate.end(), std::string_view(w.path))
+                        != kInappropriate.end())
                     continue;
                 w.folders.push_back(w.path);
             }
@@ -478,9 +494,9 @@ private:
     const std::string m_finderInfoName;
     std::function<SearchBlock::Prefilter()> m_prefilter;
     std::optional<std::unordered_set<std::string>> m_mountPoints;
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_noFinderInfo{false};
-    std::atomic<bool> m_noXattrAt{false};
+    std::atomic<bool> m_stop { false };
+    std::atomic<bool> m_noFinderInfo { false };
+    std::atomic<bool> m_noXattrAt { false };
 
     std::mutex m_stackLock;
     std::condition_variable m_stackReady;
@@ -491,7 +507,7 @@ private:
     std::condition_variable m_dataReady;
     std::condition_variable m_spaceFree;
     std::deque<Chunk> m_queue;
-    size_t m_queued = 0;         // entries in m_queue
+    size_t m_queued = 0; // entries in m_queue
     size_t m_callerWaitsFor = 0; // entries the waiting caller still has room for
     int m_running = 0;
 
@@ -509,8 +525,7 @@ private:
 
 DirectoryWalkCatalog::DirectoryWalkCatalog(int threads)
     : m_threads(threads > 0 ? threads : defaultThreads())
-{
-}
+{ }
 
 int DirectoryWalkCatalog::defaultThreads()
 {
@@ -518,27 +533,28 @@ int DirectoryWalkCatalog::defaultThreads()
     return static_cast<int>(std::clamp(cores, 1u, 8u));
 }
 
-CatalogResult DirectoryWalkCatalog::search(const QByteArray &root, const SearchBlock &block,
-                                           uint32_t options, SearchState &state)
+CatalogResult DirectoryWalkCatalog::search(
+    const QByteArray &root, const SearchBlock &block, uint32_t options, SearchState &state)
 {
     if (block.results == nullptr)
-        return {CatalogStatus::failed, EINVAL};
+        return { CatalogStatus::failed, EINVAL };
     block.results->clear();
     if ((options & catalog::kStart) || state.session() == nullptr) {
         state.reset();
         const int fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)
-            return {CatalogStatus::failed, errno};
+            return { CatalogStatus::failed, errno };
         uint64_t mount = 0;
-        struct statfs fs {};
+        struct statfs fs { };
         const bool ok = mountOf(fd, mount) && ::fstatfs(fd, &fs) == 0;
         const int err = errno;
         ::close(fd);
         if (!ok)
-            return {CatalogStatus::failed, err};
+            return { CatalogStatus::failed, err };
         FileSystemId fsid;
         std::memcpy(fsid.val, &fs.f_fsid, sizeof fsid.val);
-        state.setSession(std::make_unique<WalkSession>(root, mount, fsid, options, block, m_threads));
+        state.setSession(
+            std::make_unique<WalkSession>(root, mount, fsid, options, block, m_threads));
     }
     return static_cast<WalkSession *>(state.session())->call(block, *block.results);
 }

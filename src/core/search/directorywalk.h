@@ -27,7 +27,7 @@ public:
     explicit DirectoryWalkCatalog(int threads = 0);
 
     CatalogResult search(const QByteArray &root, const SearchBlock &block, uint32_t options,
-                         SearchState &state) override;
+        SearchState &state) override;
 
     int threads() const { return m_threads; }
     static int defaultThreads();

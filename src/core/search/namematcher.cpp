@@ -23,7 +23,8 @@ void asciiLower(std::string_view in, std::string &out)
 
 } // namespace
 
-NameMatcher::NameMatcher(const NameSearchOption &option, bool ignoringCase, const icu::Locale &locale)
+NameMatcher::NameMatcher(
+    const NameSearchOption &option, bool ignoringCase, const icu::Locale &locale)
     : m_shared(std::make_shared<Shared>())
 {
     Shared &s = *m_shared;
@@ -47,7 +48,11 @@ NameMatcher::NameMatcher(const NameSearchOption &option, bool ignoringCase, cons
     makeOwnParts();
 }
 
-NameMatcher::NameMatcher(const NameMatcher &other) : m_shared(other.m_shared) { makeOwnParts(); }
+NameMatcher::NameMatcher(const NameMatcher &other)
+    : m_shared(other.m_shared)
+{
+    makeOwnParts();
+}
 
 void NameMatcher::makeOwnParts()
 {
@@ -100,7 +105,7 @@ bool NameMatcher::regexMatches(std::string_view nfcName)
         if (!m_shared->timedOut.exchange(true)) {
             TW_LOG_WARNING("regular expression ran past its time limit; counted as no match. "
                            "pattern={}",
-                           m_shared->regex->pattern());
+                m_shared->regex->pattern());
         }
         return false;
     }

@@ -35,7 +35,7 @@ public:
     static constexpr int kRegexTimeLimit = 50;
 
     NameMatcher(const NameSearchOption &option, bool ignoringCase,
-                const icu::Locale &locale = icu::Locale::getDefault());
+        const icu::Locale &locale = icu::Locale::getDefault());
     NameMatcher(const NameMatcher &other);
     NameMatcher &operator=(const NameMatcher &) = delete;
     ~NameMatcher();
@@ -47,7 +47,7 @@ public:
 
 private:
     struct Shared {
-        int kind = 0;          // NameSearchOption::index()
+        int kind = 0; // NameSearchOption::index()
         bool orJoin = false;
         bool ignoringCase = false;
         bool turkic = false;
@@ -55,7 +55,7 @@ private:
         std::vector<std::string> terms; // non-empty, prepared as names are
         uint64_t length = 0;
         std::unique_ptr<SearchRegex> regex;
-        std::atomic<bool> timedOut{false};
+        std::atomic<bool> timedOut { false };
     };
 
     // The regex matcher and break iterator each instance needs for itself.

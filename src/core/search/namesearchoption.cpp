@@ -13,7 +13,8 @@ QString rawValue(BooleanOperator op)
 
 QString NameSearchOption::caseName() const
 {
-    static const char *const kNames[] = {"contains", "startsWith", "endsWith", "is", "matches", "length"};
+    static const char *const kNames[]
+        = { "contains", "startsWith", "endsWith", "is", "matches", "length" };
     return QString::fromLatin1(kNames[m_payload.index()]);
 }
 

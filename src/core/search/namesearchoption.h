@@ -56,16 +56,33 @@ public:
     };
     using Payload = std::variant<Contains, StartsWith, EndsWith, Is, Matches, Length>;
 
-    NameSearchOption(Payload payload) : m_payload(std::move(payload)) {}
+    NameSearchOption(Payload payload)
+        : m_payload(std::move(payload))
+    { }
     static NameSearchOption contains(QStringList terms, BooleanOperator op = BooleanOperator::and_)
     {
-        return NameSearchOption(Contains{std::move(terms), op});
+        return NameSearchOption(Contains { std::move(terms), op });
     }
-    static NameSearchOption startsWith(QStringList terms) { return NameSearchOption(StartsWith{std::move(terms)}); }
-    static NameSearchOption endsWith(QStringList terms) { return NameSearchOption(EndsWith{std::move(terms)}); }
-    static NameSearchOption is(QStringList terms) { return NameSearchOption(Is{std::move(terms)}); }
-    static NameSearchOption matches(SearchRegex regex) { return NameSearchOption(Matches{std::move(regex)}); }
-    static NameSearchOption length(uint64_t atLeast) { return NameSearchOption(Length{atLeast}); }
+    static NameSearchOption startsWith(QStringList terms)
+    {
+        return NameSearchOption(StartsWith { std::move(terms) });
+    }
+    static NameSearchOption endsWith(QStringList terms)
+    {
+        return NameSearchOption(EndsWith { std::move(terms) });
+    }
+    static NameSearchOption is(QStringList terms)
+    {
+        return NameSearchOption(Is { std::move(terms) });
+    }
+    static NameSearchOption matches(SearchRegex regex)
+    {
+        return NameSearchOption(Matches { std::move(regex) });
+    }
+    static NameSearchOption length(uint64_t atLeast)
+    {
+        return NameSearchOption(Length { atLeast });
+    }
 
     const Payload &payload() const { return m_payload; }
     // Position of the case: contains 0, startsWith 1, endsWith 2, is 3, matches 4, length 5.
@@ -91,7 +108,6 @@ size_t qHash(const NameSearchOption &option, size_t seed = 0);
 
 } // namespace tarnwell
 
-template <>
-struct std::hash<tarnwell::NameSearchOption> {
+template <> struct std::hash<tarnwell::NameSearchOption> {
     size_t operator()(const tarnwell::NameSearchOption &o) const noexcept { return qHash(o); }
 };

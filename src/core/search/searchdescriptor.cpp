@@ -21,8 +21,8 @@ size_t qHash(const SearchDescriptor &d, size_t seed)
     if (d.extension)
         seed = qHashMulti(seed, d.extension->value, d.extension->negate);
     seed = qHashMulti(seed, d.invisible.value_or(false), d.invisible.has_value(),
-                      d.includePackageContents, d.isPackage.value_or(false), d.isPackage.has_value(),
-                      d.type.has_value());
+        d.includePackageContents, d.isPackage.value_or(false), d.isPackage.has_value(),
+        d.type.has_value());
     if (d.type)
         seed = combine(seed, *d.type);
     return seed;

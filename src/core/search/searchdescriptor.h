@@ -34,7 +34,10 @@ public:
     {
         return TypeDescriptor(Case::file, kind, negated);
     }
-    static TypeDescriptor directory() { return TypeDescriptor(Case::directory, FileKind::normal, false); }
+    static TypeDescriptor directory()
+    {
+        return TypeDescriptor(Case::directory, FileKind::normal, false);
+    }
 
     Case kind() const { return m_case; }
     bool isDirectory() const { return m_case == Case::directory; }
@@ -45,7 +48,11 @@ public:
     friend bool operator==(const TypeDescriptor &, const TypeDescriptor &) = default;
 
 private:
-    TypeDescriptor(Case c, FileKind kind, bool negated) : m_case(c), m_kind(kind), m_negated(negated) {}
+    TypeDescriptor(Case c, FileKind kind, bool negated)
+        : m_case(c)
+        , m_kind(kind)
+        , m_negated(negated)
+    { }
 
     Case m_case;
     FileKind m_kind;
@@ -83,11 +90,9 @@ size_t qHash(const SearchDescriptor &descriptor, size_t seed = 0);
 
 } // namespace tarnwell
 
-template <>
-struct std::hash<tarnwell::TypeDescriptor> {
+template <> struct std::hash<tarnwell::TypeDescriptor> {
     size_t operator()(const tarnwell::TypeDescriptor &t) const noexcept { return qHash(t); }
 };
-template <>
-struct std::hash<tarnwell::SearchDescriptor> {
+template <> struct std::hash<tarnwell::SearchDescriptor> {
     size_t operator()(const tarnwell::SearchDescriptor &d) const noexcept { return qHash(d); }
 };

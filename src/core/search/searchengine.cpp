@@ -30,7 +30,10 @@ void standardOutput(std::string_view line)
     std::fflush(stdout);
 }
 
-std::string_view view(const QByteArray &b) { return std::string_view(b.constData(), size_t(b.size())); }
+std::string_view view(const QByteArray &b)
+{
+    return std::string_view(b.constData(), size_t(b.size()));
+}
 
 // The path extension of a name, as a file URL gives it: after the last ".", none for a
 // name whose only dot leads it.
@@ -47,8 +50,11 @@ std::string_view extensionOf(std::string_view name)
 class PostFilters {
 public:
     PostFilters(const Path &root, const SearchDescriptor &criteria, const SearchPlan &plan,
-                std::function<void(std::string_view)> output)
-        : m_root(root.native()), m_criteria(criteria), m_plan(plan), m_output(std::move(output))
+        std::function<void(std::string_view)> output)
+        : m_root(root.native())
+        , m_criteria(criteria)
+        , m_plan(plan)
+        , m_output(std::move(output))
     {
         if (plan.name)
             m_name = std::make_shared<NameMatcher>(plan.name->options, !plan.name->caseSensitive);
@@ -63,8 +69,10 @@ public:
     bool readsFinderFlags() const
     {
         const bool kindByFlag = m_criteria.type && !m_criteria.type->isDirectory()
-            && (m_criteria.type->fileKind() == FileKind::stationery || m_criteria.type->fileKind() == FileKind::alias);
-        return m_plan.wantFinderInfo && (m_criteria.invisible || m_criteria.isPackage || kindByFlag);
+            && (m_criteria.type->fileKind() == FileKind::stationery
+                || m_criteria.type->fileKind() == FileKind::alias);
+        return m_plan.wantFinderInfo
+            && (m_criteria.invisible || m_criteria.isPackage || kindByFlag);
     }
 
     std::function<SearchBlock::Prefilter()> prefilterFactory() const
@@ -82,10 +90,11 @@ public:
         if (!m.hasFullPath) {
             // Never a path decoded from bytes that are not UTF-8: it would name another item.
             m_output(fmt::format("failed to get full path. filesystemId=fsid_t(val: ({}, {}))\n",
-                                 m.fileSystemId.val[0], m.fileSystemId.val[1]));
+                m.fileSystemId.val[0], m.fileSystemId.val[1]));
             return false;
         }
-        const std::string_view name(m.path.constData() + m.nameOffset, size_t(m.path.size() - m.nameOffset));
+        const std::string_view name(
+            m.path.constData() + m.nameOffset, size_t(m.path.size() - m.nameOffset));
         if (!byName(name, m_name.get()))
             return false;
         if (!inLocation(m.path)) {
@@ -106,7 +115,8 @@ public:
         }
         if (m_criteria.isPackage) {
             const bool package = m.isFolder
-                && isPackageFolder(QByteArrayView(name.data(), qsizetype(name.size())), m.finderFlags);
+                && isPackageFolder(
+                    QByteArrayView(name.data(), qsizetype(name.size())), m.finderFlags);
             if (package != *m_criteria.isPackage)
                 return false;
         }
@@ -174,7 +184,8 @@ private:
     {
         if (m_root == "/")
             return path.startsWith('/');
-        return path.startsWith(m_root) && (path.size() == m_root.size() || path[m_root.size()] == '/');
+        return path.startsWith(m_root)
+            && (path.size() == m_root.size() || path[m_root.size()] == '/');
     }
 
     QByteArray m_root;
@@ -186,9 +197,10 @@ private:
 };
 
 void runSearch(SearchOperation &op, const Path &root, const SearchDescriptor &criteria,
-               const BatchCallback &callback, const SearchEnvironment &env)
+    const BatchCallback &callback, const SearchEnvironment &env)
 {
-    const auto output = env.output ? env.output : std::function<void(std::string_view)>(standardOutput);
+    const auto output
+        = env.output ? env.output : std::function<void(std::string_view)>(standardOutput);
     const auto catalog = env.catalog ? env.catalog : std::make_shared<DirectoryWalkCatalog>();
     const auto fileSystem = env.fileSystem ? env.fileSystem : FileSystems::defaultFileSystem();
 
@@ -234,7 +246,7 @@ void runSearch(SearchOperation &op, const Path &root, const SearchDescriptor &cr
         const CatalogResult r = catalog->search(root.native(), block, options, state);
         if (r.status == CatalogStatus::failed) {
             output(fmt::format("searchfs() function failed with error {} - \"{}\"\n", r.error,
-                               std::strerror(r.error)));
+                std::strerror(r.error)));
             break;
         }
         if (!results->empty())
@@ -264,7 +276,8 @@ std::optional<PackedBlock> pack(const QString &text)
     const QByteArray utf8 = text.toUtf8();
     if (size_t(utf8.size()) + 1 > catalog::kNameTextArea)
         return std::nullopt;
-    PackedBlock b{std::shared_ptr<uint8_t[]>(new uint8_t[catalog::kNameBlockSize]()), catalog::kNameBlockSize};
+    PackedBlock b { std::shared_ptr<uint8_t[]>(new uint8_t[catalog::kNameBlockSize]()),
+        catalog::kNameBlockSize };
     writeWord(b.bytes.get(), catalog::kNameBlockSize);
     writeWord(b.bytes.get() + 4, 8);
     writeWord(b.bytes.get() + 8, uint32_t(utf8.size()) + 1);
@@ -274,7 +287,8 @@ std::optional<PackedBlock> pack(const QString &text)
 
 PackedBlock emptyBlock()
 {
-    PackedBlock b{std::shared_ptr<uint8_t[]>(new uint8_t[catalog::kEmptyBlockSize]()), catalog::kEmptyBlockSize};
+    PackedBlock b { std::shared_ptr<uint8_t[]>(new uint8_t[catalog::kEmptyBlockSize]()),
+        catalog::kEmptyBlockSize };
     writeWord(b.bytes.get(), 8);
     writeWord(b.bytes.get() + 4, 8);
     writeWord(b.bytes.get() + 8, 0);
@@ -319,7 +333,8 @@ SearchPlan planSearch(const SearchDescriptor &criteria)
         if (plan.name->options.index() <= 3 && terms.size() == 1 && !plan.name->negate)
             plan.packedTerm = packable(terms.front());
         plan.searchAttributes = kAttrName;
-        plan.options = kStart | kMatchPartialNames | kMatchFolders | kMatchFiles | kSkipInappropriate;
+        plan.options
+            = kStart | kMatchPartialNames | kMatchFolders | kMatchFiles | kSkipInappropriate;
     } else {
         if (criteria.extension)
             plan.packedTerm = packable(criteria.extension->value);
@@ -344,12 +359,11 @@ SearchPlan planSearch(const SearchDescriptor &criteria)
 }
 
 std::shared_ptr<SearchOperation> executeSearch(const Path &root, const SearchDescriptor &criteria,
-                                               BatchCallback callback, SearchEnvironment environment)
+    BatchCallback callback, SearchEnvironment environment)
 {
     return std::make_shared<SearchOperation>(
-        [root, criteria, callback = std::move(callback), env = std::move(environment)](SearchOperation &op) {
-            runSearch(op, root, criteria, callback, env);
-        });
+        [root, criteria, callback = std::move(callback), env = std::move(environment)](
+            SearchOperation &op) { runSearch(op, root, criteria, callback, env); });
 }
 
 } // namespace tarnwell

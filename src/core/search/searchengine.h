@@ -74,14 +74,14 @@ SearchPlan planSearch(const SearchDescriptor &criteria);
 using BatchCallback = std::function<void(const QList<Path> &)>;
 
 struct SearchEnvironment {
-    std::shared_ptr<Catalog> catalog;                 // default: the directory walk
-    std::function<void(std::string_view)> output;     // default: standard output, flushed
-    std::shared_ptr<FileSystem> fileSystem;           // of the batch's paths; default one
+    std::shared_ptr<Catalog> catalog; // default: the directory walk
+    std::function<void(std::string_view)> output; // default: standard output, flushed
+    std::shared_ptr<FileSystem> fileSystem; // of the batch's paths; default one
 };
 
 // The operation that runs the search; not started here. The caller sets its completion
 // handler and runs it where it likes. Several operations may run at once.
 std::shared_ptr<SearchOperation> executeSearch(const Path &root, const SearchDescriptor &criteria,
-                                               BatchCallback callback, SearchEnvironment environment = {});
+    BatchCallback callback, SearchEnvironment environment = {});
 
 } // namespace tarnwell

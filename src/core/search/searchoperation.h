@@ -16,7 +16,9 @@ class SearchOperation {
 public:
     using Block = std::function<void(SearchOperation &)>;
 
-    explicit SearchOperation(Block block) : m_block(std::move(block)) {}
+    explicit SearchOperation(Block block)
+        : m_block(std::move(block))
+    { }
     SearchOperation(const SearchOperation &) = delete;
     SearchOperation &operator=(const SearchOperation &) = delete;
 
@@ -38,8 +40,8 @@ public:
 private:
     Block m_block;
     std::function<void()> m_completion;
-    std::atomic<bool> m_started{false};
-    std::atomic<bool> m_cancelled{false};
+    std::atomic<bool> m_started { false };
+    std::atomic<bool> m_cancelled { false };
     mutable std::mutex m_lock;
     mutable std::condition_variable m_finishedChanged;
     bool m_finished = false;

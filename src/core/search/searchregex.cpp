@@ -10,7 +10,8 @@ namespace tarnwell {
 Result<SearchRegex> SearchRegex::compile(const QString &pattern, uint32_t options)
 {
     if ((options & ~kKnownOptions) != 0)
-        return Error{EINVAL, QStringLiteral("unsupported regular expression options %1").arg(options)};
+        return Error { EINVAL,
+            QStringLiteral("unsupported regular expression options %1").arg(options) };
     uint32_t flags = 0;
     if (options & caseInsensitive)
         flags |= UREGEX_CASE_INSENSITIVE;
@@ -29,21 +30,22 @@ Result<SearchRegex> SearchRegex::compile(const QString &pattern, uint32_t option
 
     // Names are matched in NFC, so literal text in the pattern is put in NFC too.
     UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeString text(reinterpret_cast<const char16_t *>(pattern.utf16()),
-                            static_cast<int32_t>(pattern.size()));
+    icu::UnicodeString text(
+        reinterpret_cast<const char16_t *>(pattern.utf16()), static_cast<int32_t>(pattern.size()));
     const icu::Normalizer2 *nfc = icu::Normalizer2::getNFCInstance(status);
     if (U_SUCCESS(status))
         text = nfc->normalize(text, status);
     if (U_FAILURE(status))
-        return Error{EINVAL, QString::fromUtf8(u_errorName(status))};
+        return Error { EINVAL, QString::fromUtf8(u_errorName(status)) };
 
-    UParseError parseError{};
+    UParseError parseError {};
     std::shared_ptr<const icu::RegexPattern> compiled(
         icu::RegexPattern::compile(text, flags, parseError, status));
     if (U_FAILURE(status) || !compiled) {
-        return Error{EINVAL, QStringLiteral("%1 at offset %2")
-                                 .arg(QString::fromUtf8(u_errorName(status)))
-                                 .arg(parseError.offset)};
+        return Error { EINVAL,
+            QStringLiteral("%1 at offset %2")
+                .arg(QString::fromUtf8(u_errorName(status)))
+                .arg(parseError.offset) };
     }
     return SearchRegex(pattern, options, std::move(compiled));
 }

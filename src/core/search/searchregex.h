@@ -47,8 +47,12 @@ public:
     }
 
 private:
-    SearchRegex(QString pattern, uint32_t options, std::shared_ptr<const icu::RegexPattern> compiled)
-        : m_pattern(std::move(pattern)), m_options(options), m_compiled(std::move(compiled)) {}
+    SearchRegex(
+        QString pattern, uint32_t options, std::shared_ptr<const icu::RegexPattern> compiled)
+        : m_pattern(std::move(pattern))
+        , m_options(options)
+        , m_compiled(std::move(compiled))
+    { }
 
     QString m_pattern;
     uint32_t m_options = 0;

@@ -87,8 +87,7 @@ std::string fold(std::string_view s, bool turkic)
     icu::StringByteSink<std::string> sink(&out, static_cast<int32_t>(s.size()));
     UErrorCode status = U_ZERO_ERROR;
     icu::CaseMap::utf8Fold(turkic ? U_FOLD_CASE_EXCLUDE_SPECIAL_I : U_FOLD_CASE_DEFAULT,
-                           icu::StringPiece(s.data(), static_cast<int32_t>(s.size())), sink,
-                           nullptr, status);
+        icu::StringPiece(s.data(), static_cast<int32_t>(s.size())), sink, nullptr, status);
     return U_SUCCESS(status) ? out : std::string(s);
 }
 
@@ -98,15 +97,15 @@ std::string lower(std::string_view s, const icu::Locale &locale)
     icu::StringByteSink<std::string> sink(&out, static_cast<int32_t>(s.size()));
     UErrorCode status = U_ZERO_ERROR;
     icu::CaseMap::utf8ToLower(locale.getName(), 0,
-                              icu::StringPiece(s.data(), static_cast<int32_t>(s.size())), sink,
-                              nullptr, status);
+        icu::StringPiece(s.data(), static_cast<int32_t>(s.size())), sink, nullptr, status);
     return U_SUCCESS(status) ? out : std::string(s);
 }
 
 std::unique_ptr<icu::BreakIterator> characterBreaks(const icu::Locale &locale)
 {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(locale, status));
+    std::unique_ptr<icu::BreakIterator> it(
+        icu::BreakIterator::createCharacterInstance(locale, status));
     if (U_FAILURE(status))
         it.reset();
     return it;

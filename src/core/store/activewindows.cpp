@@ -12,15 +12,15 @@ ActiveWindows::Keeper::~Keeper()
 
 bool ActiveWindows::contains(const QObject *controller) const
 {
-    return controller
-           && std::any_of(m_keepers.begin(), m_keepers.end(),
-                          [&](const auto &k) { return k->controller.data() == controller; });
+    return controller && std::any_of(m_keepers.begin(), m_keepers.end(), [&](const auto &k) {
+        return k->controller.data() == controller;
+    });
 }
 
 qsizetype ActiveWindows::size() const
 {
-    return std::count_if(m_keepers.begin(), m_keepers.end(),
-                         [](const auto &k) { return !k->controller.isNull(); });
+    return std::count_if(
+        m_keepers.begin(), m_keepers.end(), [](const auto &k) { return !k->controller.isNull(); });
 }
 
 QList<QObject *> ActiveWindows::controllers() const

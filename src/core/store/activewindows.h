@@ -29,7 +29,9 @@ public:
 private:
     // Shared by the copies of the set; its end releases the controller.
     struct Keeper {
-        explicit Keeper(QObject *controller) : controller(controller) {}
+        explicit Keeper(QObject *controller)
+            : controller(controller)
+        { }
         ~Keeper();
         Keeper(const Keeper &) = delete;
         Keeper &operator=(const Keeper &) = delete;

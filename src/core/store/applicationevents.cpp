@@ -3,9 +3,10 @@
 namespace tarnwell {
 
 ApplicationEvents::ApplicationEvents(Case kind, QObject *controller, PathMap items)
-    : m_kind(kind), m_controller(controller), m_items(std::move(items))
-{
-}
+    : m_kind(kind)
+    , m_controller(controller)
+    , m_items(std::move(items))
+{ }
 
 ApplicationEvents ApplicationEvents::windowOpened(QObject *controller)
 {

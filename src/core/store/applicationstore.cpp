@@ -5,13 +5,10 @@
 namespace tarnwell {
 
 namespace {
-std::atomic<ApplicationStore *> g_store{nullptr};
+std::atomic<ApplicationStore *> g_store { nullptr };
 } // namespace
 
-ApplicationStore *applicationStore()
-{
-    return g_store.load(std::memory_order_acquire);
-}
+ApplicationStore *applicationStore() { return g_store.load(std::memory_order_acquire); }
 
 void publishApplicationStore(ApplicationStore *store)
 {

@@ -12,11 +12,7 @@ public:
     virtual ~Event() = default;
 
     // This event as a T, or null when it is of another type.
-    template <class T>
-    const T *as() const
-    {
-        return dynamic_cast<const T *>(this);
-    }
+    template <class T> const T *as() const { return dynamic_cast<const T *>(this); }
 };
 
 using EventPtr = std::shared_ptr<const Event>;

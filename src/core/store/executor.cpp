@@ -46,7 +46,8 @@ private:
 
 } // namespace detail
 
-QueuedExecutor::QueuedExecutor(QObject *context) : m_tasks(new detail::QueuedTasks)
+QueuedExecutor::QueuedExecutor(QObject *context)
+    : m_tasks(new detail::QueuedTasks)
 {
     Q_ASSERT(context);
     m_tasks->moveToThread(context->thread());
@@ -61,15 +62,12 @@ QueuedExecutor::~QueuedExecutor()
         m_tasks->deleteLater();
 }
 
-void QueuedExecutor::post(std::function<void()> task)
-{
-    m_tasks->post(std::move(task));
-}
+void QueuedExecutor::post(std::function<void()> task) { m_tasks->post(std::move(task)); }
 
 std::shared_ptr<Executor> QueuedExecutor::application()
 {
     Q_ASSERT_X(QCoreApplication::instance(), "QueuedExecutor::application",
-               "a store needs the application object");
+        "a store needs the application object");
     return std::make_shared<QueuedExecutor>(QCoreApplication::instance());
 }
 

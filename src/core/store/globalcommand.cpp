@@ -4,7 +4,10 @@
 
 namespace tarnwell {
 
-GlobalCommand::GlobalCommand(Case kind, Items items) : m_kind(kind), m_items(std::move(items)) {}
+GlobalCommand::GlobalCommand(Case kind, Items items)
+    : m_kind(kind)
+    , m_items(std::move(items))
+{ }
 
 GlobalCommand GlobalCommand::fileInfo(Items items)
 {
@@ -55,15 +58,9 @@ GlobalCommand GlobalCommand::trash(Items items)
     return GlobalCommand(Case::trash, std::move(items));
 }
 
-GlobalCommand GlobalCommand::showSearch()
-{
-    return GlobalCommand(Case::showSearch);
-}
+GlobalCommand GlobalCommand::showSearch() { return GlobalCommand(Case::showSearch); }
 
-GlobalCommand GlobalCommand::showPreferences()
-{
-    return GlobalCommand(Case::showPreferences);
-}
+GlobalCommand GlobalCommand::showPreferences() { return GlobalCommand(Case::showPreferences); }
 
 GlobalCommand GlobalCommand::addToFrontList(QList<Path> items)
 {
@@ -73,18 +70,30 @@ GlobalCommand GlobalCommand::addToFrontList(QList<Path> items)
 QString GlobalCommand::name() const
 {
     switch (m_kind) {
-    case Case::fileInfo: return QStringLiteral("fileInfo");
-    case Case::finderInfo: return QStringLiteral("finderInfo");
-    case Case::open: return QStringLiteral("open");
-    case Case::list: return QStringLiteral("list");
-    case Case::copy: return QStringLiteral("copy");
-    case Case::move: return QStringLiteral("move");
-    case Case::rename: return QStringLiteral("rename");
-    case Case::reveal: return QStringLiteral("reveal");
-    case Case::trash: return QStringLiteral("trash");
-    case Case::showSearch: return QStringLiteral("showSearch");
-    case Case::showPreferences: return QStringLiteral("showPreferences");
-    case Case::addToFrontList: return QStringLiteral("addToFrontList");
+    case Case::fileInfo:
+        return QStringLiteral("fileInfo");
+    case Case::finderInfo:
+        return QStringLiteral("finderInfo");
+    case Case::open:
+        return QStringLiteral("open");
+    case Case::list:
+        return QStringLiteral("list");
+    case Case::copy:
+        return QStringLiteral("copy");
+    case Case::move:
+        return QStringLiteral("move");
+    case Case::rename:
+        return QStringLiteral("rename");
+    case Case::reveal:
+        return QStringLiteral("reveal");
+    case Case::trash:
+        return QStringLiteral("trash");
+    case Case::showSearch:
+        return QStringLiteral("showSearch");
+    case Case::showPreferences:
+        return QStringLiteral("showPreferences");
+    case Case::addToFrontList:
+        return QStringLiteral("addToFrontList");
     }
     return {};
 }
@@ -97,7 +106,8 @@ QString GlobalCommand::description() const
     if (m_application)
         text += QStringLiteral(" application=[%1]").arg(*m_application);
     if (m_parent)
-        text += QStringLiteral(" parent=[%1]").arg(QString::fromLatin1(m_parent->metaObject()->className()));
+        text += QStringLiteral(" parent=[%1]")
+                    .arg(QString::fromLatin1(m_parent->metaObject()->className()));
     return text;
 }
 

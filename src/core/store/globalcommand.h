@@ -37,8 +37,8 @@ public:
     static GlobalCommand finderInfo(Items items = std::nullopt);
     // `application`: the name of the application to open the items with; none for each
     // item's default.
-    static GlobalCommand open(Items items = std::nullopt,
-                              std::optional<QString> application = std::nullopt);
+    static GlobalCommand open(
+        Items items = std::nullopt, std::optional<QString> application = std::nullopt);
     static GlobalCommand list(Items items = std::nullopt);
     static GlobalCommand copy(Items items = std::nullopt);
     static GlobalCommand move(Items items = std::nullopt);
@@ -64,8 +64,8 @@ public:
 
     friend bool operator==(const GlobalCommand &a, const GlobalCommand &b)
     {
-        return a.m_kind == b.m_kind && a.m_items == b.m_items
-               && a.m_application == b.m_application && a.m_parent == b.m_parent;
+        return a.m_kind == b.m_kind && a.m_items == b.m_items && a.m_application == b.m_application
+            && a.m_parent == b.m_parent;
     }
 
 private:

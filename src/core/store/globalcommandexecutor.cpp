@@ -13,7 +13,7 @@ public:
     {
         TW_LOG_INFO("global command not carried out: nothing executes commands. command=[{}] "
                     "state={}",
-                    command.description(), context.stateDescription);
+            command.description(), context.stateDescription);
     }
 };
 

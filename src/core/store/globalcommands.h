@@ -20,12 +20,13 @@
 
 namespace tarnwell {
 
-template <class State>
-class GlobalCommands final : public Command<State> {
+template <class State> class GlobalCommands final : public Command<State> {
 public:
     using Items = GlobalCommand::Items;
 
-    explicit GlobalCommands(GlobalCommand value) : m_value(std::move(value)) {}
+    explicit GlobalCommands(GlobalCommand value)
+        : m_value(std::move(value))
+    { }
 
     static GlobalCommands fileInfo(Items items = std::nullopt)
     {
@@ -35,8 +36,8 @@ public:
     {
         return GlobalCommands(GlobalCommand::finderInfo(std::move(items)));
     }
-    static GlobalCommands open(Items items = std::nullopt,
-                               std::optional<QString> application = std::nullopt)
+    static GlobalCommands open(
+        Items items = std::nullopt, std::optional<QString> application = std::nullopt)
     {
         return GlobalCommands(GlobalCommand::open(std::move(items), std::move(application)));
     }
@@ -82,7 +83,11 @@ public:
         GlobalCommandContext context;
         if constexpr (std::is_base_of_v<SelectableFileState, State>)
             context.selection = static_cast<const SelectableFileState &>(state).selectedItems();
-        if constexpr (requires { { state.description() } -> std::convertible_to<QString>; })
+        if constexpr (requires {
+                          {
+                              state.description()
+                              } -> std::convertible_to<QString>;
+                      })
             context.stateDescription = state.description();
         else
             context.stateDescription = typeName(typeid(State));

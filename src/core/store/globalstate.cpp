@@ -16,9 +16,8 @@ void GlobalState::react(const Event &event)
     case ApplicationEvents::Case::windowOpened:
         if (!controller)
             return;
-        analytics::trackEvent(
-            QStringLiteral("Window Opened"),
-            {{QStringLiteral("controller"), unqualifiedTypeName(typeid(*controller))}});
+        analytics::trackEvent(QStringLiteral("Window Opened"),
+            { { QStringLiteral("controller"), unqualifiedTypeName(typeid(*controller)) } });
         activeWindows.insert(controller);
         return;
     case ApplicationEvents::Case::windowClosed:

@@ -18,7 +18,9 @@ namespace tarnwell {
 // Items that moved: old path to new path. Only moves that succeeded are in it.
 class ItemsMoved final : public Event {
 public:
-    explicit ItemsMoved(PathMap items) : items(std::move(items)) {}
+    explicit ItemsMoved(PathMap items)
+        : items(std::move(items))
+    { }
     PathMap items;
 };
 
@@ -26,9 +28,9 @@ public:
 class ItemsTrashed final : public Event {
 public:
     explicit ItemsTrashed(QList<Path> items, std::optional<Error> error = std::nullopt)
-        : items(std::move(items)), error(std::move(error))
-    {
-    }
+        : items(std::move(items))
+        , error(std::move(error))
+    { }
     QList<Path> items;
     std::optional<Error> error;
 };
@@ -46,7 +48,9 @@ public:
     }
 
 private:
-    explicit WindowEvents(Case kind) : m_kind(kind) {}
+    explicit WindowEvents(Case kind)
+        : m_kind(kind)
+    { }
     Case m_kind;
 };
 

@@ -58,23 +58,21 @@
 namespace tarnwell {
 
 template <class State>
-concept StoreState = std::copy_constructible<State> && requires(State state, const Event &event) {
+concept StoreState = std::copy_constructible<State> && requires(State state, const Event &event)
+{
     state.react(event);
 };
 
-template <class State>
-class Store;
+template <class State> class Store;
 
 // Work with side effects, run on the store's thread with the state at that moment.
-template <class State>
-class Command {
+template <class State> class Command {
 public:
     virtual ~Command() = default;
     virtual void execute(const State &state, Store<State> &store) const = 0;
 };
 
-template <class State>
-using CommandPtr = std::shared_ptr<const Command<State>>;
+template <class State> using CommandPtr = std::shared_ptr<const Command<State>>;
 
 // Removes what it was returned for; harmless to call again or after the store has gone.
 using Remover = std::function<void()>;
@@ -83,7 +81,9 @@ using Remover = std::function<void()>;
 class ScopedRemover {
 public:
     ScopedRemover() = default;
-    explicit ScopedRemover(Remover remover) : m_remover(std::move(remover)) {}
+    explicit ScopedRemover(Remover remover)
+        : m_remover(std::move(remover))
+    { }
     ScopedRemover(const ScopedRemover &) = delete;
     ScopedRemover &operator=(const ScopedRemover &) = delete;
     ScopedRemover &operator=(Remover remover)
@@ -121,11 +121,8 @@ public:
             inbox->post(std::move(event));
     }
     template <class E>
-        requires std::derived_from<E, Event>
-    void fire(E event) const
-    {
-        fire(EventPtr(std::make_shared<const E>(std::move(event))));
-    }
+    requires std::derived_from<E, Event>
+    void fire(E event) const { fire(EventPtr(std::make_shared<const E>(std::move(event)))); }
 
     // Whether both handles lead to the same store.
     friend bool operator==(const EventSink &a, const EventSink &b)
@@ -134,24 +131,25 @@ public:
     }
 
 private:
-    template <class State>
-    friend class Store;
-    explicit EventSink(std::weak_ptr<detail::StoreInbox> inbox) : m_inbox(std::move(inbox)) {}
+    template <class State> friend class Store;
+    explicit EventSink(std::weak_ptr<detail::StoreInbox> inbox)
+        : m_inbox(std::move(inbox))
+    { }
     std::weak_ptr<detail::StoreInbox> m_inbox;
 };
 
 namespace detail {
 
-template <class State>
-class StoreCore final : public StoreInbox {
+template <class State> class StoreCore final : public StoreInbox {
 public:
     using Middleware = std::function<void(const Event &event, const State &state)>;
     using Subscriber = std::function<void(const State &state)>;
 
     StoreCore(State initial, std::shared_ptr<Executor> executor, Store<State> *owner)
-        : StoreInbox(std::move(executor)), m_state(std::move(initial)), m_owner(owner)
-    {
-    }
+        : StoreInbox(std::move(executor))
+        , m_state(std::move(initial))
+        , m_owner(owner)
+    { }
 
     const State &state() const { return *m_state; }
 
@@ -165,7 +163,7 @@ public:
     {
         const quint64 id = m_nextId++;
         m_middleware.push_back(std::make_shared<Entry<Middleware>>(
-            Entry<Middleware>{id, std::move(fn), context, context != nullptr}));
+            Entry<Middleware> { id, std::move(fn), context, context != nullptr }));
         return id;
     }
 
@@ -173,7 +171,7 @@ public:
     {
         const quint64 id = m_nextId++;
         auto entry = std::make_shared<Entry<Subscriber>>(
-            Entry<Subscriber>{id, std::move(fn), context, true});
+            Entry<Subscriber> { id, std::move(fn), context, true });
         m_subscribers.push_back(entry);
         Dispatch scope(*this);
         if (entry->live())
@@ -195,8 +193,7 @@ public:
     }
 
 private:
-    template <class Fn>
-    struct Entry {
+    template <class Fn> struct Entry {
         quint64 id;
         Fn fn;
         QPointer<QObject> context;
@@ -204,12 +201,15 @@ private:
         bool removed = false;
         bool live() const { return !removed && (!hasContext || !context.isNull()); }
     };
-    template <class Fn>
-    using Entries = std::vector<std::shared_ptr<Entry<Fn>>>;
+    template <class Fn> using Entries = std::vector<std::shared_ptr<Entry<Fn>>>;
 
     // Marks a callback under way, so lists are pruned and state released only after it.
     struct Dispatch {
-        explicit Dispatch(StoreCore &core) : core(core) { ++core.m_depth; }
+        explicit Dispatch(StoreCore &core)
+            : core(core)
+        {
+            ++core.m_depth;
+        }
         ~Dispatch()
         {
             if (--core.m_depth > 0)
@@ -241,8 +241,7 @@ private:
         }
     }
 
-    template <class Fn>
-    void remove(Entries<Fn> &entries, quint64 id)
+    template <class Fn> void remove(Entries<Fn> &entries, quint64 id)
     {
         for (const auto &entry : entries) {
             if (entry->id == id)
@@ -275,8 +274,7 @@ private:
 
 } // namespace detail
 
-template <class State>
-class Store {
+template <class State> class Store {
     static_assert(StoreState<State>, "a store's state needs copying and react(const Event &)");
 
 public:
@@ -285,10 +283,9 @@ public:
 
     // A null executor means the event loop of this thread (see QueuedExecutor).
     explicit Store(State initial = State(), std::shared_ptr<Executor> executor = {})
-        : m_core(std::make_shared<detail::StoreCore<State>>(std::move(initial),
-                                                            std::move(executor), this))
-    {
-    }
+        : m_core(std::make_shared<detail::StoreCore<State>>(
+            std::move(initial), std::move(executor), this))
+    { }
     ~Store()
     {
         assertThread();
@@ -300,25 +297,22 @@ public:
     // Any thread.
     void fire(EventPtr event) const { m_core->post(std::move(event)); }
     template <class E>
-        requires std::derived_from<E, Event>
-    void fire(E event) const
-    {
-        fire(EventPtr(std::make_shared<const E>(std::move(event))));
-    }
+    requires std::derived_from<E, Event>
+    void fire(E event) const { fire(EventPtr(std::make_shared<const E>(std::move(event)))); }
 
     // Any thread.
     void fire(CommandPtr<State> command) const
     {
         if (!command)
             return;
-        m_core->post(std::function<void()>(
-            [weak = std::weak_ptr(m_core), command = std::move(command)] {
+        m_core->post(
+            std::function<void()>([weak = std::weak_ptr(m_core), command = std::move(command)] {
                 if (auto core = weak.lock(); core && core->isOpen())
                     core->runCommand(command);
             }));
     }
     template <class C>
-        requires std::derived_from<C, Command<State>>
+    requires std::derived_from<C, Command<State>>
     void fire(C command) const
     {
         fire(CommandPtr<State>(std::make_shared<const C>(std::move(command))));
@@ -362,7 +356,7 @@ private:
     void assertThread() const
     {
         Q_ASSERT_X(QThread::currentThread() == m_core->thread(), "Store",
-                   "use a store on the thread that made it");
+            "use a store on the thread that made it");
     }
 
     std::shared_ptr<detail::StoreCore<State>> m_core;

@@ -5,23 +5,22 @@
 namespace tarnwell::detail {
 
 StoreInbox::StoreInbox(std::shared_ptr<Executor> executor)
-    : m_executor(executor ? std::move(executor) : QueuedExecutor::application()),
-      m_thread(QThread::currentThread())
-{
-}
+    : m_executor(executor ? std::move(executor) : QueuedExecutor::application())
+    , m_thread(QThread::currentThread())
+{ }
 
 StoreInbox::~StoreInbox() = default;
 
 void StoreInbox::post(EventPtr event)
 {
     if (event)
-        enqueue({std::move(event), {}});
+        enqueue({ std::move(event), {} });
 }
 
 void StoreInbox::post(std::function<void()> task)
 {
     if (task)
-        enqueue({{}, std::move(task)});
+        enqueue({ {}, std::move(task) });
 }
 
 void StoreInbox::enqueue(Item item)
@@ -44,7 +43,7 @@ void StoreInbox::enqueue(Item item)
 void StoreInbox::drain()
 {
     Q_ASSERT_X(QThread::currentThread() == m_thread, "StoreInbox::drain",
-               "a store's work runs on the thread that made it");
+        "a store's work runs on the thread that made it");
     for (;;) {
         Item item;
         {

@@ -49,7 +49,7 @@ private:
     std::mutex m_lock;
     std::deque<Item> m_items;
     bool m_drainScheduled = false;
-    std::atomic<bool> m_open{true};
+    std::atomic<bool> m_open { true };
     std::shared_ptr<Executor> m_executor;
     QThread *m_thread;
 };

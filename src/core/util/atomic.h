@@ -8,10 +8,11 @@
 
 namespace tarnwell {
 
-template <typename T>
-class Atomic {
+template <typename T> class Atomic {
 public:
-    explicit Atomic(std::optional<T> value = std::nullopt) : m_value(std::move(value)) {}
+    explicit Atomic(std::optional<T> value = std::nullopt)
+        : m_value(std::move(value))
+    { }
 
     std::optional<T> value() const
     {
@@ -50,12 +51,16 @@ public:
 
 private:
     struct Guard {
-        explicit Guard(std::binary_semaphore &s) : sem(s) { sem.acquire(); }
+        explicit Guard(std::binary_semaphore &s)
+            : sem(s)
+        {
+            sem.acquire();
+        }
         ~Guard() { sem.release(); }
         std::binary_semaphore &sem;
     };
 
-    mutable std::binary_semaphore m_lock{1};
+    mutable std::binary_semaphore m_lock { 1 };
     std::optional<T> m_value;
 };
 

@@ -31,8 +31,9 @@ void runInBackground(QThreadPool &pool, std::function<void()> task)
     pool.start([task = std::move(task), locker]() mutable {
         task();
         if (auto *app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, [locker = std::move(locker)]() mutable { locker.reset(); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                app, [locker = std::move(locker)]() mutable { locker.reset(); },
+                Qt::QueuedConnection);
     });
 }
 

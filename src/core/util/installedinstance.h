@@ -7,8 +7,7 @@
 
 namespace tarnwell {
 
-template <typename T, typename Default>
-class InstalledInstance {
+template <typename T, typename Default> class InstalledInstance {
 public:
     void install(std::shared_ptr<T> instance)
     {

@@ -15,10 +15,8 @@
 
 #include "core/fs/path.h"
 
-template <>
-struct fmt::formatter<QString> : fmt::formatter<std::string_view> {
-    template <typename Ctx>
-    auto format(const QString &s, Ctx &ctx) const
+template <> struct fmt::formatter<QString> : fmt::formatter<std::string_view> {
+    template <typename Ctx> auto format(const QString &s, Ctx &ctx) const
     {
         const QByteArray utf8 = s.toUtf8();
         return fmt::formatter<std::string_view>::format(
@@ -26,29 +24,25 @@ struct fmt::formatter<QString> : fmt::formatter<std::string_view> {
     }
 };
 
-template <>
-struct fmt::formatter<QByteArray> : fmt::formatter<std::string_view> {
-    template <typename Ctx>
-    auto format(const QByteArray &s, Ctx &ctx) const
+template <> struct fmt::formatter<QByteArray> : fmt::formatter<std::string_view> {
+    template <typename Ctx> auto format(const QByteArray &s, Ctx &ctx) const
     {
         return fmt::formatter<std::string_view>::format(
             std::string_view(s.constData(), static_cast<size_t>(s.size())), ctx);
     }
 };
 
-template <>
-struct fmt::formatter<tarnwell::Path> : fmt::formatter<QString> {
-    template <typename Ctx>
-    auto format(const tarnwell::Path &p, Ctx &ctx) const
+template <> struct fmt::formatter<tarnwell::Path> : fmt::formatter<QString> {
+    template <typename Ctx> auto format(const tarnwell::Path &p, Ctx &ctx) const
     {
         return fmt::formatter<QString>::format(p.description(), ctx);
     }
 };
 
 // Levels: verbose = trace, then debug, info, warning, error.
-#define TW_LOG_AT(level, ...)                                                                \
-    spdlog::default_logger_raw()->log(                                                        \
-        spdlog::source_loc{__FILE__, __LINE__, static_cast<const char *>(__func__)}, level,  \
+#define TW_LOG_AT(level, ...)                                                                      \
+    spdlog::default_logger_raw()->log(                                                             \
+        spdlog::source_loc { __FILE__, __LINE__, static_cast<const char *>(__func__) }, level,     \
         __VA_ARGS__)
 #define TW_LOG_VERBOSE(...) TW_LOG_AT(spdlog::level::trace, __VA_ARGS__)
 #define TW_LOG_DEBUG(...) TW_LOG_AT(spdlog::level::debug, __VA_ARGS__)

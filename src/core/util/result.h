@@ -16,20 +16,26 @@
 namespace tarnwell {
 
 struct Error {
-    int code = 0;      // errno value, or one of our own codes above the errno range
-    QString message;   // strerror text or our own
+    int code = 0; // errno value, or one of our own codes above the errno range
+    QString message; // strerror text or our own
 
-    static Error fromErrno(int err) { return Error{err, QString::fromLocal8Bit(std::strerror(err))}; }
+    static Error fromErrno(int err)
+    {
+        return Error { err, QString::fromLocal8Bit(std::strerror(err)) };
+    }
     static Error fromErrno() { return fromErrno(errno); }
 
     friend bool operator==(const Error &, const Error &) = default;
 };
 
-template <typename T>
-class [[nodiscard]] Result {
+template <typename T> class [[nodiscard]] Result {
 public:
-    Result(T value) : m_v(std::move(value)) {}
-    Result(Error error) : m_v(std::move(error)) {}
+    Result(T value)
+        : m_v(std::move(value))
+    { }
+    Result(Error error)
+        : m_v(std::move(error))
+    { }
 
     bool ok() const { return m_v.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -50,11 +56,12 @@ private:
     std::variant<T, Error> m_v;
 };
 
-template <>
-class [[nodiscard]] Result<void> {
+template <> class [[nodiscard]] Result<void> {
 public:
     Result() = default;
-    Result(Error error) : m_error(std::move(error)) {}
+    Result(Error error)
+        : m_error(std::move(error))
+    { }
 
     static Result success() { return {}; }
 
@@ -70,7 +77,9 @@ private:
 class FileSystemError : public std::exception {
 public:
     explicit FileSystemError(Error error)
-        : m_error(std::move(error)), m_what(m_error.message.toStdString()) {}
+        : m_error(std::move(error))
+        , m_what(m_error.message.toStdString())
+    { }
 
     const Error &error() const { return m_error; }
     const char *what() const noexcept override { return m_what.c_str(); }

@@ -25,22 +25,22 @@ using namespace info;
 using namespace std::chrono;
 using Changes = QMap<EditableField, FieldValue>;
 
-const Timestamp kModified{seconds(1'600'000'000)};
-const Timestamp kAccessed{seconds(1'600'000'100)};
-const Timestamp kPending{seconds(1'700'000'000)};
+const Timestamp kModified { seconds(1'600'000'000) };
+const Timestamp kAccessed { seconds(1'600'000'100) };
+const Timestamp kPending { seconds(1'700'000'000) };
 
 class BasicInfoPaneTest : public test::InfoPaneTest {
 protected:
     void SetUp() override
     {
         InfoPaneTest::SetUp();
-        item = createFile("folder/a.txt", "hello", {kAccessed, kModified});
+        item = createFile("folder/a.txt", "hello", { kAccessed, kModified });
         other = createFile("folder/b.txt", "bye");
     }
 
     void TearDown() override
     {
-        for (const Path &path : {item, other, path("folder")})
+        for (const Path &path : { item, other, path("folder") })
             knownSizes().remove(path);
         InfoPaneTest::TearDown();
     }
@@ -52,8 +52,8 @@ protected:
         settle();
     }
 
-    Path item{QByteArray("/")};
-    Path other{QByteArray("/")};
+    Path item { QByteArray("/") };
+    Path other { QByteArray("/") };
 };
 
 // ---- Redraw
@@ -63,8 +63,8 @@ TEST_F(BasicInfoPaneTest, DrawsNameTitleKindAndLocationOfTheDisplayedItem)
     BasicInfoPane pane;
     QWidget window;
     pane.window = [&window] { return &window; };
-    pane.redraw(stateFor({other, item}, {}));
-    InfoWindowState state = stateFor({other, item});
+    pane.redraw(stateFor({ other, item }, {}));
+    InfoWindowState state = stateFor({ other, item });
     state.displayed = 1;
     pane.redraw(state);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("a.txt"));
@@ -74,17 +74,17 @@ TEST_F(BasicInfoPaneTest, DrawsNameTitleKindAndLocationOfTheDisplayedItem)
     EXPECT_FALSE(pane.iconButton()->pixmap().isNull());
     const auto volume = item.fileSystem()->volumeName(item);
     EXPECT_EQ(pane.locationField()->text(),
-              volume.value_or(QStringLiteral("Unknown")) + path("folder").description());
+        volume.value_or(QStringLiteral("Unknown")) + path("folder").description());
 }
 
 TEST_F(BasicInfoPaneTest, RootFolderLocationIsItsVolumeAndASlash)
 {
     const Path root = item.fileSystem()->rootPath();
     BasicInfoPane pane;
-    pane.redraw(stateFor({root}));
+    pane.redraw(stateFor({ root }));
     EXPECT_EQ(pane.locationField()->text(),
-              root.fileSystem()->volumeName(root).value_or(QStringLiteral("Unknown"))
-                  + QStringLiteral("/"));
+        root.fileSystem()->volumeName(root).value_or(QStringLiteral("Unknown"))
+            + QStringLiteral("/"));
 }
 
 TEST_F(BasicInfoPaneTest, NoDisplayedItemDrawsNothingAndLeavesTheTitle)
@@ -93,7 +93,7 @@ TEST_F(BasicInfoPaneTest, NoDisplayedItemDrawsNothingAndLeavesTheTitle)
     QWidget window;
     window.setWindowTitle(QStringLiteral("before"));
     pane.window = [&window] { return &window; };
-    InfoWindowState state = stateFor({item});
+    InfoWindowState state = stateFor({ item });
     state.displayed = -1;
     pane.redraw(state);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("before"));
@@ -107,61 +107,60 @@ struct MarkerCase {
 };
 
 class BasicInfoPaneMarkerTest : public BasicInfoPaneTest,
-                                public ::testing::WithParamInterface<MarkerCase> {};
+                                public ::testing::WithParamInterface<MarkerCase> { };
 
 TEST_P(BasicInfoPaneMarkerTest, APendingEditShowsOnlyItsOwnMarker)
 {
     BasicInfoPane pane;
-    pane.redraw(stateFor({item}, {{GetParam().field, GetParam().value}}));
+    pane.redraw(stateFor({ item }, { { GetParam().field, GetParam().value } }));
     const std::pair<EditableField, QLabel *> markers[] = {
-        {EditableField::name, pane.nameModifiedMarker()},
-        {EditableField::icon, pane.iconModifiedMarker()},
-        {EditableField::created, pane.createdModifiedMarker()},
-        {EditableField::modified, pane.modifiedModifiedMarker()},
-        {EditableField::accessed, pane.accessedModifiedMarker()},
+        { EditableField::name, pane.nameModifiedMarker() },
+        { EditableField::icon, pane.iconModifiedMarker() },
+        { EditableField::created, pane.createdModifiedMarker() },
+        { EditableField::modified, pane.modifiedModifiedMarker() },
+        { EditableField::accessed, pane.accessedModifiedMarker() },
     };
     for (const auto &[field, marker] : markers)
         EXPECT_EQ(marker->isHidden(), field != GetParam().field) << fieldName(field).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , BasicInfoPaneMarkerTest,
-    ::testing::Values(MarkerCase{"name", EditableField::name, "b.txt"},
-                      MarkerCase{"icon", EditableField::icon, QImage(1, 1, QImage::Format_ARGB32)},
-                      MarkerCase{"created", EditableField::created, kPending},
-                      MarkerCase{"modified", EditableField::modified, kPending},
-                      MarkerCase{"accessedNone", EditableField::accessed, FieldValue()}),
+INSTANTIATE_TEST_SUITE_P(, BasicInfoPaneMarkerTest,
+    ::testing::Values(MarkerCase { "name", EditableField::name, "b.txt" },
+        MarkerCase { "icon", EditableField::icon, QImage(1, 1, QImage::Format_ARGB32) },
+        MarkerCase { "created", EditableField::created, kPending },
+        MarkerCase { "modified", EditableField::modified, kPending },
+        MarkerCase { "accessedNone", EditableField::accessed, FieldValue() }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(BasicInfoPaneTest, PendingValuesAreShownBeforeTheDisk)
 {
     BasicInfoPane pane;
-    pane.redraw(stateFor({item}, {{EditableField::name, "b.txt"},
-                                  {EditableField::modified, kPending},
-                                  {EditableField::accessed, FieldValue()}}));
+    pane.redraw(stateFor({ item },
+        { { EditableField::name, "b.txt" }, { EditableField::modified, kPending },
+            { EditableField::accessed, FieldValue() } }));
     EXPECT_EQ(pane.nameField()->text(), QStringLiteral("b.txt"));
     EXPECT_EQ(pane.modifiedField()->itemText(0), dates::string(kPending));
     EXPECT_EQ(pane.modifiedField()->currentIndex(), 0);
     // "No access date" pending: the disk date stays in view.
     EXPECT_EQ(pane.accessedField()->itemText(0), dates::string(kAccessed));
     EXPECT_EQ(pane.accessedField()->itemText(3),
-              QStringLiteral("Copy from Modified Date (") + dates::string(kPending)
-                  + QStringLiteral(")"));
+        QStringLiteral("Copy from Modified Date (") + dates::string(kPending)
+            + QStringLiteral(")"));
 }
 
 TEST_F(BasicInfoPaneTest, CreationDateDrawnOrShownAsMissing)
 {
     BasicInfoPane pane;
     const QString before = pane.modifiedField()->itemText(3);
-    pane.redraw(stateFor({item}));
+    pane.redraw(stateFor({ item }));
     const auto disk = Files::dates(item);
     ASSERT_TRUE(disk);
     if (disk->creation) {
         EXPECT_TRUE(pane.createdField()->isEnabled());
         EXPECT_EQ(pane.createdField()->itemText(0), dates::string(*disk->creation));
         EXPECT_EQ(pane.modifiedField()->itemText(3),
-                  QStringLiteral("Copy from Creation Date (") + dates::string(*disk->creation)
-                      + QStringLiteral(")"));
+            QStringLiteral("Copy from Creation Date (") + dates::string(*disk->creation)
+                + QStringLiteral(")"));
     } else {
         EXPECT_FALSE(pane.createdField()->isEnabled());
         EXPECT_EQ(pane.createdField()->itemText(0), QStringLiteral("No Created Date"));
@@ -172,13 +171,13 @@ TEST_F(BasicInfoPaneTest, CreationDateDrawnOrShownAsMissing)
 TEST_F(BasicInfoPaneTest, ChoicesThisSystemCannotWriteAreOff)
 {
     BasicInfoPane pane;
-    pane.redraw(stateFor({item}));
+    pane.redraw(stateFor({ item }));
     const auto enabled = [](QComboBox *popup, int index) {
         return (popup->model()->flags(popup->model()->index(index, 0)) & Qt::ItemIsEnabled) != 0;
     };
     // A creation date cannot be set, so only its current value can be picked.
     EXPECT_TRUE(enabled(pane.createdField(), 0));
-    for (int index : {2, 3, 5, 6}) {
+    for (int index : { 2, 3, 5, 6 }) {
         EXPECT_FALSE(enabled(pane.createdField(), index)) << index;
         EXPECT_TRUE(enabled(pane.modifiedField(), index)) << index;
         EXPECT_TRUE(enabled(pane.accessedField(), index)) << index;
@@ -197,12 +196,12 @@ struct DateChoiceCase {
 };
 
 class BasicInfoPaneDateChoiceTest : public BasicInfoPaneTest,
-                                    public ::testing::WithParamInterface<DateChoiceCase> {};
+                                    public ::testing::WithParamInterface<DateChoiceCase> { };
 
 TEST_P(BasicInfoPaneDateChoiceTest, AccessedPopupChoiceFiresItsEdit)
 {
     const DateChoiceCase &c = GetParam();
-    auto store = storeFor({item});
+    auto store = storeFor({ item });
     BasicInfoPane pane;
     pane.attach(*store);
     const Timestamp before = time_point_cast<nanoseconds>(system_clock::now());
@@ -225,16 +224,16 @@ TEST_P(BasicInfoPaneDateChoiceTest, AccessedPopupChoiceFiresItsEdit)
 }
 
 INSTANTIATE_TEST_SUITE_P(, BasicInfoPaneDateChoiceTest,
-                         ::testing::Values(DateChoiceCase{"current", 0, false, false, {}},
-                                           DateChoiceCase{"now", 2, true, false, {}},
-                                           DateChoiceCase{"copyModified", 3, true, false, kModified},
-                                           DateChoiceCase{"none", 7, true, true, {}}),
-                         [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Values(DateChoiceCase { "current", 0, false, false, {} },
+        DateChoiceCase { "now", 2, true, false, {} },
+        DateChoiceCase { "copyModified", 3, true, false, kModified },
+        DateChoiceCase { "none", 7, true, true, {} }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(BasicInfoPaneTest, SetAndAdjustOpenTheirSheets)
 {
     test::ScopedRecordingInfoServices services;
-    auto store = storeFor({item});
+    auto store = storeFor({ item });
     QWidget window;
     store->fire(WindowLoaded(&window));
     BasicInfoPane pane;
@@ -250,7 +249,7 @@ TEST_F(BasicInfoPaneTest, SetAndAdjustOpenTheirSheets)
 
 TEST_F(BasicInfoPaneTest, EndingTheNameEditFiresTheTextWhichTheDiskNameCancels)
 {
-    auto store = storeFor({item});
+    auto store = storeFor({ item });
     BasicInfoPane pane;
     pane.attach(*store);
     pane.nameField()->setText(QStringLiteral("c.txt"));
@@ -275,7 +274,7 @@ TEST_F(BasicInfoPaneTest, SizeIsComputedOffTheGuiThreadAndCached)
 {
     const Path folder = path("folder");
     BasicInfoPane pane;
-    pane.redraw(stateFor({folder}));
+    pane.redraw(stateFor({ folder }));
     EXPECT_EQ(pane.totalSizeField()->text(), QStringLiteral("Calculating..."));
     settle();
     const auto cached = knownSizes().value(folder);
@@ -286,10 +285,10 @@ TEST_F(BasicInfoPaneTest, SizeIsComputedOffTheGuiThreadAndCached)
 
 TEST_F(BasicInfoPaneTest, CachedSizeIsShownWithoutComputing)
 {
-    const FileSize fake{12345, 4096};
+    const FileSize fake { 12345, 4096 };
     knownSizes().setValue(item, fake);
     BasicInfoPane pane;
-    pane.redraw(stateFor({item}));
+    pane.redraw(stateFor({ item }));
     EXPECT_EQ(pane.totalSizeField()->text(), FileSizeFormatter().string(fake));
     settle();
     EXPECT_EQ(knownSizes().value(item), fake);
@@ -298,9 +297,9 @@ TEST_F(BasicInfoPaneTest, CachedSizeIsShownWithoutComputing)
 TEST_F(BasicInfoPaneTest, SizeFinishingForAnItemNoLongerShownOnlyLandsInTheCache)
 {
     const Path folder = path("folder");
-    const FileSize fake{777, 777};
+    const FileSize fake { 777, 777 };
     knownSizes().setValue(item, fake);
-    auto store = storeFor({folder, item});
+    auto store = storeFor({ folder, item });
     BasicInfoPane pane;
     pane.attach(*store); // starts the folder's walk
     store->fire(SelectedPathUpdated(item));
@@ -315,7 +314,7 @@ TEST_F(BasicInfoPaneTest, ItemThatHasGoneCachesAnUnknownSize)
 {
     const Path gone = path("folder/gone");
     BasicInfoPane pane;
-    pane.redraw(stateFor({gone}));
+    pane.redraw(stateFor({ gone }));
     settle();
     EXPECT_EQ(knownSizes().value(gone), FileSize::unknown());
     EXPECT_EQ(pane.totalSizeField()->text(), FileSizeFormatter().string(FileSize::unknown()));

@@ -20,7 +20,7 @@ namespace {
 using namespace info;
 using namespace std::chrono;
 
-const Timestamp kNewDate{seconds(1'700'000'000)};
+const Timestamp kNewDate { seconds(1'700'000'000) };
 
 // The bar at the foot of a shown window, as the info window holds it.
 struct BarInWindow {
@@ -53,9 +53,9 @@ protected:
         return out;
     }
 
-    Path a{QByteArray("/")};
-    Path b{QByteArray("/")};
-    Path c{QByteArray("/")};
+    Path a { QByteArray("/") };
+    Path b { QByteArray("/") };
+    Path c { QByteArray("/") };
 };
 
 // ---- Redraw
@@ -63,19 +63,19 @@ protected:
 TEST_F(ButtonBarTest, EditButtonsShowOnlyWhileEditsArePending)
 {
     ButtonBarController bar;
-    bar.redraw(stateFor({a}));
+    bar.redraw(stateFor({ a }));
     EXPECT_TRUE(bar.applyButton()->isHidden());
     EXPECT_TRUE(bar.saveAndCloseButton()->isHidden());
     EXPECT_TRUE(bar.revertButton()->isHidden());
     EXPECT_EQ(bar.cancelButton()->text(), QStringLiteral("Close"));
 
-    bar.redraw(stateFor({a}, {{EditableField::invisible, true}}));
+    bar.redraw(stateFor({ a }, { { EditableField::invisible, true } }));
     EXPECT_FALSE(bar.applyButton()->isHidden());
     EXPECT_FALSE(bar.saveAndCloseButton()->isHidden());
     EXPECT_FALSE(bar.revertButton()->isHidden());
     EXPECT_EQ(bar.cancelButton()->text(), QStringLiteral("Cancel"));
 
-    bar.redraw(stateFor({a}));
+    bar.redraw(stateFor({ a }));
     EXPECT_TRUE(bar.applyButton()->isHidden());
     EXPECT_EQ(bar.cancelButton()->text(), QStringLiteral("Close"));
 }
@@ -83,21 +83,21 @@ TEST_F(ButtonBarTest, EditButtonsShowOnlyWhileEditsArePending)
 TEST_F(ButtonBarTest, PickerIsHiddenForOneItemButStillNamesIt)
 {
     ButtonBarController bar;
-    bar.redraw(stateFor({a}));
+    bar.redraw(stateFor({ a }));
     EXPECT_TRUE(bar.filePicker()->isHidden());
-    EXPECT_EQ(titles(bar.filePicker()), QStringList{"a.txt"});
+    EXPECT_EQ(titles(bar.filePicker()), QStringList { "a.txt" });
     EXPECT_EQ(bar.filePicker()->currentIndex(), 0);
 }
 
 TEST_F(ButtonBarTest, PickerNamesTheDisplayedItemOfSeveral)
 {
     ButtonBarController bar;
-    bar.redraw(stateFor({a, c}));
-    InfoWindowState state = stateFor({a, c, b});
+    bar.redraw(stateFor({ a, c }));
+    InfoWindowState state = stateFor({ a, c, b });
     state.displayed = 2;
     bar.redraw(state);
     EXPECT_FALSE(bar.filePicker()->isHidden());
-    EXPECT_EQ(titles(bar.filePicker()), (QStringList{"a.txt", "a.txt", "b.txt"}));
+    EXPECT_EQ(titles(bar.filePicker()), (QStringList { "a.txt", "a.txt", "b.txt" }));
     EXPECT_EQ(bar.filePicker()->currentIndex(), 2);
     EXPECT_EQ(bar.filePicker()->currentText(), QStringLiteral("b.txt"));
 }
@@ -106,11 +106,11 @@ TEST_F(ButtonBarTest, PickerNamesTheDisplayedItemOfSeveral)
 
 TEST_F(ButtonBarTest, EntriesOfTheSameNameShowTheirOwnItems)
 {
-    auto store = storeFor({a, c});
+    auto store = storeFor({ a, c });
     ButtonBarController bar;
     bar.attach(*store);
     QComboBox *picker = bar.filePicker();
-    ASSERT_EQ(titles(picker), (QStringList{"a.txt", "a.txt"}));
+    ASSERT_EQ(titles(picker), (QStringList { "a.txt", "a.txt" }));
 
     picker->setCurrentIndex(1);
     emit picker->activated(1);
@@ -129,7 +129,7 @@ TEST_F(ButtonBarTest, EntriesOfTheSameNameShowTheirOwnItems)
 
 TEST_F(ButtonBarTest, PickingTheDisplayedItemDropsThePendingEdits)
 {
-    auto store = storeFor({a, b});
+    auto store = storeFor({ a, b });
     ButtonBarController bar;
     bar.attach(*store);
     store->fire(FieldUpdated(EditableField::modified, kNewDate));
@@ -146,7 +146,7 @@ TEST_F(ButtonBarTest, PickingTheDisplayedItemDropsThePendingEdits)
 
 TEST_F(ButtonBarTest, PickerEntryWithoutAnItemFiresNothing)
 {
-    auto store = storeFor({a, b});
+    auto store = storeFor({ a, b });
     ButtonBarController bar;
     bar.attach(*store);
     bar.filePicker()->addItem(QStringLiteral("stray"), QStringLiteral("/not/a/path"));
@@ -158,7 +158,7 @@ TEST_F(ButtonBarTest, PickerEntryWithoutAnItemFiresNothing)
 
 TEST_F(ButtonBarTest, RevertDropsThePendingEdits)
 {
-    auto store = storeFor({a});
+    auto store = storeFor({ a });
     ButtonBarController bar;
     bar.attach(*store);
     store->fire(FieldUpdated(EditableField::modified, kNewDate));
@@ -173,7 +173,7 @@ TEST_F(ButtonBarTest, RevertDropsThePendingEdits)
 
 TEST_F(ButtonBarTest, ApplyWritesThePendingEditsAndKeepsTheWindow)
 {
-    auto store = storeFor({a});
+    auto store = storeFor({ a });
     BarInWindow shown;
     shown.bar->attach(*store);
     store->fire(FieldUpdated(EditableField::modified, kNewDate));
@@ -189,7 +189,7 @@ TEST_F(ButtonBarTest, ApplyWritesThePendingEditsAndKeepsTheWindow)
 
 TEST_F(ButtonBarTest, CloseButtonClosesTheWindow)
 {
-    auto store = storeFor({a});
+    auto store = storeFor({ a });
     BarInWindow shown;
     shown.bar->attach(*store);
     shown.bar->cancelButton()->click();
@@ -198,7 +198,7 @@ TEST_F(ButtonBarTest, CloseButtonClosesTheWindow)
 
 TEST_F(ButtonBarTest, SaveAndCloseWritesThenCloses)
 {
-    auto store = storeFor({a});
+    auto store = storeFor({ a });
     BarInWindow shown;
     shown.bar->attach(*store);
     store->fire(FieldUpdated(EditableField::modified, kNewDate));
@@ -213,7 +213,7 @@ TEST_F(ButtonBarTest, SaveAndCloseWritesThenCloses)
 TEST_F(ButtonBarTest, SaveAndCloseKeepsTheWindowOpenAfterAFailedRename)
 {
     test::LogCapture log;
-    auto store = storeFor({a});
+    auto store = storeFor({ a });
     BarInWindow shown;
     shown.bar->attach(*store);
     store->fire(FieldUpdated(EditableField::name, QStringLiteral("b.txt")));
@@ -232,11 +232,11 @@ TEST_F(ButtonBarTest, SaveAndCloseKeepsTheWindowOpenAfterAFailedRename)
 
 TEST_F(ButtonBarTest, SaveAndCloseWithNothingShownStillCloses)
 {
-    auto store = storeFor({a});
+    auto store = storeFor({ a });
     QPushButton button;
     int clicks = 0;
     QObject::connect(&button, &QPushButton::clicked, [&clicks] { ++clicks; });
-    InfoWindowState gone = stateFor({a}, {{EditableField::modified, kNewDate}});
+    InfoWindowState gone = stateFor({ a }, { { EditableField::modified, kNewDate } });
     gone.displayed = -1;
     ButtonBarController::SaveAndClose(&button).execute(gone, *store);
     ButtonBarController::SaveAndClose(nullptr).execute(gone, *store);
@@ -248,17 +248,17 @@ TEST_F(ButtonBarTest, SaveAndCloseWithNothingShownStillCloses)
 
 TEST_F(ButtonBarTest, WindowClosesOnceEveryItemHasGoneToTheTrash)
 {
-    auto store = storeFor({a, b});
+    auto store = storeFor({ a, b });
     BarInWindow shown;
     int closes = 0;
     QObject::connect(shown.bar->cancelButton(), &QPushButton::clicked, [&closes] { ++closes; });
     shown.bar->attach(*store);
-    store->fire(ItemsTrashed({b}));
+    store->fire(ItemsTrashed({ b }));
     settle();
     EXPECT_TRUE(shown.window.isVisible());
-    EXPECT_EQ(titles(shown.bar->filePicker()), QStringList{"a.txt"});
+    EXPECT_EQ(titles(shown.bar->filePicker()), QStringList { "a.txt" });
 
-    store->fire(ItemsTrashed({a}));
+    store->fire(ItemsTrashed({ a }));
     store->fire(info::InterfaceInvalidated());
     settle();
     TW_TRY_VERIFY(!shown.window.isVisible());
@@ -266,7 +266,7 @@ TEST_F(ButtonBarTest, WindowClosesOnceEveryItemHasGoneToTheTrash)
     // Two redraws of the closing state, one click.
     EXPECT_EQ(closes, 1);
     // The last drawing of the bar is left as it was.
-    EXPECT_EQ(titles(shown.bar->filePicker()), QStringList{"a.txt"});
+    EXPECT_EQ(titles(shown.bar->filePicker()), QStringList { "a.txt" });
 }
 
 } // namespace

@@ -34,7 +34,7 @@ constexpr const char *kBerlin = "Europe/Berlin";
 // A Berlin wall time as an instant.
 Timestamp berlin(int y, int mo, int d, int h, int mi, int s)
 {
-    return *dates::compose({y, mo, d, h, mi, s});
+    return *dates::compose({ y, mo, d, h, mi, s });
 }
 
 dates::DateFields fieldsOf(Timestamp t) { return dates::fields(t); }
@@ -46,7 +46,7 @@ struct AdjustRow {
     dates::DateFields expected;
 };
 
-class DateAdjustmentTest : public ::testing::TestWithParam<AdjustRow> {};
+class DateAdjustmentTest : public ::testing::TestWithParam<AdjustRow> { };
 
 TEST_P(DateAdjustmentTest, ComponentsCarryIntoTheNextUnit)
 {
@@ -59,43 +59,40 @@ TEST_P(DateAdjustmentTest, ComponentsCarryIntoTheNextUnit)
     EXPECT_EQ(fieldsOf(*adjusted), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, DateAdjustmentTest,
-    ::testing::Values(
-        AdjustRow{"EndOfJanuaryPlusMonth", {2020, 1, 31, 10, 0, 0}, {{Unit::month, 1}},
-                  {2020, 3, 2, 10, 0, 0}},
-        AdjustRow{"PlusMonthMinusDay", {2020, 1, 31, 10, 0, 0}, {{Unit::month, 1}, {Unit::day, -1}},
-                  {2020, 3, 1, 10, 0, 0}},
-        AdjustRow{"MonthFourteenIsNextFebruary", {2020, 1, 15, 0, 0, 0}, {{Unit::month, 13}},
-                  {2021, 2, 15, 0, 0, 0}},
-        AdjustRow{"DayZeroIsLastOfPreviousMonth", {2021, 3, 1, 8, 0, 0}, {{Unit::day, -1}},
-                  {2021, 2, 28, 8, 0, 0}},
-        AdjustRow{"EachOffsetFromTheStartNotCumulative", {2020, 6, 10, 12, 0, 0},
-                  {{Unit::hour, 5}, {Unit::hour, 2}}, {2020, 6, 10, 14, 0, 0}},
-        AdjustRow{"SecondsCarryIntoMinutes", {2020, 6, 10, 12, 59, 30},
-                  {{Unit::second, 45}}, {2020, 6, 10, 13, 0, 15}},
-        AdjustRow{"LeapDayPlusYear", {2020, 2, 29, 9, 0, 0}, {{Unit::year, 1}},
-                  {2021, 3, 1, 9, 0, 0}},
+INSTANTIATE_TEST_SUITE_P(Rows, DateAdjustmentTest,
+    ::testing::Values(AdjustRow { "EndOfJanuaryPlusMonth", { 2020, 1, 31, 10, 0, 0 },
+                          { { Unit::month, 1 } }, { 2020, 3, 2, 10, 0, 0 } },
+        AdjustRow { "PlusMonthMinusDay", { 2020, 1, 31, 10, 0, 0 },
+            { { Unit::month, 1 }, { Unit::day, -1 } }, { 2020, 3, 1, 10, 0, 0 } },
+        AdjustRow { "MonthFourteenIsNextFebruary", { 2020, 1, 15, 0, 0, 0 },
+            { { Unit::month, 13 } }, { 2021, 2, 15, 0, 0, 0 } },
+        AdjustRow { "DayZeroIsLastOfPreviousMonth", { 2021, 3, 1, 8, 0, 0 }, { { Unit::day, -1 } },
+            { 2021, 2, 28, 8, 0, 0 } },
+        AdjustRow { "EachOffsetFromTheStartNotCumulative", { 2020, 6, 10, 12, 0, 0 },
+            { { Unit::hour, 5 }, { Unit::hour, 2 } }, { 2020, 6, 10, 14, 0, 0 } },
+        AdjustRow { "SecondsCarryIntoMinutes", { 2020, 6, 10, 12, 59, 30 },
+            { { Unit::second, 45 } }, { 2020, 6, 10, 13, 0, 15 } },
+        AdjustRow { "LeapDayPlusYear", { 2020, 2, 29, 9, 0, 0 }, { { Unit::year, 1 } },
+            { 2021, 3, 1, 9, 0, 0 } },
         // Clocks go forward at 02:00 on 28 March 2021: 02:30 does not exist and lands as far
         // past the gap as it was into it.
-        AdjustRow{"SkippedWallTimeMovesPastTheGap", {2021, 3, 28, 1, 30, 0}, {{Unit::hour, 1}},
-                  {2021, 3, 28, 3, 30, 0}},
+        AdjustRow { "SkippedWallTimeMovesPastTheGap", { 2021, 3, 28, 1, 30, 0 },
+            { { Unit::hour, 1 } }, { 2021, 3, 28, 3, 30, 0 } },
         // Clocks go back at 03:00 on 31 October 2021: 02:30 happens twice; the first is meant.
-        AdjustRow{"RepeatedWallTimeGivesTheFirst", {2021, 10, 31, 1, 30, 0}, {{Unit::hour, 1}},
-                  {2021, 10, 31, 2, 30, 0}}),
+        AdjustRow { "RepeatedWallTimeGivesTheFirst", { 2021, 10, 31, 1, 30, 0 },
+            { { Unit::hour, 1 } }, { 2021, 10, 31, 2, 30, 0 } }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DateAdjustment, RepeatedWallTimeIsTheEarlierInstant)
 {
     const ScopedLocaleOverride pinned(QStringLiteral("en_US"), QString::fromLatin1(kBerlin));
     // 00:30 UTC is 02:30 summer time, the first of the two.
-    EXPECT_EQ(berlin(2021, 10, 31, 2, 30, 0),
-              Timestamp(sys_days{2021y / October / 31} + 30min));
+    EXPECT_EQ(berlin(2021, 10, 31, 2, 30, 0), Timestamp(sys_days { 2021y / October / 31 } + 30min));
 }
 
 TEST(DateAdjustment, NoOffsetsGiveTheStartInWholeSeconds)
 {
-    const Timestamp start{seconds(1'600'000'000) + milliseconds(750) + nanoseconds(3)};
+    const Timestamp start { seconds(1'600'000'000) + milliseconds(750) + nanoseconds(3) };
     DateAdjustment adjustment(start);
     adjustment.adjust(Unit::year, 3);
     adjustment.reset();
@@ -112,7 +109,7 @@ struct PickRow {
     Timestamp expected;
 };
 
-class PickedDateTest : public ::testing::TestWithParam<PickRow> {};
+class PickedDateTest : public ::testing::TestWithParam<PickRow> { };
 
 TEST_P(PickedDateTest, DayAtTimeInTheUsersZone)
 {
@@ -121,17 +118,16 @@ TEST_P(PickedDateTest, DayAtTimeInTheUsersZone)
     EXPECT_EQ(pickedDate(r.year, r.month, r.day, r.hour, r.minute, r.second), r.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, PickedDateTest,
+INSTANTIATE_TEST_SUITE_P(Rows, PickedDateTest,
     ::testing::Values(
         // Summer time: UTC+2.
-        PickRow{"FifthOfMay", 2021, 5, 5, 14, 30, 15,
-                Timestamp(sys_days{2021y / May / 5} + 12h + 30min + 15s)},
+        PickRow { "FifthOfMay", 2021, 5, 5, 14, 30, 15,
+            Timestamp(sys_days { 2021y / May / 5 } + 12h + 30min + 15s) },
         // In the gap of 28 March 2021 the next existing time is 03:00 (01:00 UTC).
-        PickRow{"GapMovesToNextTime", 2021, 3, 28, 2, 30, 0,
-                Timestamp(sys_days{2021y / March / 28} + 1h)},
-        PickRow{"RepeatedGivesFirst", 2021, 10, 31, 2, 30, 0,
-                Timestamp(sys_days{2021y / October / 31} + 30min)}),
+        PickRow { "GapMovesToNextTime", 2021, 3, 28, 2, 30, 0,
+            Timestamp(sys_days { 2021y / March / 28 } + 1h) },
+        PickRow { "RepeatedGivesFirst", 2021, 10, 31, 2, 30, 0,
+            Timestamp(sys_days { 2021y / October / 31 } + 30min) }),
     [](const auto &info) { return std::string(info.param.name); });
 
 // ---- The sheets
@@ -171,7 +167,7 @@ void screenshot(QWidget &sheet, const QString &name)
 
 class DateSheetTest : public ::testing::Test {
 protected:
-    ScopedLocaleOverride pinned{QStringLiteral("en_US"), QString::fromLatin1(kBerlin)};
+    ScopedLocaleOverride pinned { QStringLiteral("en_US"), QString::fromLatin1(kBerlin) };
     QWidget window;
     Received received;
 };
@@ -198,8 +194,8 @@ TEST_F(DateSheetTest, AdjusterShowsCarriedDateAndApplies)
 
 TEST_F(DateSheetTest, AdjusterBeyondTheTimestampsShowsNoDateAndCannotApply)
 {
-    DateAdjusterSheet sheet(TimestampType::Modified, berlin(2020, 1, 31, 10, 0, 0),
-                            received.callback(), &window);
+    DateAdjusterSheet sheet(
+        TimestampType::Modified, berlin(2020, 1, 31, 10, 0, 0), received.callback(), &window);
     sheet.stepper(Unit::year)->setValue(500);
     EXPECT_EQ(sheet.adjustedDateText(), QString());
     button(sheet, QDialogButtonBox::Ok)->click();
@@ -228,16 +224,17 @@ TEST_F(DateSheetTest, AdjusterResetBringsBackTheStart)
 
 TEST_F(DateSheetTest, CreationDateCannotBeApplied)
 {
-    DateAdjusterSheet adjuster(TimestampType::Creation, berlin(2020, 5, 5, 8, 0, 0),
-                               received.callback(), &window);
+    DateAdjusterSheet adjuster(
+        TimestampType::Creation, berlin(2020, 5, 5, 8, 0, 0), received.callback(), &window);
     EXPECT_EQ(label(adjuster, "modalTitle"), localized("Creation Date"));
     EXPECT_FALSE(button(adjuster, QDialogButtonBox::Ok)->isEnabled());
     adjuster.accept();
     EXPECT_EQ(received.calls, 0);
-    EXPECT_TRUE(adjuster.findChild<QLabel *>(QStringLiteral("unsupportedNote"))->isVisibleTo(&adjuster));
+    EXPECT_TRUE(
+        adjuster.findChild<QLabel *>(QStringLiteral("unsupportedNote"))->isVisibleTo(&adjuster));
 
-    DatePickerSheet picker(EditableField::created, berlin(2020, 5, 5, 8, 0, 0),
-                           received.callback(), &window);
+    DatePickerSheet picker(
+        EditableField::created, berlin(2020, 5, 5, 8, 0, 0), received.callback(), &window);
     EXPECT_EQ(label(picker, "sheetTitle"), QStringLiteral("Creation Date"));
     EXPECT_FALSE(picker.canSave());
     picker.accept();
@@ -272,8 +269,8 @@ TEST_F(DateSheetTest, PickerWithoutDateShowsNoneAndCancels)
 TEST_F(DateSheetTest, PickerForAnotherFieldClosesWithoutCallingBack)
 {
     test::LogCapture log;
-    auto *sheet = new DatePickerSheet(EditableField::name, std::nullopt, received.callback(),
-                                      &window);
+    auto *sheet
+        = new DatePickerSheet(EditableField::name, std::nullopt, received.callback(), &window);
     EXPECT_EQ(log.matching("tried to set unsupported timetamp").size(), 1u);
     QSignalSpy finished(sheet, &QDialog::finished);
     sheet->open();
@@ -289,8 +286,8 @@ TEST_F(DateSheetTest, ShownSheetsJoinAndLeaveTheOpenWindows)
     ApplicationStore store(GlobalState(), executor);
     publishApplicationStore(&store);
     DesktopInfoServices services;
-    services.showDateAdjuster(&window, TimestampType::Modified, berlin(2020, 5, 5, 8, 0, 0),
-                              received.callback());
+    services.showDateAdjuster(
+        &window, TimestampType::Modified, berlin(2020, 5, 5, 8, 0, 0), received.callback());
     executor->drain();
     ASSERT_EQ(store.state().activeWindows.size(), 1);
     QPointer<DateAdjusterSheet> sheet

@@ -35,10 +35,7 @@ constexpr char kFinderInfo[] = "user.com.apple.FinderInfo";
 constexpr char kResourceFork[] = "user.com.apple.ResourceFork";
 const char kMigrationLine[] = "copying attached comments to finder metadata";
 
-QString sizeText(const FileSize &size)
-{
-    return FileSizeFormatter().string(size);
-}
+QString sizeText(const FileSize &size) { return FileSizeFormatter().string(size); }
 
 class FinderPaneTest : public test::InfoPaneTest {
 protected:
@@ -53,14 +50,13 @@ protected:
     Path fileWithFork(const QByteArray &name, const QByteArray &fork)
     {
         return createFile(name, "data", {},
-                          {{kFinderInfo, test::finderInfoBytes("TEXTttxt")}, {kResourceFork, fork}});
+            { { kFinderInfo, test::finderInfoBytes("TEXTttxt") }, { kResourceFork, fork } });
     }
 
     static bool plainRowsShown(const FinderAttributesController &pane)
     {
-        const QLabel *rows[] = {pane.versionLabel(),         pane.versionField(),
-                                pane.dataForkSizeLabel(),    pane.dataForkSizeField(),
-                                pane.resourceForkSizeLabel(), pane.resourceForkSizeField()};
+        const QLabel *rows[] = { pane.versionLabel(), pane.versionField(), pane.dataForkSizeLabel(),
+            pane.dataForkSizeField(), pane.resourceForkSizeLabel(), pane.resourceForkSizeField() };
         int shown = 0;
         for (const QLabel *row : rows)
             shown += row->isHidden() ? 0 : 1;
@@ -68,8 +64,8 @@ protected:
         return shown == 6;
     }
 
-    Path folder{QByteArray("/")};
-    Path plain{QByteArray("/")};
+    Path folder { QByteArray("/") };
+    Path plain { QByteArray("/") };
 };
 
 // ---- Kinds of item
@@ -77,7 +73,7 @@ protected:
 TEST_F(FinderPaneTest, FolderHidesTheFileRowsAndOffersNoCodes)
 {
     FinderAttributesController pane;
-    pane.redraw(stateFor({folder}));
+    pane.redraw(stateFor({ folder }));
     EXPECT_FALSE(plainRowsShown(pane));
     EXPECT_FALSE(pane.typeCodeField()->isEnabled());
     EXPECT_FALSE(pane.creatorCodeField()->isEnabled());
@@ -90,15 +86,15 @@ TEST_F(FinderPaneTest, FolderHidesTheFileRowsAndOffersNoCodes)
 TEST_F(FinderPaneTest, PlainFileAfterAFolderShowsItsRowsAgain)
 {
     FinderAttributesController pane;
-    pane.redraw(stateFor({folder, plain}));
-    InfoWindowState state = stateFor({folder, plain});
+    pane.redraw(stateFor({ folder, plain }));
+    InfoWindowState state = stateFor({ folder, plain });
     state.displayed = 1;
     pane.redraw(state);
     EXPECT_TRUE(plainRowsShown(pane));
     EXPECT_TRUE(pane.cloneButton()->isEnabled());
     EXPECT_EQ(pane.backupDatePopup()->itemText(0), QStringLiteral("No Backup Date"));
 
-    pane.redraw(stateFor({folder}));
+    pane.redraw(stateFor({ folder }));
     EXPECT_FALSE(plainRowsShown(pane));
     EXPECT_EQ(pane.typeCodeField()->count(), 0);
     EXPECT_TRUE(pane.creatorCodeField()->currentText().isEmpty());
@@ -108,14 +104,14 @@ TEST_F(FinderPaneTest, SymbolicLinkIsNotAPlainFile)
 {
     const Path link = createSymlink("link", "plain.txt");
     FinderAttributesController pane;
-    pane.redraw(stateFor({link}));
+    pane.redraw(stateFor({ link }));
     EXPECT_FALSE(plainRowsShown(pane));
 }
 
 TEST_F(FinderPaneTest, PlainFileWithoutCodesOrForkShowsPlaceholders)
 {
     FinderAttributesController pane;
-    pane.redraw(stateFor({plain}));
+    pane.redraw(stateFor({ plain }));
     EXPECT_TRUE(plainRowsShown(pane));
     EXPECT_EQ(pane.typeCodeField()->count(), 1);
     EXPECT_EQ(pane.typeCodeField()->itemText(0), QStringLiteral("----"));
@@ -133,10 +129,11 @@ TEST_F(FinderPaneTest, PlainFileWithoutCodesOrForkShowsPlaceholders)
 TEST_F(FinderPaneTest, PlainFileShowsItsCodesVersionAndForkSizes)
 {
     TARNWELL_REQUIRE_USER_XATTRS();
-    const QByteArray fork = buildFork({{"vers", {{versResource("2.1.3", "2.1.3, © Tarnwell")}}}});
+    const QByteArray fork
+        = buildFork({ { "vers", { { versResource("2.1.3", "2.1.3, © Tarnwell") } } } });
     const Path item = fileWithFork("app.txt", fork);
     FinderAttributesController pane;
-    pane.redraw(stateFor({item}));
+    pane.redraw(stateFor({ item }));
     EXPECT_EQ(pane.typeCodeField()->itemText(0), QStringLiteral("TEXT"));
     EXPECT_EQ(pane.creatorCodeField()->currentText(), QStringLiteral("ttxt"));
     EXPECT_TRUE(pane.typeCodeChangedMarker()->isHidden());
@@ -146,30 +143,30 @@ TEST_F(FinderPaneTest, PlainFileShowsItsCodesVersionAndForkSizes)
     // The data fork alone, not both forks.
     EXPECT_EQ(finder->dataSize().actual, 4);
     EXPECT_EQ(pane.dataForkSizeField()->text(), sizeText(finder->dataSize()));
-    EXPECT_EQ(pane.resourceForkSizeField()->text(),
-              sizeText(FileSize{fork.size(), fork.size()}));
+    EXPECT_EQ(
+        pane.resourceForkSizeField()->text(), sizeText(FileSize { fork.size(), fork.size() }));
 }
 
 TEST_F(FinderPaneTest, ForkWithoutAVersionSaysSoAndShowsItsSize)
 {
     TARNWELL_REQUIRE_USER_XATTRS();
-    const QByteArray fork = buildFork({{"STR ", {{"text"}}}});
+    const QByteArray fork = buildFork({ { "STR ", { { "text" } } } });
     const Path item = fileWithFork("noversion.txt", fork);
     FinderAttributesController pane;
-    pane.redraw(stateFor({item}));
+    pane.redraw(stateFor({ item }));
     EXPECT_EQ(pane.versionField()->text(), QStringLiteral("<no version information available>"));
-    EXPECT_EQ(pane.resourceForkSizeField()->text(),
-              sizeText(FileSize{fork.size(), fork.size()}));
+    EXPECT_EQ(
+        pane.resourceForkSizeField()->text(), sizeText(FileSize { fork.size(), fork.size() }));
 }
 
 TEST_F(FinderPaneTest, NextItemWithoutAForkReplacesTheForkRows)
 {
     TARNWELL_REQUIRE_USER_XATTRS();
-    const Path item = fileWithFork("app.txt", buildFork({{"vers", {{versResource("9")}}}}));
+    const Path item = fileWithFork("app.txt", buildFork({ { "vers", { { versResource("9") } } } }));
     FinderAttributesController pane;
-    pane.redraw(stateFor({item}));
+    pane.redraw(stateFor({ item }));
     ASSERT_EQ(pane.versionField()->text(), QStringLiteral("9"));
-    pane.redraw(stateFor({plain}));
+    pane.redraw(stateFor({ plain }));
     EXPECT_EQ(pane.versionField()->text(), QStringLiteral("<no version information available>"));
     EXPECT_EQ(pane.resourceForkSizeField()->text(), QStringLiteral("No resource fork"));
     EXPECT_EQ(pane.typeCodeField()->itemText(0), QStringLiteral("----"));
@@ -180,9 +177,10 @@ TEST_F(FinderPaneTest, NextItemWithoutAForkReplacesTheForkRows)
 TEST_F(FinderPaneTest, AliasAndPackageAreShownAndCannotBeChanged)
 {
     TARNWELL_REQUIRE_USER_XATTRS();
-    const Path alias = createFile("alias", "", {}, {{kFinderInfo, test::finderInfoBytes("", 0x8000)}});
+    const Path alias
+        = createFile("alias", "", {}, { { kFinderInfo, test::finderInfoBytes("", 0x8000) } });
     const Path package = createFolder("Thing.app");
-    auto store = storeFor({alias, package});
+    auto store = storeFor({ alias, package });
     FinderAttributesController pane;
     pane.attach(*store);
     pane.show();
@@ -204,20 +202,22 @@ TEST_F(FinderPaneTest, AliasAndPackageAreShownAndCannotBeChanged)
 TEST_F(FinderPaneTest, StationeryFlagIsShown)
 {
     TARNWELL_REQUIRE_USER_XATTRS();
-    const Path pad = createFile("pad.txt", "", {}, {{kFinderInfo, test::finderInfoBytes("", 0x0800)}});
+    const Path pad
+        = createFile("pad.txt", "", {}, { { kFinderInfo, test::finderInfoBytes("", 0x0800) } });
     FinderAttributesController pane;
-    pane.redraw(stateFor({pad}));
+    pane.redraw(stateFor({ pad }));
     EXPECT_TRUE(pane.stationaryCheckbox()->isChecked());
-    pane.redraw(stateFor({plain}));
+    pane.redraw(stateFor({ plain }));
     EXPECT_FALSE(pane.stationaryCheckbox()->isChecked());
 }
 
 TEST_F(FinderPaneTest, NameLockedFromDiskAndPendingLockWithItsMark)
 {
     TARNWELL_REQUIRE_USER_XATTRS();
-    const Path named = createFile("named.txt", "", {}, {{kFinderInfo, test::finderInfoBytes("", 0x1000)}});
+    const Path named
+        = createFile("named.txt", "", {}, { { kFinderInfo, test::finderInfoBytes("", 0x1000) } });
     FinderAttributesController pane;
-    pane.redraw(stateFor({named}, {{EditableField::fileLocked, true}}));
+    pane.redraw(stateFor({ named }, { { EditableField::fileLocked, true } }));
     EXPECT_TRUE(pane.nameLockedCheckbox()->isChecked());
     EXPECT_TRUE(pane.nameLockedMarker()->isHidden());
     EXPECT_TRUE(pane.lockedCheckbox()->isChecked());
@@ -226,7 +226,7 @@ TEST_F(FinderPaneTest, NameLockedFromDiskAndPendingLockWithItsMark)
 
 TEST_F(FinderPaneTest, TogglingLockedOnAndOffLeavesNoPendingEdit)
 {
-    auto store = storeFor({plain});
+    auto store = storeFor({ plain });
     FinderAttributesController pane;
     pane.attach(*store);
     pane.lockedCheckbox()->click();
@@ -247,7 +247,7 @@ TEST_F(FinderPaneTest, TogglingLockedOnAndOffLeavesNoPendingEdit)
 
 TEST_F(FinderPaneTest, TogglingNameLockedFiresItsField)
 {
-    auto store = storeFor({plain});
+    auto store = storeFor({ plain });
     FinderAttributesController pane;
     pane.attach(*store);
     pane.nameLockedCheckbox()->click();
@@ -263,10 +263,10 @@ TEST_F(FinderPaneTest, TogglingNameLockedFiresItsField)
 TEST_F(FinderPaneTest, PendingCodesShowWithTheirMarks)
 {
     TARNWELL_REQUIRE_USER_XATTRS();
-    const Path item = fileWithFork("coded.txt", buildFork({{"STR ", {{"x"}}}}));
+    const Path item = fileWithFork("coded.txt", buildFork({ { "STR ", { { "x" } } } }));
     FinderAttributesController pane;
-    pane.redraw(stateFor({item}, {{EditableField::typeCode, "APPL"},
-                                  {EditableField::creatorCode, FieldValue()}}));
+    pane.redraw(stateFor({ item },
+        { { EditableField::typeCode, "APPL" }, { EditableField::creatorCode, FieldValue() } }));
     EXPECT_EQ(pane.typeCodeField()->itemText(0), QStringLiteral("APPL"));
     EXPECT_FALSE(pane.typeCodeChangedMarker()->isHidden());
     EXPECT_EQ(pane.creatorCodeField()->currentText(), QStringLiteral("----"));
@@ -281,15 +281,16 @@ struct CloneCase {
 };
 
 class FinderPaneCloneTest : public FinderPaneTest,
-                            public ::testing::WithParamInterface<CloneCase> {};
+                            public ::testing::WithParamInterface<CloneCase> { };
 
 TEST_P(FinderPaneCloneTest, MenuTakesTheCodesOfTheChosenFile)
 {
     TARNWELL_REQUIRE_USER_XATTRS();
     const CloneCase &c = GetParam();
-    const Path source = createFile("source", "", {}, {{kFinderInfo, test::finderInfoBytes("APPLtwnl")}});
+    const Path source
+        = createFile("source", "", {}, { { kFinderInfo, test::finderInfoBytes("APPLtwnl") } });
     test::ScopedRecordingInfoServices services;
-    auto store = storeFor({plain});
+    auto store = storeFor({ plain });
     FinderAttributesController pane;
     pane.attach(*store);
     const QList<QAction *> actions = pane.cloneMenu()->actions();
@@ -310,10 +311,9 @@ TEST_P(FinderPaneCloneTest, MenuTakesTheCodesOfTheChosenFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(, FinderPaneCloneTest,
-                         ::testing::Values(CloneCase{"type", 0, true, false},
-                                           CloneCase{"creator", 1, false, true},
-                                           CloneCase{"both", 2, true, true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Values(CloneCase { "type", 0, true, false }, CloneCase { "creator", 1, false, true },
+        CloneCase { "both", 2, true, true }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // ---- Comments
 
@@ -322,9 +322,9 @@ TEST_F(FinderPaneTest, ShowsTheFinderComment)
     TARNWELL_REQUIRE_USER_XATTRS();
     Files::setComment(folder, QStringLiteral("Quarterly figures"));
     FinderAttributesController pane;
-    pane.redraw(stateFor({folder}));
+    pane.redraw(stateFor({ folder }));
     EXPECT_EQ(pane.commentsField()->text(), QStringLiteral("Quarterly figures"));
-    pane.redraw(stateFor({plain}));
+    pane.redraw(stateFor({ plain }));
     EXPECT_TRUE(pane.commentsField()->text().isEmpty());
 }
 
@@ -332,10 +332,10 @@ TEST_F(FinderPaneTest, OldCommentResourceBecomesTheFinderComment)
 {
     TARNWELL_REQUIRE_USER_XATTRS();
     const QString text = QStringLiteral("Entwurf für März");
-    const Path item = fileWithFork("old.txt", buildFork({{"CEKI", {{text.toUtf8()}}}}));
+    const Path item = fileWithFork("old.txt", buildFork({ { "CEKI", { { text.toUtf8() } } } }));
     test::LogCapture log;
     FinderAttributesController pane;
-    pane.redraw(stateFor({item}));
+    pane.redraw(stateFor({ item }));
     EXPECT_TRUE(pane.commentsField()->text().isEmpty());
     const auto lines = log.matching(kMigrationLine);
     ASSERT_EQ(lines.size(), 1u);
@@ -344,7 +344,7 @@ TEST_F(FinderPaneTest, OldCommentResourceBecomesTheFinderComment)
 
     settle();
     EXPECT_EQ(Files::comment(item), text);
-    pane.redraw(stateFor({item}));
+    pane.redraw(stateFor({ item }));
     EXPECT_EQ(pane.commentsField()->text(), text);
     EXPECT_EQ(log.matching(kMigrationLine).size(), 1u);
 }
@@ -356,41 +356,40 @@ struct NoMigrationCase {
 };
 
 class FinderPaneNoMigrationTest : public FinderPaneTest,
-                                  public ::testing::WithParamInterface<NoMigrationCase> {};
+                                  public ::testing::WithParamInterface<NoMigrationCase> { };
 
 TEST_P(FinderPaneNoMigrationTest, LeavesTheFinderCommentAlone)
 {
     TARNWELL_REQUIRE_USER_XATTRS();
     const NoMigrationCase &c = GetParam();
-    const Path item = fileWithFork("old.txt", buildFork({{"CEKI", {{c.resource}}}}));
+    const Path item = fileWithFork("old.txt", buildFork({ { "CEKI", { { c.resource } } } }));
     if (c.existingComment)
         Files::setComment(item, QStringLiteral("kept"));
     test::LogCapture log;
     FinderAttributesController pane;
-    pane.redraw(stateFor({item}));
+    pane.redraw(stateFor({ item }));
     settle();
     EXPECT_TRUE(log.matching(kMigrationLine).empty());
     EXPECT_EQ(Files::comment(item),
-              c.existingComment ? std::optional<QString>(QStringLiteral("kept")) : std::nullopt);
+        c.existingComment ? std::optional<QString>(QStringLiteral("kept")) : std::nullopt);
     EXPECT_EQ(pane.commentsField()->text(), c.existingComment ? "kept" : "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , FinderPaneNoMigrationTest,
-    ::testing::Values(NoMigrationCase{"existingComment", "old note", true},
-                      NoMigrationCase{"invalidUtf8", QByteArray("caf\xE9 \xFF"), false},
-                      NoMigrationCase{"truncatedUtf8", QByteArray("caf\xC3"), false}),
+INSTANTIATE_TEST_SUITE_P(, FinderPaneNoMigrationTest,
+    ::testing::Values(NoMigrationCase { "existingComment", "old note", true },
+        NoMigrationCase { "invalidUtf8", QByteArray("caf\xE9 \xFF"), false },
+        NoMigrationCase { "truncatedUtf8", QByteArray("caf\xC3"), false }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(FinderPaneTest, CommentResourceOfAFolderIsNotMigrated)
 {
     TARNWELL_REQUIRE_USER_XATTRS();
-    const QByteArray fork = buildFork({{"CEKI", {{"folder note"}}}});
+    const QByteArray fork = buildFork({ { "CEKI", { { "folder note" } } } });
     const Path box = createFolder("box");
     const auto set = ::setxattr(box.c_str(), kResourceFork, fork.constData(), fork.size(), 0);
     ASSERT_EQ(set, 0);
     FinderAttributesController pane;
-    pane.redraw(stateFor({box}));
+    pane.redraw(stateFor({ box }));
     settle();
     EXPECT_EQ(Files::comment(box), std::nullopt);
 }
@@ -400,8 +399,8 @@ TEST_F(FinderPaneTest, CommentResourceOfAFolderIsNotMigrated)
 TEST_F(FinderPaneTest, NoDisplayedItemDrawsNothing)
 {
     FinderAttributesController pane;
-    pane.redraw(stateFor({plain}, {{EditableField::fileLocked, true}}));
-    InfoWindowState gone = stateFor({plain});
+    pane.redraw(stateFor({ plain }, { { EditableField::fileLocked, true } }));
+    InfoWindowState gone = stateFor({ plain });
     gone.displayed = -1;
     pane.redraw(gone);
     EXPECT_TRUE(pane.lockedCheckbox()->isChecked());
@@ -412,7 +411,7 @@ TEST_F(FinderPaneTest, ItemThatHasGoneOffersNothingToEdit)
 {
     ASSERT_EQ(::unlink(plain.c_str()), 0);
     FinderAttributesController pane;
-    pane.redraw(stateFor({plain}));
+    pane.redraw(stateFor({ plain }));
     EXPECT_FALSE(plainRowsShown(pane));
     EXPECT_FALSE(pane.lockedCheckbox()->isEnabled());
     EXPECT_FALSE(pane.nameLockedCheckbox()->isEnabled());

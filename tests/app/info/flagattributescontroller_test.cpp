@@ -34,7 +34,7 @@ protected:
         settle();
     }
 
-    Path item{QByteArray("/")};
+    Path item { QByteArray("/") };
 };
 
 // ---- Redraw
@@ -48,7 +48,7 @@ struct DiskFlagsCase {
 };
 
 class FlagsPaneDiskTest : public FlagsPaneTest,
-                          public ::testing::WithParamInterface<DiskFlagsCase> {};
+                          public ::testing::WithParamInterface<DiskFlagsCase> { };
 
 TEST_P(FlagsPaneDiskTest, ShowsTheFlagsOnDisk)
 {
@@ -60,7 +60,7 @@ TEST_P(FlagsPaneDiskTest, ShowsTheFlagsOnDisk)
         attributes[kFinderInfo] = test::finderInfoBytes("TEXTttxt", uint16_t(c.flags));
     const Path shown = createFile(c.file, "x", {}, attributes);
     FlagAttributesController pane;
-    pane.redraw(stateFor({shown}));
+    pane.redraw(stateFor({ shown }));
     EXPECT_EQ(pane.extensionHiddenCheckbox()->isChecked(), c.extensionHidden);
     EXPECT_EQ(pane.invisibleCheckbox()->isChecked(), c.invisible);
     EXPECT_TRUE(pane.extensionHiddenCheckbox()->isEnabled());
@@ -69,27 +69,26 @@ TEST_P(FlagsPaneDiskTest, ShowsTheFlagsOnDisk)
     EXPECT_FALSE(pane.customIconCheckbox()->isChecked());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , FlagsPaneDiskTest,
-    ::testing::Values(DiskFlagsCase{"plain", "plain.txt", -1, false, false},
-                      DiskFlagsCase{"dotName", ".hidden", -1, false, true},
-                      DiskFlagsCase{"invisibleFlag", "i.txt", 0x4000, false, true},
-                      DiskFlagsCase{"extensionHiddenFlag", "e.txt", 0x0010, true, false},
-                      DiskFlagsCase{"bothFlags", "both.txt", 0x4010, true, true},
-                      DiskFlagsCase{"otherFlagsOnly", "o.txt", 0x1800, false, false}),
+INSTANTIATE_TEST_SUITE_P(, FlagsPaneDiskTest,
+    ::testing::Values(DiskFlagsCase { "plain", "plain.txt", -1, false, false },
+        DiskFlagsCase { "dotName", ".hidden", -1, false, true },
+        DiskFlagsCase { "invisibleFlag", "i.txt", 0x4000, false, true },
+        DiskFlagsCase { "extensionHiddenFlag", "e.txt", 0x0010, true, false },
+        DiskFlagsCase { "bothFlags", "both.txt", 0x4010, true, true },
+        DiskFlagsCase { "otherFlagsOnly", "o.txt", 0x1800, false, false }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(FlagsPaneTest, PendingValuesStandBeforeTheDisk)
 {
     FlagAttributesController pane;
-    pane.redraw(stateFor({item}, {{EditableField::hiddenExtension, true},
-                                  {EditableField::invisible, false}}));
+    pane.redraw(stateFor({ item },
+        { { EditableField::hiddenExtension, true }, { EditableField::invisible, false } }));
     EXPECT_TRUE(pane.extensionHiddenCheckbox()->isChecked());
     EXPECT_FALSE(pane.extensionHiddenMarker()->isHidden());
     EXPECT_FALSE(pane.invisibleCheckbox()->isChecked());
     EXPECT_FALSE(pane.invisibleMarker()->isHidden());
 
-    pane.redraw(stateFor({item}));
+    pane.redraw(stateFor({ item }));
     EXPECT_FALSE(pane.extensionHiddenCheckbox()->isChecked());
     EXPECT_TRUE(pane.extensionHiddenMarker()->isHidden());
     EXPECT_TRUE(pane.invisibleMarker()->isHidden());
@@ -97,11 +96,11 @@ TEST_F(FlagsPaneTest, PendingValuesStandBeforeTheDisk)
 
 TEST_F(FlagsPaneTest, RedrawFiresNothing)
 {
-    auto store = storeFor({item});
+    auto store = storeFor({ item });
     FlagAttributesController pane;
     pane.attach(*store);
     QSignalSpy toggled(pane.invisibleCheckbox(), &QCheckBox::toggled);
-    pane.redraw(stateFor({item}, {{EditableField::invisible, true}}));
+    pane.redraw(stateFor({ item }, { { EditableField::invisible, true } }));
     settle();
     EXPECT_TRUE(pane.invisibleCheckbox()->isChecked());
     EXPECT_EQ(toggled.count(), 0);
@@ -111,8 +110,8 @@ TEST_F(FlagsPaneTest, RedrawFiresNothing)
 TEST_F(FlagsPaneTest, NoDisplayedItemDrawsNothing)
 {
     FlagAttributesController pane;
-    pane.redraw(stateFor({item}, {{EditableField::invisible, true}}));
-    InfoWindowState gone = stateFor({item});
+    pane.redraw(stateFor({ item }, { { EditableField::invisible, true } }));
+    InfoWindowState gone = stateFor({ item });
     gone.displayed = -1;
     pane.redraw(gone);
     EXPECT_TRUE(pane.invisibleCheckbox()->isChecked());
@@ -123,12 +122,12 @@ TEST_F(FlagsPaneTest, ItemThatHasGoneShowsItsFlagsOffAndDisabled)
 {
     ASSERT_EQ(::unlink(item.c_str()), 0);
     FlagAttributesController pane;
-    pane.redraw(stateFor({item}));
+    pane.redraw(stateFor({ item }));
     EXPECT_FALSE(pane.invisibleCheckbox()->isChecked());
     EXPECT_FALSE(pane.invisibleCheckbox()->isEnabled());
     EXPECT_FALSE(pane.extensionHiddenCheckbox()->isEnabled());
 
-    pane.redraw(stateFor({createFile("b.txt")}));
+    pane.redraw(stateFor({ createFile("b.txt") }));
     EXPECT_TRUE(pane.invisibleCheckbox()->isEnabled());
     EXPECT_TRUE(pane.extensionHiddenCheckbox()->isEnabled());
 }
@@ -137,7 +136,7 @@ TEST_F(FlagsPaneTest, ItemThatHasGoneShowsItsFlagsOffAndDisabled)
 
 TEST_F(FlagsPaneTest, TogglingInvisibleOnAndOffLeavesNoPendingEdit)
 {
-    auto store = storeFor({item});
+    auto store = storeFor({ item });
     FlagAttributesController pane;
     pane.attach(*store);
 
@@ -158,7 +157,7 @@ TEST_F(FlagsPaneTest, TogglingInvisibleOnAndOffLeavesNoPendingEdit)
 
 TEST_F(FlagsPaneTest, TogglingExtensionHiddenFiresItsField)
 {
-    auto store = storeFor({item});
+    auto store = storeFor({ item });
     FlagAttributesController pane;
     pane.attach(*store);
     toggle(pane.extensionHiddenCheckbox());
@@ -171,7 +170,7 @@ TEST_F(FlagsPaneTest, TogglingExtensionHiddenFiresItsField)
 
 TEST_F(FlagsPaneTest, CheckBoxWithoutAFieldFiresNothing)
 {
-    auto store = storeFor({item});
+    auto store = storeFor({ item });
     FlagAttributesController pane;
     pane.attach(*store);
     QCheckBox stray;
@@ -184,7 +183,7 @@ TEST_F(FlagsPaneTest, CheckBoxWithoutAFieldFiresNothing)
 
 TEST_F(FlagsPaneTest, CustomIconStaysOffWhateverIsClicked)
 {
-    auto store = storeFor({item});
+    auto store = storeFor({ item });
     FlagAttributesController pane;
     pane.attach(*store);
     pane.show();

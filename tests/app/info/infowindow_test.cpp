@@ -134,7 +134,7 @@ protected:
     }
 
     std::shared_ptr<ManualExecutor> appExecutor = std::make_shared<ManualExecutor>();
-    ApplicationStore appStore{ GlobalState(), appExecutor };
+    ApplicationStore appStore { GlobalState(), appExecutor };
     std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
     std::vector<ApplicationEvents::Case> announced;
     test::ScopedRecordingCommands recorder;
@@ -146,7 +146,7 @@ protected:
 TEST_F(InfoWindowTest, AnnouncesItsOpeningAndClosingOnceAndDrawsTheFirstItem)
 {
     open({ path("a.txt"), path("b.txt") });
-    EXPECT_EQ(announced, std::vector{ ApplicationEvents::Case::windowOpened });
+    EXPECT_EQ(announced, std::vector { ApplicationEvents::Case::windowOpened });
     EXPECT_TRUE(appStore.state().activeWindows.contains(window.data()));
     EXPECT_EQ(state().window.data(), window.data());
     EXPECT_EQ(window->basic()->nameField()->text(), QStringLiteral("a.txt"));
@@ -160,8 +160,9 @@ TEST_F(InfoWindowTest, AnnouncesItsOpeningAndClosingOnceAndDrawsTheFirstItem)
 
     window->close();
     drain();
-    EXPECT_EQ(announced, (std::vector{ ApplicationEvents::Case::windowOpened,
-                                       ApplicationEvents::Case::windowClosed }));
+    EXPECT_EQ(announced,
+        (std::vector {
+            ApplicationEvents::Case::windowOpened, ApplicationEvents::Case::windowClosed }));
     EXPECT_FALSE(appStore.state().activeWindows.contains(window.data()));
 }
 
@@ -206,9 +207,8 @@ TEST_F(InfoWindowTest, ClosesThroughItsCloseButtonAndOnceEveryItemWentToTheTrash
     drain();
     TW_TRY_VERIFY(second.isNull() || !second->isVisible());
     drain();
-    EXPECT_EQ(std::count(announced.begin(), announced.end(),
-                         ApplicationEvents::Case::windowClosed),
-              2);
+    EXPECT_EQ(
+        std::count(announced.begin(), announced.end(), ApplicationEvents::Case::windowClosed), 2);
     // The application state lets both controllers go.
     TW_TRY_VERIFY(second.isNull());
 }
@@ -238,7 +238,7 @@ TEST_F(InfoWindowTest, ASucceededApplyShowsNoAlert)
     window->buttons()->applyButton()->click();
     drain();
     EXPECT_FALSE(window->findChild<QMessageBox *>(QStringLiteral("applyFailureAlert")));
-    EXPECT_EQ(state().paths, QList<Path>{ path("c.txt") });
+    EXPECT_EQ(state().paths, QList<Path> { path("c.txt") });
 }
 
 TEST_F(InfoWindowTest, FollowsRenamesMadeElsewhereOnlyWhileOpen)
@@ -246,17 +246,17 @@ TEST_F(InfoWindowTest, FollowsRenamesMadeElsewhereOnlyWhileOpen)
     open({ path("a.txt"), path("b.txt") });
     appStore.fire(ApplicationEvents::itemsRenamed({ { path("a.txt"), path("a2.txt") } }));
     drain();
-    EXPECT_EQ(state().paths, (QList<Path>{ path("a2.txt"), path("b.txt") }));
+    EXPECT_EQ(state().paths, (QList<Path> { path("a2.txt"), path("b.txt") }));
 
     // A rename started here reaches the window directly and again through the application
     // store; the second time only moves lastUpdate on.
-    const PathMap renamed{ { path("b.txt"), path("b2.txt") } };
+    const PathMap renamed { { path("b.txt"), path("b2.txt") } };
     window->core().fire(ApplicationEvents::itemsRenamed(renamed));
     drain();
     const Timestamp before = state().lastUpdate;
     appStore.fire(ApplicationEvents::itemsRenamed(renamed));
     drain();
-    EXPECT_EQ(state().paths, (QList<Path>{ path("a2.txt"), path("b2.txt") }));
+    EXPECT_EQ(state().paths, (QList<Path> { path("a2.txt"), path("b2.txt") }));
     EXPECT_GT(state().lastUpdate, before);
 
     window->close();
@@ -272,7 +272,7 @@ TEST_F(InfoWindowTest, AppliesTrashReportsToItsItems)
     display(path("b.txt"));
     window->core().fire(ItemsTrashed({ path("b.txt") }));
     drain();
-    EXPECT_EQ(state().paths, QList<Path>{ path("a.txt") });
+    EXPECT_EQ(state().paths, QList<Path> { path("a.txt") });
     EXPECT_EQ(state().displayed, 0);
     EXPECT_EQ(window->basic()->nameField()->text(), QStringLiteral("a.txt"));
 }
@@ -280,16 +280,16 @@ TEST_F(InfoWindowTest, AppliesTrashReportsToItsItems)
 TEST_F(InfoWindowTest, AnItemMovedFromItsToolbarStaysShownAtItsNewPlace)
 {
     const Path moved = path("folder/a.txt");
-    recorder->onExecute = [moved](const GlobalCommand &command,
-                                  const GlobalCommandContext &context) {
-        if (command.kind() == Case::move && context.selection)
-            context.firingStore.fire(ItemsMoved({ { context.selection->first(), moved } }));
-    };
+    recorder->onExecute
+        = [moved](const GlobalCommand &command, const GlobalCommandContext &context) {
+              if (command.kind() == Case::move && context.selection)
+                  context.firingStore.fire(ItemsMoved({ { context.selection->first(), moved } }));
+          };
     open({ path("a.txt"), path("b.txt") });
     action("moveAction")->trigger();
     drain();
-    EXPECT_EQ(state().paths, (QList<Path>{ moved, path("b.txt") }));
-    EXPECT_EQ(state().selectedItems(), QList<Path>{ moved });
+    EXPECT_EQ(state().paths, (QList<Path> { moved, path("b.txt") }));
+    EXPECT_EQ(state().selectedItems(), QList<Path> { moved });
 }
 
 TEST_F(InfoWindowTest, ToolbarActionsFireGlobalCommandsOnTheDisplayedItem)
@@ -298,9 +298,12 @@ TEST_F(InfoWindowTest, ToolbarActionsFireGlobalCommandsOnTheDisplayedItem)
         const char *action;
         Case expected;
     } cases[] = {
-        { "revealAction", Case::reveal },  { "openAction", Case::open },
-        { "finderInfoAction", Case::finderInfo }, { "copyAction", Case::copy },
-        { "moveAction", Case::move },      { "trashAction", Case::trash },
+        { "revealAction", Case::reveal },
+        { "openAction", Case::open },
+        { "finderInfoAction", Case::finderInfo },
+        { "copyAction", Case::copy },
+        { "moveAction", Case::move },
+        { "trashAction", Case::trash },
     };
     open({ path("a.txt"), path("b.txt") });
     display(path("b.txt"));
@@ -311,7 +314,7 @@ TEST_F(InfoWindowTest, ToolbarActionsFireGlobalCommandsOnTheDisplayedItem)
         const test::ExecutedCommand fired = lastCommand();
         EXPECT_EQ(fired.command.kind(), c.expected);
         EXPECT_FALSE(fired.command.items()) << "acts on the selection";
-        EXPECT_EQ(fired.context.selection, QList<Path>{ path("b.txt") });
+        EXPECT_EQ(fired.context.selection, QList<Path> { path("b.txt") });
         EXPECT_FALSE(fired.command.application());
     }
 }
@@ -326,15 +329,15 @@ TEST_F(InfoWindowTest, ListMenuOpensTheItemItsContentsOrEveryItem)
     test::ExecutedCommand fired = lastCommand();
     EXPECT_EQ(fired.command.kind(), Case::list);
     EXPECT_FALSE(fired.command.items());
-    EXPECT_EQ(fired.context.selection, QList<Path>{ path("folder") });
+    EXPECT_EQ(fired.context.selection, QList<Path> { path("folder") });
 
     tagged(menu, 1)->trigger();
     drain();
-    EXPECT_EQ(lastCommand().command.items(), QList<Path>{ path("folder/inside.txt") });
+    EXPECT_EQ(lastCommand().command.items(), QList<Path> { path("folder/inside.txt") });
 
     tagged(menu, 2)->trigger();
     drain();
-    EXPECT_EQ(lastCommand().command.items(), (QList<Path>{ path("folder"), path("a.txt") }));
+    EXPECT_EQ(lastCommand().command.items(), (QList<Path> { path("folder"), path("a.txt") }));
 
     // A file has no contents: the item itself.
     display(path("a.txt"));
@@ -349,14 +352,13 @@ TEST_F(InfoWindowTest, ListMenuOfAFolderThatCannotBeListedOpensTheFolder)
     createFile("locked/hidden.txt");
     open({ locked });
     ASSERT_EQ(::chmod(locked.native().constData(), 0), 0);
-    test::asUnprivilegedUser(
-        [&] { tagged(window->toolbar()->listViewMenu(), 1)->trigger(); });
+    test::asUnprivilegedUser([&] { tagged(window->toolbar()->listViewMenu(), 1)->trigger(); });
     ::chmod(locked.native().constData(), 0755);
     drain();
     const test::ExecutedCommand fired = lastCommand();
     EXPECT_EQ(fired.command.kind(), Case::list);
     EXPECT_FALSE(fired.command.items());
-    EXPECT_EQ(fired.context.selection, QList<Path>{ locked });
+    EXPECT_EQ(fired.context.selection, QList<Path> { locked });
 }
 
 TEST_F(InfoWindowTest, ListMenuOffersContentsForPlainFoldersAndAllItemsForSeveral)
@@ -364,51 +366,49 @@ TEST_F(InfoWindowTest, ListMenuOffersContentsForPlainFoldersAndAllItemsForSevera
     createFolder("Tool.app");
     createSymlink("link", "folder");
     open({ path("folder"), path("a.txt"), path("Tool.app"), path("link") });
-    EXPECT_EQ(listEnabling(), (std::vector{ true, true }));
+    EXPECT_EQ(listEnabling(), (std::vector { true, true }));
     for (const char *item : { "a.txt", "Tool.app", "link" }) {
         SCOPED_TRACE(item);
         display(path(item));
-        EXPECT_EQ(listEnabling(), (std::vector{ false, true }));
+        EXPECT_EQ(listEnabling(), (std::vector { false, true }));
     }
 }
 
 TEST_F(InfoWindowTest, ListMenuOfAWindowWithOneItemOffersNoAllItems)
 {
     open({ path("folder") });
-    EXPECT_EQ(listEnabling(), (std::vector{ true, false }));
+    EXPECT_EQ(listEnabling(), (std::vector { true, false }));
 }
 
 TEST_F(InfoWindowTest, CopyAttributeMenuFollowsTheKindOfTheDisplayedItem)
 {
     const auto kindDependent = { Attribute::shortVersion, Attribute::longVersion,
-                                 Attribute::forkSizes,    Attribute::backupDate,
-                                 Attribute::fileType,     Attribute::creator };
+        Attribute::forkSizes, Attribute::backupDate, Attribute::fileType, Attribute::creator };
     open({ path("folder"), path("a.txt") });
     EXPECT_EQ(copyEnabling(kindDependent), std::vector<bool>(6, false));
 
     // No resource fork and no backup date: fork sizes and the codes only.
     display(path("a.txt"));
-    EXPECT_EQ(copyEnabling(kindDependent),
-              (std::vector{ false, false, true, false, true, true }));
+    EXPECT_EQ(copyEnabling(kindDependent), (std::vector { false, false, true, false, true, true }));
 
     // The entries that hold for every item stay on throughout.
     EXPECT_EQ(copyEnabling({ Attribute::kindDescription, Attribute::sizeInfo, Attribute::path,
-                             Attribute::hfsParent }),
-              std::vector<bool>(4, true));
+                  Attribute::hfsParent }),
+        std::vector<bool>(4, true));
 }
 
 TEST_F(InfoWindowTest, CopyAttributeMenuOffersVersionsOfAFileWithAVersionResource)
 {
     TARNWELL_REQUIRE_USER_XATTRS();
-    const Path item = createFile("versioned", "data", {},
-                                 { { "user.com.apple.ResourceFork", test::versionFork() } });
+    const Path item = createFile(
+        "versioned", "data", {}, { { "user.com.apple.ResourceFork", test::versionFork() } });
     open({ item });
     EXPECT_EQ(copyEnabling({ Attribute::shortVersion, Attribute::longVersion }),
-              (std::vector{ true, true }));
+        (std::vector { true, true }));
 
     tagged(window->toolbar()->copyAttributeMenu(), rawValue(Attribute::longVersion))->trigger();
     drain();
-    EXPECT_EQ(services->clipboard, std::vector<QString>{ QStringLiteral("1.2") });
+    EXPECT_EQ(services->clipboard, std::vector<QString> { QStringLiteral("1.2") });
 }
 
 TEST_F(InfoWindowTest, CopyAttributeMenuCopiesTheDisplayedItemsText)
@@ -417,7 +417,7 @@ TEST_F(InfoWindowTest, CopyAttributeMenuCopiesTheDisplayedItemsText)
     display(path("b.txt"));
     tagged(window->toolbar()->copyAttributeMenu(), rawValue(Attribute::path))->trigger();
     drain();
-    EXPECT_EQ(services->clipboard, std::vector{ path("b.txt").description() });
+    EXPECT_EQ(services->clipboard, std::vector { path("b.txt").description() });
 }
 
 TEST_F(InfoWindowTest, RenameTakesEveryItemAndTheWindowAsTheSheetsParent)
@@ -427,7 +427,7 @@ TEST_F(InfoWindowTest, RenameTakesEveryItemAndTheWindowAsTheSheetsParent)
     drain();
     const test::ExecutedCommand fired = lastCommand();
     EXPECT_EQ(fired.command.kind(), Case::rename);
-    EXPECT_EQ(fired.command.items(), (QList<Path>{ path("a.txt"), path("b.txt") }));
+    EXPECT_EQ(fired.command.items(), (QList<Path> { path("a.txt"), path("b.txt") }));
     EXPECT_EQ(fired.command.parent(), window.data());
 }
 
@@ -440,7 +440,7 @@ TEST_F(InfoWindowTest, TheDesktopsFileInfoOpensAShownWindowOfTheItems)
     ASSERT_TRUE(shown);
     EXPECT_TRUE(shown->isVisible());
     TW_TRY_COMPARE(shown->basic()->nameField()->text(), QStringLiteral("b.txt"));
-    EXPECT_EQ(shown->core().state().paths, (QList<Path>{ path("b.txt"), path("a.txt") }));
+    EXPECT_EQ(shown->core().state().paths, (QList<Path> { path("b.txt"), path("a.txt") }));
     const QPointer<InfoWindow> released = shown;
     shown->close();
     appExecutor->drain();

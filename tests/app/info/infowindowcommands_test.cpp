@@ -37,9 +37,9 @@ using test::versionFork;
 constexpr char kFinderInfo[] = "user.com.apple.FinderInfo";
 constexpr char kResourceFork[] = "user.com.apple.ResourceFork";
 
-const Timestamp kModified{seconds(1'600'000'000) + nanoseconds(123)};
-const Timestamp kAccessed{seconds(1'600'000'100)};
-const Timestamp kNewDate{seconds(1'700'000'000)};
+const Timestamp kModified { seconds(1'600'000'000) + nanoseconds(123) };
+const Timestamp kAccessed { seconds(1'600'000'100) };
+const Timestamp kNewDate { seconds(1'700'000'000) };
 
 using test::settle;
 
@@ -48,7 +48,7 @@ protected:
     void SetUp() override
     {
         TempDir::SetUp();
-        item = createFile("folder/a.txt", "hello", {kAccessed, kModified});
+        item = createFile("folder/a.txt", "hello", { kAccessed, kModified });
     }
 
     Timestamp modifiedOf(const Path &path) const
@@ -77,7 +77,7 @@ protected:
         return store;
     }
 
-    Path item{QByteArray("/")};
+    Path item { QByteArray("/") };
     std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
     std::vector<FieldUpdated> fieldUpdates;
     std::vector<FieldsUpdated> fieldsUpdates;
@@ -91,10 +91,9 @@ protected:
 TEST_F(InfoCommandsTest, ApplyWritesBasicThenFinderThenRenames)
 {
     TARNWELL_REQUIRE_USER_XATTRS();
-    const auto result = applyChanges(item, {{EditableField::name, "b.txt"},
-                                            {EditableField::invisible, true},
-                                            {EditableField::modified, kNewDate},
-                                            {EditableField::typeCode, "TEXT"}});
+    const auto result = applyChanges(item,
+        { { EditableField::name, "b.txt" }, { EditableField::invisible, true },
+            { EditableField::modified, kNewDate }, { EditableField::typeCode, "TEXT" } });
     ASSERT_TRUE(result.ok()) << result.error().message.toStdString();
     ASSERT_TRUE(result.value());
     EXPECT_EQ(*result.value(), path("folder/b.txt"));
@@ -110,7 +109,7 @@ TEST_F(InfoCommandsTest, ApplyWritesBasicThenFinderThenRenames)
 
 TEST_F(InfoCommandsTest, ApplyWithoutRenameKeepsThePath)
 {
-    const auto result = applyChanges(item, {{EditableField::modified, kNewDate}});
+    const auto result = applyChanges(item, { { EditableField::modified, kNewDate } });
     ASSERT_TRUE(result.ok());
     EXPECT_FALSE(result.value());
     EXPECT_EQ(modifiedOf(item), kNewDate);
@@ -125,7 +124,7 @@ struct FailureRow {
 };
 
 class ApplyFailureTest : public InfoCommandsTest,
-                         public ::testing::WithParamInterface<FailureRow> {};
+                         public ::testing::WithParamInterface<FailureRow> { };
 
 TEST_P(ApplyFailureTest, NothingStaysWritten)
 {
@@ -136,7 +135,8 @@ TEST_P(ApplyFailureTest, NothingStaysWritten)
     changes.insert(EditableField::modified, kNewDate);
     changes.insert(EditableField::invisible, true);
     const QByteArray infoBefore = test::finderInfoBytes("TEXTttxt");
-    ASSERT_EQ(::setxattr(item.c_str(), kFinderInfo, infoBefore.constData(), infoBefore.size(), 0), 0);
+    ASSERT_EQ(
+        ::setxattr(item.c_str(), kFinderInfo, infoBefore.constData(), infoBefore.size(), 0), 0);
 
     const auto result = applyChanges(item, changes);
     ASSERT_FALSE(result.ok());
@@ -154,51 +154,61 @@ TEST_P(ApplyFailureTest, NothingStaysWritten)
     EXPECT_TRUE(log.matching("failed to rollback").empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, ApplyFailureTest,
-    ::testing::Values(
-        FailureRow{"RenameOntoExistingItem",
-                   [](test::TempDir &) { return Changes{{EditableField::name, "taken.txt"},
-                                                        {EditableField::typeCode, "APPL"}}; },
-                   EEXIST, "unable to rename file. path="},
-        FailureRow{"NameThatNamesNoItem",
-                   [](test::TempDir &) { return Changes{{EditableField::name, "a/b"}}; }, EINVAL,
-                   "unable to rename file. path="},
-        FailureRow{"FinderWriteRefusedAfterBasicWrite",
-                   [](test::TempDir &) {
-                       return Changes{{EditableField::tags,
-                                       QSet<FinderTag>{{QStringLiteral("Work"), std::nullopt}}}};
-                   },
-                   ENOTSUP, nullptr},
-        FailureRow{"CreationDateCannotBeSet",
-                   [](test::TempDir &) { return Changes{{EditableField::created, kNewDate}}; },
-                   ENOTSUP, nullptr},
-        FailureRow{"AccessDateCannotBeRemoved",
-                   [](test::TempDir &) { return Changes{{EditableField::accessed, FieldValue()}}; },
-                   ENOTSUP, nullptr},
-        FailureRow{"IconCannotBeSet",
-                   [](test::TempDir &) {
-                       return Changes{{EditableField::icon, QImage(1, 1, QImage::Format_RGB32)}};
-                   },
-                   ENOTSUP, nullptr},
-        FailureRow{"OwnerIsNotChangedHere",
-                   [](test::TempDir &) { return Changes{{EditableField::owner, "nobody"}}; },
-                   ENOTSUP, "unhandled update. item="},
-        FailureRow{"ValueOfAnotherKind",
-                   [](test::TempDir &) { return Changes{{EditableField::stationary, "yes"}}; },
-                   EINVAL, nullptr}),
+INSTANTIATE_TEST_SUITE_P(Rows, ApplyFailureTest,
+    ::testing::Values(FailureRow { "RenameOntoExistingItem",
+                          [](test::TempDir &) {
+                              return Changes { { EditableField::name, "taken.txt" },
+                                  { EditableField::typeCode, "APPL" } };
+                          },
+                          EEXIST, "unable to rename file. path=" },
+        FailureRow { "NameThatNamesNoItem",
+            [](test::TempDir &) {
+                return Changes { { EditableField::name, "a/b" } };
+            },
+            EINVAL, "unable to rename file. path=" },
+        FailureRow { "FinderWriteRefusedAfterBasicWrite",
+            [](test::TempDir &) {
+                return Changes { { EditableField::tags,
+                    QSet<FinderTag> { { QStringLiteral("Work"), std::nullopt } } } };
+            },
+            ENOTSUP, nullptr },
+        FailureRow { "CreationDateCannotBeSet",
+            [](test::TempDir &) {
+                return Changes { { EditableField::created, kNewDate } };
+            },
+            ENOTSUP, nullptr },
+        FailureRow { "AccessDateCannotBeRemoved",
+            [](test::TempDir &) {
+                return Changes { { EditableField::accessed, FieldValue() } };
+            },
+            ENOTSUP, nullptr },
+        FailureRow { "IconCannotBeSet",
+            [](test::TempDir &) {
+                return Changes { { EditableField::icon, QImage(1, 1, QImage::Format_RGB32) } };
+            },
+            ENOTSUP, nullptr },
+        FailureRow { "OwnerIsNotChangedHere",
+            [](test::TempDir &) {
+                return Changes { { EditableField::owner, "nobody" } };
+            },
+            ENOTSUP, "unhandled update. item=" },
+        FailureRow { "ValueOfAnotherKind",
+            [](test::TempDir &) {
+                return Changes { { EditableField::stationary, "yes" } };
+            },
+            EINVAL, nullptr }),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct LockRow {
     const char *name;
     bool lockedBefore;
     Changes changes; // beside a new modification date and the invisible flag
-    int code;        // 0: the apply succeeds
-    const char *at;  // where the item is afterwards
+    int code; // 0: the apply succeeds
+    const char *at; // where the item is afterwards
     bool lockedAfter;
 };
 
-class ApplyLockTest : public InfoCommandsTest, public ::testing::WithParamInterface<LockRow> {};
+class ApplyLockTest : public InfoCommandsTest, public ::testing::WithParamInterface<LockRow> { };
 
 // A locked item refuses every other write and its rename: an apply that locks or unlocks
 // it must still write the rest, and a failed one must leave it as it was, lock included.
@@ -210,8 +220,8 @@ TEST_P(ApplyLockTest, WritesAroundTheLock)
     const LockRow &row = GetParam();
     createFile("folder/taken.txt", "keep me");
     const Path renamed = path("folder/b.txt");
-    const test::ImmutableGuard guard{item.native()};
-    const test::ImmutableGuard renamedGuard{renamed.native()};
+    const test::ImmutableGuard guard { item.native() };
+    const test::ImmutableGuard renamedGuard { renamed.native() };
     if (row.lockedBefore) {
         ASSERT_TRUE(test::lock(item.native()));
     }
@@ -231,37 +241,35 @@ TEST_P(ApplyLockTest, WritesAroundTheLock)
     EXPECT_EQ(readFile("folder/taken.txt"), "keep me");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, ApplyLockTest,
-    ::testing::Values(
-        LockRow{"LockAndRename", false,
-                {{EditableField::fileLocked, true}, {EditableField::name, "b.txt"}}, 0,
-                "folder/b.txt", true},
-        LockRow{"UnlockAndRename", true,
-                {{EditableField::fileLocked, false}, {EditableField::name, "b.txt"}}, 0,
-                "folder/b.txt", false},
-        LockRow{"UnlockAndSetFlags", true, {{EditableField::fileLocked, false}}, 0,
-                "folder/a.txt", false},
-        LockRow{"LockAndRenameOntoExistingItem", false,
-                {{EditableField::fileLocked, true}, {EditableField::name, "taken.txt"}}, EEXIST,
-                "folder/a.txt", false},
-        LockRow{"UnlockAndRenameOntoExistingItem", true,
-                {{EditableField::fileLocked, false}, {EditableField::name, "taken.txt"}},
-                EEXIST, "folder/a.txt", true},
-        LockRow{"RenameOfALockedItem", true, {{EditableField::name, "b.txt"}}, EPERM,
-                "folder/a.txt", true}),
+INSTANTIATE_TEST_SUITE_P(Rows, ApplyLockTest,
+    ::testing::Values(LockRow { "LockAndRename", false,
+                          { { EditableField::fileLocked, true }, { EditableField::name, "b.txt" } },
+                          0, "folder/b.txt", true },
+        LockRow { "UnlockAndRename", true,
+            { { EditableField::fileLocked, false }, { EditableField::name, "b.txt" } }, 0,
+            "folder/b.txt", false },
+        LockRow { "UnlockAndSetFlags", true, { { EditableField::fileLocked, false } }, 0,
+            "folder/a.txt", false },
+        LockRow { "LockAndRenameOntoExistingItem", false,
+            { { EditableField::fileLocked, true }, { EditableField::name, "taken.txt" } }, EEXIST,
+            "folder/a.txt", false },
+        LockRow { "UnlockAndRenameOntoExistingItem", true,
+            { { EditableField::fileLocked, false }, { EditableField::name, "taken.txt" } }, EEXIST,
+            "folder/a.txt", true },
+        LockRow { "RenameOfALockedItem", true, { { EditableField::name, "b.txt" } }, EPERM,
+            "folder/a.txt", true }),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct DotNameRow {
     const char *name;
     const char *newName;
-    int code;       // 0: the apply succeeds
+    int code; // 0: the apply succeeds
     const char *at; // where the item is afterwards
     bool invisibleAfter;
 };
 
 class ApplyDotNameTest : public InfoCommandsTest,
-                         public ::testing::WithParamInterface<DotNameRow> {};
+                         public ::testing::WithParamInterface<DotNameRow> { };
 
 // A dot name keeps an item invisible: made visible together with a rename that takes the
 // dot away, it is visible once renamed.
@@ -270,10 +278,10 @@ TEST_P(ApplyDotNameTest, MadeVisibleWithItsRename)
     TARNWELL_REQUIRE_USER_XATTRS();
     const DotNameRow &row = GetParam();
     createFile("folder/taken.txt", "keep me");
-    const Path hidden = createFile("folder/.hidden", "secret", {kAccessed, kModified});
-    const auto result = applyChanges(hidden, {{EditableField::invisible, false},
-                                              {EditableField::modified, kNewDate},
-                                              {EditableField::name, row.newName}});
+    const Path hidden = createFile("folder/.hidden", "secret", { kAccessed, kModified });
+    const auto result = applyChanges(hidden,
+        { { EditableField::invisible, false }, { EditableField::modified, kNewDate },
+            { EditableField::name, row.newName } });
     EXPECT_EQ(result.ok() ? 0 : result.error().code, row.code)
         << (result.ok() ? std::string() : result.error().message.toStdString());
     const Path at = path(row.at);
@@ -284,12 +292,10 @@ TEST_P(ApplyDotNameTest, MadeVisibleWithItsRename)
     EXPECT_EQ(readFile("folder/taken.txt"), "keep me");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, ApplyDotNameTest,
-    ::testing::Values(DotNameRow{"RenamedWithoutTheDot", "shown", 0, "folder/shown", false},
-                      DotNameRow{"RenamedKeepingADot", ".other", ENOTSUP, "folder/.hidden", true},
-                      DotNameRow{"RenamedOntoAnExistingItem", "taken.txt", EEXIST,
-                                 "folder/.hidden", true}),
+INSTANTIATE_TEST_SUITE_P(Rows, ApplyDotNameTest,
+    ::testing::Values(DotNameRow { "RenamedWithoutTheDot", "shown", 0, "folder/shown", false },
+        DotNameRow { "RenamedKeepingADot", ".other", ENOTSUP, "folder/.hidden", true },
+        DotNameRow { "RenamedOntoAnExistingItem", "taken.txt", EEXIST, "folder/.hidden", true }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(InfoCommandsTest, ALockRefusedAfterTheRenameTakesTheRenameBack)
@@ -297,8 +303,8 @@ TEST_F(InfoCommandsTest, ALockRefusedAfterTheRenameTakesTheRenameBack)
     // A link cannot be locked; that is only found out once it has its new name.
     const Path link = createSymlink("folder/link", "a.txt");
     test::LogCapture log;
-    const auto result = applyChanges(link, {{EditableField::fileLocked, true},
-                                            {EditableField::name, "renamed"}});
+    const auto result = applyChanges(
+        link, { { EditableField::fileLocked, true }, { EditableField::name, "renamed" } });
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().code, ENOTSUP);
     EXPECT_TRUE(link.fileSystem()->exists(link));
@@ -309,14 +315,15 @@ TEST_F(InfoCommandsTest, ALockRefusedAfterTheRenameTakesTheRenameBack)
 
 TEST_F(InfoCommandsTest, ApplyToVanishedItemFails)
 {
-    const auto result = applyChanges(path("folder/gone.txt"), {{EditableField::invisible, true}});
+    const auto result
+        = applyChanges(path("folder/gone.txt"), { { EditableField::invisible, true } });
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().code, ENOENT);
 }
 
 TEST_F(InfoCommandsTest, AcceptChangesReportsToTheStore)
 {
-    auto store = storeFor({item});
+    auto store = storeFor({ item });
     store->fire(FieldUpdated(EditableField::name, "renamed.txt"));
     bool finished = false;
     bool succeeded = false;
@@ -328,7 +335,7 @@ TEST_F(InfoCommandsTest, AcceptChangesReportsToTheStore)
     ASSERT_EQ(applied.size(), 1u);
     EXPECT_EQ(applied[0].replacementPath, path("folder/renamed.txt"));
     EXPECT_TRUE(store->state().changes.isEmpty());
-    EXPECT_EQ(store->state().paths, QList<Path>{path("folder/renamed.txt")});
+    EXPECT_EQ(store->state().paths, QList<Path> { path("folder/renamed.txt") });
     EXPECT_TRUE(finished);
     EXPECT_TRUE(succeeded);
 }
@@ -336,7 +343,7 @@ TEST_F(InfoCommandsTest, AcceptChangesReportsToTheStore)
 TEST_F(InfoCommandsTest, FailedAcceptKeepsEdits)
 {
     createFile("folder/taken.txt");
-    auto store = storeFor({item});
+    auto store = storeFor({ item });
     store->fire(FieldUpdated(EditableField::name, "taken.txt"));
     bool succeeded = true;
     store->fire(AcceptChanges([&](bool ok) { succeeded = ok; }));
@@ -344,18 +351,18 @@ TEST_F(InfoCommandsTest, FailedAcceptKeepsEdits)
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_EQ(failed[0].error.code, EEXIST);
     EXPECT_FALSE(succeeded);
-    EXPECT_EQ(store->state().changes, (Changes{{EditableField::name, "taken.txt"}}));
-    EXPECT_EQ(store->state().paths, QList<Path>{item});
+    EXPECT_EQ(store->state().changes, (Changes { { EditableField::name, "taken.txt" } }));
+    EXPECT_EQ(store->state().paths, QList<Path> { item });
 }
 
 TEST_F(InfoCommandsTest, FollowedReadingDropsEditsEqualToDisk)
 {
-    auto store = storeFor({item});
+    auto store = storeFor({ item });
     const Remover stop = followDisplayedItem(*store);
     store->fire(FieldUpdated(EditableField::modified, kModified));
     store->fire(FieldUpdated(EditableField::invisible, true));
     settle(*executor);
-    EXPECT_EQ(store->state().changes, (Changes{{EditableField::invisible, true}}));
+    EXPECT_EQ(store->state().changes, (Changes { { EditableField::invisible, true } }));
     stop();
 }
 
@@ -371,12 +378,12 @@ struct DateSheetRow {
 };
 
 class UpdateDateTest : public InfoCommandsTest,
-                       public ::testing::WithParamInterface<DateSheetRow> {};
+                       public ::testing::WithParamInterface<DateSheetRow> { };
 
 TEST_P(UpdateDateTest, OpensTheSheetWithTheDateOnDisk)
 {
     test::ScopedRecordingInfoServices services;
-    auto store = storeFor({item});
+    auto store = storeFor({ item });
     QWidget window;
     store->fire(WindowLoaded(&window));
     store->fire(UpdateDate(GetParam().field, GetParam().adjust));
@@ -398,26 +405,24 @@ TEST_P(UpdateDateTest, OpensTheSheetWithTheDateOnDisk)
     EXPECT_TRUE(store->state().changes.isEmpty());
     sheet.callback(kNewDate);
     settle(*executor);
-    EXPECT_EQ(store->state().changes, (Changes{{GetParam().field, kNewDate}}));
+    EXPECT_EQ(store->state().changes, (Changes { { GetParam().field, kNewDate } }));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, UpdateDateTest,
-    ::testing::Values(
-        DateSheetRow{"AccessedPicker", EditableField::accessed, false, false, std::nullopt,
-                     kAccessed},
-        DateSheetRow{"AccessedAdjuster", EditableField::accessed, true, true,
-                     TimestampType::Accessed, kAccessed},
-        DateSheetRow{"ModifiedPicker", EditableField::modified, false, false, std::nullopt,
-                     kModified},
-        DateSheetRow{"ModifiedAdjuster", EditableField::modified, true, true,
-                     TimestampType::Modified, kModified}),
+INSTANTIATE_TEST_SUITE_P(Rows, UpdateDateTest,
+    ::testing::Values(DateSheetRow { "AccessedPicker", EditableField::accessed, false, false,
+                          std::nullopt, kAccessed },
+        DateSheetRow { "AccessedAdjuster", EditableField::accessed, true, true,
+            TimestampType::Accessed, kAccessed },
+        DateSheetRow {
+            "ModifiedPicker", EditableField::modified, false, false, std::nullopt, kModified },
+        DateSheetRow { "ModifiedAdjuster", EditableField::modified, true, true,
+            TimestampType::Modified, kModified }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(InfoCommandsTest, CreationDateSheetOnlyWhereTheItemHasOne)
 {
     test::ScopedRecordingInfoServices services;
-    auto store = storeFor({item});
+    auto store = storeFor({ item });
     const auto created = item.fileSystem()->basicAttributes(item)->creationDate();
     store->fire(UpdateDate(EditableField::created, true));
     settle(*executor);
@@ -434,7 +439,7 @@ TEST_F(InfoCommandsTest, CreationDateSheetOnlyWhereTheItemHasOne)
 TEST_F(InfoCommandsTest, UpdateDateForOtherFieldsDoesNothing)
 {
     test::ScopedRecordingInfoServices services;
-    auto store = storeFor({item});
+    auto store = storeFor({ item });
     store->fire(UpdateDate(EditableField::name, false));
     store->fire(UpdateDate(EditableField::typeCode, true));
     settle(*executor);
@@ -448,23 +453,25 @@ TEST_F(InfoCommandsTest, ClonesCodesFromTheChosenItem)
 {
     TARNWELL_REQUIRE_USER_XATTRS();
     test::ScopedRecordingInfoServices services;
-    const Path source = createFile("source.txt", {}, {}, {{kFinderInfo, test::finderInfoBytes("APPL")}});
-    auto store = storeFor({item});
+    const Path source
+        = createFile("source.txt", {}, {}, { { kFinderInfo, test::finderInfoBytes("APPL") } });
+    auto store = storeFor({ item });
 
     store->fire(CloneTypeAndCreator());
     store->fire(CloneCreator());
     store->fire(CloneFileType());
     settle(*executor);
     ASSERT_EQ(services->panels.size(), 3u);
-    EXPECT_EQ(services->panelsAllowDirectories, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(services->panelsAllowDirectories, (std::vector<bool> { true, true, true }));
     for (const auto &answer : services->panels) {
         answer(source);
         settle(*executor);
     }
 
     ASSERT_EQ(fieldsUpdates.size(), 1u);
-    EXPECT_EQ(fieldsUpdates[0].update, (Changes{{EditableField::typeCode, "APPL"},
-                                                {EditableField::creatorCode, FieldValue()}}));
+    EXPECT_EQ(fieldsUpdates[0].update,
+        (Changes {
+            { EditableField::typeCode, "APPL" }, { EditableField::creatorCode, FieldValue() } }));
     ASSERT_EQ(fieldUpdates.size(), 2u);
     EXPECT_EQ(fieldUpdates[0].field, EditableField::creatorCode);
     EXPECT_TRUE(fieldUpdates[0].value.isEmpty());
@@ -475,7 +482,7 @@ TEST_F(InfoCommandsTest, ClonesCodesFromTheChosenItem)
 TEST_F(InfoCommandsTest, CancelledPanelClonesNothing)
 {
     test::ScopedRecordingInfoServices services;
-    auto store = storeFor({item});
+    auto store = storeFor({ item });
     store->fire(CloneFileType());
     settle(*executor);
     ASSERT_EQ(services->panels.size(), 1u);
@@ -485,7 +492,7 @@ TEST_F(InfoCommandsTest, CancelledPanelClonesNothing)
 TEST_F(InfoCommandsTest, UnreadableChosenItemHasNoCodes)
 {
     test::ScopedRecordingInfoServices services;
-    auto store = storeFor({item});
+    auto store = storeFor({ item });
     store->fire(CloneFileType());
     settle(*executor);
     services->panels.at(0)(path("vanished"));
@@ -504,7 +511,7 @@ struct CopyRow {
 };
 
 class CopyAttributeTest : public InfoCommandsTest,
-                          public ::testing::WithParamInterface<CopyRow> {};
+                          public ::testing::WithParamInterface<CopyRow> { };
 
 TEST_P(CopyAttributeTest, TextOfTheAttribute)
 {
@@ -523,41 +530,41 @@ QString components(const Path &p)
     return p.description().split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char(':'));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, CopyAttributeTest,
-    ::testing::Values(
-        CopyRow{"Kind", CopyableAttribute::kindDescription,
-                [](const Path &p, const QString &) { return p.fileSystem()->finderAttributes(p)->kind(); }},
-        CopyRow{"ShortVersion", CopyableAttribute::shortVersion,
-                [](const Path &, const QString &) { return QStringLiteral("1.2"); }},
-        CopyRow{"LongVersionIsTheSameText", CopyableAttribute::longVersion,
-                [](const Path &, const QString &) { return QStringLiteral("1.2"); }},
-        CopyRow{"SizeCountsBothForks", CopyableAttribute::sizeInfo,
-                [](const Path &, const QString &) {
-                    return QStringLiteral("%1 bytes").arg(5 + versionFork().size());
-                }},
-        CopyRow{"ModifiedDate", CopyableAttribute::modifiedDate,
-                [](const Path &, const QString &) {
-                    return dates::string(kModified, DateStyle::mediumStyle, DateStyle::mediumStyle);
-                }},
-        CopyRow{"AccessedDate", CopyableAttribute::accessedDate,
-                [](const Path &, const QString &) {
-                    return dates::string(kAccessed, DateStyle::mediumStyle, DateStyle::mediumStyle);
-                }},
-        CopyRow{"NoBackupDate", CopyableAttribute::backupDate,
-                [](const Path &, const QString &) { return std::nullopt; }},
-        CopyRow{"FileType", CopyableAttribute::fileType,
-                [](const Path &, const QString &) { return QStringLiteral("TEXT"); }},
-        CopyRow{"NoCreator", CopyableAttribute::creator,
-                [](const Path &, const QString &) { return std::nullopt; }},
-        CopyRow{"Path", CopyableAttribute::path,
-                [](const Path &p, const QString &) { return p.description(); }},
-        CopyRow{"ColonPath", CopyableAttribute::hfsPath,
-                [](const Path &p, const QString &v) { return v + ':' + components(p); }},
-        CopyRow{"Parent", CopyableAttribute::parent,
-                [](const Path &p, const QString &) { return p.parent()->description(); }},
-        CopyRow{"ColonParent", CopyableAttribute::hfsParent,
-                [](const Path &p, const QString &v) { return v + ':' + components(*p.parent()); }}),
+INSTANTIATE_TEST_SUITE_P(Rows, CopyAttributeTest,
+    ::testing::Values(CopyRow { "Kind", CopyableAttribute::kindDescription,
+                          [](const Path &p, const QString &) {
+                              return p.fileSystem()->finderAttributes(p)->kind();
+                          } },
+        CopyRow { "ShortVersion", CopyableAttribute::shortVersion,
+            [](const Path &, const QString &) { return QStringLiteral("1.2"); } },
+        CopyRow { "LongVersionIsTheSameText", CopyableAttribute::longVersion,
+            [](const Path &, const QString &) { return QStringLiteral("1.2"); } },
+        CopyRow { "SizeCountsBothForks", CopyableAttribute::sizeInfo,
+            [](const Path &, const QString &) {
+                return QStringLiteral("%1 bytes").arg(5 + versionFork().size());
+            } },
+        CopyRow { "ModifiedDate", CopyableAttribute::modifiedDate,
+            [](const Path &, const QString &) {
+                return dates::string(kModified, DateStyle::mediumStyle, DateStyle::mediumStyle);
+            } },
+        CopyRow { "AccessedDate", CopyableAttribute::accessedDate,
+            [](const Path &, const QString &) {
+                return dates::string(kAccessed, DateStyle::mediumStyle, DateStyle::mediumStyle);
+            } },
+        CopyRow { "NoBackupDate", CopyableAttribute::backupDate,
+            [](const Path &, const QString &) { return std::nullopt; } },
+        CopyRow { "FileType", CopyableAttribute::fileType,
+            [](const Path &, const QString &) { return QStringLiteral("TEXT"); } },
+        CopyRow { "NoCreator", CopyableAttribute::creator,
+            [](const Path &, const QString &) { return std::nullopt; } },
+        CopyRow { "Path", CopyableAttribute::path,
+            [](const Path &p, const QString &) { return p.description(); } },
+        CopyRow { "ColonPath", CopyableAttribute::hfsPath,
+            [](const Path &p, const QString &v) { return v + ':' + components(p); } },
+        CopyRow { "Parent", CopyableAttribute::parent,
+            [](const Path &p, const QString &) { return p.parent()->description(); } },
+        CopyRow { "ColonParent", CopyableAttribute::hfsParent,
+            [](const Path &p, const QString &v) { return v + ':' + components(*p.parent()); } }),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct RootRow {
@@ -567,41 +574,40 @@ struct RootRow {
     bool volumeAlone; // else "/"
 };
 
-class CopyAtRootTest : public ::testing::TestWithParam<RootRow> {};
+class CopyAtRootTest : public ::testing::TestWithParam<RootRow> { };
 
 TEST_P(CopyAtRootTest, RootAndItemsBelowIt)
 {
     const Path item(QByteArray(GetParam().item));
     const QString volume = item.fileSystem()->volumeName(item).value_or(QStringLiteral("Unknown"));
     EXPECT_EQ(attributeText(GetParam().attribute, item),
-              GetParam().volumeAlone ? volume : QStringLiteral("/"));
+        GetParam().volumeAlone ? volume : QStringLiteral("/"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, CopyAtRootTest,
-    ::testing::Values(RootRow{"ParentOfRoot", "/", CopyableAttribute::parent, false},
-                      RootRow{"ParentBelowRoot", "/tmp", CopyableAttribute::parent, false},
-                      RootRow{"ColonPathOfRoot", "/", CopyableAttribute::hfsPath, true},
-                      RootRow{"ColonParentOfRoot", "/", CopyableAttribute::hfsParent, true},
-                      RootRow{"ColonParentBelowRoot", "/tmp", CopyableAttribute::hfsParent, true}),
+INSTANTIATE_TEST_SUITE_P(Rows, CopyAtRootTest,
+    ::testing::Values(RootRow { "ParentOfRoot", "/", CopyableAttribute::parent, false },
+        RootRow { "ParentBelowRoot", "/tmp", CopyableAttribute::parent, false },
+        RootRow { "ColonPathOfRoot", "/", CopyableAttribute::hfsPath, true },
+        RootRow { "ColonParentOfRoot", "/", CopyableAttribute::hfsParent, true },
+        RootRow { "ColonParentBelowRoot", "/tmp", CopyableAttribute::hfsParent, true }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(InfoCommandsTest, CopyAttributeUsesTheClipboardOnlyWithText)
 {
     test::ScopedRecordingInfoServices services;
-    auto store = storeFor({item});
+    auto store = storeFor({ item });
     store->fire(CopyAttribute(CopyableAttribute::creator)); // the item has no creator code
     settle(*executor);
     EXPECT_TRUE(services->clipboard.empty());
     store->fire(CopyAttribute(CopyableAttribute::path));
     settle(*executor);
-    EXPECT_EQ(services->clipboard, std::vector<QString>{item.description()});
+    EXPECT_EQ(services->clipboard, std::vector<QString> { item.description() });
 }
 
 TEST(CopyAttribute, UnreadableItemCopiesUnknownSize)
 {
     EXPECT_EQ(attributeText(CopyableAttribute::sizeInfo, Path(QByteArray("/nonexistent/x"))),
-              QStringLiteral("Unknown File Size"));
+        QStringLiteral("Unknown File Size"));
     EXPECT_EQ(copyableAttributeFromRawValue(14), CopyableAttribute::hfsParent);
     EXPECT_FALSE(copyableAttributeFromRawValue(15));
     EXPECT_FALSE(copyableAttributeFromRawValue(-1));

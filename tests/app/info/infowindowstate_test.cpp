@@ -19,8 +19,8 @@ using Changes = QMap<EditableField, FieldValue>;
 Path P(const char *name) { return Path(QByteArray("/folder/") + name); }
 const Path A = P("a.txt"), B = P("b.txt"), C = P("c.txt");
 
-const Timestamp kDiskDate{std::chrono::seconds(1'600'000'000) + std::chrono::nanoseconds(5)};
-const Timestamp kOtherDate{std::chrono::seconds(1'700'000'000)};
+const Timestamp kDiskDate { std::chrono::seconds(1'600'000'000) + std::chrono::nanoseconds(5) };
+const Timestamp kOtherDate { std::chrono::seconds(1'700'000'000) };
 
 ItemOnDisk plainFile()
 {
@@ -40,8 +40,7 @@ ItemOnDisk withCodes()
     return item;
 }
 
-template <class E, class... Args>
-EventPtr ev(Args &&...args)
+template <class E, class... Args> EventPtr ev(Args &&...args)
 {
     return std::make_shared<const E>(std::forward<Args>(args)...);
 }
@@ -59,7 +58,7 @@ struct ReducerRow {
     Changes changes;
 };
 
-class InfoWindowReducerTest : public ::testing::TestWithParam<ReducerRow> {};
+class InfoWindowReducerTest : public ::testing::TestWithParam<ReducerRow> { };
 
 TEST_P(InfoWindowReducerTest, EventsGiveState)
 {
@@ -71,7 +70,7 @@ TEST_P(InfoWindowReducerTest, EventsGiveState)
     EXPECT_EQ(state.changes, GetParam().changes);
 }
 
-const QList<Path> ABC{A, B, C};
+const QList<Path> ABC { A, B, C };
 EventPtr initABC() { return ev<Initialized>(ABC); }
 EventPtr field(EditableField f, FieldValue v) { return ev<FieldUpdated>(f, std::move(v)); }
 EventPtr trash(QList<Path> items, std::optional<Error> error = std::nullopt)
@@ -79,116 +78,113 @@ EventPtr trash(QList<Path> items, std::optional<Error> error = std::nullopt)
     return ev<ItemsTrashed>(std::move(items), std::move(error));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, InfoWindowReducerTest,
+INSTANTIATE_TEST_SUITE_P(Rows, InfoWindowReducerTest,
     ::testing::Values(
-        ReducerRow{"InitializedKeepsFirstItemDisplayed", {initABC()}, ABC, 0, {}},
-        ReducerRow{"CurrentNameStoresNothing",
-                   {initABC(), field(EditableField::name, "a.txt")}, ABC, 0, {}},
-        ReducerRow{"CurrentNameRemovesEarlierName",
-                   {initABC(), field(EditableField::name, "new.txt"),
-                    field(EditableField::name, "a.txt")},
-                   ABC, 0, {}},
-        ReducerRow{"OtherNameIsPending",
-                   {initABC(), field(EditableField::name, "new.txt")}, ABC, 0,
-                   {{EditableField::name, "new.txt"}}},
-        ReducerRow{"EmptyAccessedIsAnEntry",
-                   {initABC(), read(A), field(EditableField::accessed, FieldValue())}, ABC, 0,
-                   {{EditableField::accessed, FieldValue()}}},
-        ReducerRow{"AccessedDateOnDiskRemovesEmptyEntry",
-                   {initABC(), read(A), field(EditableField::accessed, FieldValue()),
-                    field(EditableField::accessed, kDiskDate)},
-                   ABC, 0, {}},
-        ReducerRow{"DatesCompareToTheNanosecond",
-                   {initABC(), read(A),
-                    field(EditableField::modified, kDiskDate + std::chrono::nanoseconds(1))},
-                   ABC, 0, {{EditableField::modified, kDiskDate + std::chrono::nanoseconds(1)}}},
-        ReducerRow{"NoCreationDateOnDiskNeverEqual",
-                   {initABC(), read(A), field(EditableField::created, kDiskDate)}, ABC, 0,
-                   {{EditableField::created, kDiskDate}}},
-        ReducerRow{"IconAlwaysStored",
-                   {initABC(), read(A), field(EditableField::icon, QImage(2, 2, QImage::Format_ARGB32))},
-                   ABC, 0, {{EditableField::icon, QImage(2, 2, QImage::Format_ARGB32)}}},
-        ReducerRow{"TagsAlwaysStored",
-                   {initABC(), read(A), field(EditableField::tags, QSet<FinderTag>{})}, ABC, 0,
-                   {{EditableField::tags, QSet<FinderTag>{}}}},
-        ReducerRow{"EmptyTypeCodeOnItemWithoutStoresNothing",
-                   {initABC(), read(A), field(EditableField::typeCode, FieldValue())}, ABC, 0,
-                   {}},
-        ReducerRow{"EmptyTypeCodeOnItemWithCodeIsPending",
-                   {initABC(), read(A, withCodes()), field(EditableField::typeCode, FieldValue())},
-                   ABC, 0, {{EditableField::typeCode, FieldValue()}}},
-        ReducerRow{"ClonedCodesEqualToDiskRemoveBoth",
-                   {initABC(), read(A, withCodes()), field(EditableField::typeCode, "APPL"),
-                    ev<FieldsUpdated>(Changes{{EditableField::typeCode, "TEXT"},
-                                              {EditableField::creatorCode, "ttxt"}})},
-                   ABC, 0, {}},
-        ReducerRow{"FieldsComparedOneByOne",
-                   {initABC(), read(A, withCodes()),
-                    ev<FieldsUpdated>(Changes{{EditableField::typeCode, "TEXT"},
-                                              {EditableField::creatorCode, FieldValue()}})},
-                   ABC, 0, {{EditableField::creatorCode, FieldValue()}}},
-        ReducerRow{"OwnerOnDiskDropped",
-                   {initABC(), read(A), field(EditableField::owner, "bob"),
-                    field(EditableField::owner, "alice")},
-                   ABC, 0, {}},
-        ReducerRow{"EditsMadeBeforeTheReadingDroppedWhenItArrives",
-                   {initABC(), field(EditableField::invisible, false),
-                    field(EditableField::hiddenExtension, true), read(A)},
-                   ABC, 0, {{EditableField::hiddenExtension, true}}},
-        ReducerRow{"ReadingOfAnotherItemIgnored",
-                   {initABC(), read(B), field(EditableField::invisible, false)}, ABC, 0,
-                   {{EditableField::invisible, false}}},
-        ReducerRow{"UnreadableItemKeepsEdits",
-                   {initABC(), read(A, std::nullopt), field(EditableField::invisible, false)},
-                   ABC, 0, {{EditableField::invisible, false}}},
-        ReducerRow{"ReadingBeforeAnApplyIsNotUsedAfterIt",
-                   {initABC(), read(A), field(EditableField::modified, kOtherDate),
-                    ev<ChangesApplied>(), field(EditableField::modified, kDiskDate)},
-                   ABC, 0, {{EditableField::modified, kDiskDate}}},
-        ReducerRow{"StateResetClears",
-                   {initABC(), field(EditableField::name, "x"), ev<StateReset>()}, ABC, 0, {}},
-        ReducerRow{"ChangesAppliedWithoutPathKeepsPaths",
-                   {initABC(), field(EditableField::invisible, true), ev<ChangesApplied>()}, ABC,
-                   0, {}},
-        ReducerRow{"ChangesAppliedReplacesDisplayed",
-                   {initABC(), ev<SelectedPathUpdated>(B), field(EditableField::name, "d.txt"),
-                    ev<ChangesApplied>(P("d.txt"))},
-                   {A, P("d.txt"), C}, 1, {}},
-        ReducerRow{"ChangesFailedKeepsEdits",
-                   {initABC(), field(EditableField::name, "x"),
-                    ev<ChangesFailed>(Error{EEXIST, "File exists"})},
-                   ABC, 0, {{EditableField::name, "x"}}},
-        ReducerRow{"TrashingLastDisplayedShowsThePrevious",
-                   {initABC(), ev<SelectedPathUpdated>(C), trash({C})}, {A, B}, 1, {}},
-        ReducerRow{"TrashingFirstKeepsIndex", {initABC(), trash({A})}, {B, C}, 0, {}},
-        ReducerRow{"TrashingEveryItemEndsTheWindow", {initABC(), trash({C, A, B})}, ABC, -1, {}},
-        ReducerRow{"TrashWithErrorStillRemoves",
-                   {initABC(), trash({B}, Error{EACCES, "Permission denied"})}, {A, C}, 0, {}},
-        ReducerRow{"EditsSurviveTrashAndStandOverTheNextItem",
-                   {initABC(), field(EditableField::name, "x"), trash({A})}, {B, C}, 0,
-                   {{EditableField::name, "x"}}},
-        ReducerRow{"SelectingUnknownPathKeepsDisplayedAndClears",
-                   {initABC(), ev<SelectedPathUpdated>(B), field(EditableField::name, "x"),
-                    ev<SelectedPathUpdated>(P("elsewhere"))},
-                   ABC, 1, {}},
-        ReducerRow{"SelectingSameItemClearsEdits",
-                   {initABC(), field(EditableField::name, "x"), ev<SelectedPathUpdated>(A)}, ABC,
-                   0, {}},
-        ReducerRow{"RenameFromElsewhereFollowed",
-                   {initABC(), field(EditableField::name, "x"),
-                    ev<ApplicationEvents>(ApplicationEvents::itemsRenamed(
-                        {{B, P("b2.txt")}, {P("other"), P("other2")}}))},
-                   {A, P("b2.txt"), C}, 0, {{EditableField::name, "x"}}},
-        ReducerRow{"RenameAppliedTwiceChangesNothingMore",
-                   {initABC(),
-                    ev<ApplicationEvents>(ApplicationEvents::itemsRenamed({{A, P("a2")}})),
-                    ev<ApplicationEvents>(ApplicationEvents::itemsRenamed({{A, P("a2")}}))},
-                   {P("a2"), B, C}, 0, {}},
-        ReducerRow{"MovesAreFollowedAndKeepEdits",
-                   {initABC(), field(EditableField::name, "x"),
-                    ev<ItemsMoved>(PathMap{{A, P("moved")}, {P("other"), P("other2")}})},
-                   {P("moved"), B, C}, 0, {{EditableField::name, "x"}}}),
+        ReducerRow { "InitializedKeepsFirstItemDisplayed", { initABC() }, ABC, 0, {} },
+        ReducerRow { "CurrentNameStoresNothing", { initABC(), field(EditableField::name, "a.txt") },
+            ABC, 0, {} },
+        ReducerRow { "CurrentNameRemovesEarlierName",
+            { initABC(), field(EditableField::name, "new.txt"),
+                field(EditableField::name, "a.txt") },
+            ABC, 0, {} },
+        ReducerRow { "OtherNameIsPending", { initABC(), field(EditableField::name, "new.txt") },
+            ABC, 0, { { EditableField::name, "new.txt" } } },
+        ReducerRow { "EmptyAccessedIsAnEntry",
+            { initABC(), read(A), field(EditableField::accessed, FieldValue()) }, ABC, 0,
+            { { EditableField::accessed, FieldValue() } } },
+        ReducerRow { "AccessedDateOnDiskRemovesEmptyEntry",
+            { initABC(), read(A), field(EditableField::accessed, FieldValue()),
+                field(EditableField::accessed, kDiskDate) },
+            ABC, 0, {} },
+        ReducerRow { "DatesCompareToTheNanosecond",
+            { initABC(), read(A),
+                field(EditableField::modified, kDiskDate + std::chrono::nanoseconds(1)) },
+            ABC, 0, { { EditableField::modified, kDiskDate + std::chrono::nanoseconds(1) } } },
+        ReducerRow { "NoCreationDateOnDiskNeverEqual",
+            { initABC(), read(A), field(EditableField::created, kDiskDate) }, ABC, 0,
+            { { EditableField::created, kDiskDate } } },
+        ReducerRow { "IconAlwaysStored",
+            { initABC(), read(A), field(EditableField::icon, QImage(2, 2, QImage::Format_ARGB32)) },
+            ABC, 0, { { EditableField::icon, QImage(2, 2, QImage::Format_ARGB32) } } },
+        ReducerRow { "TagsAlwaysStored",
+            { initABC(), read(A), field(EditableField::tags, QSet<FinderTag> {}) }, ABC, 0,
+            { { EditableField::tags, QSet<FinderTag> {} } } },
+        ReducerRow { "EmptyTypeCodeOnItemWithoutStoresNothing",
+            { initABC(), read(A), field(EditableField::typeCode, FieldValue()) }, ABC, 0, {} },
+        ReducerRow { "EmptyTypeCodeOnItemWithCodeIsPending",
+            { initABC(), read(A, withCodes()), field(EditableField::typeCode, FieldValue()) }, ABC,
+            0, { { EditableField::typeCode, FieldValue() } } },
+        ReducerRow { "ClonedCodesEqualToDiskRemoveBoth",
+            { initABC(), read(A, withCodes()), field(EditableField::typeCode, "APPL"),
+                ev<FieldsUpdated>(Changes { { EditableField::typeCode, "TEXT" },
+                    { EditableField::creatorCode, "ttxt" } }) },
+            ABC, 0, {} },
+        ReducerRow { "FieldsComparedOneByOne",
+            { initABC(), read(A, withCodes()),
+                ev<FieldsUpdated>(Changes { { EditableField::typeCode, "TEXT" },
+                    { EditableField::creatorCode, FieldValue() } }) },
+            ABC, 0, { { EditableField::creatorCode, FieldValue() } } },
+        ReducerRow { "OwnerOnDiskDropped",
+            { initABC(), read(A), field(EditableField::owner, "bob"),
+                field(EditableField::owner, "alice") },
+            ABC, 0, {} },
+        ReducerRow { "EditsMadeBeforeTheReadingDroppedWhenItArrives",
+            { initABC(), field(EditableField::invisible, false),
+                field(EditableField::hiddenExtension, true), read(A) },
+            ABC, 0, { { EditableField::hiddenExtension, true } } },
+        ReducerRow { "ReadingOfAnotherItemIgnored",
+            { initABC(), read(B), field(EditableField::invisible, false) }, ABC, 0,
+            { { EditableField::invisible, false } } },
+        ReducerRow { "UnreadableItemKeepsEdits",
+            { initABC(), read(A, std::nullopt), field(EditableField::invisible, false) }, ABC, 0,
+            { { EditableField::invisible, false } } },
+        ReducerRow { "ReadingBeforeAnApplyIsNotUsedAfterIt",
+            { initABC(), read(A), field(EditableField::modified, kOtherDate), ev<ChangesApplied>(),
+                field(EditableField::modified, kDiskDate) },
+            ABC, 0, { { EditableField::modified, kDiskDate } } },
+        ReducerRow { "StateResetClears",
+            { initABC(), field(EditableField::name, "x"), ev<StateReset>() }, ABC, 0, {} },
+        ReducerRow { "ChangesAppliedWithoutPathKeepsPaths",
+            { initABC(), field(EditableField::invisible, true), ev<ChangesApplied>() }, ABC, 0,
+            {} },
+        ReducerRow { "ChangesAppliedReplacesDisplayed",
+            { initABC(), ev<SelectedPathUpdated>(B), field(EditableField::name, "d.txt"),
+                ev<ChangesApplied>(P("d.txt")) },
+            { A, P("d.txt"), C }, 1, {} },
+        ReducerRow { "ChangesFailedKeepsEdits",
+            { initABC(), field(EditableField::name, "x"),
+                ev<ChangesFailed>(Error { EEXIST, "File exists" }) },
+            ABC, 0, { { EditableField::name, "x" } } },
+        ReducerRow { "TrashingLastDisplayedShowsThePrevious",
+            { initABC(), ev<SelectedPathUpdated>(C), trash({ C }) }, { A, B }, 1, {} },
+        ReducerRow { "TrashingFirstKeepsIndex", { initABC(), trash({ A }) }, { B, C }, 0, {} },
+        ReducerRow {
+            "TrashingEveryItemEndsTheWindow", { initABC(), trash({ C, A, B }) }, ABC, -1, {} },
+        ReducerRow { "TrashWithErrorStillRemoves",
+            { initABC(), trash({ B }, Error { EACCES, "Permission denied" }) }, { A, C }, 0, {} },
+        ReducerRow { "EditsSurviveTrashAndStandOverTheNextItem",
+            { initABC(), field(EditableField::name, "x"), trash({ A }) }, { B, C }, 0,
+            { { EditableField::name, "x" } } },
+        ReducerRow { "SelectingUnknownPathKeepsDisplayedAndClears",
+            { initABC(), ev<SelectedPathUpdated>(B), field(EditableField::name, "x"),
+                ev<SelectedPathUpdated>(P("elsewhere")) },
+            ABC, 1, {} },
+        ReducerRow { "SelectingSameItemClearsEdits",
+            { initABC(), field(EditableField::name, "x"), ev<SelectedPathUpdated>(A) }, ABC, 0,
+            {} },
+        ReducerRow { "RenameFromElsewhereFollowed",
+            { initABC(), field(EditableField::name, "x"),
+                ev<ApplicationEvents>(ApplicationEvents::itemsRenamed(
+                    { { B, P("b2.txt") }, { P("other"), P("other2") } })) },
+            { A, P("b2.txt"), C }, 0, { { EditableField::name, "x" } } },
+        ReducerRow { "RenameAppliedTwiceChangesNothingMore",
+            { initABC(), ev<ApplicationEvents>(ApplicationEvents::itemsRenamed({ { A, P("a2") } })),
+                ev<ApplicationEvents>(ApplicationEvents::itemsRenamed({ { A, P("a2") } })) },
+            { P("a2"), B, C }, 0, {} },
+        ReducerRow { "MovesAreFollowedAndKeepEdits",
+            { initABC(), field(EditableField::name, "x"),
+                ev<ItemsMoved>(PathMap { { A, P("moved") }, { P("other"), P("other2") } }) },
+            { P("moved"), B, C }, 0, { { EditableField::name, "x" } } }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(InfoWindowState, NewStateIsEmptyAndStampedNow)
@@ -214,7 +210,7 @@ TEST(InfoWindowState, OnlyRenamesAndInvalidationMoveLastUpdate)
 
     // A rename of an item the window does not hold changes only the stamp.
     const InfoWindowState before = state;
-    state.react(ApplicationEvents::itemsRenamed({{P("other"), P("other2")}}));
+    state.react(ApplicationEvents::itemsRenamed({ { P("other"), P("other2") } }));
     EXPECT_GT(state.lastUpdate, stamp);
     EXPECT_EQ(state.paths, before.paths);
     stamp = state.lastUpdate;
@@ -227,7 +223,7 @@ TEST(InfoWindowState, SelectionIsTheDisplayedItemOnly)
     InfoWindowState state;
     state.react(Initialized(ABC));
     state.react(SelectedPathUpdated(B));
-    EXPECT_EQ(state.selectedItems(), QList<Path>{B});
+    EXPECT_EQ(state.selectedItems(), QList<Path> { B });
     state.react(ItemsTrashed(ABC));
     EXPECT_TRUE(state.selectedItems().isEmpty());
 }
@@ -237,13 +233,13 @@ TEST(InfoWindowState, FailuresAreLoggedOnce)
     test::LogCapture log;
     InfoWindowState state;
     state.react(Initialized(ABC));
-    state.react(ItemsTrashed({A}, Error{EACCES, QStringLiteral("Permission denied")}));
-    state.react(ChangesFailed(Error{EEXIST, QStringLiteral("File exists")}));
+    state.react(ItemsTrashed({ A }, Error { EACCES, QStringLiteral("Permission denied") }));
+    state.react(ChangesFailed(Error { EEXIST, QStringLiteral("File exists") }));
     const auto trashed = log.matching("failed to delete some items. error=Permission denied");
     ASSERT_EQ(trashed.size(), 1u);
     EXPECT_EQ(trashed[0].level, spdlog::level::err);
-    EXPECT_EQ(log.matching("failed to apply changes. path=/folder/b.txt err=File exists").size(),
-              1u);
+    EXPECT_EQ(
+        log.matching("failed to apply changes. path=/folder/b.txt err=File exists").size(), 1u);
 }
 
 TEST(EditableField, RawValuesAreTagsOneToEighteen)

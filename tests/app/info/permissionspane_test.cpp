@@ -28,7 +28,7 @@ QStringList titles(const QComboBox *popup)
     QStringList out;
     for (int i = 0; i < popup->count(); ++i) {
         const bool separator = popup->itemData(i, Qt::AccessibleDescriptionRole).toString()
-                               == QLatin1String("separator");
+            == QLatin1String("separator");
         out << (separator ? QStringLiteral("---") : popup->itemText(i));
     }
     return out;
@@ -54,7 +54,7 @@ protected:
     std::unique_ptr<PermissionsPane> makePane()
     {
         auto pane = std::make_unique<PermissionsPane>(
-            PermissionsPane::Accounts{[this] { return users; }, [this] { return groups; }},
+            PermissionsPane::Accounts { [this] { return users; }, [this] { return groups; } },
             nullptr);
         pane->windowDidLoad();
         return pane;
@@ -62,10 +62,10 @@ protected:
 
     InfoWindowState stateFor(const Path &path, QMap<EditableField, FieldValue> changes = {})
     {
-        return InfoPaneTest::stateFor({path}, std::move(changes));
+        return InfoPaneTest::stateFor({ path }, std::move(changes));
     }
 
-    Path item{QByteArray("/")};
+    Path item { QByteArray("/") };
     std::optional<QStringList> users;
     std::optional<QStringList> groups;
 };
@@ -81,7 +81,7 @@ struct AccessCase {
 };
 
 class PermissionsPaneAccessTest : public PermissionsPaneTest,
-                                  public ::testing::WithParamInterface<AccessCase> {};
+                                  public ::testing::WithParamInterface<AccessCase> { };
 
 TEST_P(PermissionsPaneAccessTest, SelectsTheItemOfEachClassFromTheModeOnDisk)
 {
@@ -97,13 +97,12 @@ TEST_P(PermissionsPaneAccessTest, SelectsTheItemOfEachClassFromTheModeOnDisk)
 }
 
 INSTANTIATE_TEST_SUITE_P(, PermissionsPaneAccessTest,
-                         ::testing::Values(AccessCase{"rw_r_r", 0644, 2, 1, 1},
-                                           AccessCase{"writeOnlyOwner", 0200, 1, 0, 0},
-                                           AccessCase{"none", 0000, 0, 0, 0},
-                                           AccessCase{"othersReadWrite", 0066, 0, 2, 2},
-                                           AccessCase{"executeIgnored", 0711, 2, 0, 0},
-                                           AccessCase{"groupWriteOnly", 0420, 1, 1, 0}),
-                         [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Values(AccessCase { "rw_r_r", 0644, 2, 1, 1 },
+        AccessCase { "writeOnlyOwner", 0200, 1, 0, 0 }, AccessCase { "none", 0000, 0, 0, 0 },
+        AccessCase { "othersReadWrite", 0066, 0, 2, 2 },
+        AccessCase { "executeIgnored", 0711, 2, 0, 0 },
+        AccessCase { "groupWriteOnly", 0420, 1, 1, 0 }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PermissionsPaneTest, PermissionItemsCarryTheirPermissionValues)
 {
@@ -111,9 +110,9 @@ TEST_F(PermissionsPaneTest, PermissionItemsCarryTheirPermissionValues)
     const struct {
         QComboBox *popup;
         int values[3];
-    } cases[] = {{pane->ownerPermissionsPopup(), {0, 0400, 0600}},
-                 {pane->groupPermissionsPopup(), {0, 0040, 0060}},
-                 {pane->globalPermissionsPopup(), {0, 0004, 0006}}};
+    } cases[] = { { pane->ownerPermissionsPopup(), { 0, 0400, 0600 } },
+        { pane->groupPermissionsPopup(), { 0, 0040, 0060 } },
+        { pane->globalPermissionsPopup(), { 0, 0004, 0006 } } };
     for (const auto &c : cases) {
         ASSERT_EQ(c.popup->count(), 3);
         for (int i = 0; i < 3; ++i)
@@ -123,12 +122,12 @@ TEST_F(PermissionsPaneTest, PermissionItemsCarryTheirPermissionValues)
 
 TEST_F(PermissionsPaneTest, ChoosingAPermissionFiresNothing)
 {
-    auto store = storeFor({item});
+    auto store = storeFor({ item });
     auto pane = makePane();
     pane->attach(*store);
     // Nothing in them is ever written, so they offer no choice that would look made.
-    for (QComboBox *shown : {pane->ownerPermissionsPopup(), pane->groupPermissionsPopup(),
-                             pane->globalPermissionsPopup()})
+    for (QComboBox *shown : { pane->ownerPermissionsPopup(), pane->groupPermissionsPopup(),
+             pane->globalPermissionsPopup() })
         EXPECT_FALSE(shown->isEnabled());
     QComboBox *popup = pane->groupPermissionsPopup();
     popup->setCurrentIndex(2);
@@ -149,12 +148,12 @@ TEST_F(PermissionsPaneTest, OwnerPopupOffersTheDiskOwnerThenRootThenTheOtherUser
     }
     const QString owner = ownerOf(item);
     ASSERT_NE(owner, QStringLiteral("root"));
-    users = QStringList{QStringLiteral("root"), QStringLiteral("bob"), owner,
-                        QStringLiteral("carol")};
+    users = QStringList { QStringLiteral("root"), QStringLiteral("bob"), owner,
+        QStringLiteral("carol") };
     auto pane = makePane();
     pane->redraw(stateFor(item));
-    EXPECT_EQ(titles(pane->ownerPopup()),
-              (QStringList{owner, "---", "root", "---", "bob", "carol"}));
+    EXPECT_EQ(
+        titles(pane->ownerPopup()), (QStringList { owner, "---", "root", "---", "bob", "carol" }));
     EXPECT_EQ(pane->ownerPopup()->currentText(), owner);
     EXPECT_TRUE(pane->ownerChangedMarker()->isHidden());
 }
@@ -163,10 +162,10 @@ TEST_F(PermissionsPaneTest, RootOwnerIsOfferedOnceAfterTheFirstSeparator)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs an item owned by root";
-    users = QStringList{QStringLiteral("root"), QStringLiteral("bob")};
+    users = QStringList { QStringLiteral("root"), QStringLiteral("bob") };
     auto pane = makePane();
     pane->redraw(stateFor(item));
-    EXPECT_EQ(titles(pane->ownerPopup()), (QStringList{"---", "root", "---", "bob"}));
+    EXPECT_EQ(titles(pane->ownerPopup()), (QStringList { "---", "root", "---", "bob" }));
     EXPECT_EQ(pane->ownerPopup()->currentText(), QStringLiteral("root"));
 }
 
@@ -176,20 +175,20 @@ TEST_F(PermissionsPaneTest, UnreadableAccountsOfferOnlyTheDiskValues)
     pane->redraw(stateFor(item));
     const QString owner = ownerOf(item);
     const QStringList expected = owner == QLatin1String("root")
-                                     ? QStringList{"---", "root", "---"}
-                                     : QStringList{owner, "---", "root", "---"};
+        ? QStringList { "---", "root", "---" }
+        : QStringList { owner, "---", "root", "---" };
     EXPECT_EQ(titles(pane->ownerPopup()), expected);
-    EXPECT_EQ(titles(pane->groupPopup()), QStringList{groupOf(item)});
+    EXPECT_EQ(titles(pane->groupPopup()), QStringList { groupOf(item) });
     EXPECT_EQ(pane->groupPopup()->currentText(), groupOf(item));
 }
 
 TEST_F(PermissionsPaneTest, GroupsAreSortedByCodeAndThePendingOneSelected)
 {
-    groups = QStringList{QStringLiteral("wheel"), QStringLiteral("Zeta"), QStringLiteral("staff"),
-                         QStringLiteral("Admin"), QStringLiteral("staff")};
+    groups = QStringList { QStringLiteral("wheel"), QStringLiteral("Zeta"), QStringLiteral("staff"),
+        QStringLiteral("Admin"), QStringLiteral("staff") };
     auto pane = makePane();
-    pane->redraw(stateFor(item, {{EditableField::group, "staff"}}));
-    EXPECT_EQ(titles(pane->groupPopup()), (QStringList{"Admin", "Zeta", "staff", "wheel"}));
+    pane->redraw(stateFor(item, { { EditableField::group, "staff" } }));
+    EXPECT_EQ(titles(pane->groupPopup()), (QStringList { "Admin", "Zeta", "staff", "wheel" }));
     EXPECT_EQ(pane->groupPopup()->currentText(), QStringLiteral("staff"));
     EXPECT_FALSE(pane->groupChangedMarker()->isHidden());
 }
@@ -197,7 +196,7 @@ TEST_F(PermissionsPaneTest, GroupsAreSortedByCodeAndThePendingOneSelected)
 TEST_F(PermissionsPaneTest, PendingValueNotOfferedSelectsNothing)
 {
     auto pane = makePane();
-    pane->redraw(stateFor(item, {{EditableField::owner, "nobody-here"}}));
+    pane->redraw(stateFor(item, { { EditableField::owner, "nobody-here" } }));
     EXPECT_EQ(pane->ownerPopup()->currentIndex(), -1);
     EXPECT_FALSE(pane->ownerChangedMarker()->isHidden());
 }
@@ -212,8 +211,8 @@ TEST_F(PermissionsPaneTest, AccountPopupsAreDisplayOnly)
 TEST_F(PermissionsPaneTest, ChoosingAnOwnerMakesAPendingEditUntilTheDiskOwnerIsChosenAgain)
 {
     const QString owner = ownerOf(item);
-    users = QStringList{QStringLiteral("root"), QStringLiteral("bob")};
-    auto store = storeFor({item});
+    users = QStringList { QStringLiteral("root"), QStringLiteral("bob") };
+    auto store = storeFor({ item });
     auto pane = makePane();
     pane->attach(*store);
     QComboBox *popup = pane->ownerPopup();
@@ -242,8 +241,8 @@ TEST_F(PermissionsPaneTest, ChoosingAnOwnerMakesAPendingEditUntilTheDiskOwnerIsC
 
 TEST_F(PermissionsPaneTest, ChoosingAGroupFiresItsName)
 {
-    groups = QStringList{QStringLiteral("staff"), groupOf(item)};
-    auto store = storeFor({item});
+    groups = QStringList { QStringLiteral("staff"), groupOf(item) };
+    auto store = storeFor({ item });
     auto pane = makePane();
     pane->attach(*store);
     QComboBox *popup = pane->groupPopup();
@@ -271,12 +270,12 @@ TEST_F(PermissionsPaneTest, NoDisplayedItemDrawsNothing)
 
 TEST_F(PermissionsPaneTest, ItemThatHasGoneClearsThePane)
 {
-    users = QStringList{QStringLiteral("bob")};
+    users = QStringList { QStringLiteral("bob") };
     auto pane = makePane();
-    pane->redraw(stateFor(item, {{EditableField::owner, "bob"}}));
+    pane->redraw(stateFor(item, { { EditableField::owner, "bob" } }));
     ASSERT_FALSE(pane->ownerChangedMarker()->isHidden());
     ASSERT_EQ(::unlink(item.c_str()), 0);
-    pane->redraw(stateFor(item, {{EditableField::owner, "bob"}}));
+    pane->redraw(stateFor(item, { { EditableField::owner, "bob" } }));
     EXPECT_EQ(pane->ownerPopup()->count(), 0);
     EXPECT_EQ(pane->groupPopup()->count(), 0);
     EXPECT_EQ(pane->ownerPermissionsPopup()->currentIndex(), -1);

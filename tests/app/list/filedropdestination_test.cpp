@@ -20,8 +20,8 @@ struct RecordingDelegate : FileDropDelegate {
 
 struct DropCase {
     const char *name;
-    QList<QUrl> urls;   // set as text/uri-list when not empty
-    QString text;       // set as text/plain when not empty
+    QList<QUrl> urls; // set as text/uri-list when not empty
+    QString text; // set as text/plain when not empty
     bool rawEmptyUriList;
     QList<QUrl> expected; // none: the drop is refused
 };
@@ -83,8 +83,7 @@ TEST_P(FileDropTest, HandsOnlyLocalFilesToTheDelegateInOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Drops, FileDropTest,
-    ::testing::Values(
-        DropCase { "threeFiles", { kA, kB, kC }, {}, false, { kA, kB, kC } },
+    ::testing::Values(DropCase { "threeFiles", { kA, kB, kC }, {}, false, { kA, kB, kC } },
         DropCase { "remoteSkipped", { kWeb, kA, kShare, kC }, {}, false, { kA, kC } },
         DropCase { "onlyRemote", { kWeb, kShare }, {}, false, {} },
         DropCase { "textOnly", {}, QStringLiteral("/tmp/a.txt"), false, {} },
@@ -98,9 +97,10 @@ TEST(FileDropEnterTest, AcceptsEveryDragWithCopyMoveOrLink)
     QMimeData text;
     text.setText(QStringLiteral("no files here"));
     // Whatever the drag carries, it is taken with an operation the source offers.
-    for (Qt::DropActions offered : { Qt::DropActions(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction),
-                                     Qt::DropActions(Qt::CopyAction), Qt::DropActions(Qt::MoveAction),
-                                     Qt::DropActions(Qt::LinkAction) }) {
+    for (Qt::DropActions offered :
+        { Qt::DropActions(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction),
+            Qt::DropActions(Qt::CopyAction), Qt::DropActions(Qt::MoveAction),
+            Qt::DropActions(Qt::LinkAction) }) {
         QDragEnterEvent event(QPoint(5, 5), offered, &text, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&view, &event);
         EXPECT_TRUE(event.isAccepted()) << offered.toInt();
@@ -114,9 +114,10 @@ TEST(FileDropActionTest, ADropReportsALinkOrACopyRatherThanAMove)
         Qt::DropActions offered;
         Qt::DropAction reported;
     };
-    for (const Case &c : { Case { Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::LinkAction },
-                           Case { Qt::CopyAction | Qt::MoveAction, Qt::CopyAction },
-                           Case { Qt::MoveAction, Qt::MoveAction } }) {
+    for (const Case &c :
+        { Case { Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::LinkAction },
+            Case { Qt::CopyAction | Qt::MoveAction, Qt::CopyAction },
+            Case { Qt::MoveAction, Qt::MoveAction } }) {
         FileDropDestination view;
         QMimeData data;
         data.setUrls({ kA });

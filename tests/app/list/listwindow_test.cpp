@@ -30,7 +30,7 @@ TEST_F(ListWindowTest, OpensWithTheAddedItemsInOrderAndAnnouncesItself)
 {
     open({ path("c"), path("a"), path("b") });
     EXPECT_EQ(rowNames(), QStringList({ "c", "a", "b" }));
-    EXPECT_EQ(announced, std::vector{ ApplicationEvents::Case::windowOpened });
+    EXPECT_EQ(announced, std::vector { ApplicationEvents::Case::windowOpened });
     EXPECT_TRUE(appStore.state().activeWindows.contains(window.data()));
     // Nothing selected yet: move and copy wait for a selection.
     EXPECT_FALSE(window->moveItemsToolbarButton()->isEnabled());
@@ -89,21 +89,31 @@ TEST_P(ListWindowActionTest, FiresTheGlobalCommandOnTheSelection)
 
 using C = GlobalCommand::Case;
 INSTANTIATE_TEST_SUITE_P(Actions, ListWindowActionTest,
-    ::testing::Values(
-        ActionCase { "info", [](ListWindow &w) { w.openInfoWindow(); }, C::fileInfo },
+    ::testing::Values(ActionCase { "info", [](ListWindow &w) { w.openInfoWindow(); }, C::fileInfo },
         ActionCase { "finderInfo", [](ListWindow &w) { w.showFinderInfo(); }, C::finderInfo },
         ActionCase { "open", [](ListWindow &w) { w.openSelectedFiles(); }, C::open },
-        ActionCase { "copyButton", [](ListWindow &w) { w.copyItemsToolbarButton()->trigger(); }, C::copy },
-        ActionCase { "moveButton", [](ListWindow &w) { w.moveItemsToolbarButton()->trigger(); }, C::move },
-        ActionCase { "toolbarTag3", [](ListWindow &w) { w.onToolbarItemSelected(taggedAction(&w, 3)); }, C::fileInfo },
-        ActionCase { "toolbarTag4", [](ListWindow &w) { w.onToolbarItemSelected(taggedAction(&w, 4)); }, C::open },
-        ActionCase { "toolbarTag5", [](ListWindow &w) { w.onToolbarItemSelected(taggedAction(&w, 5)); }, C::fileInfo },
-        ActionCase { "toolbarTag0", [](ListWindow &w) { w.onToolbarItemSelected(taggedAction(&w, 0)); }, std::nullopt },
-        ActionCase { "toolbarTag6", [](ListWindow &w) { w.onToolbarItemSelected(taggedAction(&w, 6)); }, std::nullopt },
-        ActionCase { "toolbarUntagged", [](ListWindow &w) { w.onToolbarItemSelected(new QAction(&w)); }, std::nullopt },
-        ActionCase { "renameTag0", [](ListWindow &w) { w.renameSelectedItems(taggedAction(&w, 0)); }, C::rename },
-        ActionCase { "renameTag1", [](ListWindow &w) { w.renameSelectedItems(taggedAction(&w, 1)); }, std::nullopt },
-        ActionCase { "renameNoSender", [](ListWindow &w) { w.renameSelectedItems(nullptr); }, std::nullopt }),
+        ActionCase {
+            "copyButton", [](ListWindow &w) { w.copyItemsToolbarButton()->trigger(); }, C::copy },
+        ActionCase {
+            "moveButton", [](ListWindow &w) { w.moveItemsToolbarButton()->trigger(); }, C::move },
+        ActionCase { "toolbarTag3",
+            [](ListWindow &w) { w.onToolbarItemSelected(taggedAction(&w, 3)); }, C::fileInfo },
+        ActionCase { "toolbarTag4",
+            [](ListWindow &w) { w.onToolbarItemSelected(taggedAction(&w, 4)); }, C::open },
+        ActionCase { "toolbarTag5",
+            [](ListWindow &w) { w.onToolbarItemSelected(taggedAction(&w, 5)); }, C::fileInfo },
+        ActionCase { "toolbarTag0",
+            [](ListWindow &w) { w.onToolbarItemSelected(taggedAction(&w, 0)); }, std::nullopt },
+        ActionCase { "toolbarTag6",
+            [](ListWindow &w) { w.onToolbarItemSelected(taggedAction(&w, 6)); }, std::nullopt },
+        ActionCase { "toolbarUntagged",
+            [](ListWindow &w) { w.onToolbarItemSelected(new QAction(&w)); }, std::nullopt },
+        ActionCase { "renameTag0",
+            [](ListWindow &w) { w.renameSelectedItems(taggedAction(&w, 0)); }, C::rename },
+        ActionCase { "renameTag1",
+            [](ListWindow &w) { w.renameSelectedItems(taggedAction(&w, 1)); }, std::nullopt },
+        ActionCase { "renameNoSender", [](ListWindow &w) { w.renameSelectedItems(nullptr); },
+            std::nullopt }),
     [](const ::testing::TestParamInfo<ActionCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ListWindowTest, DoubleClickOpensTheInfoWindowOfThatRow)
@@ -114,7 +124,7 @@ TEST_F(ListWindowTest, DoubleClickOpensTheInfoWindowOfThatRow)
     drain();
     const auto commands = recorder->commands();
     ASSERT_EQ(commands.size(), 1u);
-    EXPECT_EQ(commands[0], GlobalCommand::fileInfo(QList<Path>{ path("b") }));
+    EXPECT_EQ(commands[0], GlobalCommand::fileInfo(QList<Path> { path("b") }));
 }
 
 TEST_F(ListWindowTest, DroppedFilesBecomeRowsWithTheirExactBytes)
@@ -124,8 +134,11 @@ TEST_F(ListWindowTest, DroppedFilesBecomeRowsWithTheirExactBytes)
     open({ path("a") });
     QMimeData data;
     data.setData(QStringLiteral("text/uri-list"),
-                 "file://" + QUrl::fromLocalFile(QFile::decodeName(path("c").native())).path(QUrl::FullyEncoded).toLatin1()
-                     + "\r\nhttps://example.org/x\r\nfile://" + odd.toPercentEncoding("/") + "\r\n");
+        "file://"
+            + QUrl::fromLocalFile(QFile::decodeName(path("c").native()))
+                  .path(QUrl::FullyEncoded)
+                  .toLatin1()
+            + "\r\nhttps://example.org/x\r\nfile://" + odd.toPercentEncoding("/") + "\r\n");
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window->dragAndDropDestination(), &enter);
     QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -140,18 +153,18 @@ TEST_F(ListWindowTest, DroppedFilesBecomeRowsWithTheirExactBytes)
 TEST_F(ListWindowTest, RenamesElsewhereReachTheRowsOnlyWhileOpen)
 {
     open({ path("a"), path("b") });
-    appStore.fire(ApplicationEvents::itemsRenamed(PathMap{ { path("a"), path("x") } }));
+    appStore.fire(ApplicationEvents::itemsRenamed(PathMap { { path("a"), path("x") } }));
     drain();
     EXPECT_EQ(rowNames(), QStringList({ "x", "b" }));
 
     window->close();
     drain();
     EXPECT_EQ(announced,
-              (std::vector{ ApplicationEvents::Case::windowOpened, ApplicationEvents::Case::itemsRenamed,
-                            ApplicationEvents::Case::windowClosed }));
+        (std::vector { ApplicationEvents::Case::windowOpened, ApplicationEvents::Case::itemsRenamed,
+            ApplicationEvents::Case::windowClosed }));
     EXPECT_FALSE(appStore.state().activeWindows.contains(window.data()));
     if (window) {
-        appStore.fire(ApplicationEvents::itemsRenamed(PathMap{ { path("b"), path("y") } }));
+        appStore.fire(ApplicationEvents::itemsRenamed(PathMap { { path("b"), path("y") } }));
         drain();
         EXPECT_EQ(window->core().state().dataSource->items()[1]->source(), path("b"));
     }
@@ -174,11 +187,12 @@ TEST_F(ListWindowTest, EditsTheNameOfTheSelectedRowOnly)
 
 TEST_F(ListWindowTest, TwoWindowsWithTheSameFileBothFollowARename)
 {
-    ListWindow *other = new ListWindow(std::make_shared<ListWindowDataSource2>(runAtOnce), executor);
+    ListWindow *other
+        = new ListWindow(std::make_shared<ListWindowDataSource2>(runAtOnce), executor);
     other->core().fire(ItemsAddedEvent({ path("b") }));
     other->showWindow();
     open({ path("a"), path("b") });
-    appStore.fire(ApplicationEvents::itemsRenamed(PathMap{ { path("b"), path("z") } }));
+    appStore.fire(ApplicationEvents::itemsRenamed(PathMap { { path("b"), path("z") } }));
     drain();
     EXPECT_EQ(rowNames(), QStringList({ "a", "z" }));
     EXPECT_EQ(other->core().state().dataSource->items()[0]->source(), path("z"));

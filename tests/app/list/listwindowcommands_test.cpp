@@ -74,12 +74,11 @@ protected:
         const auto &model = *store->state().dataSource;
         for (int row = 0; row < model.rowCount(); ++row) {
             if (items.contains(model.items()[size_t(row)]->source()))
-                view->selectionModel()->select(model.index(row, 0), QItemSelectionModel::Select
-                                                                       | QItemSelectionModel::Rows);
+                view->selectionModel()->select(
+                    model.index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
     }
-    template <class C>
-    void run(C command)
+    template <class C> void run(C command)
     {
         store->fire(std::move(command));
         executor->drain();
@@ -110,7 +109,7 @@ protected:
     }
     bool exists(const QByteArray &relative) const
     {
-        struct stat st {};
+        struct stat st { };
         return ::lstat(at(relative).constData(), &st) == 0;
     }
 
@@ -125,12 +124,12 @@ protected:
 TEST_F(ListCommandsTest, RenameInPlaceRenamesTheItemAndItsRow)
 {
     const Path a = createFile("a.txt", "A");
-    list({a});
+    list({ a });
     run(SimpleRename(a, QStringLiteral("c.txt")));
     ASSERT_TRUE(settle([&] { return !renames.empty(); }));
-    EXPECT_EQ(renames[0].changes, (PathMap{{a, path("c.txt")}}));
+    EXPECT_EQ(renames[0].changes, (PathMap { { a, path("c.txt") } }));
     EXPECT_TRUE(renames[0].wasSuccessful);
-    EXPECT_EQ(rowNames(), QStringList{"c.txt"});
+    EXPECT_EQ(rowNames(), QStringList { "c.txt" });
     EXPECT_EQ(readFile("c.txt"), "A");
     EXPECT_FALSE(exists("a.txt"));
 }
@@ -139,16 +138,16 @@ TEST_F(ListCommandsTest, RenameInPlaceNeverReplacesAnItem)
 {
     const Path a = createFile("a.txt", "A");
     createFile("b.txt", "B");
-    list({a});
+    list({ a });
     test::LogCapture log;
     run(SimpleRename(a, QStringLiteral("b.txt")));
     ASSERT_TRUE(settle([&] { return !services->warnings().isEmpty(); }));
-    EXPECT_EQ(services->warnings(), QStringList{"Name change failed"});
-    EXPECT_EQ(services->warningWindows(), std::vector<QWidget *>{view->window()});
+    EXPECT_EQ(services->warnings(), QStringList { "Name change failed" });
+    EXPECT_EQ(services->warningWindows(), std::vector<QWidget *> { view->window() });
     EXPECT_FALSE(log.matching("failed to rename file. error=").empty());
     finish();
     EXPECT_TRUE(renames.empty());
-    EXPECT_EQ(rowNames(), QStringList{"a.txt"});
+    EXPECT_EQ(rowNames(), QStringList { "a.txt" });
     EXPECT_EQ(readFile("a.txt"), "A");
     EXPECT_EQ(readFile("b.txt"), "B");
 }
@@ -156,7 +155,7 @@ TEST_F(ListCommandsTest, RenameInPlaceNeverReplacesAnItem)
 TEST_F(ListCommandsTest, RenameInPlaceRefusesANameThatIsNoName)
 {
     const Path a = createFile("a.txt", "A");
-    list({a});
+    list({ a });
     run(SimpleRename(a, QStringLiteral("../escaped")));
     ASSERT_TRUE(settle([&] { return !services->warnings().isEmpty(); }));
     EXPECT_TRUE(exists("a.txt"));
@@ -168,7 +167,7 @@ TEST_F(ListCommandsTest, EndingAnEditUnchangedDoesNothing)
     // The second name is not valid text: the editor shows it with a replacement character.
     for (const QByteArray &name : { QByteArray("a.txt"), QByteArray("bad\xff.txt") }) {
         const Path item = createFile(name, "kept");
-        list({item});
+        list({ item });
         run(SimpleRename(item, item.displayName()));
         finish();
         EXPECT_TRUE(services->warnings().isEmpty()) << name.constData();
@@ -186,57 +185,56 @@ struct CaseChange {
     QString after;
 };
 
-class ChangedCaseNameTest : public ::testing::TestWithParam<CaseChange> {
-};
+class ChangedCaseNameTest : public ::testing::TestWithParam<CaseChange> { };
 
 TEST_P(ChangedCaseNameTest, ChangesTheNameButNotTheExtension)
 {
     EXPECT_EQ(changedCaseName(GetParam().before, GetParam().format), GetParam().after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, ChangedCaseNameTest,
-    ::testing::Values(
-        CaseChange{"Upper", "report.txt", CaseFormat::upper, "REPORT.txt"},
-        CaseChange{"TitleKeepsExtensionCase", "my notes.MD", CaseFormat::title, "My Notes.MD"},
-        CaseChange{"LowerWithoutExtension", "README", CaseFormat::lower, "readme"},
-        CaseChange{"OnlyTheLastExtension", "Archive.TAR.GZ", CaseFormat::lower, "archive.tar.GZ"},
-        CaseChange{"LeadingDotStartsNoExtension", ".profile", CaseFormat::upper, ".PROFILE"},
+INSTANTIATE_TEST_SUITE_P(Names, ChangedCaseNameTest,
+    ::testing::Values(CaseChange { "Upper", "report.txt", CaseFormat::upper, "REPORT.txt" },
+        CaseChange { "TitleKeepsExtensionCase", "my notes.MD", CaseFormat::title, "My Notes.MD" },
+        CaseChange { "LowerWithoutExtension", "README", CaseFormat::lower, "readme" },
+        CaseChange {
+            "OnlyTheLastExtension", "Archive.TAR.GZ", CaseFormat::lower, "archive.tar.GZ" },
+        CaseChange { "LeadingDotStartsNoExtension", ".profile", CaseFormat::upper, ".PROFILE" },
         // Decomposed accents stay decomposed.
-        CaseChange{"Decomposed", QString::fromUtf8("cafe\u0301.txt"), CaseFormat::upper,
-                   QString::fromUtf8("CAFE\u0301.txt")}),
+        CaseChange { "Decomposed", QString::fromUtf8("cafe\u0301.txt"), CaseFormat::upper,
+            QString::fromUtf8("CAFE\u0301.txt") }),
     [](const ::testing::TestParamInfo<CaseChange> &info) { return std::string(info.param.name); });
 
 TEST_F(ListCommandsTest, ChangeCaseRenamesWhatItCanAndReportsTheRest)
 {
     const Path report = createFile("report.txt", "r");
-    const Path cafe = createFile(QByteArray("cafe\xcc\x81.md"), "c");  // decomposed é
+    const Path cafe = createFile(QByteArray("cafe\xcc\x81.md"), "c"); // decomposed é
     const Path taken = createFile("notes", "mine");
     createFile("NOTES", "theirs");
-    list({report, cafe, taken});
-    select({report, cafe, taken});
+    list({ report, cafe, taken });
+    select({ report, cafe, taken });
     test::LogCapture log;
     run(ChangeCaseFormat(CaseFormat::upper));
     ASSERT_TRUE(settle([&] { return !renames.empty(); }));
 
-    const PathMap expected{{report, path("REPORT.txt")}, {cafe, path("CAFE\xcc\x81.md")}};
+    const PathMap expected { { report, path("REPORT.txt") }, { cafe, path("CAFE\xcc\x81.md") } };
     EXPECT_EQ(renames[0].changes, expected);
     EXPECT_FALSE(renames[0].wasSuccessful);
     EXPECT_EQ(readFile("CAFE\xcc\x81.md"), "c");
     EXPECT_EQ(readFile("notes"), "mine");
     EXPECT_EQ(readFile("NOTES"), "theirs");
     EXPECT_FALSE(log.matching("failed to change item name: ").empty());
-    EXPECT_EQ(rowNames(), (QStringList{"REPORT.txt", QString::fromUtf8("CAFE\u0301.md"), "notes"}));
+    EXPECT_EQ(
+        rowNames(), (QStringList { "REPORT.txt", QString::fromUtf8("CAFE\u0301.md"), "notes" }));
 }
 
 TEST_F(ListCommandsTest, ChangeCaseLeavesTheRootAndUnchangedNamesAlone)
 {
     const Path upper = createFile("LOUD");
-    list({Path(QByteArrayLiteral("/")), upper});
-    select({Path(QByteArrayLiteral("/")), upper});
+    list({ Path(QByteArrayLiteral("/")), upper });
+    select({ Path(QByteArrayLiteral("/")), upper });
     run(ChangeCaseFormat(CaseFormat::upper));
     ASSERT_TRUE(settle([&] { return !renames.empty(); }));
-    EXPECT_EQ(renames[0].changes, (PathMap{{upper, upper}}));
+    EXPECT_EQ(renames[0].changes, (PathMap { { upper, upper } }));
     EXPECT_TRUE(renames[0].wasSuccessful);
     EXPECT_TRUE(exists("LOUD"));
 }
@@ -248,17 +246,16 @@ struct ClearCase {
     std::optional<QString> creatorCode;
 };
 
-class ClearCodeTest : public ListCommandsTest, public ::testing::WithParamInterface<ClearCase> {
-};
+class ClearCodeTest : public ListCommandsTest, public ::testing::WithParamInterface<ClearCase> { };
 
 TEST_P(ClearCodeTest, ClearsOneCodeAndKeepsTheOther)
 {
     TARNWELL_REQUIRE_USER_XATTRS();
-    const Path coded = createFile("coded", "x", {},
-                                  {{"user.com.apple.FinderInfo", finderInfo("TEXT", "ttxt")}});
+    const Path coded = createFile(
+        "coded", "x", {}, { { "user.com.apple.FinderInfo", finderInfo("TEXT", "ttxt") } });
     const Path plain = createFile("plain");
-    list({coded, plain});
-    select({coded, plain});
+    list({ coded, plain });
+    select({ coded, plain });
     if (GetParam().creator)
         run(ClearCreatorCommand());
     else
@@ -276,17 +273,15 @@ TEST_P(ClearCodeTest, ClearsOneCodeAndKeepsTheOther)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, ClearCodeTest,
-                         ::testing::Values(ClearCase{"Creator", true, "TEXT", std::nullopt},
-                                           ClearCase{"Type", false, std::nullopt, "ttxt"}),
-                         [](const ::testing::TestParamInfo<ClearCase> &info) {
-                             return std::string(info.param.name);
-                         });
+    ::testing::Values(ClearCase { "Creator", true, "TEXT", std::nullopt },
+        ClearCase { "Type", false, std::nullopt, "ttxt" }),
+    [](const ::testing::TestParamInfo<ClearCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ListCommandsTest, ClearingTheCodeOfAGoneItemGoesOnWithTheOthers)
 {
     const Path gone = createFile("gone");
-    list({gone});
-    select({gone});
+    list({ gone });
+    select({ gone });
     ASSERT_EQ(::unlink(gone.c_str()), 0);
     test::LogCapture log;
     run(ClearCreatorCommand());
@@ -298,21 +293,21 @@ TEST_F(ListCommandsTest, CopyNamesPutsOneNameALine)
 {
     const Path a = createFile("a.txt");
     const Path b = createFolder("b");
-    list({b, a});
+    list({ b, a });
     run(CopyNames());
-    select({a, b});
+    select({ a, b });
     run(CopyNames());
-    EXPECT_EQ(services->copied(), (QStringList{"", "b\na.txt"}));
+    EXPECT_EQ(services->copied(), (QStringList { "", "b\na.txt" }));
 }
 
 TEST_F(ListCommandsTest, RemovingWithoutTrashKeepsTheItems)
 {
     const Path a = createFile("a");
     const Path b = createFile("b");
-    list({a, b, a});
-    select({a});
+    list({ a, b, a });
+    select({ a });
     run(RemoveSelectedItems(false));
-    EXPECT_EQ(rowNames(), QStringList{"b"});
+    EXPECT_EQ(rowNames(), QStringList { "b" });
     EXPECT_TRUE(exists("a"));
 }
 
@@ -340,20 +335,22 @@ TEST_F(ListTrashTest, TrashingMovesItemsAndDanglingLinksToTheTrash)
     const Path file = createFile("file.txt", "kept");
     const Path link = createSymlink("dangling", "/nonexistent/target");
     const Path other = createFile("other");
-    list({file, link, other});
-    select({file, link});
+    list({ file, link, other });
+    select({ file, link });
     run(RemoveSelectedItems(true));
     ASSERT_TRUE(settle([&] { return rowNames().size() == 1; }));
-    EXPECT_EQ(rowNames(), QStringList{"other"});
+    EXPECT_EQ(rowNames(), QStringList { "other" });
 
     EXPECT_FALSE(exists("file.txt"));
     EXPECT_FALSE(exists("dangling"));
     EXPECT_EQ(readFile("data/Trash/files/file.txt"), "kept");
     char target[64] = {};
-    ASSERT_GT(::readlink(at("data/Trash/files/dangling").constData(), target, sizeof target - 1), 0);
+    ASSERT_GT(
+        ::readlink(at("data/Trash/files/dangling").constData(), target, sizeof target - 1), 0);
     EXPECT_STREQ(target, "/nonexistent/target");
     const QByteArray info = readFile("data/Trash/info/dangling.trashinfo");
-    EXPECT_TRUE(info.startsWith("[Trash Info]\nPath=" + QUrl::toPercentEncoding(link.native(), "/")))
+    EXPECT_TRUE(
+        info.startsWith("[Trash Info]\nPath=" + QUrl::toPercentEncoding(link.native(), "/")))
         << info.constData();
     EXPECT_TRUE(info.contains("\nDeletionDate="));
 }
@@ -362,8 +359,8 @@ TEST_F(ListTrashTest, ASecondItemOfTheSameNameGetsAnotherName)
 {
     const Path first = createSymlink("one/link", "/nowhere");
     const Path second = createSymlink("two/link", "/nowhere");
-    list({first, second});
-    select({first, second});
+    list({ first, second });
+    select({ first, second });
     run(RemoveSelectedItems(true));
     ASSERT_TRUE(settle([&] { return rowNames().isEmpty(); }));
     EXPECT_TRUE(exists("data/Trash/files/link"));
@@ -374,14 +371,14 @@ TEST_F(ListTrashTest, ASecondItemOfTheSameNameGetsAnotherName)
 TEST_F(ListTrashTest, AFailedTrashKeepsTheRows)
 {
     const Path a = createFile("a");
-    list({a});
-    select({a});
-    services->setTrashError(Error{EACCES, QStringLiteral("Permission denied")});
+    list({ a });
+    select({ a });
+    services->setTrashError(Error { EACCES, QStringLiteral("Permission denied") });
     test::LogCapture log;
     run(RemoveSelectedItems(true));
     ASSERT_TRUE(settle([&] { return !log.matching("failed to recycle items.").empty(); }));
     finish();
-    EXPECT_EQ(rowNames(), QStringList{"a"});
+    EXPECT_EQ(rowNames(), QStringList { "a" });
     EXPECT_TRUE(exists("a"));
 }
 
@@ -389,13 +386,13 @@ TEST_F(ListCommandsTest, AddingItemsTakesThePanelsChoice)
 {
     const Path a = createFile("a");
     const Path folder = createFolder("folder");
-    services->setChoice({a, folder});
+    services->setChoice({ a, folder });
     test::LogCapture log;
     run(SelectItemsToAdd());
     ASSERT_EQ(services->panels().size(), 1u);
     EXPECT_TRUE(services->panels()[0].allowDirectories);
     EXPECT_TRUE(services->panels()[0].allowFiles);
-    EXPECT_EQ(rowNames(), (QStringList{"a", "folder"}));
+    EXPECT_EQ(rowNames(), (QStringList { "a", "folder" }));
     ASSERT_FALSE(log.matching("passing msg to event loop. message=[[").empty());
     EXPECT_EQ(log.matching("passing msg to event loop.")[0].message.back(), ']');
 }
@@ -407,14 +404,14 @@ TEST_F(ListCommandsTest, AddingContentsAddsTheEntriesOfTheChosenFolders)
     createFile("folder/sub/deep");
     createFile("folder/file");
     const Path notAFolder = createFile("plain");
-    services->setChoice({folder, notAFolder});
+    services->setChoice({ folder, notAFolder });
     run(SelectContainersToAdd());
     ASSERT_EQ(services->panels().size(), 1u);
     EXPECT_TRUE(services->panels()[0].allowDirectories);
     EXPECT_FALSE(services->panels()[0].allowFiles);
     QStringList names = rowNames();
     names.sort();
-    EXPECT_EQ(names, (QStringList{"file", "sub"}));
+    EXPECT_EQ(names, (QStringList { "file", "sub" }));
     for (const auto &row : store->state().dataSource->items())
         EXPECT_EQ(row->isExpandable(), row->name() == "sub");
 }

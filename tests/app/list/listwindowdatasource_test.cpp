@@ -62,18 +62,17 @@ protected:
 
 TEST_F(ListModelTest, ColumnsShowNameSizeDatesAndLocation)
 {
-    const Path empty = createFile("empty.txt", {}, {stamp(1'000'000), stamp(1'500'000'000)});
+    const Path empty = createFile("empty.txt", {}, { stamp(1'000'000), stamp(1'500'000'000) });
     const Path folder = createFolder("folder");
     attachTester();
-    ASSERT_EQ(model->append({empty, folder}), 2);
+    ASSERT_EQ(model->append({ empty, folder }), 2);
 
     EXPECT_EQ(text(0, ListWindowDataSource2::nameColumn), "empty.txt");
     EXPECT_EQ(model->index(0, ListWindowDataSource2::sizeColumn).data(), QVariant(qlonglong(0)));
     EXPECT_EQ(text(1, ListWindowDataSource2::sizeColumn), QStringLiteral("\u2014"));
     EXPECT_FALSE(text(0, ListWindowDataSource2::modifiedColumn).isEmpty());
     const QString volume = *empty.fileSystem()->volumeName(empty);
-    EXPECT_EQ(text(0, ListWindowDataSource2::locationColumn),
-              volume + QFile::decodeName(root()));
+    EXPECT_EQ(text(0, ListWindowDataSource2::locationColumn), volume + QFile::decodeName(root()));
     EXPECT_FALSE(model->index(0, ListWindowDataSource2::iconColumn)
                      .data(Qt::DecorationRole)
                      .value<QIcon>()
@@ -86,7 +85,7 @@ TEST_F(ListModelTest, ColumnsShowNameSizeDatesAndLocation)
 TEST_F(ListModelTest, AnItemWhoseDatesCannotBeReadShowsNone)
 {
     test::LogCapture log;
-    ASSERT_EQ(model->append({path("missing")}), 1);
+    ASSERT_EQ(model->append({ path("missing") }), 1);
     EXPECT_TRUE(model->index(0, ListWindowDataSource2::modifiedColumn).data().isNull());
     EXPECT_TRUE(model->index(0, ListWindowDataSource2::createdColumn).data().isNull());
     EXPECT_EQ(text(0, ListWindowDataSource2::sizeColumn), QStringLiteral("\u2014"));
@@ -99,7 +98,7 @@ TEST_F(ListModelTest, AFolderListsItsEntriesOnceWhenExpanded)
     createFile("folder/one");
     createFolder("folder/two");
     createFile("folder/two/deep");
-    model->append({folder});
+    model->append({ folder });
     const QModelIndex top = model->index(0, 0);
     EXPECT_EQ(model->rowCount(top), 0) << "nothing is listed before the folder is opened";
     ASSERT_TRUE(model->canFetchMore(top));
@@ -138,7 +137,7 @@ TEST_F(ListModelTest, AFolderThatBecameUnreadableShowsNoEntries)
 {
     const Path folder = createFolder("locked");
     createFile("locked/inside");
-    model->append({folder});
+    model->append({ folder });
     const QModelIndex top = model->index(0, 0);
     ASSERT_TRUE(model->hasChildren(top));
     ASSERT_EQ(::chmod(folder.c_str(), 0), 0);
@@ -154,10 +153,10 @@ TEST_F(ListModelTest, AFolderThatBecameUnreadableShowsNoEntries)
 TEST_F(ListModelTest, AnEditAsksForARenameAndLeavesTheRow)
 {
     const Path file = createFile("old.txt");
-    model->append({file});
+    model->append({ file });
     std::vector<std::pair<Path, QString>> requested;
     QObject::connect(model.get(), &ListWindowDataSource2::renameRequested,
-                     [&](const Path &item, const QString &name) { requested.emplace_back(item, name); });
+        [&](const Path &item, const QString &name) { requested.emplace_back(item, name); });
     const QModelIndex name = model->index(0, ListWindowDataSource2::nameColumn);
     EXPECT_TRUE(model->flags(name) & Qt::ItemIsEditable);
     EXPECT_FALSE(model->setData(name, QStringLiteral("new.txt")));
@@ -174,20 +173,19 @@ struct SortCase {
     QStringList expected;
 };
 
-class ListModelSortTest : public ListModelTest, public ::testing::WithParamInterface<SortCase> {
-};
+class ListModelSortTest : public ListModelTest, public ::testing::WithParamInterface<SortCase> { };
 
 // b.txt: 30 bytes, oldest; c.txt: 10 bytes, newest; a.txt: 20 bytes; all in one folder.
 TEST_P(ListModelSortTest, SortsTheTopLevelOnly)
 {
-    const Path b = createFile("b.txt", QByteArray(30, 'x'), {stamp(100), stamp(100)});
-    const Path c = createFile("c.txt", QByteArray(10, 'x'), {stamp(300), stamp(300)});
-    const Path a = createFile("a.txt", QByteArray(20, 'x'), {stamp(200), stamp(200)});
+    const Path b = createFile("b.txt", QByteArray(30, 'x'), { stamp(100), stamp(100) });
+    const Path c = createFile("c.txt", QByteArray(10, 'x'), { stamp(300), stamp(300) });
+    const Path a = createFile("a.txt", QByteArray(20, 'x'), { stamp(200), stamp(200) });
     const Path folder = createFolder("z");
     createFile("z/y");
     createFile("z/x");
     attachTester();
-    model->append({b, c, a, folder});
+    model->append({ b, c, a, folder });
     const QPersistentModelIndex folderRow = model->index(3, 0);
     model->fetchMore(folderRow);
     QStringList entries;
@@ -206,42 +204,40 @@ TEST_P(ListModelSortTest, SortsTheTopLevelOnly)
     EXPECT_EQ(after, entries);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Columns, ListModelSortTest,
-    ::testing::Values(
-        SortCase{"NameAscending", ListWindowDataSource2::nameColumn, Qt::AscendingOrder,
-                 {"a.txt", "b.txt", "c.txt", "z"}},
-        SortCase{"NameDescending", ListWindowDataSource2::nameColumn, Qt::DescendingOrder,
-                 {"z", "c.txt", "b.txt", "a.txt"}},
+INSTANTIATE_TEST_SUITE_P(Columns, ListModelSortTest,
+    ::testing::Values(SortCase { "NameAscending", ListWindowDataSource2::nameColumn,
+                          Qt::AscendingOrder, { "a.txt", "b.txt", "c.txt", "z" } },
+        SortCase { "NameDescending", ListWindowDataSource2::nameColumn, Qt::DescendingOrder,
+            { "z", "c.txt", "b.txt", "a.txt" } },
         // The folder's size is -1.
-        SortCase{"SizeAscending", ListWindowDataSource2::sizeColumn, Qt::AscendingOrder,
-                 {"z", "c.txt", "a.txt", "b.txt"}},
-        SortCase{"SizeDescending", ListWindowDataSource2::sizeColumn, Qt::DescendingOrder,
-                 {"b.txt", "a.txt", "c.txt", "z"}},
+        SortCase { "SizeAscending", ListWindowDataSource2::sizeColumn, Qt::AscendingOrder,
+            { "z", "c.txt", "a.txt", "b.txt" } },
+        SortCase { "SizeDescending", ListWindowDataSource2::sizeColumn, Qt::DescendingOrder,
+            { "b.txt", "a.txt", "c.txt", "z" } },
         // The folder was modified just now, after all three files.
-        SortCase{"ModifiedAscending", ListWindowDataSource2::modifiedColumn, Qt::AscendingOrder,
-                 {"b.txt", "a.txt", "c.txt", "z"}},
-        SortCase{"ModifiedDescending", ListWindowDataSource2::modifiedColumn, Qt::DescendingOrder,
-                 {"z", "c.txt", "a.txt", "b.txt"}},
+        SortCase { "ModifiedAscending", ListWindowDataSource2::modifiedColumn, Qt::AscendingOrder,
+            { "b.txt", "a.txt", "c.txt", "z" } },
+        SortCase { "ModifiedDescending", ListWindowDataSource2::modifiedColumn, Qt::DescendingOrder,
+            { "z", "c.txt", "a.txt", "b.txt" } },
         // One location for all: the order stays, whichever direction.
-        SortCase{"LocationAscendingKeepsOrder", ListWindowDataSource2::locationColumn,
-                 Qt::AscendingOrder, {"b.txt", "c.txt", "a.txt", "z"}},
-        SortCase{"LocationDescendingKeepsOrder", ListWindowDataSource2::locationColumn,
-                 Qt::DescendingOrder, {"b.txt", "c.txt", "a.txt", "z"}}),
+        SortCase { "LocationAscendingKeepsOrder", ListWindowDataSource2::locationColumn,
+            Qt::AscendingOrder, { "b.txt", "c.txt", "a.txt", "z" } },
+        SortCase { "LocationDescendingKeepsOrder", ListWindowDataSource2::locationColumn,
+            Qt::DescendingOrder, { "b.txt", "c.txt", "a.txt", "z" } }),
     [](const ::testing::TestParamInfo<SortCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ListModelTest, RowsGoInAndOutInRanges)
 {
     QList<Path> paths;
-    for (const char *name : {"a", "b", "c", "d", "e"})
+    for (const char *name : { "a", "b", "c", "d", "e" })
         paths.append(createFile(name));
     attachTester();
     QSignalSpy inserted(model.get(), &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(model.get(), &QAbstractItemModel::rowsRemoved);
     model->append(paths);
     EXPECT_EQ(inserted.count(), 1);
-    model->remove({paths[1], paths[2], paths[4]});
-    EXPECT_EQ(topNames(), (QStringList{"a", "d"}));
+    model->remove({ paths[1], paths[2], paths[4] });
+    EXPECT_EQ(topNames(), (QStringList { "a", "d" }));
     EXPECT_EQ(removed.count(), 2) << "b and c go together, e alone";
 }
 
@@ -250,13 +246,13 @@ TEST_F(ListModelTest, AReplacedFolderRowListsTheNewFolder)
     const Path folder = createFolder("old");
     createFile("old/entry");
     attachTester();
-    model->append({folder});
+    model->append({ folder });
     const QModelIndex top = model->index(0, 0);
     model->fetchMore(top);
     ASSERT_EQ(model->rowCount(top), 1);
 
     ASSERT_EQ(::rename(folder.c_str(), at("new").constData()), 0);
-    model->replace({{folder, path("new")}});
+    model->replace({ { folder, path("new") } });
     EXPECT_EQ(text(0, ListWindowDataSource2::nameColumn), "new");
     ASSERT_EQ(model->rowCount(top), 1);
     EXPECT_EQ(model->itemAt(model->index(0, 0, top))->source(), path("new/entry"));
@@ -268,13 +264,13 @@ TEST_F(ListModelTest, AnEntryOfAnOpenFolderFollowsARenameAndGoesWhenMovedOut)
     const Path entry = createFile("folder/old");
     const Path moved = createFile("elsewhere");
     attachTester();
-    model->append({folder, moved});
+    model->append({ folder, moved });
     const QModelIndex top = model->index(0, 0);
     model->fetchMore(top);
     ASSERT_EQ(model->rowCount(top), 1);
 
     ASSERT_EQ(::rename(entry.c_str(), at("folder/new").constData()), 0);
-    model->replace({{entry, path("folder/new")}});
+    model->replace({ { entry, path("folder/new") } });
     ASSERT_EQ(model->rowCount(top), 1);
     EXPECT_EQ(text(0, ListWindowDataSource2::nameColumn, top), "new");
     EXPECT_EQ(model->itemAt(model->index(0, 0, top))->source(), path("folder/new"));
@@ -284,9 +280,9 @@ TEST_F(ListModelTest, AnEntryOfAnOpenFolderFollowsARenameAndGoesWhenMovedOut)
     // its new place.
     ASSERT_EQ(::rename(at("folder/new").constData(), at("gone").constData()), 0);
     ASSERT_EQ(::rename(moved.c_str(), at("folder/moved").constData()), 0);
-    model->replace({{path("folder/new"), path("gone")}, {moved, path("folder/moved")}});
+    model->replace({ { path("folder/new"), path("gone") }, { moved, path("folder/moved") } });
     EXPECT_EQ(model->rowCount(top), 0);
-    EXPECT_EQ(topNames(), (QStringList{"folder", "moved"}));
+    EXPECT_EQ(topNames(), (QStringList { "folder", "moved" }));
 }
 
 } // namespace

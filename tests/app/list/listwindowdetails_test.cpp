@@ -70,7 +70,7 @@ TEST_F(ListWindowDetailsTest, OnlyTheFirstWindowSelectsItsFirstRow)
 {
     ListWindow::setInitialLoad(true);
     open({ path("a"), path("b") });
-    EXPECT_EQ(window->core().state().selectedItems(), QList<Path>{ path("a") });
+    EXPECT_EQ(window->core().state().selectedItems(), QList<Path> { path("a") });
     EXPECT_EQ(page(), 1);
     EXPECT_EQ(field("selectedItemName")->text(), "a");
     EXPECT_EQ(window->windowTitle(), "Items: 2");
@@ -102,7 +102,8 @@ TEST_F(ListWindowDetailsTest, SeveralSelectedRowsShowTheirCountAndTheInfoButton)
     const auto executed = recorder->executed();
     ASSERT_EQ(executed.size(), 1u);
     EXPECT_EQ(executed[0].command.kind(), GlobalCommand::Case::fileInfo);
-    EXPECT_EQ(executed[0].context.itemsOf(executed[0].command), (QList<Path>{ path("a"), path("c") }));
+    EXPECT_EQ(
+        executed[0].context.itemsOf(executed[0].command), (QList<Path> { path("a"), path("c") }));
 }
 
 TEST_F(ListWindowDetailsTest, OneFileShowsItsByteCountAndDates)
@@ -131,7 +132,8 @@ TEST_F(ListWindowDetailsTest, OneFolderShowsItsWalkedSizeAndCounts)
     EXPECT_EQ(page(), 1);
     // Shown until the walk on the work pool reports back.
     EXPECT_EQ(field("selectedItemSize")->text(), "Calculating size...");
-    TW_TRY_COMPARE(field("selectedItemSizePart2")->text(), QString("for 5 items (3 files and 2 folders)"));
+    TW_TRY_COMPARE(
+        field("selectedItemSizePart2")->text(), QString("for 5 items (3 files and 2 folders)"));
     EXPECT_EQ(field("selectedItemSize")->property("value").toLongLong(), 60);
     EXPECT_EQ(knownSizes().value(folder).value_or(FileSize::unknown()).actual, 60);
 }
@@ -169,9 +171,9 @@ TEST_F(ListWindowDetailsTest, RightClickOutsideTheSelectionSelectsTheClickedRowA
     open({ path("a"), path("b"), path("c") });
     selectRows({ 0, 1 });
     window->menuWillOpen(row(1));
-    EXPECT_EQ(window->core().state().selectedItems(), (QList<Path>{ path("a"), path("b") }));
+    EXPECT_EQ(window->core().state().selectedItems(), (QList<Path> { path("a"), path("b") }));
     window->menuWillOpen(row(2));
-    EXPECT_EQ(window->core().state().selectedItems(), QList<Path>{ path("c") });
+    EXPECT_EQ(window->core().state().selectedItems(), QList<Path> { path("c") });
 }
 
 TEST_F(ListWindowDetailsTest, WithNothingSelectedTheContextMenuActsOnNothing)
@@ -212,7 +214,8 @@ TEST_F(ListWindowDetailsTest, OneItemListsItselfAndEveryEnclosingFolderToOpenOrS
 
     QStringList expected;
     for (std::optional<Path> p = file; p; p = p->parent())
-        expected << (p->isRoot() ? p->fileSystem()->volumeName(*p).value_or("Unknown") : p->displayName());
+        expected << (p->isRoot() ? p->fileSystem()->volumeName(*p).value_or("Unknown")
+                                 : p->displayName());
     EXPECT_EQ(titles(opening), expected);
     EXPECT_EQ(titles(info), expected);
     EXPECT_EQ(expected.first(), "deep.txt");
@@ -223,8 +226,8 @@ TEST_F(ListWindowDetailsTest, OneItemListsItselfAndEveryEnclosingFolderToOpenOrS
     drain();
     const auto commands = recorder->commands();
     ASSERT_EQ(commands.size(), 2u);
-    EXPECT_EQ(commands[0], GlobalCommand::open(QList<Path>{ path("in") }));
-    EXPECT_EQ(commands[1], GlobalCommand::fileInfo(QList<Path>{ file }));
+    EXPECT_EQ(commands[0], GlobalCommand::open(QList<Path> { path("in") }));
+    EXPECT_EQ(commands[1], GlobalCommand::fileInfo(QList<Path> { file }));
 
     // Opened again, the submenus are made afresh, not appended to.
     window->menuWillOpen(row(0));
@@ -247,7 +250,7 @@ TEST_F(ListWindowDetailsTest, SeveralItemsRevealTheSelectionOrShowItsInfo)
     drain();
     const auto executed = recorder->executed();
     ASSERT_EQ(executed.size(), 2u);
-    const QList<Path> selection{ path("a"), path("c") };
+    const QList<Path> selection { path("a"), path("c") };
     EXPECT_EQ(executed[0].command, GlobalCommand::reveal(selection));
     EXPECT_EQ(executed[1].command.kind(), GlobalCommand::Case::fileInfo);
     EXPECT_EQ(executed[1].context.itemsOf(executed[1].command), selection);
@@ -264,7 +267,9 @@ TEST_F(ListWindowDetailsTest, AnEntryStandingForNoPathsFiresNothing)
     window->openInInfoWindow(&stray);
     drain();
     EXPECT_TRUE(recorder->commands().empty());
-    EXPECT_EQ(log.matching("represented object was not a path or array of paths. menuItem=stray").size(), 3u);
+    EXPECT_EQ(
+        log.matching("represented object was not a path or array of paths. menuItem=stray").size(),
+        3u);
 }
 
 } // namespace

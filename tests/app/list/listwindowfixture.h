@@ -75,7 +75,7 @@ protected:
         QTreeView *view = window->outlineView();
         for (int row : rows)
             view->selectionModel()->select(view->model()->index(row, 0),
-                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                QItemSelectionModel::Select | QItemSelectionModel::Rows);
         drain();
     }
 

@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         TempDir::SetUp();
-        for (const char *name : {"a", "b", "c", "d"})
+        for (const char *name : { "a", "b", "c", "d" })
             createFile(name);
         createFolder("folder");
         createFile("folder/inner");
@@ -46,8 +46,7 @@ protected:
         store->fire(std::move(event));
         executor->drain();
     }
-    template <class E>
-    void fire(E event)
+    template <class E> void fire(E event)
     {
         fire(EventPtr(std::make_shared<const E>(std::move(event))));
     }
@@ -78,7 +77,7 @@ protected:
     void select(int row, const QModelIndex &parent = {})
     {
         view->selectionModel()->select(state().dataSource->index(row, 0, parent),
-                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 
     std::shared_ptr<ManualExecutor> executor;
@@ -93,8 +92,7 @@ struct ReducerCase {
     QStringList expected;
 };
 
-class ListReducerTest : public ListStateTest, public ::testing::WithParamInterface<ReducerCase> {
-};
+class ListReducerTest : public ListStateTest, public ::testing::WithParamInterface<ReducerCase> { };
 
 TEST_P(ListReducerTest, ChangesTheRows)
 {
@@ -106,46 +104,49 @@ TEST_P(ListReducerTest, ChangesTheRows)
     EXPECT_GT(state().lastUpdated, before) << "every event redraws";
 }
 
-EventPtr added(QList<Path> items) { return std::make_shared<const ItemsAddedEvent>(std::move(items)); }
+EventPtr added(QList<Path> items)
+{
+    return std::make_shared<const ItemsAddedEvent>(std::move(items));
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Events, ListReducerTest,
-    ::testing::Values(
-        ReducerCase{"AddingAppendsDuplicatesToo", {"b", "a"},
-                    [](auto p) { return added({p("a"), p("c"), p("c")}); },
-                    {"b", "a", "a", "c", "c"}},
-        ReducerCase{"AddingNothingKeepsTheRows", {"a"}, [](auto) { return added({}); }, {"a"}},
-        ReducerCase{"RemovingTakesEveryRowOfThePath", {"a", "b", "a", "c"},
-                    [](auto p) {
-                        return std::make_shared<const ItemsRemovedEvent>(QList<Path>{p("a")}, false);
-                    },
-                    {"b", "c"}},
-        ReducerCase{"RemovingAnUnlistedPathKeepsTheRows", {"a", "b"},
-                    [](auto p) {
-                        return std::make_shared<const ItemsRemovedEvent>(QList<Path>{p("d")}, true);
-                    },
-                    {"a", "b"}},
-        ReducerCase{"RenamingReplacesInPlace", {"a", "b", "c"},
-                    [](auto p) {
-                        return std::make_shared<const ItemsRenamed>(PathMap{{p("b"), p("B2")}}, true);
-                    },
-                    {"a", "B2", "c"}},
-        ReducerCase{"MovingReplacesEveryRowOfThePath", {"a", "b", "a"},
-                    [](auto p) {
-                        return std::make_shared<const ItemsMoved>(
-                            PathMap{{p("a"), p("moved")}, {p("unlisted"), p("x")}});
-                    },
-                    {"moved", "b", "moved"}},
-        ReducerCase{"OtherEventsKeepTheRows", {"a", "b"},
-                    [](auto) { return std::make_shared<const LoadedDataInvalidated>(); },
-                    {"a", "b"}}),
+INSTANTIATE_TEST_SUITE_P(Events, ListReducerTest,
+    ::testing::Values(ReducerCase { "AddingAppendsDuplicatesToo", { "b", "a" },
+                          [](auto p) {
+                              return added({ p("a"), p("c"), p("c") });
+                          },
+                          { "b", "a", "a", "c", "c" } },
+        ReducerCase {
+            "AddingNothingKeepsTheRows", { "a" }, [](auto) { return added({}); }, { "a" } },
+        ReducerCase { "RemovingTakesEveryRowOfThePath", { "a", "b", "a", "c" },
+            [](auto p) {
+                return std::make_shared<const ItemsRemovedEvent>(QList<Path> { p("a") }, false);
+            },
+            { "b", "c" } },
+        ReducerCase { "RemovingAnUnlistedPathKeepsTheRows", { "a", "b" },
+            [](auto p) {
+                return std::make_shared<const ItemsRemovedEvent>(QList<Path> { p("d") }, true);
+            },
+            { "a", "b" } },
+        ReducerCase { "RenamingReplacesInPlace", { "a", "b", "c" },
+            [](auto p) {
+                return std::make_shared<const ItemsRenamed>(PathMap { { p("b"), p("B2") } }, true);
+            },
+            { "a", "B2", "c" } },
+        ReducerCase { "MovingReplacesEveryRowOfThePath", { "a", "b", "a" },
+            [](auto p) {
+                return std::make_shared<const ItemsMoved>(
+                    PathMap { { p("a"), p("moved") }, { p("unlisted"), p("x") } });
+            },
+            { "moved", "b", "moved" } },
+        ReducerCase { "OtherEventsKeepTheRows", { "a", "b" },
+            [](auto) { return std::make_shared<const LoadedDataInvalidated>(); }, { "a", "b" } }),
     [](const ::testing::TestParamInfo<ReducerCase> &info) { return std::string(info.param.name); });
 
 TEST_F(ListStateTest, ARenamedRowShowsTheNewItemsDetails)
 {
-    fire(ItemsAddedEvent(paths({"a", "b", "c"})));
+    fire(ItemsAddedEvent(paths({ "a", "b", "c" })));
     const Path renamed = createFile("big", QByteArray(7, 'x'));
-    fire(ItemsRenamed(PathMap{{path("b"), renamed}}, true));
+    fire(ItemsRenamed(PathMap { { path("b"), renamed } }, true));
     const auto &rows = state().dataSource->items();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1]->source(), renamed);
@@ -154,7 +155,7 @@ TEST_F(ListStateTest, ARenamedRowShowsTheNewItemsDetails)
 
 TEST_F(ListStateTest, RowsAddedBeforeTheWindowLoadsAreShownWhenItDoes)
 {
-    fire(ItemsAddedEvent(paths({"c", "a"})));
+    fire(ItemsAddedEvent(paths({ "c", "a" })));
     load();
     ASSERT_EQ(view->model()->rowCount(), 2);
     EXPECT_EQ(view->model()->index(1, ListWindowDataSource2::nameColumn).data().toString(), "a");
@@ -162,7 +163,7 @@ TEST_F(ListStateTest, RowsAddedBeforeTheWindowLoadsAreShownWhenItDoes)
 
 TEST_F(ListStateTest, TheSelectionFollowsTreeOrder)
 {
-    fire(ItemsAddedEvent(paths({"a", "folder", "b", "c"})));
+    fire(ItemsAddedEvent(paths({ "a", "folder", "b", "c" })));
     load();
     EXPECT_TRUE(state().selectedItems().isEmpty());
 
@@ -174,21 +175,21 @@ TEST_F(ListStateTest, TheSelectionFollowsTreeOrder)
     select(0, folder);
     select(0);
     select(2);
-    EXPECT_EQ(state().selectedItems(), paths({"a", "folder/inner", "b", "c"}));
+    EXPECT_EQ(state().selectedItems(), paths({ "a", "folder/inner", "b", "c" }));
 }
 
 TEST_F(ListStateTest, RemovingClearsTheSelectionButNotEntriesOfOpenFolders)
 {
-    fire(ItemsAddedEvent(paths({"a", "folder"})));
+    fire(ItemsAddedEvent(paths({ "a", "folder" })));
     load();
     const QModelIndex folder = state().dataSource->index(1, 0);
     state().dataSource->fetchMore(folder);
     view->expand(folder);
     select(0, folder);
-    ASSERT_EQ(state().selectedItems(), paths({"folder/inner"}));
+    ASSERT_EQ(state().selectedItems(), paths({ "folder/inner" }));
 
-    fire(ItemsRemovedEvent(paths({"folder/inner", "a"}), false));
-    EXPECT_EQ(rowNames(), QStringList{"folder"});
+    fire(ItemsRemovedEvent(paths({ "folder/inner", "a" }), false));
+    EXPECT_EQ(rowNames(), QStringList { "folder" });
     EXPECT_EQ(state().dataSource->rowCount(state().dataSource->index(0, 0)), 1);
     EXPECT_TRUE(state().selectedItems().isEmpty());
 }
@@ -196,33 +197,33 @@ TEST_F(ListStateTest, RemovingClearsTheSelectionButNotEntriesOfOpenFolders)
 TEST_F(ListStateTest, ItemsGoneToTheTrashLeaveOpenFoldersToo)
 {
     createFile("folder/second");
-    fire(ItemsAddedEvent(paths({"a", "folder"})));
+    fire(ItemsAddedEvent(paths({ "a", "folder" })));
     load();
     const QModelIndex folder = state().dataSource->index(1, 0);
     state().dataSource->fetchMore(folder);
     view->expand(folder);
     ASSERT_EQ(state().dataSource->rowCount(folder), 2);
 
-    fire(ItemsRemovedEvent(paths({"folder/inner", "a"}), true));
-    EXPECT_EQ(rowNames(), QStringList{"folder"});
+    fire(ItemsRemovedEvent(paths({ "folder/inner", "a" }), true));
+    EXPECT_EQ(rowNames(), QStringList { "folder" });
     const QModelIndex kept = state().dataSource->index(0, 0);
     ASSERT_EQ(state().dataSource->rowCount(kept), 1);
     const QModelIndex second = state().dataSource->index(0, 0, kept);
-    EXPECT_EQ(state().dataSource->itemAt(second)->source(), paths({"folder/second"})[0]);
+    EXPECT_EQ(state().dataSource->itemAt(second)->source(), paths({ "folder/second" })[0]);
     EXPECT_EQ(state().dataSource->parent(second), kept);
 }
 
 TEST_F(ListStateTest, GlobalCommandsActOnTheSelection)
 {
     test::ScopedRecordingCommands commands;
-    fire(ItemsAddedEvent(paths({"a", "b", "c"})));
+    fire(ItemsAddedEvent(paths({ "a", "b", "c" })));
     load();
     select(2);
     select(0);
     store->fire(GlobalCommands<ListWindowState>::trash());
     executor->drain();
     ASSERT_EQ(commands->executed().size(), 1u);
-    EXPECT_EQ(commands->executed()[0].context.selection, paths({"a", "c"}));
+    EXPECT_EQ(commands->executed()[0].context.selection, paths({ "a", "c" }));
     EXPECT_TRUE(commands->executed()[0].context.firingStore == store->sink());
 }
 

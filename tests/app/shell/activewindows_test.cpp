@@ -20,7 +20,8 @@ namespace {
 
 class ListWindow : public QMainWindow {
 public:
-    explicit ListWindow(ApplicationStore &store) : m_store(store)
+    explicit ListWindow(ApplicationStore &store)
+        : m_store(store)
     {
         m_store.fire(ApplicationEvents::windowOpened(this));
     }
@@ -46,9 +47,8 @@ TEST(ActiveWindows, ControllerLivesWhileOpenAndGoesAfterItsWindowCloses)
     window->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return store.state().activeWindows.contains(window); }));
     EXPECT_EQ(analytics->events(),
-              (std::vector<test::RecordedEvent>{{QStringLiteral("Window Opened"),
-                                                 {{QStringLiteral("controller"),
-                                                   QStringLiteral("ListWindow")}}}}));
+        (std::vector<test::RecordedEvent> { { QStringLiteral("Window Opened"),
+            { { QStringLiteral("controller"), QStringLiteral("ListWindow") } } } }));
 
     window->close();
     ASSERT_FALSE(window.isNull()) << "not deleted inside its close handler";

@@ -48,7 +48,7 @@ protected:
     AppDelegate &makeDelegate()
     {
         delegate = std::make_unique<AppDelegate>(
-            AppDelegate::Environment{keyboard, defaults, executor, false, false});
+            AppDelegate::Environment { keyboard, defaults, executor, false, false });
         return *delegate;
     }
     // The event loop's turns after launching, then the store's queue.
@@ -86,8 +86,8 @@ TEST_F(AppDelegateTest, TwoFilesWithNoKeysShowInfoOnceAndNoStartupAction)
 {
     ASSERT_TRUE(defaults->setValue(QStringLiteral("startupAction"), QStringLiteral("find")));
     AppDelegate &d = makeDelegate();
-    d.openFiles({"/etc/hosts", "/etc/passwd"});
-    const QList<Path> paths{Path("/etc/hosts"), Path("/etc/passwd")};
+    d.openFiles({ "/etc/hosts", "/etc/passwd" });
+    const QList<Path> paths { Path("/etc/hosts"), Path("/etc/passwd") };
     ASSERT_TRUE(d.dropLaunch().has_value());
     EXPECT_EQ(d.dropLaunch()->first.rawValue(), QStringLiteral("info"));
     EXPECT_EQ(d.dropLaunch()->second, paths);
@@ -99,13 +99,13 @@ TEST_F(AppDelegateTest, TwoFilesWithNoKeysShowInfoOnceAndNoStartupAction)
     EXPECT_EQ(commands->commands()[0], GlobalCommand::fileInfo(paths));
     EXPECT_EQ(commands->executed()[0].context.selection, std::nullopt)
         << "the application state has no selection";
-    EXPECT_EQ(log.matching("drop launch detected. action=info paths=[/etc/hosts, /etc/passwd]")
-                  .size(),
-              1u);
+    EXPECT_EQ(
+        log.matching("drop launch detected. action=info paths=[/etc/hosts, /etc/passwd]").size(),
+        1u);
     EXPECT_TRUE(d.dropLaunch().has_value()) << "the recorded launch is kept";
     EXPECT_EQ(analytics->startCount(), 1);
     EXPECT_EQ(analytics->services(),
-              (std::vector{analytics::Service::crashes, analytics::Service::analytics}));
+        (std::vector { analytics::Service::crashes, analytics::Service::analytics }));
     EXPECT_EQ(analytics->transmissionInterval(), std::chrono::seconds(30));
     EXPECT_EQ(log.matching("Application startup complete").size(), 1u);
 }
@@ -114,31 +114,31 @@ TEST_F(AppDelegateTest, HeldKeysChooseTheAction)
 {
     keyboard->characters = QStringLiteral("l");
     AppDelegate &d = makeDelegate();
-    d.openFiles({"/tmp/a"});
+    d.openFiles({ "/tmp/a" });
     finishLaunching();
     ASSERT_EQ(commands->commands().size(), 1u);
-    EXPECT_EQ(commands->commands()[0], GlobalCommand::list(QList<Path>{Path("/tmp/a")}));
+    EXPECT_EQ(commands->commands()[0], GlobalCommand::list(QList<Path> { Path("/tmp/a") }));
 }
 
 TEST_F(AppDelegateTest, ItemsOpenedAgainReplaceTheRecordedLaunchAndRunNothing)
 {
     AppDelegate &d = makeDelegate();
-    d.openFiles({"/tmp/a"});
+    d.openFiles({ "/tmp/a" });
     finishLaunching();
     ASSERT_EQ(commands->commands().size(), 1u);
     keyboard->modifiers = ModifierKeys::command;
-    d.openFiles({"/tmp/b"});
+    d.openFiles({ "/tmp/b" });
     executor->drain();
     EXPECT_EQ(commands->commands().size(), 1u) << "nothing more runs";
     EXPECT_EQ(d.dropLaunch()->first.rawValue(), QStringLiteral("ask"));
-    EXPECT_EQ(d.dropLaunch()->second, QList<Path>{Path("/tmp/b")});
+    EXPECT_EQ(d.dropLaunch()->second, QList<Path> { Path("/tmp/b") });
 }
 
 TEST_F(AppDelegateTest, AnActionWithoutACommandOnlyWarns)
 {
     ASSERT_TRUE(defaults->setValue(QStringLiteral("dropAction"), QStringLiteral("group")));
     AppDelegate &d = makeDelegate();
-    d.openFiles({"/tmp/a"});
+    d.openFiles({ "/tmp/a" });
     finishLaunching();
     EXPECT_TRUE(commands->commands().empty());
     const auto warnings = log.matching("unsupported drop action: group");
@@ -154,7 +154,7 @@ struct StartupRow {
 };
 
 class StartupActionTest : public AppDelegateTest,
-                          public ::testing::WithParamInterface<StartupRow> {};
+                          public ::testing::WithParamInterface<StartupRow> { };
 
 TEST_P(StartupActionTest, RunsTheStartupActionWhenNothingWasOpened)
 {
@@ -176,15 +176,14 @@ TEST_P(StartupActionTest, RunsTheStartupActionWhenNothingWasOpened)
     EXPECT_NE(d.mainWindow()->findChild<QMenu *>(QStringLiteral("fileMenu")), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, StartupActionTest,
+INSTANTIATE_TEST_SUITE_P(Settings, StartupActionTest,
     ::testing::Values(
-        StartupRow{"newList", QVariant(QStringLiteral("newList")), GlobalCommand::list()},
-        StartupRow{"find", QVariant(QStringLiteral("find")), GlobalCommand::showSearch()},
-        StartupRow{"none", QVariant(QStringLiteral("none")), std::nullopt},
-        StartupRow{"absent", std::nullopt, std::nullopt},
-        StartupRow{"notText", QVariant(QStringList{"newList", "find"}), std::nullopt},
-        StartupRow{"unknownName", QVariant(QStringLiteral("newWindow")), std::nullopt}),
+        StartupRow { "newList", QVariant(QStringLiteral("newList")), GlobalCommand::list() },
+        StartupRow { "find", QVariant(QStringLiteral("find")), GlobalCommand::showSearch() },
+        StartupRow { "none", QVariant(QStringLiteral("none")), std::nullopt },
+        StartupRow { "absent", std::nullopt, std::nullopt },
+        StartupRow { "notText", QVariant(QStringList { "newList", "find" }), std::nullopt },
+        StartupRow { "unknownName", QVariant(QStringLiteral("newWindow")), std::nullopt }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(AppDelegateTest, NoMainWindowWhenAnotherWindowOpened)
@@ -218,9 +217,8 @@ TEST_F(AppDelegateTest, TheMenusCloseItemClosesTheActiveWindow)
                          ->findChild<QAction *>(QStringLiteral("closeWindow"));
     ASSERT_EQ(close, nullptr) << "the action belongs to the application, not the window";
     const auto actions = window->findChild<QMenu *>(QStringLiteral("fileMenu"))->actions();
-    const auto found = std::find_if(actions.begin(), actions.end(), [](QAction *a) {
-        return a->objectName() == QLatin1String("closeWindow");
-    });
+    const auto found = std::find_if(actions.begin(), actions.end(),
+        [](QAction *a) { return a->objectName() == QLatin1String("closeWindow"); });
     ASSERT_NE(found, actions.end());
     (*found)->trigger();
     TW_TRY_COMPARE(d.mainWindow(), nullptr); // closed and deleted

@@ -139,14 +139,14 @@ protected:
     }
     bool exists(const QByteArray &relative) const
     {
-        struct stat st {};
+        struct stat st { };
         return ::lstat(at(relative).constData(), &st) == 0;
     }
 
     std::shared_ptr<RecordingFileManager> fileManager = std::make_shared<RecordingFileManager>();
     std::shared_ptr<RecordingWindows> windows = std::make_shared<RecordingWindows>();
     std::shared_ptr<ManualExecutor> storeExecutor = std::make_shared<ManualExecutor>();
-    Store<OutcomeState> store{OutcomeState(), storeExecutor};
+    Store<OutcomeState> store { OutcomeState(), storeExecutor };
     std::unique_ptr<DesktopCommandExecutor> executor;
     std::optional<Path> chosenFolder;
     QList<Path> chosenItems;
@@ -164,7 +164,7 @@ TEST_F(DesktopCommandExecutorTest, CopiesIntoTheChosenFolderAndNeverReplaces)
     createFile("a/y", "y");
     createFile("b/x", "old x");
     chosenFolder = createFolder("b");
-    run(GlobalCommand::copy(QList<Path>{path("a/x"), path("a/y")}));
+    run(GlobalCommand::copy(QList<Path> { path("a/x"), path("a/y") }));
     EXPECT_EQ(readFile("b/x"), "old x");
     EXPECT_EQ(readFile("b/y"), "y");
     EXPECT_EQ(readFile("a/x"), "new x");
@@ -179,12 +179,12 @@ TEST_F(DesktopCommandExecutorTest, CopyOverItselfAsksAndContinuesWithTheRest)
         const char *button;
         bool copied;
     };
-    for (const Case &c : {Case{"Continue Copying", true}, Case{"Cancel", false}}) {
+    for (const Case &c : { Case { "Continue Copying", true }, Case { "Cancel", false } }) {
         SCOPED_TRACE(c.button);
         createFile("a/x", "x");
         createFile("c/y", "y");
         chosenFolder = createFolder("a");
-        run(GlobalCommand::copy(QList<Path>{path("a/x"), path("c/y")}));
+        run(GlobalCommand::copy(QList<Path> { path("a/x"), path("c/y") }));
         QMessageBox *box = nullptr;
         TW_TRY_VERIFY((box = alert(DesktopCommandExecutor::kCopyOverItselfAlert)));
         EXPECT_FALSE(box->iconPixmap().isNull()); // the application icon
@@ -205,9 +205,9 @@ TEST_F(DesktopCommandExecutorTest, MoveReportsOnlyTheMovesThatSucceeded)
     createFile("a/y", "new y");
     createFile("b/y", "old y");
     chosenFolder = createFolder("b");
-    run(GlobalCommand::move(QList<Path>{path("a/x"), path("a/y")}));
+    run(GlobalCommand::move(QList<Path> { path("a/x"), path("a/y") }));
     ASSERT_EQ(store.state().moved.size(), 1);
-    EXPECT_EQ(store.state().moved.first(), (PathMap{{path("a/x"), path("b/x")}}));
+    EXPECT_EQ(store.state().moved.first(), (PathMap { { path("a/x"), path("b/x") } }));
     EXPECT_EQ(readFile("b/x"), "x");
     EXPECT_FALSE(exists("a/x"));
     EXPECT_EQ(readFile("a/y"), "new y");
@@ -218,7 +218,7 @@ TEST_F(DesktopCommandExecutorTest, MoveIntoItsOwnFolderTellsAndFiresNothing)
 {
     createFile("a/x", "x");
     chosenFolder = createFolder("a");
-    run(GlobalCommand::move(QList<Path>{path("a/x")}));
+    run(GlobalCommand::move(QList<Path> { path("a/x") }));
     QMessageBox *box = nullptr;
     TW_TRY_VERIFY((box = alert(DesktopCommandExecutor::kNothingToMoveAlert)));
     EXPECT_EQ(box->text(), QStringLiteral("No items needed to be moved to \"a\""));
@@ -248,16 +248,16 @@ TEST_F(DesktopCommandExecutorTest, CommandsWithoutItemsTakeTheSelectionOrStop)
     }
     EXPECT_TRUE(opened.isEmpty());
     // A selection, even an empty one, stands for the items.
-    run(GlobalCommand::copy(), QList<Path>{path("a/x")});
+    run(GlobalCommand::copy(), QList<Path> { path("a/x") });
     EXPECT_EQ(readFile("b/x"), "x");
-    run(GlobalCommand::fileInfo(), QList<Path>{});
+    run(GlobalCommand::fileInfo(), QList<Path> {});
     ASSERT_EQ(windows->info.size(), 1);
     EXPECT_TRUE(windows->info.first().isEmpty());
     // The application-wide store asks for the items to show.
-    chosenItems = {path("a/x")};
+    chosenItems = { path("a/x") };
     run(GlobalCommand::fileInfo());
     TW_TRY_COMPARE(windows->info.size(), 2);
-    EXPECT_EQ(windows->info.last(), QList<Path>{path("a/x")});
+    EXPECT_EQ(windows->info.last(), QList<Path> { path("a/x") });
     run(GlobalCommand::list());
     ASSERT_EQ(windows->lists.size(), 1);
     EXPECT_TRUE(windows->lists.first().isEmpty());
@@ -271,7 +271,7 @@ TEST_F(DesktopCommandExecutorTest, ListOpensAListWindowHoldingTheItemsInOrder)
     ApplicationStore app(GlobalState(), appExecutor);
     publishApplicationStore(&app);
     LoggingCommandWindows desktop;
-    desktop.showList({path("a/y"), path("a/x")});
+    desktop.showList({ path("a/y"), path("a/x") });
     desktop.showList({});
     appExecutor->drain();
     QList<listwindow::ListWindow *> opened;
@@ -296,10 +296,10 @@ TEST_F(DesktopCommandExecutorTest, ListOpensAListWindowHoldingTheItemsInOrder)
 TEST_F(DesktopCommandExecutorTest, TrashesIntoTheHomeTrashAndReportsWhatWent)
 {
     createFile("a/x", "x");
-    run(GlobalCommand::trash(QList<Path>{path("a/x"), path("a/missing")}));
+    run(GlobalCommand::trash(QList<Path> { path("a/x"), path("a/missing") }));
     ASSERT_EQ(store.state().trashed.size(), 1);
     const ItemsTrashed &outcome = store.state().trashed.first();
-    EXPECT_EQ(outcome.items, QList<Path>{path("a/x")});
+    EXPECT_EQ(outcome.items, QList<Path> { path("a/x") });
     EXPECT_TRUE(outcome.error.has_value());
     EXPECT_FALSE(exists("a/x"));
     EXPECT_EQ(readFile("data/share/Trash/files/x"), "x");
@@ -308,16 +308,16 @@ TEST_F(DesktopCommandExecutorTest, TrashesIntoTheHomeTrashAndReportsWhatWent)
 TEST_F(DesktopCommandExecutorTest, HandsFileUrisToTheFileManagerAndTheOpener)
 {
     // Quotes, backslashes and spaces go through as URI text, never as script text.
-    const QList<Path> items{createFile("a/say \"hi\"\\"), createFolder("a/sub dir")};
-    const QStringList uris{QUrl::fromLocalFile(QString::fromUtf8(at("a/say \"hi\"\\"))).toString(
-                               QUrl::FullyEncoded),
-                           QUrl::fromLocalFile(QString::fromUtf8(at("a/sub dir"))).toString(
-                               QUrl::FullyEncoded)};
+    const QList<Path> items { createFile("a/say \"hi\"\\"), createFolder("a/sub dir") };
+    const QStringList uris {
+        QUrl::fromLocalFile(QString::fromUtf8(at("a/say \"hi\"\\"))).toString(QUrl::FullyEncoded),
+        QUrl::fromLocalFile(QString::fromUtf8(at("a/sub dir"))).toString(QUrl::FullyEncoded)
+    };
     run(GlobalCommand::reveal(items));
     run(GlobalCommand::finderInfo(items));
     run(GlobalCommand::open(items));
-    EXPECT_EQ(fileManager->shown, QList<QStringList>{uris});
-    EXPECT_EQ(fileManager->properties, QList<QStringList>{uris});
+    EXPECT_EQ(fileManager->shown, QList<QStringList> { uris });
+    EXPECT_EQ(fileManager->properties, QList<QStringList> { uris });
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened[0].toLocalFile().toUtf8(), at("a/say \"hi\"\\"));
     EXPECT_EQ(opened[1].toLocalFile().toUtf8(), at("a/sub dir"));
@@ -334,7 +334,12 @@ QByteArray bytesOf(const QUrl &url)
 TEST_F(DesktopCommandExecutorTest, FileUrisNameTheItemsOwnBytes)
 {
     const QByteArray names[] = {
-        "plain.txt", "caf\xc3\xa9", "not utf-8 \xff\xfe", "100%", "a#b?c", "semi;colon",
+        "plain.txt",
+        "caf\xc3\xa9",
+        "not utf-8 \xff\xfe",
+        "100%",
+        "a#b?c",
+        "semi;colon",
     };
     QList<Path> items;
     for (const QByteArray &name : names)
@@ -359,7 +364,7 @@ TEST_F(DesktopCommandExecutorTest, FileUrisNameTheItemsOwnBytes)
 
 TEST_F(DesktopCommandExecutorTest, RenameWithoutAParentShowsTheDialogAndFiresNothing)
 {
-    run(GlobalCommand::rename(QList<Path>{createFile("a.txt", "A")}));
+    run(GlobalCommand::rename(QList<Path> { createFile("a.txt", "A") }));
     RenameDialog *dialog = nullptr;
     TW_TRY_VERIFY((dialog = visibleRenameDialog()));
     EXPECT_EQ(dialog->parentWidget(), nullptr);
@@ -386,14 +391,14 @@ TEST_F(DesktopCommandExecutorTest, RenameSheetConfirmsAndReportsOnlyWhatWasRenam
             r && r->kind() == ApplicationEvents::Case::itemsRenamed)
             heardByTheApplication << r->items();
     });
-    for (const Case &c :
-         {Case{"abortButton", {}}, Case{"renameRemainingButton", {{path("a.txt"), path("a")}}}}) {
+    for (const Case &c : { Case { "abortButton", {} },
+             Case { "renameRemainingButton", { { path("a.txt"), path("a") } } } }) {
         SCOPED_TRACE(c.button);
         heardByTheApplication.clear();
         QWidget parent;
         parent.show();
         const Path a = createFile("a.txt", "A"), b = createFile("b.md", "B");
-        run(GlobalCommand::rename(QList<Path>{a, b}, &parent));
+        run(GlobalCommand::rename(QList<Path> { a, b }, &parent));
         RenameDialog *dialog = nullptr;
         TW_TRY_VERIFY((dialog = visibleRenameDialog()));
         EXPECT_EQ(dialog->parentWidget(), &parent);
@@ -411,7 +416,7 @@ TEST_F(DesktopCommandExecutorTest, RenameSheetConfirmsAndReportsOnlyWhatWasRenam
         RenameConfirmationDialog *confirmation = nullptr;
         TW_TRY_VERIFY((confirmation = parent.findChild<RenameConfirmationDialog *>()));
         // Only the item whose name the rule changes is asked about.
-        EXPECT_EQ(confirmation->items(), QList<Path>{a});
+        EXPECT_EQ(confirmation->items(), QList<Path> { a });
         QSignalSpy finished(confirmation, &QDialog::finished);
         confirmation->findChild<QAbstractButton *>(QString::fromLatin1(c.button))->click();
         TW_TRY_COMPARE(finished.size(), 1);
@@ -421,11 +426,11 @@ TEST_F(DesktopCommandExecutorTest, RenameSheetConfirmsAndReportsOnlyWhatWasRenam
             EXPECT_TRUE(store.state().renamed.isEmpty());
             EXPECT_TRUE(heardByTheApplication.isEmpty());
         } else {
-            EXPECT_EQ(store.state().renamed, QList<PathMap>{c.expected});
-            EXPECT_EQ(heardByTheApplication, QList<PathMap>{c.expected});
+            EXPECT_EQ(store.state().renamed, QList<PathMap> { c.expected });
+            EXPECT_EQ(heardByTheApplication, QList<PathMap> { c.expected });
         }
         EXPECT_EQ(readFile("b.md"), "B");
-        for (const char *left : {"a.txt", "a", "b.md"})
+        for (const char *left : { "a.txt", "a", "b.md" })
             ::unlink(at(left).constData());
     }
 }

@@ -26,8 +26,7 @@
 namespace tarnwell {
 namespace {
 
-template <class T>
-T *findPanel(const char *name)
+template <class T> T *findPanel(const char *name)
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (w->objectName() == QLatin1String(name) && w->isVisible())
@@ -39,7 +38,7 @@ T *findPanel(const char *name)
 // What a callback received, and on which thread.
 struct Delivery {
     std::mutex lock;
-    std::atomic<int> calls{0};
+    std::atomic<int> calls { 0 };
     std::vector<std::string> paths;
     bool onMainThread = false;
 
@@ -77,7 +76,8 @@ protected:
         picker->setFolder(dir());
         TW_TRY_COMPARE(picker->model()->rowCount(picker->view()->rootIndex()), 3);
         // The model sorts after a delay: wait until the folder leads.
-        TW_TRY_VERIFY(picker->model()->isDir(picker->model()->index(0, 0, picker->view()->rootIndex())));
+        TW_TRY_VERIFY(
+            picker->model()->isDir(picker->model()->index(0, 0, picker->view()->rootIndex())));
     }
 };
 
@@ -89,15 +89,15 @@ TEST_F(DialogsTest, SeveralItemsPanelDeliversFilesAndFoldersInOrderOffTheMainThr
     ASSERT_NE(picker, nullptr);
     EXPECT_FALSE(picker->isModal());
     showFolder(picker); // the hidden file is listed
-    picker->selectNames({QStringLiteral("folder"), QStringLiteral(".hidden"),
-                         QStringLiteral("b.txt")});
+    picker->selectNames(
+        { QStringLiteral("folder"), QStringLiteral(".hidden"), QStringLiteral("b.txt") });
     auto *open = picker->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open);
     ASSERT_TRUE(open->isEnabled());
     open->click();
 
     TW_TRY_COMPARE(delivery.calls.load(), 1);
     std::lock_guard g(delivery.lock);
-    EXPECT_EQ(delivery.paths, (std::vector{path("folder"), path(".hidden"), path("b.txt")}))
+    EXPECT_EQ(delivery.paths, (std::vector { path("folder"), path(".hidden"), path("b.txt") }))
         << "in the panel's order: folders first, then by name";
     EXPECT_FALSE(delivery.onMainThread);
 }
@@ -120,7 +120,7 @@ TEST_F(DialogsTest, CancelCallsNothing)
     auto *picker = findPanel<ItemPickerDialog>(Dialogs::kFilesPanel);
     ASSERT_NE(picker, nullptr);
     showFolder(picker);
-    picker->selectNames({QStringLiteral("b.txt")});
+    picker->selectNames({ QStringLiteral("b.txt") });
     QPointer<QWidget> alive(picker);
     picker->reject();
     TW_TRY_VERIFY(alive.isNull());
@@ -132,7 +132,7 @@ TEST_F(DialogsTest, CancelCallsNothing)
 TEST_F(DialogsTest, OneFilePanelShowsHiddenFilesAndCallsBackOnTheMainThread)
 {
     Delivery delivery;
-    Dialogs::chooseFile(false, [&](const Path &p) { delivery.record({p}); });
+    Dialogs::chooseFile(false, [&](const Path &p) { delivery.record({ p }); });
     auto *panel = findPanel<QFileDialog>(Dialogs::kFilePanel);
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->filter().testFlag(QDir::Hidden));
@@ -144,31 +144,30 @@ TEST_F(DialogsTest, OneFilePanelShowsHiddenFilesAndCallsBackOnTheMainThread)
     name->setText(QStringLiteral(".hidden"));
     static_cast<QDialog *>(panel)->accept();
     ASSERT_EQ(delivery.calls.load(), 1) << "synchronously, on the main thread";
-    EXPECT_EQ(delivery.paths, std::vector{path(".hidden")});
+    EXPECT_EQ(delivery.paths, std::vector { path(".hidden") });
     EXPECT_TRUE(delivery.onMainThread);
 }
 
 TEST_F(DialogsTest, OneItemPanelAcceptsAFolder)
 {
     Delivery delivery;
-    Dialogs::chooseFile(true, [&](const Path &p) { delivery.record({p}); });
+    Dialogs::chooseFile(true, [&](const Path &p) { delivery.record({ p }); });
     auto *picker = findPanel<ItemPickerDialog>(Dialogs::kFilePanel);
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->view()->selectionMode(), QAbstractItemView::SingleSelection);
     showFolder(picker);
-    picker->selectNames({QStringLiteral("folder")});
+    picker->selectNames({ QStringLiteral("folder") });
     picker->accept();
     ASSERT_EQ(delivery.calls.load(), 1);
-    EXPECT_EQ(delivery.paths, std::vector{path("folder")});
+    EXPECT_EQ(delivery.paths, std::vector { path("folder") });
     EXPECT_TRUE(delivery.onMainThread);
 }
 
 TEST_F(DialogsTest, FolderPanelDeliversOffTheMainThread)
 {
     Delivery delivery;
-    std::thread caller([&] {
-        Dialogs::chooseDirectory([&](const Path &p) { delivery.record({p}); });
-    });
+    std::thread caller(
+        [&] { Dialogs::chooseDirectory([&](const Path &p) { delivery.record({ p }); }); });
     caller.join();
     QFileDialog *panel = nullptr;
     TW_TRY_VERIFY((panel = findPanel<QFileDialog>(Dialogs::kDirectoryPanel)) != nullptr);
@@ -186,7 +185,7 @@ TEST_F(DialogsTest, FolderPanelDeliversOffTheMainThread)
     static_cast<QDialog *>(panel)->accept();
     TW_TRY_COMPARE(delivery.calls.load(), 1);
     std::lock_guard g(delivery.lock);
-    EXPECT_EQ(delivery.paths, std::vector{path("folder")});
+    EXPECT_EQ(delivery.paths, std::vector { path("folder") });
     EXPECT_FALSE(delivery.onMainThread);
 }
 

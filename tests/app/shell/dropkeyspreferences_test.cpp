@@ -323,7 +323,7 @@ TEST_F(DropKeysPaneTest, KeysTypedIntoOtherWindowsAreNotCaptured)
     EXPECT_TRUE(sheet->letters().isEmpty());
     EXPECT_EQ(sheet->modifiers(), Qt::NoModifier);
     QTest::keyClick(sheet, Qt::Key_Q);
-    EXPECT_EQ(sheet->letters(), QStringList{QStringLiteral("Q")});
+    EXPECT_EQ(sheet->letters(), QStringList { QStringLiteral("Q") });
 }
 
 TEST_F(DropKeysPaneTest, CancelLeavesTheFieldAlone)

@@ -34,7 +34,7 @@ struct RouteRow {
     friend void PrintTo(const RouteRow &row, std::ostream *os) { *os << row.name; }
 };
 
-class DropRoutingTest : public test::TempDir, public ::testing::WithParamInterface<RouteRow> {};
+class DropRoutingTest : public test::TempDir, public ::testing::WithParamInterface<RouteRow> { };
 
 TEST_P(DropRoutingTest, ChoosesTheAction)
 {
@@ -47,52 +47,51 @@ TEST_P(DropRoutingTest, ChoosesTheAction)
     }
     test::LogCapture capture;
     const Logger log(QStringLiteral("AppDelegate"));
-    const DropAction action = routeDrop(row.characters, ModifierKeys::fromRawValue(row.modifiers),
-                                        UserDefaults(ini), log);
+    const DropAction action = routeDrop(
+        row.characters, ModifierKeys::fromRawValue(row.modifiers), UserDefaults(ini), log);
     EXPECT_EQ(action.rawValue(), DropAction(row.expected).rawValue());
     EXPECT_EQ(capture.matching(row.logged).size(), 1u) << row.logged;
 }
 
-const QVariant kNotText = QStringList{QStringLiteral("copy"), QStringLiteral("move")};
+const QVariant kNotText = QStringList { QStringLiteral("copy"), QStringLiteral("move") };
 
-INSTANTIATE_TEST_SUITE_P(
-    HeldKeysAndSettings, DropRoutingTest,
-    ::testing::Values(
-        RouteRow{"noKeysNoSettings", std::nullopt, 0, {}, DropAction::info,
-                 "no alternate drop launch detected. using default action: info"},
-        RouteRow{"iAlone", QStringLiteral("i"), 0, {}, DropAction::info,
-                 "found default drop key setting: info"},
-        RouteRow{"iWithShiftFallsToDropAction", QStringLiteral("i"), ModifierKeys::shift,
-                 {{"dropAction", QStringLiteral("list")}}, DropAction::list,
-                 "no alternate action associated with keyboard state: characters=[i] "
-                 "modifiers=[shift]"},
-        RouteRow{"commandAloneAsks", std::nullopt, ModifierKeys::command, {}, DropAction::ask,
-                 "found default drop key setting: ask"},
-        RouteRow{"twoLettersMatchNoBuiltIn", QStringLiteral("il"), 0,
-                 {{"dropAction", QStringLiteral("rename")}}, DropAction::rename,
-                 "using default action: rename"},
-        RouteRow{"combinationSettingWins", QStringLiteral("l"), 0,
-                 {{"{0}l", QStringLiteral("copy")}}, DropAction::copy,
-                 "drop action modifier keys: characters=[l] modifiers=[]"},
-        RouteRow{"combinationWithModifierBits", QStringLiteral("m"), 5,
-                 {{"{5}m", QStringLiteral("rename")}}, DropAction::rename,
-                 "drop action modifier keys: characters=[m] modifiers=[command, shift]"},
-        RouteRow{"combinationNamingNoActionSkipsBuiltIns", QStringLiteral("l"), 0,
-                 {{"{0}l", QStringLiteral("bogus")}, {"dropAction", QStringLiteral("move")}},
-                 DropAction::move, "using default action: move"},
-        RouteRow{"combinationThatIsNotTextIsAbsent", QStringLiteral("l"), 0,
-                 {{"{0}l", kNotText}}, DropAction::list, "found default drop key setting: list"},
-        RouteRow{"dropActionGroup", std::nullopt, 0, {{"dropAction", QStringLiteral("group")}},
-                 DropAction::group, "using default action: group"},
-        RouteRow{"dropActionNamingNothing", std::nullopt, 0,
-                 {{"dropAction", QStringLiteral("nonsense")}}, DropAction::info,
-                 "using default action: info"},
-        RouteRow{"heldSlashIsNoSettingsKey", QStringLiteral("/i"), 0,
-                 {{"{0}/i", QStringLiteral("copy")}}, DropAction::info,
-                 "no alternate action associated with keyboard state: characters=[/i]"},
-        RouteRow{"heldBackslashIsNoSettingsKey", QStringLiteral("\\i"), 0,
-                 {{"{0}/i", QStringLiteral("copy")}}, DropAction::info,
-                 "no alternate action associated with keyboard state: characters=[\\i]"}),
+INSTANTIATE_TEST_SUITE_P(HeldKeysAndSettings, DropRoutingTest,
+    ::testing::Values(RouteRow { "noKeysNoSettings", std::nullopt, 0, {}, DropAction::info,
+                          "no alternate drop launch detected. using default action: info" },
+        RouteRow { "iAlone", QStringLiteral("i"), 0, {}, DropAction::info,
+            "found default drop key setting: info" },
+        RouteRow { "iWithShiftFallsToDropAction", QStringLiteral("i"), ModifierKeys::shift,
+            { { "dropAction", QStringLiteral("list") } }, DropAction::list,
+            "no alternate action associated with keyboard state: characters=[i] "
+            "modifiers=[shift]" },
+        RouteRow { "commandAloneAsks", std::nullopt, ModifierKeys::command, {}, DropAction::ask,
+            "found default drop key setting: ask" },
+        RouteRow { "twoLettersMatchNoBuiltIn", QStringLiteral("il"), 0,
+            { { "dropAction", QStringLiteral("rename") } }, DropAction::rename,
+            "using default action: rename" },
+        RouteRow { "combinationSettingWins", QStringLiteral("l"), 0,
+            { { "{0}l", QStringLiteral("copy") } }, DropAction::copy,
+            "drop action modifier keys: characters=[l] modifiers=[]" },
+        RouteRow { "combinationWithModifierBits", QStringLiteral("m"), 5,
+            { { "{5}m", QStringLiteral("rename") } }, DropAction::rename,
+            "drop action modifier keys: characters=[m] modifiers=[command, shift]" },
+        RouteRow { "combinationNamingNoActionSkipsBuiltIns", QStringLiteral("l"), 0,
+            { { "{0}l", QStringLiteral("bogus") }, { "dropAction", QStringLiteral("move") } },
+            DropAction::move, "using default action: move" },
+        RouteRow { "combinationThatIsNotTextIsAbsent", QStringLiteral("l"), 0,
+            { { "{0}l", kNotText } }, DropAction::list, "found default drop key setting: list" },
+        RouteRow { "dropActionGroup", std::nullopt, 0,
+            { { "dropAction", QStringLiteral("group") } }, DropAction::group,
+            "using default action: group" },
+        RouteRow { "dropActionNamingNothing", std::nullopt, 0,
+            { { "dropAction", QStringLiteral("nonsense") } }, DropAction::info,
+            "using default action: info" },
+        RouteRow { "heldSlashIsNoSettingsKey", QStringLiteral("/i"), 0,
+            { { "{0}/i", QStringLiteral("copy") } }, DropAction::info,
+            "no alternate action associated with keyboard state: characters=[/i]" },
+        RouteRow { "heldBackslashIsNoSettingsKey", QStringLiteral("\\i"), 0,
+            { { "{0}/i", QStringLiteral("copy") } }, DropAction::info,
+            "no alternate action associated with keyboard state: characters=[\\i]" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DropActionTest, TagsNamesAndBuiltInKeys)
@@ -104,15 +103,15 @@ TEST(DropActionTest, TagsNamesAndBuiltInKeys)
     for (DropAction action : DropAction::allCases()) {
         EXPECT_EQ(DropAction::fromRawValue(action.rawValue()), action);
         EXPECT_EQ(DropAction::fromTag(action.tag()), action);
-        EXPECT_EQ(DropAction::defaultAction(DropKeys(action.defaultKey().characters,
-                                                     ModifierKeys::fromRawValue(0)))
+        EXPECT_EQ(DropAction::defaultAction(
+                      DropKeys(action.defaultKey().characters, ModifierKeys::fromRawValue(0)))
                       .value_or(DropAction::ask),
-                  action)
+            action)
             << action.rawValue().toStdString();
     }
     EXPECT_FALSE(DropAction::fromRawValue(QStringLiteral("Info")).has_value());
-    EXPECT_EQ(DropAction(DropAction::copy).defaultKey(),
-              DropKeys(QStringLiteral("C"), std::nullopt));
+    EXPECT_EQ(
+        DropAction(DropAction::copy).defaultKey(), DropKeys(QStringLiteral("C"), std::nullopt));
     EXPECT_FALSE(DropAction::defaultAction(DropKeys(QStringLiteral("i"), std::nullopt)))
         << "absent modifiers are not an empty set";
     EXPECT_FALSE(DropAction::defaultAction(

@@ -73,8 +73,8 @@ TEST_F(HeldKeysTest, ReadsTheHeldLettersUnshiftedInKeyCodeOrder)
     hold(XK_l);
     const KeyCode i = XKeysymToKeycode(m_display, XK_i);
     const KeyCode l = XKeysymToKeycode(m_display, XK_l);
-    EXPECT_EQ(readHeldCharacters(m_display, log),
-              i < l ? QStringLiteral("il") : QStringLiteral("li"));
+    EXPECT_EQ(
+        readHeldCharacters(m_display, log), i < l ? QStringLiteral("il") : QStringLiteral("li"));
 }
 
 TEST(SystemKeyboardStateTest, OffscreenReportsNothing)

@@ -29,7 +29,9 @@ namespace {
 class ScopedVariable {
 public:
     ScopedVariable(const char *name, const QByteArray &value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+        : m_name(name)
+        , m_had(qEnvironmentVariableIsSet(name))
+        , m_old(qgetenv(name))
     {
         qputenv(name, value);
     }
@@ -56,9 +58,9 @@ protected:
         createFolder("system");
         m_variables.emplace_back("HOME", at("home"));
         m_variables.emplace_back("USER", "ann");
-        for (const auto &[variable, folder] :
-             { std::pair{ "XDG_DATA_HOME", "home/.local/share" }, { "XDG_CONFIG_HOME", "home/.config" },
-               { "XDG_CACHE_HOME", "home/.cache" }, { "XDG_STATE_HOME", "home/.local/state" } })
+        for (const auto &[variable, folder] : { std::pair { "XDG_DATA_HOME", "home/.local/share" },
+                 { "XDG_CONFIG_HOME", "home/.config" }, { "XDG_CACHE_HOME", "home/.cache" },
+                 { "XDG_STATE_HOME", "home/.local/state" } })
             m_variables.emplace_back(variable, at(folder));
         publishApplicationStore(&appStore);
         ListMenu::Environment environment;
@@ -101,7 +103,7 @@ protected:
         if (commands.size() != before + 1)
             return std::nullopt;
         EXPECT_EQ(commands.back().kind(), GlobalCommand::Case::list);
-        return commands.back().items().value_or(QList<Path>{});
+        return commands.back().items().value_or(QList<Path> {});
     }
 
     std::shared_ptr<ManualExecutor> appExecutor = std::make_shared<ManualExecutor>();
@@ -148,8 +150,8 @@ TEST_F(ListMenuTest, PlacesListVolumesByNameTheHomeFolderAndTheWellKnownPlaces)
 {
     const auto fs = FileSystems::defaultFileSystem();
     for (const auto &[native, name] :
-         { std::pair{ "/mnt/b", "beta" }, { "/mnt/a", "Alpha" }, { "/home", "home" },
-           { "/mnt/g", "gamma" }, { "/net", "net" }, { "/mnt/a2", "alpha" } })
+        { std::pair { "/mnt/b", "beta" }, { "/mnt/a", "Alpha" }, { "/home", "home" },
+            { "/mnt/g", "gamma" }, { "/net", "net" }, { "/mnt/a2", "alpha" } })
         volumes.push_back({ Path(fs, native), QString::fromLatin1(name), QIcon() });
     createFolder("home/Zeta");
     createFolder("home/alpha");
@@ -159,16 +161,15 @@ TEST_F(ListMenuTest, PlacesListVolumesByNameTheHomeFolderAndTheWellKnownPlaces)
     listMenu->menuWillOpen(&places);
     listMenu->menuWillOpen(&places); // rebuilt, not appended to
     EXPECT_EQ(titles(places),
-              QStringList({ "Alpha", "alpha", "beta", "gamma", "-", "ann", "-", "Application Support",
-                            "Caches", "Contextual Menu Items", "Fonts", "Library", "Logs",
-                            "Preference Panes", "Preferences", "Trash Folders", "-",
-                            "Crash Reports" }));
+        QStringList({ "Alpha", "alpha", "beta", "gamma", "-", "ann", "-", "Application Support",
+            "Caches", "Contextual Menu Items", "Fonts", "Library", "Logs", "Preference Panes",
+            "Preferences", "Trash Folders", "-", "Crash Reports" }));
     QAction *home = item(places, "ann");
     ASSERT_NE(home->menu(), nullptr);
     EXPECT_EQ(titles(*home->menu()), QStringList({ "alpha", "Zeta" }));
     const auto represented = RepresentedPaths::of(home->data());
     ASSERT_TRUE(represented);
-    EXPECT_EQ(represented->paths, QList<Path>{ path("home") });
+    EXPECT_EQ(represented->paths, QList<Path> { path("home") });
 }
 
 TEST_F(ListMenuTest, AFolderOpensItsContentsAndAPlaceOpensItsFolders)
@@ -187,20 +188,20 @@ TEST_F(ListMenuTest, AFolderOpensItsContentsAndAPlaceOpensItsFolders)
         return paths;
     };
     EXPECT_EQ(sorted(choose(item(places, "disk"))),
-              (QList<Path>{ path("home/alpha/sub"), path("home/alpha/x") }));
+        (QList<Path> { path("home/alpha/sub"), path("home/alpha/x") }));
     EXPECT_EQ(sorted(choose(item(*item(places, "ann")->menu(), "alpha"))),
-              (QList<Path>{ path("home/alpha/sub"), path("home/alpha/x") }));
+        (QList<Path> { path("home/alpha/sub"), path("home/alpha/x") }));
     EXPECT_EQ(choose(item(places, "Library")),
-              (QList<Path>{ path("home/.local/share"), path("system/usr/local/share"),
-                            path("system/usr/share") }));
-    EXPECT_EQ(choose(item(places, "Fonts")), QList<Path>{ path("system/usr/share/fonts") });
-    EXPECT_EQ(choose(item(places, "Preferences")), QList<Path>{ path("home/.config") });
-    EXPECT_EQ(choose(item(places, "Crash Reports")), QList<Path>{ path("system/var/crash") });
-    EXPECT_EQ(choose(item(places, "Contextual Menu Items")), QList<Path>{});
+        (QList<Path> {
+            path("home/.local/share"), path("system/usr/local/share"), path("system/usr/share") }));
+    EXPECT_EQ(choose(item(places, "Fonts")), QList<Path> { path("system/usr/share/fonts") });
+    EXPECT_EQ(choose(item(places, "Preferences")), QList<Path> { path("home/.config") });
+    EXPECT_EQ(choose(item(places, "Crash Reports")), QList<Path> { path("system/var/crash") });
+    EXPECT_EQ(choose(item(places, "Contextual Menu Items")), QList<Path> {});
     // Looked for when chosen, not when the menu was made.
     createFolder("system/usr/share/file-manager/actions");
     EXPECT_EQ(choose(item(places, "Contextual Menu Items")),
-              QList<Path>{ path("system/usr/share/file-manager/actions") });
+        QList<Path> { path("system/usr/share/file-manager/actions") });
 }
 
 TEST_F(ListMenuTest, TrashFoldersCarryTheTrashedItemsOrTheFolderThatCannotBeListed)

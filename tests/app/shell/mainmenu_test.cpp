@@ -60,16 +60,16 @@ protected:
     {
         TempDir::SetUp();
         defaults = std::make_shared<UserDefaults>(QFile::decodeName(at("settings.ini")));
-        delegate = std::make_unique<AppDelegate>(
-            AppDelegate::Environment{std::make_shared<NoKeys>(), defaults, executor, false, false});
+        delegate = std::make_unique<AppDelegate>(AppDelegate::Environment {
+            std::make_shared<NoKeys>(), defaults, executor, false, false });
         ASSERT_NE(MainMenu::cleaningActions(), nullptr);
         MainMenu::cleaningActions()->setEnvironment(
-            {[this] { return std::vector<QByteArray>{at("Trash")}; },
-             [this] {
-                 ++confirmations;
-                 return confirm;
-             },
-             [this] { ++emptyAlerts; }, fileManager});
+            { [this] { return std::vector<QByteArray> { at("Trash") }; },
+                [this] {
+                    ++confirmations;
+                    return confirm;
+                },
+                [this] { ++emptyAlerts; }, fileManager });
     }
     void TearDown() override
     {
@@ -85,7 +85,7 @@ protected:
     }
     bool exists(const QByteArray &relative) const
     {
-        struct stat st {};
+        struct stat st { };
         return ::lstat(at(relative).constData(), &st) == 0;
     }
 
@@ -108,10 +108,10 @@ struct CommandItem {
 TEST_F(MainMenuTest, CommandItemsFireTheirGlobalCommandOnTheApplicationStore)
 {
     const CommandItem items[] = {
-        {MainMenu::kFileInfoItem, GlobalCommand::fileInfo()},
-        {MainMenu::kFinderInfoItem, GlobalCommand::finderInfo()},
-        {MainMenu::kPreferencesItem, GlobalCommand::showPreferences()},
-        {MainMenu::kFindItem, GlobalCommand::showSearch()},
+        { MainMenu::kFileInfoItem, GlobalCommand::fileInfo() },
+        { MainMenu::kFinderInfoItem, GlobalCommand::finderInfo() },
+        { MainMenu::kPreferencesItem, GlobalCommand::showPreferences() },
+        { MainMenu::kFindItem, GlobalCommand::showSearch() },
     };
     for (const CommandItem &item : items) {
         SCOPED_TRACE(item.name);
@@ -125,11 +125,11 @@ TEST_F(MainMenuTest, CommandItemsFireTheirGlobalCommandOnTheApplicationStore)
 
 TEST_F(MainMenuTest, ListCommandCarriesItsItemsOrNone)
 {
-    const QList<Path> items{Path("/tmp/a"), Path("/tmp/b")};
+    const QList<Path> items { Path("/tmp/a"), Path("/tmp/b") };
     MenuCommand::list(items).execute();
     MenuCommand::list().execute();
     executor->drain();
-    const std::vector<GlobalCommand> expected{GlobalCommand::list(items), GlobalCommand::list()};
+    const std::vector<GlobalCommand> expected { GlobalCommand::list(items), GlobalCommand::list() };
     EXPECT_EQ(commands->commands(), expected);
 }
 
@@ -141,12 +141,13 @@ TEST_F(MainMenuTest, WindowMenusHoldTheItemsByName)
         const char *menu;
         std::vector<const char *> items;
     } menus[] = {
-        {MainMenu::kFileMenu,
-         {MainMenu::kFileInfoItem, MainMenu::kFinderInfoItem, MainMenu::kCloseItem,
-          MainMenu::kPreferencesItem, MainMenu::kQuitItem}},
-        {MainMenu::kFindMenu, {MainMenu::kFindItem}},
-        {MainMenu::kCleaningMenu,
-         {MainMenu::kEmptyTrashItem, MainMenu::kRelaunchFinderItem, MainMenu::kQuitFinderItem}},
+        { MainMenu::kFileMenu,
+            { MainMenu::kFileInfoItem, MainMenu::kFinderInfoItem, MainMenu::kCloseItem,
+                MainMenu::kPreferencesItem, MainMenu::kQuitItem } },
+        { MainMenu::kFindMenu, { MainMenu::kFindItem } },
+        { MainMenu::kCleaningMenu,
+            { MainMenu::kEmptyTrashItem, MainMenu::kRelaunchFinderItem,
+                MainMenu::kQuitFinderItem } },
     };
     for (const auto &menu : menus) {
         auto *found = window.menuBar()->findChild<QMenu *>(QLatin1String(menu.menu));
@@ -185,7 +186,7 @@ TEST_F(MainMenuTest, ListMenuOpensListsAndHoldsThePlaces)
     EXPECT_FALSE(items[2]->menu()->actions().isEmpty());
 
     trigger(MainMenu::kNewListItem);
-    EXPECT_EQ(commands->commands(), std::vector<GlobalCommand>{GlobalCommand::list()});
+    EXPECT_EQ(commands->commands(), std::vector<GlobalCommand> { GlobalCommand::list() });
 }
 
 TEST_F(MainMenuTest, QuitClosesTheWindowsAndEndsOnlyOnceFileWorkIsDone)
@@ -193,7 +194,7 @@ TEST_F(MainMenuTest, QuitClosesTheWindowsAndEndsOnlyOnceFileWorkIsDone)
     // File work under way, such as a copy, which quitting under it would leave half made.
     std::mutex gate;
     gate.lock();
-    std::atomic<bool> workDone{false};
+    std::atomic<bool> workDone { false };
     runInBackground([&] {
         const std::lock_guard wait(gate);
         workDone = true;
@@ -279,11 +280,11 @@ TEST_F(MainMenuTest, OnlyTheQuitItemLeavesTheFileManagerQuit)
     MainMenu::cleaningActions()->killFinder(nullptr);
     QAction unnamed;
     MainMenu::cleaningActions()->killFinder(&unnamed);
-    const std::vector<bool> expected{true, false, true, true};
+    const std::vector<bool> expected { true, false, true, true };
     EXPECT_EQ(fileManager->quits, expected);
     EXPECT_TRUE(log.matching("failed to restart finder").empty());
 
-    fileManager->failure = Error{EPERM, QStringLiteral("not allowed")};
+    fileManager->failure = Error { EPERM, QStringLiteral("not allowed") };
     trigger(MainMenu::kRelaunchFinderItem);
     EXPECT_EQ(log.matching("failed to restart finder. not allowed").size(), 1u);
 }
@@ -292,7 +293,7 @@ TEST(CleaningAlerts, SayWhatTheActionDoes)
 {
     const auto confirm = CleaningActions::makeConfirmationAlert();
     EXPECT_EQ(confirm->text(),
-              QStringLiteral("Are you sure you want to remove the items in the Trash permanently?"));
+        QStringLiteral("Are you sure you want to remove the items in the Trash permanently?"));
     EXPECT_EQ(confirm->informativeText(), QStringLiteral("You cannot undo this action."));
     ASSERT_NE(confirm->defaultButton(), nullptr);
     EXPECT_EQ(confirm->defaultButton()->text(), QStringLiteral("Empty Trash"));
@@ -314,7 +315,7 @@ struct TerminationRow {
     bool allowed;
 };
 
-class FileManagerTermination : public ::testing::TestWithParam<TerminationRow> {};
+class FileManagerTermination : public ::testing::TestWithParam<TerminationRow> { };
 
 TEST_P(FileManagerTermination, SignalsOnlyTheUsersOwnFileManager)
 {
@@ -322,15 +323,14 @@ TEST_P(FileManagerTermination, SignalsOnlyTheUsersOwnFileManager)
     EXPECT_EQ(mayTerminate(row.pid, row.owner, 1000, row.command).ok(), row.allowed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Owners, FileManagerTermination,
-    ::testing::Values(TerminationRow{"fileManager", 4242, 1000, "nautilus", true},
-                      TerminationRow{"otherUser", 4242, 0, "nautilus", false},
-                      TerminationRow{"sessionShell", 4242, 1000, "gnome-shell", false},
-                      TerminationRow{"plasma", 4242, 1000, "plasmashell", false},
-                      TerminationRow{"unknownProgram", 4242, 1000, "", false},
-                      TerminationRow{"init", 1, 1000, "systemd", false},
-                      TerminationRow{"thisProgram", ::getpid(), 1000, "tarnwell", false}),
+INSTANTIATE_TEST_SUITE_P(Owners, FileManagerTermination,
+    ::testing::Values(TerminationRow { "fileManager", 4242, 1000, "nautilus", true },
+        TerminationRow { "otherUser", 4242, 0, "nautilus", false },
+        TerminationRow { "sessionShell", 4242, 1000, "gnome-shell", false },
+        TerminationRow { "plasma", 4242, 1000, "plasmashell", false },
+        TerminationRow { "unknownProgram", 4242, 1000, "", false },
+        TerminationRow { "init", 1, 1000, "systemd", false },
+        TerminationRow { "thisProgram", ::getpid(), 1000, "tarnwell", false }),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

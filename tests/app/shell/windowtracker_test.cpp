@@ -16,18 +16,17 @@
 namespace tarnwell {
 namespace {
 
-class ListWindow : public QMainWindow {};
-class FindWindow : public QMainWindow {};
-class SpecialListWindow : public ListWindow {};
+class ListWindow : public QMainWindow { };
+class FindWindow : public QMainWindow { };
+class SpecialListWindow : public ListWindow { };
 // A controller that is not itself the window.
-class InfoController : public QObject {};
+class InfoController : public QObject { };
 
 class WindowTrackerTest : public ::testing::Test {
 protected:
     void SetUp() override { tracker = &WindowTracker::instance(); }
 
-    template <class T>
-    T *open()
+    template <class T> T *open()
     {
         auto window = std::make_unique<T>();
         T *raw = window.get();

@@ -24,7 +24,7 @@
 namespace tarnwell {
 namespace {
 
-constexpr FileSize kUnknown{-1, -1};
+constexpr FileSize kUnknown { -1, -1 };
 
 QByteArray finderInfo(const QByteArray &first8, uint16_t flags, int length = 32)
 {
@@ -35,7 +35,10 @@ QByteArray finderInfo(const QByteArray &first8, uint16_t flags, int length = 32)
     return bytes.left(length);
 }
 
-QString mimeComment(const char *type) { return QMimeDatabase().mimeTypeForName(QString::fromLatin1(type)).comment(); }
+QString mimeComment(const char *type)
+{
+    return QMimeDatabase().mimeTypeForName(QString::fromLatin1(type)).comment();
+}
 
 int64_t allocatedOf(const QByteArray &path)
 {
@@ -56,8 +59,8 @@ struct ViewRow {
     bool stationery = false;
     const char *typeCode = nullptr;
     const char *creatorCode = nullptr;
-    int64_t totalActual = -1;   // folders: the walked sum; files: both forks
-    int64_t resourceFork = 0;   // 0: no resourceSize
+    int64_t totalActual = -1; // folders: the walked sum; files: both forks
+    int64_t resourceFork = 0; // 0: no resourceSize
     const char *mime = nullptr; // kind text source; nullptr: "Unrecognized File Type"
 };
 
@@ -70,29 +73,31 @@ protected:
             GTEST_SKIP() << "the temporary folder's file system has no user extended attributes";
         createFile("plain.txt", "hello");
         createFile("forked.bin", "abc", {},
-                   {{"user.com.apple.ResourceFork", QByteArray(100, 'r')},
-                    {"user.com.apple.FinderInfo", finderInfo("TEXTttxt", FinderInfo::kStationery)}});
+            { { "user.com.apple.ResourceFork", QByteArray(100, 'r') },
+                { "user.com.apple.FinderInfo", finderInfo("TEXTttxt", FinderInfo::kStationery) } });
         createFile(".dotted.txt", "x");
         createFile("flagged.txt", "x", {},
-                   {{"user.com.apple.FinderInfo",
-                     finderInfo({}, FinderInfo::kInvisible | FinderInfo::kExtensionHidden)}});
-        createFile("alias", "x", {}, {{"user.com.apple.FinderInfo", finderInfo({}, FinderInfo::kAlias)}});
-        createFile("short.dat", "x", {}, {{"user.com.apple.FinderInfo", finderInfo("TEXTttxt", 0x0800, 9)}});
-        createFile("tiny.dat", "x", {}, {{"user.com.apple.FinderInfo", QByteArray("TEXT")}});
+            { { "user.com.apple.FinderInfo",
+                finderInfo({}, FinderInfo::kInvisible | FinderInfo::kExtensionHidden) } });
+        createFile("alias", "x", {},
+            { { "user.com.apple.FinderInfo", finderInfo({}, FinderInfo::kAlias) } });
+        createFile("short.dat", "x", {},
+            { { "user.com.apple.FinderInfo", finderInfo("TEXTttxt", 0x0800, 9) } });
+        createFile("tiny.dat", "x", {}, { { "user.com.apple.FinderInfo", QByteArray("TEXT") } });
         createFolder("empty");
         createFile("nested/a/one.txt", QByteArray(10, 'a'));
         createFile("nested/two.txt", QByteArray(20, 'b'), {},
-                   {{"user.com.apple.ResourceFork", QByteArray(5, 'r')}});
+            { { "user.com.apple.ResourceFork", QByteArray(5, 'r') } });
         createSymlink("nested/a/up", "..");
         createFile("Thing.app/Contents/Info.plist", QByteArray(7, 'p'));
         createFolder("windowed");
         ASSERT_EQ(::setxattr(at("windowed").constData(), "user.com.apple.FinderInfo",
-                             finderInfo(QByteArray::fromHex("5445585474747874"), 0).constData(), 32, 0),
-                  0);
+                      finderInfo(QByteArray::fromHex("5445585474747874"), 0).constData(), 32, 0),
+            0);
         createFolder("bundled");
         ASSERT_EQ(::setxattr(at("bundled").constData(), "user.com.apple.FinderInfo",
-                             finderInfo({}, FinderInfo::kHasBundle).constData(), 32, 0),
-                  0);
+                      finderInfo({}, FinderInfo::kHasBundle).constData(), 32, 0),
+            0);
         createSymlink("link", "plain.txt");
         createSymlink("dangling", "missing");
         ASSERT_EQ(::mkfifo(at("fifo").constData(), 0644), 0);
@@ -106,10 +111,11 @@ protected:
         ASSERT_GE(here, 0);
         ASSERT_EQ(::chdir(root().constData()), 0);
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un addr{};
+        sockaddr_un addr {};
         addr.sun_family = AF_UNIX;
         std::strncpy(addr.sun_path, name, sizeof addr.sun_path - 1);
-        const int bound = fd >= 0 ? ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) : -1;
+        const int bound
+            = fd >= 0 ? ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) : -1;
         if (fd >= 0)
             ::close(fd);
         EXPECT_EQ(::fchdir(here), 0);
@@ -130,7 +136,8 @@ TEST_P(AttributeViewsTest, EveryViewAnswersFromTheItem)
     const auto all = fs()->allAttributes(item);
     ASSERT_TRUE(basic && posix && finder && all);
 
-    for (const BasicAttributeView *v : {basic.get(), static_cast<const BasicAttributeView *>(all.get())}) {
+    for (const BasicAttributeView *v :
+        { basic.get(), static_cast<const BasicAttributeView *>(all.get()) }) {
         EXPECT_EQ(v->path(), item);
         EXPECT_EQ(v->isDirectory(), row.kind == Kind::folder);
         EXPECT_EQ(v->isSymbolicLink(), row.kind == Kind::link);
@@ -146,25 +153,29 @@ TEST_P(AttributeViewsTest, EveryViewAnswersFromTheItem)
             EXPECT_EQ(total.allocated, row.totalActual); // folders: the actual count stands in
     }
 
-    for (const AppleAttributeView *v : {finder.get(), static_cast<const AppleAttributeView *>(all.get())}) {
+    for (const AppleAttributeView *v :
+        { finder.get(), static_cast<const AppleAttributeView *>(all.get()) }) {
         EXPECT_EQ(v->isAlias(), row.alias);
         EXPECT_EQ(v->isPackage(), row.package);
         EXPECT_EQ(v->isStationary(), row.stationery);
-        EXPECT_EQ(v->typeCode(), row.typeCode ? std::optional(QString::fromLatin1(row.typeCode)) : std::nullopt);
+        EXPECT_EQ(v->typeCode(),
+            row.typeCode ? std::optional(QString::fromLatin1(row.typeCode)) : std::nullopt);
         EXPECT_EQ(v->creatorCode(),
-                  row.creatorCode ? std::optional(QString::fromLatin1(row.creatorCode)) : std::nullopt);
-        EXPECT_EQ(v->kind(), row.mime ? mimeComment(row.mime) : QStringLiteral("Unrecognized File Type"));
+            row.creatorCode ? std::optional(QString::fromLatin1(row.creatorCode)) : std::nullopt);
+        EXPECT_EQ(
+            v->kind(), row.mime ? mimeComment(row.mime) : QStringLiteral("Unrecognized File Type"));
         EXPECT_FALSE(v->iconName().isEmpty());
         EXPECT_FALSE(v->isLocked());
         EXPECT_FALSE(v->isNameLocked());
         EXPECT_EQ(v->lastBackupDate(), std::nullopt);
         if (row.kind == Kind::file) {
-            EXPECT_EQ(v->dataSize(), (FileSize{row.totalActual - row.resourceFork, allocatedOf(item.native())}));
+            EXPECT_EQ(v->dataSize(),
+                (FileSize { row.totalActual - row.resourceFork, allocatedOf(item.native()) }));
         } else {
             EXPECT_EQ(v->dataSize(), basic->totalSize());
         }
         if (row.resourceFork > 0)
-            EXPECT_EQ(v->resourceSize(), (FileSize{row.resourceFork, row.resourceFork}));
+            EXPECT_EQ(v->resourceSize(), (FileSize { row.resourceFork, row.resourceFork }));
         else
             EXPECT_EQ(v->resourceSize(), std::nullopt);
     }
@@ -172,35 +183,59 @@ TEST_P(AttributeViewsTest, EveryViewAnswersFromTheItem)
     EXPECT_EQ(all->owner(), posix->owner());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tree, AttributeViewsTest,
+INSTANTIATE_TEST_SUITE_P(Tree, AttributeViewsTest,
     ::testing::Values(
-        ViewRow{.item = "plain.txt", .kind = Kind::file, .totalActual = 5, .mime = "text/plain"},
-        ViewRow{.item = "forked.bin", .kind = Kind::file, .stationery = true, .typeCode = "TEXT",
-                .creatorCode = "ttxt", .totalActual = 103, .resourceFork = 100},
-        ViewRow{.item = ".dotted.txt", .kind = Kind::file, .invisible = true, .totalActual = 1,
-                .mime = "text/plain"},
-        ViewRow{.item = "flagged.txt", .kind = Kind::file, .invisible = true, .extensionHidden = true,
-                .totalActual = 1, .mime = "text/plain"},
-        ViewRow{.item = "alias", .kind = Kind::file, .alias = true, .totalActual = 1},
+        ViewRow { .item = "plain.txt", .kind = Kind::file, .totalActual = 5, .mime = "text/plain" },
+        ViewRow { .item = "forked.bin",
+            .kind = Kind::file,
+            .stationery = true,
+            .typeCode = "TEXT",
+            .creatorCode = "ttxt",
+            .totalActual = 103,
+            .resourceFork = 100 },
+        ViewRow { .item = ".dotted.txt",
+            .kind = Kind::file,
+            .invisible = true,
+            .totalActual = 1,
+            .mime = "text/plain" },
+        ViewRow { .item = "flagged.txt",
+            .kind = Kind::file,
+            .invisible = true,
+            .extensionHidden = true,
+            .totalActual = 1,
+            .mime = "text/plain" },
+        ViewRow { .item = "alias", .kind = Kind::file, .alias = true, .totalActual = 1 },
         // Nine bytes: codes and the stationery byte are there, the rest reads as zero.
-        ViewRow{.item = "short.dat", .kind = Kind::file, .stationery = true, .typeCode = "TEXT",
-                .creatorCode = "ttxt", .totalActual = 1},
-        ViewRow{.item = "tiny.dat", .kind = Kind::file, .typeCode = "TEXT", .totalActual = 1},
-        ViewRow{.item = "empty", .kind = Kind::folder, .totalActual = 0, .mime = "inode/directory"},
+        ViewRow { .item = "short.dat",
+            .kind = Kind::file,
+            .stationery = true,
+            .typeCode = "TEXT",
+            .creatorCode = "ttxt",
+            .totalActual = 1 },
+        ViewRow { .item = "tiny.dat", .kind = Kind::file, .typeCode = "TEXT", .totalActual = 1 },
+        ViewRow {
+            .item = "empty", .kind = Kind::folder, .totalActual = 0, .mime = "inode/directory" },
         // A folder sums its files' data forks: two.txt's resource fork is left out.
-        ViewRow{.item = "nested", .kind = Kind::folder, .totalActual = 30, .mime = "inode/directory"},
-        ViewRow{.item = "Thing.app", .kind = Kind::folder, .package = true, .totalActual = 7,
-                .mime = "inode/directory"},
-        ViewRow{.item = "bundled", .kind = Kind::folder, .package = true, .totalActual = 0,
-                .mime = "inode/directory"},
+        ViewRow {
+            .item = "nested", .kind = Kind::folder, .totalActual = 30, .mime = "inode/directory" },
+        ViewRow { .item = "Thing.app",
+            .kind = Kind::folder,
+            .package = true,
+            .totalActual = 7,
+            .mime = "inode/directory" },
+        ViewRow { .item = "bundled",
+            .kind = Kind::folder,
+            .package = true,
+            .totalActual = 0,
+            .mime = "inode/directory" },
         // A folder's first eight bytes are its window rectangle, never codes, even when they
         // happen to spell "TEXTttxt".
-        ViewRow{.item = "windowed", .kind = Kind::folder, .totalActual = 0, .mime = "inode/directory"},
-        ViewRow{.item = "link", .kind = Kind::link, .mime = "inode/symlink"},
-        ViewRow{.item = "dangling", .kind = Kind::link, .mime = "inode/symlink"},
-        ViewRow{.item = "fifo", .kind = Kind::other, .mime = "inode/fifo"},
-        ViewRow{.item = "sock", .kind = Kind::other, .mime = "inode/socket"}),
+        ViewRow {
+            .item = "windowed", .kind = Kind::folder, .totalActual = 0, .mime = "inode/directory" },
+        ViewRow { .item = "link", .kind = Kind::link, .mime = "inode/symlink" },
+        ViewRow { .item = "dangling", .kind = Kind::link, .mime = "inode/symlink" },
+        ViewRow { .item = "fifo", .kind = Kind::other, .mime = "inode/fifo" },
+        ViewRow { .item = "sock", .kind = Kind::other, .mime = "inode/socket" }),
     [](const auto &info) {
         std::string name;
         for (const char *c = info.param.item; *c; ++c)
@@ -208,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-class AttributeViewsItemTest : public test::TempDir {};
+class AttributeViewsItemTest : public test::TempDir { };
 
 TEST_F(AttributeViewsItemTest, MissingItemHasNoViews)
 {
@@ -224,19 +259,19 @@ TEST_F(AttributeViewsItemTest, DatesComeFromTheSnapshot)
 {
     const Timestamp modified = timestampFrom(1'600'000'000, 123'456'789);
     const Timestamp accessed = timestampFrom(1'650'000'000, 987'654'321);
-    const Path file = createFile("dated", "x", {accessed, modified});
+    const Path file = createFile("dated", "x", { accessed, modified });
     const auto view = file.fileSystem()->basicAttributes(file);
     ASSERT_TRUE(view);
     EXPECT_EQ(view->lastModifiedDate(), modified);
     EXPECT_EQ(view->lastAccessedDate(), accessed);
-    struct statx sx {};
+    struct statx sx { };
     ASSERT_EQ(::statx(AT_FDCWD, file.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &sx), 0);
     if (sx.stx_mask & STATX_BTIME)
         EXPECT_EQ(view->creationDate(), timestampFrom(sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec));
     else
         EXPECT_EQ(view->creationDate(), std::nullopt);
     // A snapshot: later changes on disk do not reach it.
-    struct timespec ts[2] = {{0, UTIME_OMIT}, {5, 0}};
+    struct timespec ts[2] = { { 0, UTIME_OMIT }, { 5, 0 } };
     ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), ts, 0), 0);
     EXPECT_EQ(view->lastModifiedDate(), modified);
 }
@@ -248,7 +283,8 @@ TEST_F(AttributeViewsItemTest, PermissionsKeepOnlyReadAndWriteBits)
         mode_t mode;
         int raw;
     };
-    for (const Row row : {Row{0755, 0x1A4}, Row{0644, 0x1A4}, Row{0777, 0x1B6}, Row{0111, 0}, Row{04600, 0x180}}) {
+    for (const Row row : { Row { 0755, 0x1A4 }, Row { 0644, 0x1A4 }, Row { 0777, 0x1B6 },
+             Row { 0111, 0 }, Row { 04600, 0x180 } }) {
         ASSERT_EQ(::chmod(file.c_str(), row.mode), 0);
         const auto view = file.fileSystem()->posixAttributes(file);
         ASSERT_TRUE(view);
@@ -257,8 +293,8 @@ TEST_F(AttributeViewsItemTest, PermissionsKeepOnlyReadAndWriteBits)
     const auto view = file.fileSystem()->posixAttributes(file);
     ASSERT_EQ(::chmod(file.c_str(), 0755), 0);
     const auto p = file.fileSystem()->posixAttributes(file)->permissions();
-    EXPECT_TRUE(p.contains(FilePermissions::ownerRead | FilePermissions::ownerWrite | FilePermissions::groupRead
-                           | FilePermissions::globalRead));
+    EXPECT_TRUE(p.contains(FilePermissions::ownerRead | FilePermissions::ownerWrite
+        | FilePermissions::groupRead | FilePermissions::globalRead));
     EXPECT_FALSE(p.contains(FilePermissions::ownerExecute));
 }
 
@@ -301,7 +337,8 @@ TEST_F(AttributeViewsItemTest, NameLockIsTheFinderFlagAndSurvivesARestoringUpdat
 {
     TARNWELL_REQUIRE_USER_XATTRS();
     const QByteArray record = finderInfo("TEXTttxt", FinderInfo::kNameLocked);
-    const Path file = createFile("locked-name", "x", {}, {{"user.com.apple.FinderInfo", record}});
+    const Path file
+        = createFile("locked-name", "x", {}, { { "user.com.apple.FinderInfo", record } });
     const auto &fs = file.fileSystem();
     const auto finder = fs->finderAttributes(file);
     const auto all = fs->allAttributes(file);
@@ -333,7 +370,8 @@ TEST_F(AttributeViewsItemTest, DiskMembersReadAgainOnEveryCall)
     EXPECT_TRUE(view->isStationary());
     // 0xF7 in byte 8: every flag of that byte but stationery.
     const QByteArray notStationery = finderInfo({}, 0xF700);
-    ASSERT_EQ(::setxattr(file.c_str(), "user.com.apple.FinderInfo", notStationery.constData(), 32, 0), 0);
+    ASSERT_EQ(
+        ::setxattr(file.c_str(), "user.com.apple.FinderInfo", notStationery.constData(), 32, 0), 0);
     EXPECT_FALSE(view->isStationary());
 }
 

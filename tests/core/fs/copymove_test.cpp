@@ -65,8 +65,9 @@ bool takesUserAttributes(const QByteArray &folder)
 
 void setTimes(const QByteArray &path, Timestamp accessed, Timestamp modified)
 {
-    const struct timespec ts[2] = {toTimespec(accessed), toTimespec(modified)};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), ts, AT_SYMLINK_NOFOLLOW), 0) << path.constData();
+    const struct timespec ts[2] = { toTimespec(accessed), toTimespec(modified) };
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), ts, AT_SYMLINK_NOFOLLOW), 0)
+        << path.constData();
 }
 
 // ---- Nothing is replaced -------------------------------------------------------------
@@ -100,45 +101,45 @@ TEST_P(NoReplaceTest, FailsWithEveryItemAsItWas)
 }
 
 const NoReplaceRow kNoReplaceRows[] = {
-    {"FileOntoFile",
-     [](NoReplaceTest &f) {
-         f.createFile("a", "source");
-         f.createFile("b", "destination");
-     }},
-    {"FolderOntoEmptyFolder",
-     [](NoReplaceTest &f) {
-         f.createFile("a/inside", "source");
-         f.createFolder("b");
-     }},
-    {"FileOntoFolder",
-     [](NoReplaceTest &f) {
-         f.createFile("a", "source");
-         f.createFolder("b");
-     }},
-    {"FolderOntoFile",
-     [](NoReplaceTest &f) {
-         f.createFolder("a");
-         f.createFile("b", "destination");
-     }},
-    {"FileOntoDanglingLink",
-     [](NoReplaceTest &f) {
-         f.createFile("a", "source");
-         f.createSymlink("b", "nowhere");
-     }},
-    {"HardLinkAlias",
-     [](NoReplaceTest &f) {
-         f.createFile("a", "shared");
-         ASSERT_EQ(::link(f.at("a").constData(), f.at("b").constData()), 0);
-     }},
+    { "FileOntoFile",
+        [](NoReplaceTest &f) {
+            f.createFile("a", "source");
+            f.createFile("b", "destination");
+        } },
+    { "FolderOntoEmptyFolder",
+        [](NoReplaceTest &f) {
+            f.createFile("a/inside", "source");
+            f.createFolder("b");
+        } },
+    { "FileOntoFolder",
+        [](NoReplaceTest &f) {
+            f.createFile("a", "source");
+            f.createFolder("b");
+        } },
+    { "FolderOntoFile",
+        [](NoReplaceTest &f) {
+            f.createFolder("a");
+            f.createFile("b", "destination");
+        } },
+    { "FileOntoDanglingLink",
+        [](NoReplaceTest &f) {
+            f.createFile("a", "source");
+            f.createSymlink("b", "nowhere");
+        } },
+    { "HardLinkAlias",
+        [](NoReplaceTest &f) {
+            f.createFile("a", "shared");
+            ASSERT_EQ(::link(f.at("a").constData(), f.at("b").constData()), 0);
+        } },
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoReplaceTest,
-                         ::testing::Combine(::testing::ValuesIn(kNoReplaceRows),
-                                            ::testing::Values(Operation::Move, Operation::Copy)),
-                         [](const auto &info) {
-                             return std::string(std::get<0>(info.param).name)
-                                 + (std::get<1>(info.param) == Operation::Move ? "_Move" : "_Copy");
-                         });
+    ::testing::Combine(
+        ::testing::ValuesIn(kNoReplaceRows), ::testing::Values(Operation::Move, Operation::Copy)),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param).name)
+            + (std::get<1>(info.param) == Operation::Move ? "_Move" : "_Copy");
+    });
 
 // ---- Copy ----------------------------------------------------------------------------
 
@@ -148,10 +149,10 @@ protected:
     // with its own mode, dates and attributes.
     void makeTree()
     {
-        createFile("top/file", "contents", {kOlder, kOld},
-                   {{"user.com.apple.FinderInfo", QByteArray(32, '\x01')}, {"user.note", "n"}});
+        createFile("top/file", "contents", { kOlder, kOld },
+            { { "user.com.apple.FinderInfo", QByteArray(32, '\x01') }, { "user.note", "n" } });
         ASSERT_EQ(::chmod(at("top/file").constData(), 0640), 0);
-        createFile("top/sub/inner", "inner", {kOlder, kOlder});
+        createFile("top/sub/inner", "inner", { kOlder, kOlder });
         createSymlink("top/link", "file");
         createSymlink("top/sub/dangling", "../nowhere");
         setTimes(at("top/link"), kOlder, kOld);
@@ -183,10 +184,10 @@ TEST_F(CopyTest, TreeKeepsModesDatesAttributesAndLinks)
 
 TEST_F(CopyTest, SingleItems)
 {
-    createFile("file", "bytes", {kOlder, kOld});
+    createFile("file", "bytes", { kOlder, kOld });
     createSymlink("dangling", "nowhere");
     ASSERT_EQ(::mkfifo(at("fifo").constData(), 0604), 0);
-    for (const char *name : {"file", "dangling", "fifo"}) {
+    for (const char *name : { "file", "dangling", "fifo" }) {
         const QByteArray copy = QByteArray(name) + "-copy";
         ASSERT_TRUE(fs().copy(path(name), path(copy)).ok()) << name;
         EXPECT_EQ(snapshotTree(at(copy)), snapshotTree(at(name))) << name;
@@ -198,14 +199,14 @@ struct IntoItselfRow {
     const char *destination;
 };
 
-class CopyIntoItselfTest : public CopyTest, public ::testing::WithParamInterface<IntoItselfRow> {};
+class CopyIntoItselfTest : public CopyTest, public ::testing::WithParamInterface<IntoItselfRow> { };
 
 TEST_P(CopyIntoItselfTest, IsRefusedWithNothingMade)
 {
     createFile("top/sub/inner", "x");
     createSymlink("alias", "top");
     const auto before = snapshotTree(root());
-    for (Operation op : {Operation::Copy, Operation::Move}) {
+    for (Operation op : { Operation::Copy, Operation::Move }) {
         const auto result = run(op, path("top"), path(GetParam().destination));
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error().code, EINVAL);
@@ -214,10 +215,10 @@ TEST_P(CopyIntoItselfTest, IsRefusedWithNothingMade)
 }
 
 INSTANTIATE_TEST_SUITE_P(Destinations, CopyIntoItselfTest,
-                         ::testing::Values(IntoItselfRow{"Child", "top/copy"},
-                                           IntoItselfRow{"Grandchild", "top/sub/copy"},
-                                           IntoItselfRow{"ThroughALink", "alias/sub/copy"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Values(IntoItselfRow { "Child", "top/copy" },
+        IntoItselfRow { "Grandchild", "top/sub/copy" },
+        IntoItselfRow { "ThroughALink", "alias/sub/copy" }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CopyTest, BesideItselfIsFine)
 {
@@ -249,14 +250,14 @@ TEST_F(CopyTest, AFailedCopyLeavesNothingBehind)
 
 // ---- Move ----------------------------------------------------------------------------
 
-class MoveTest : public test::TempDir {};
+class MoveTest : public test::TempDir { };
 
 TEST_F(MoveTest, RenamesInPlace)
 {
-    createFile("file", "bytes", {kOlder, kOld}, {});
+    createFile("file", "bytes", { kOlder, kOld }, {});
     createFile("folder/inner", "x");
     createSymlink("dangling", "nowhere");
-    for (const char *name : {"file", "folder", "dangling"}) {
+    for (const char *name : { "file", "folder", "dangling" }) {
         const auto before = snapshotTree(at(name));
         const QByteArray renamed = QByteArray(name) + " renamed";
         ASSERT_TRUE(fs().move(path(name), path(renamed)).ok()) << name;
@@ -294,7 +295,8 @@ TEST_F(MoveTest, AMissingSourceIsAnError)
 class MountedTest : public test::TempDir {
 protected:
     // At "mounted"; false (and the test skipped) where it cannot be mounted.
-    bool mountScratch(const char *type, const char *options = "", const QByteArray &where = "mounted")
+    bool mountScratch(
+        const char *type, const char *options = "", const QByteArray &where = "mounted")
     {
         m_mount = at(where);
         EXPECT_EQ(::mkdir(m_mount.constData(), 0755), 0);
@@ -314,10 +316,10 @@ protected:
     std::optional<test::ScratchMount> m_scratch;
 };
 
-#define MOUNT_OR_SKIP(...)                                                                   \
-    do {                                                                                     \
-        if (!mountScratch(__VA_ARGS__))                                                      \
-            GTEST_SKIP() << m_scratch->reason();                                             \
+#define MOUNT_OR_SKIP(...)                                                                         \
+    do {                                                                                           \
+        if (!mountScratch(__VA_ARGS__))                                                            \
+            GTEST_SKIP() << m_scratch->reason();                                                   \
     } while (0)
 
 TEST_F(MountedTest, ChangeOfCaseOnAFileSystemThatIgnoresCase)
@@ -351,16 +353,18 @@ TEST_F(MountedTest, MovingAttributesWhereTheyCannotGoFailsAndKeepsTheSource)
     TARNWELL_REQUIRE_USER_XATTRS();
     MOUNT_OR_SKIP("ramfs");
     ASSERT_FALSE(takesUserAttributes(m_mount)) << "the scratch file system was to have none";
-    createFile("tagged", "x", {}, {{"user.com.apple.FinderInfo", QByteArray(32, '\x02')}});
-    createFile("folder/tagged", "x", {}, {{"user.com.apple.FinderInfo", QByteArray(32, '\x02')}});
-    for (const char *name : {"tagged", "folder"}) {
+    createFile("tagged", "x", {}, { { "user.com.apple.FinderInfo", QByteArray(32, '\x02') } });
+    createFile(
+        "folder/tagged", "x", {}, { { "user.com.apple.FinderInfo", QByteArray(32, '\x02') } });
+    for (const char *name : { "tagged", "folder" }) {
         const auto before = snapshotTree(at(name));
-        for (Operation op : {Operation::Move, Operation::Copy}) {
+        for (Operation op : { Operation::Move, Operation::Copy }) {
             const auto result = run(op, path(name), path(QByteArray("mounted/") + name));
             ASSERT_FALSE(result.ok()) << name;
             EXPECT_EQ(result.error().code, ENOTSUP) << name;
             EXPECT_EQ(snapshotTree(at(name)), before) << name;
-            EXPECT_EQ(snapshotTree(m_mount).size(), 1u) << name << ": nothing left on the scratch volume";
+            EXPECT_EQ(snapshotTree(m_mount).size(), 1u)
+                << name << ": nothing left on the scratch volume";
         }
     }
     // Without attributes to lose the move goes through.
@@ -425,7 +429,8 @@ protected:
         EXPECT_EQ(::fsetxattr(fd, "user.com.apple.FinderInfo", "TEXTttxt", 8, 0), 0);
         ::close(fd);
         EXPECT_EQ(::symlink("sub/file", (top + "/link").constData()), 0);
-        EXPECT_EQ(::setxattr(top.constData(), "user.com.apple.metadata:_kMDItemUserTags", "t", 1, 0), 0);
+        EXPECT_EQ(
+            ::setxattr(top.constData(), "user.com.apple.metadata:_kMDItemUserTags", "t", 1, 0), 0);
         setTimes(top + "/sub/file", kOlder, kOld);
         setTimes(top + "/sub", kOlder, kOlder);
         setTimes(top, kOlder, kOld);
@@ -447,7 +452,7 @@ TEST_F(CrossDeviceTest, AttributesArriveAndTheSourceIsGone)
 
 TEST_F(CrossDeviceTest, BothWaysForASingleFile)
 {
-    createFile("file", "bytes", {kOlder, kOld}, {{"user.x", "y"}});
+    createFile("file", "bytes", { kOlder, kOld }, { { "user.x", "y" } });
     const auto before = snapshotTree(at("file"));
     ASSERT_TRUE(fs().move(path("file"), Path(m_shm + "/file")).ok());
     EXPECT_EQ(snapshotTree(m_shm + "/file"), before);
@@ -470,7 +475,7 @@ TEST_F(CrossDeviceTest, OntoAnExistingItemIsRefused)
 }
 
 class CrossDeviceFailureTest : public CrossDeviceTest,
-                               public ::testing::WithParamInterface<filecopy::MoveStep> {};
+                               public ::testing::WithParamInterface<filecopy::MoveStep> { };
 
 TEST_P(CrossDeviceFailureTest, LeavesTheSourceWholeAndNothingBehind)
 {
@@ -490,12 +495,10 @@ TEST_P(CrossDeviceFailureTest, LeavesTheSourceWholeAndNothingBehind)
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, CrossDeviceFailureTest,
-                         ::testing::Values(filecopy::MoveStep::Copied,
-                                           filecopy::MoveStep::RenamedIntoPlace),
-                         [](const auto &info) {
-                             return info.param == filecopy::MoveStep::Copied ? "Copied"
-                                                                             : "RenamedIntoPlace";
-                         });
+    ::testing::Values(filecopy::MoveStep::Copied, filecopy::MoveStep::RenamedIntoPlace),
+    [](const auto &info) {
+        return info.param == filecopy::MoveStep::Copied ? "Copied" : "RenamedIntoPlace";
+    });
 
 } // namespace
 } // namespace tarnwell

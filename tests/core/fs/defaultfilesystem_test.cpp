@@ -42,7 +42,7 @@ struct KindRow {
 };
 
 class DefaultFileSystemKindTest : public DefaultFileSystemTest,
-                                  public ::testing::WithParamInterface<KindRow> {};
+                                  public ::testing::WithParamInterface<KindRow> { };
 
 TEST_P(DefaultFileSystemKindTest, ExistsAndIsDirectory)
 {
@@ -57,19 +57,16 @@ TEST_P(DefaultFileSystemKindTest, ExistsAndIsDirectory)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DefaultFileSystemKindTest,
-                         ::testing::Values(KindRow{"file", true, false},
-                                           KindRow{"folder", true, true},
-                                           KindRow{"link-to-folder", true, true},
-                                           KindRow{"link-to-file", true, false},
-                                           KindRow{"dangling", true, false},
-                                           KindRow{"missing", false, false},
-                                           KindRow{"missing/below", false, false}),
-                         [](const auto &info) {
-                             std::string n = info.param.name;
-                             std::replace(n.begin(), n.end(), '-', '_');
-                             std::replace(n.begin(), n.end(), '/', '_');
-                             return n;
-                         });
+    ::testing::Values(KindRow { "file", true, false }, KindRow { "folder", true, true },
+        KindRow { "link-to-folder", true, true }, KindRow { "link-to-file", true, false },
+        KindRow { "dangling", true, false }, KindRow { "missing", false, false },
+        KindRow { "missing/below", false, false }),
+    [](const auto &info) {
+        std::string n = info.param.name;
+        std::replace(n.begin(), n.end(), '-', '_');
+        std::replace(n.begin(), n.end(), '/', '_');
+        return n;
+    });
 
 TEST_F(DefaultFileSystemTest, CreateFileNeverTruncates)
 {
@@ -104,7 +101,7 @@ TEST_F(DefaultFileSystemTest, CreateDirectoryMakesParentsAndAcceptsAnExistingFol
 TEST_F(DefaultFileSystemTest, CreateDirectoryThrowsWhereAFileStands)
 {
     createFile("file", "x");
-    for (const char *where : {"file", "file/below"}) {
+    for (const char *where : { "file", "file/below" }) {
         try {
             fs().createDirectory(path(where));
             ADD_FAILURE() << where << " did not throw";
@@ -124,7 +121,7 @@ TEST_F(DefaultFileSystemTest, ContentsOfListsEveryEntryOnTheReceiversFileSystem)
     LogCapture log;
     const auto listed = fs().contentsOf(path("dir"));
     ASSERT_TRUE(listed.has_value());
-    EXPECT_EQ(names(*listed), (std::vector<QByteArray>{".hidden", "dangling", "plain", "sub"}));
+    EXPECT_EQ(names(*listed), (std::vector<QByteArray> { ".hidden", "dangling", "plain", "sub" }));
     for (const Path &p : *listed) {
         EXPECT_EQ(p.native(), at("dir/" + p.name()));
         EXPECT_EQ(p.fileSystem(), FileSystems::defaultFileSystem());
@@ -156,7 +153,7 @@ TEST_F(DefaultFileSystemTest, ContentsOfANonFolderIsNoneWithoutALogLine)
     createFile("file", "x");
     createSymlink("dangling", "nowhere");
     LogCapture log;
-    for (const char *which : {"file", "dangling", "missing"})
+    for (const char *which : { "file", "dangling", "missing" })
         EXPECT_FALSE(fs().contentsOf(path(which)).has_value()) << which;
     EXPECT_TRUE(log.lines().empty());
 }
@@ -186,8 +183,8 @@ TEST_F(DefaultFileSystemTest, VolumeNameOfAMissingItemIsNone)
 TEST(DefaultFileSystemRootTest, RootPathOfAnyFileSystemIsOnTheDefault)
 {
     const auto other = std::make_shared<DefaultFileSystem>();
-    for (const FileSystem *asked : {static_cast<FileSystem *>(other.get()),
-                                    FileSystems::defaultFileSystem().get()}) {
+    for (const FileSystem *asked :
+        { static_cast<FileSystem *>(other.get()), FileSystems::defaultFileSystem().get() }) {
         const Path root = asked->rootPath();
         EXPECT_EQ(root.native(), "/");
         EXPECT_EQ(root.fileSystem(), FileSystems::defaultFileSystem());

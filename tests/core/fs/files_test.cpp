@@ -10,7 +10,7 @@
 namespace tarnwell {
 namespace {
 
-class FilesTest : public test::TempDir {};
+class FilesTest : public test::TempDir { };
 
 struct CountRow {
     const char *label;
@@ -20,7 +20,7 @@ struct CountRow {
     Files::Counts counts;
 };
 
-class CountContentsTest : public test::TempDir, public ::testing::WithParamInterface<CountRow> {};
+class CountContentsTest : public test::TempDir, public ::testing::WithParamInterface<CountRow> { };
 
 TEST_P(CountContentsTest, CountsEveryItemBelowOnce)
 {
@@ -35,20 +35,19 @@ TEST_P(CountContentsTest, CountsEveryItemBelowOnce)
     EXPECT_EQ(Files::countContents(path("top")), row.counts);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CountContentsTest,
-    ::testing::Values(
-        CountRow{"empty", {}, {}, {}, {0, 0}},
-        CountRow{"twoFilesAndAFolderWithOne", {"a", "b", "sub/c"}, {"sub"}, {}, {3, 1}},
-        CountRow{"deep", {"x/y/z/f"}, {"x/y/z"}, {}, {1, 3}},
+INSTANTIATE_TEST_SUITE_P(Table, CountContentsTest,
+    ::testing::Values(CountRow { "empty", {}, {}, {}, { 0, 0 } },
+        CountRow { "twoFilesAndAFolderWithOne", { "a", "b", "sub/c" }, { "sub" }, {}, { 3, 1 } },
+        CountRow { "deep", { "x/y/z/f" }, { "x/y/z" }, {}, { 1, 3 } },
         // A link to itself is no folder: it counts as a file.
-        CountRow{"selfLink", {"a"}, {}, {{"loop", "loop"}}, {2, 0}},
+        CountRow { "selfLink", { "a" }, {}, { { "loop", "loop" } }, { 2, 0 } },
         // A link to the folder above counts as a folder but is not entered again.
-        CountRow{"parentLink", {"sub/a"}, {"sub"}, {{"sub/up", ".."}}, {1, 2}},
-        CountRow{"linkToItself", {"sub/a"}, {"sub"}, {{"sub/here", "."}}, {1, 2}},
+        CountRow { "parentLink", { "sub/a" }, { "sub" }, { { "sub/up", ".." } }, { 1, 2 } },
+        CountRow { "linkToItself", { "sub/a" }, { "sub" }, { { "sub/here", "." } }, { 1, 2 } },
         // Two ways into one folder: both count, its contents once.
-        CountRow{"twoLinksToOneFolder", {"real/a", "real/b"}, {"real"}, {{"one", "real"}, {"two", "real"}}, {2, 3}},
-        CountRow{"danglingLink", {}, {}, {{"gone", "missing"}}, {1, 0}}),
+        CountRow { "twoLinksToOneFolder", { "real/a", "real/b" }, { "real" },
+            { { "one", "real" }, { "two", "real" } }, { 2, 3 } },
+        CountRow { "danglingLink", {}, {}, { { "gone", "missing" } }, { 1, 0 } }),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(FilesTest, CountContentsOfAFileOrMissingItemHasNoAnswer)
@@ -62,14 +61,14 @@ TEST_F(FilesTest, CountContentsWithoutRecursingCountsOnlyFiles)
 {
     createFile("top/a");
     createFile("top/sub/b");
-    EXPECT_EQ(Files::countContents(path("top"), false), (Files::Counts{1, 0}));
+    EXPECT_EQ(Files::countContents(path("top"), false), (Files::Counts { 1, 0 }));
 }
 
 TEST_F(FilesTest, DatesComeFromTheBasicView)
 {
     const Timestamp modified = timestampFrom(1'500'000'000, 1);
     const Timestamp accessed = timestampFrom(1'500'000'100, 2);
-    const Path file = createFile("dated", {}, {accessed, modified});
+    const Path file = createFile("dated", {}, { accessed, modified });
     const auto dates = Files::dates(file);
     ASSERT_TRUE(dates.has_value());
     EXPECT_EQ(dates->modified, modified);
@@ -83,7 +82,7 @@ struct TypeRow {
     FileType type;
 };
 
-class FileTypeTest : public test::TempDir, public ::testing::WithParamInterface<TypeRow> {};
+class FileTypeTest : public test::TempDir, public ::testing::WithParamInterface<TypeRow> { };
 
 TEST_P(FileTypeTest, FirstMatchingKindWins)
 {
@@ -93,24 +92,26 @@ TEST_P(FileTypeTest, FirstMatchingKindWins)
     QByteArray bundle(32, '\0');
     bundle[8] = char(0x20);
     createFile("plain");
-    createFile("alias", {}, {}, {{"user.com.apple.FinderInfo", alias}});
+    createFile("alias", {}, {}, { { "user.com.apple.FinderInfo", alias } });
     createFolder("folder");
     createFolder("Tool.app");
     createFolder("bundle");
-    ASSERT_EQ(::setxattr(at("bundle").constData(), "user.com.apple.FinderInfo", bundle.constData(), 32, 0), 0);
+    ASSERT_EQ(::setxattr(
+                  at("bundle").constData(), "user.com.apple.FinderInfo", bundle.constData(), 32, 0),
+        0);
     createSymlink("link", "folder");
     EXPECT_EQ(Files::type(path(GetParam().item)), GetParam().type);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FileTypeTest,
-                         ::testing::Values(TypeRow{"file", "plain", FileType::file},
-                                           TypeRow{"alias", "alias", FileType::alias},
-                                           TypeRow{"folder", "folder", FileType::folder},
-                                           TypeRow{"packageByExtension", "Tool.app", FileType::package},
-                                           TypeRow{"packageByFlag", "bundle", FileType::package},
-                                           TypeRow{"linkToFolder", "link", FileType::symlink},
-                                           TypeRow{"missing", "missing", FileType::file}),
-                         [](const auto &info) { return std::string(info.param.label); });
+    ::testing::Values(TypeRow { "file", "plain", FileType::file },
+        TypeRow { "alias", "alias", FileType::alias },
+        TypeRow { "folder", "folder", FileType::folder },
+        TypeRow { "packageByExtension", "Tool.app", FileType::package },
+        TypeRow { "packageByFlag", "bundle", FileType::package },
+        TypeRow { "linkToFolder", "link", FileType::symlink },
+        TypeRow { "missing", "missing", FileType::file }),
+    [](const auto &info) { return std::string(info.param.label); });
 
 } // namespace
 } // namespace tarnwell

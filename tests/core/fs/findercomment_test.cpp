@@ -14,8 +14,9 @@
 namespace tarnwell {
 namespace {
 
-class FinderCommentRoundTripTest : public test::TempDir,
-                                   public ::testing::WithParamInterface<std::pair<const char *, QString>> {};
+class FinderCommentRoundTripTest
+    : public test::TempDir,
+      public ::testing::WithParamInterface<std::pair<const char *, QString>> { };
 
 TEST_P(FinderCommentRoundTripTest, WrittenCommentReadsBackUnchanged)
 {
@@ -32,13 +33,13 @@ TEST_P(FinderCommentRoundTripTest, WrittenCommentReadsBackUnchanged)
     EXPECT_TRUE(raw->startsWith("bplist00"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FinderCommentRoundTripTest,
-    ::testing::Values(std::pair{"ascii", QStringLiteral("hello")}, std::pair{"empty", QString()},
-                      std::pair{"nonAscii", QStringLiteral("Gr\u00FC\u00DFe \u2713")},
-                      // NFD: u followed by a combining diaeresis stays decomposed.
-                      std::pair{"decomposed", QStringLiteral("Gru\u0308\u00DFe")},
-                      std::pair{"multiLine", QStringLiteral("line one\nline two")}),
+INSTANTIATE_TEST_SUITE_P(Table, FinderCommentRoundTripTest,
+    ::testing::Values(std::pair { "ascii", QStringLiteral("hello") },
+        std::pair { "empty", QString() },
+        std::pair { "nonAscii", QStringLiteral("Gr\u00FC\u00DFe \u2713") },
+        // NFD: u followed by a combining diaeresis stays decomposed.
+        std::pair { "decomposed", QStringLiteral("Gru\u0308\u00DFe") },
+        std::pair { "multiLine", QStringLiteral("line one\nline two") }),
     [](const auto &info) { return std::string(info.param.first); });
 
 TEST(FinderCommentTest, EncodesAsBinaryPropertyList)
@@ -54,24 +55,27 @@ struct DecodeRow {
     std::optional<QString> comment;
 };
 
-class FinderCommentDecodeTest : public ::testing::TestWithParam<DecodeRow> {};
+class FinderCommentDecodeTest : public ::testing::TestWithParam<DecodeRow> { };
 
-TEST_P(FinderCommentDecodeTest, Decode) { EXPECT_EQ(FinderComment::decode(GetParam().bytes), GetParam().comment); }
+TEST_P(FinderCommentDecodeTest, Decode)
+{
+    EXPECT_EQ(FinderComment::decode(GetParam().bytes), GetParam().comment);
+}
 
-const QByteArray kXmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-                            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">";
+const QByteArray kXmlHead
+    = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+      "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">";
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FinderCommentDecodeTest,
-    ::testing::Values(
-        DecodeRow{"xmlString", kXmlHead + "<string>from XML</string></plist>", QStringLiteral("from XML")},
-        DecodeRow{"xmlNumber", kXmlHead + "<integer>42</integer></plist>", std::nullopt},
-        DecodeRow{"xmlDictionary", kXmlHead + "<dict><key>a</key><string>b</string></dict></plist>",
-                  std::nullopt},
-        DecodeRow{"empty", QByteArray(), std::nullopt},
-        DecodeRow{"garbage", QByteArray("\x01\x02\x03 not a plist"), std::nullopt},
-        DecodeRow{"magicOnly", QByteArray("bplist00"), std::nullopt}),
+INSTANTIATE_TEST_SUITE_P(Table, FinderCommentDecodeTest,
+    ::testing::Values(DecodeRow { "xmlString", kXmlHead + "<string>from XML</string></plist>",
+                          QStringLiteral("from XML") },
+        DecodeRow { "xmlNumber", kXmlHead + "<integer>42</integer></plist>", std::nullopt },
+        DecodeRow { "xmlDictionary",
+            kXmlHead + "<dict><key>a</key><string>b</string></dict></plist>", std::nullopt },
+        DecodeRow { "empty", QByteArray(), std::nullopt },
+        DecodeRow { "garbage", QByteArray("\x01\x02\x03 not a plist"), std::nullopt },
+        DecodeRow { "magicOnly", QByteArray("bplist00"), std::nullopt }),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST(FinderCommentTest, TruncatedBinaryReadsAsNoComment)
@@ -90,7 +94,7 @@ TEST(FinderCommentTest, NumberAndDictionaryRootsInBinaryFormReadAsNoComment)
     EXPECT_EQ(FinderComment::decode(test::binaryPlist(dict)), std::nullopt);
 }
 
-class FinderCommentFileTest : public test::TempDir {};
+class FinderCommentFileTest : public test::TempDir { };
 
 TEST_F(FinderCommentFileTest, AbsentTextRemovesTheComment)
 {
@@ -102,7 +106,8 @@ TEST_F(FinderCommentFileTest, AbsentTextRemovesTheComment)
     EXPECT_EQ(Files::comment(file), QStringLiteral("note"));
     Files::setComment(file, std::nullopt);
     EXPECT_EQ(Files::comment(file), std::nullopt);
-    EXPECT_LT(::getxattr(file.c_str(), "user.com.apple.metadata:kMDItemFinderComment", nullptr, 0), 0);
+    EXPECT_LT(
+        ::getxattr(file.c_str(), "user.com.apple.metadata:kMDItemFinderComment", nullptr, 0), 0);
 }
 
 } // namespace

@@ -87,21 +87,19 @@ protected:
 
 TEST_F(FinderLabelsTest, SyncedListGivesTagsInItsOrder)
 {
-    writePreferences(syncedPreferences({{"Work", std::nullopt},
-                                        {"Urgent", 6},
-                                        {std::nullopt, 2},  // no name: no tag
-                                        {"Odd", 9},         // no such label: no colour
-                                        {"Green", 2}}));
+    writePreferences(syncedPreferences(
+        { { "Work", std::nullopt }, { "Urgent", 6 }, { std::nullopt, 2 }, // no name: no tag
+            { "Odd", 9 }, // no such label: no colour
+            { "Green", 2 } }));
     const auto labels = FinderLabels::finderLabels(false);
-    const std::vector<FinderTag> expected = {{"Work", std::nullopt},
-                                             {"Urgent", red()},
-                                             {"Odd", std::nullopt},
-                                             {"Green", FinderLabels::labelColor(2)}};
+    const std::vector<FinderTag> expected = { { "Work", std::nullopt }, { "Urgent", red() },
+        { "Odd", std::nullopt }, { "Green", FinderLabels::labelColor(2) } };
     EXPECT_EQ(labels, expected);
     EXPECT_EQ(labels[1].color->name, QStringLiteral("Red"));
     EXPECT_EQ(labels[3].color->name, QStringLiteral("Green"));
 
-    const std::vector<FinderTag> custom = {{"Work", std::nullopt}, {"Urgent", red()}, {"Odd", std::nullopt}};
+    const std::vector<FinderTag> custom
+        = { { "Work", std::nullopt }, { "Urgent", red() }, { "Odd", std::nullopt } };
     EXPECT_EQ(FinderLabels::finderLabels(true), custom);
 }
 
@@ -110,11 +108,11 @@ TEST_F(FinderLabelsTest, UnusableFilesFallBackToTheBuiltInLabelsLoggedOnce)
     plist_t withNumber = plist_new_array();
     plist_array_append_item(withNumber, plist_new_uint(3));
     const std::vector<std::pair<const char *, std::optional<QByteArray>>> cases = {
-        {"missing", std::nullopt},
-        {"notAPlist", QByteArray("hello")},
-        {"rootNotADictionary", binaryPlist(plist_new_array())},
-        {"listNotAList", syncedPreferencesHolding(plist_new_string("x"))},
-        {"listHoldsANumber", syncedPreferencesHolding(withNumber)},
+        { "missing", std::nullopt },
+        { "notAPlist", QByteArray("hello") },
+        { "rootNotADictionary", binaryPlist(plist_new_array()) },
+        { "listNotAList", syncedPreferencesHolding(plist_new_string("x")) },
+        { "listHoldsANumber", syncedPreferencesHolding(withNumber) },
     };
     FinderLabels::resetFallbackNoticeForTesting();
     test::LogCapture log;
@@ -126,7 +124,7 @@ TEST_F(FinderLabelsTest, UnusableFilesFallBackToTheBuiltInLabelsLoggedOnce)
         ASSERT_EQ(labels.size(), 8u) << label;
         EXPECT_EQ(labels[0].name, QString()) << label;
         EXPECT_EQ(labels[0].color->name, QString()) << label;
-        EXPECT_EQ(labels[6], (FinderTag{QStringLiteral("Red"), red()})) << label;
+        EXPECT_EQ(labels[6], (FinderTag { QStringLiteral("Red"), red() })) << label;
         EXPECT_EQ(labels[7].color->name, QStringLiteral("Orange")) << label;
         EXPECT_TRUE(FinderLabels::finderLabels(true).empty()) << label;
     }
@@ -134,25 +132,28 @@ TEST_F(FinderLabelsTest, UnusableFilesFallBackToTheBuiltInLabelsLoggedOnce)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].level, spdlog::level::info);
     EXPECT_EQ(lines[0].message,
-              "failed to read finder's plist for custom labels. looks like we are stuck with defaults. "
-              "defaults=[\"\", \"Gray\", \"Green\", \"Purple\", \"Blue\", \"Yellow\", \"Red\", \"Orange\"]");
+        "failed to read finder's plist for custom labels. looks like we are stuck with defaults. "
+        "defaults=[\"\", \"Gray\", \"Green\", \"Purple\", \"Blue\", \"Yellow\", \"Red\", "
+        "\"Orange\"]");
 }
 
 TEST_F(FinderLabelsTest, ItemTagsAreTheLabelsItsNamesMatch)
 {
     TARNWELL_REQUIRE_USER_XATTRS();
-    writePreferences(syncedPreferences({{"Work", std::nullopt}, {"Urgent", 6}, {"Green", 2}, {"Home", 4}}));
+    writePreferences(syncedPreferences(
+        { { "Work", std::nullopt }, { "Urgent", 6 }, { "Green", 2 }, { "Home", 4 } }));
     // The item's own colour numbers do not count: the label list gives the colours.
     const Path file = createFile("tagged", {}, {},
-                                 {{"user.com.apple.metadata:_kMDItemUserTags",
-                                   userTags({"Work\n0", "Urgent\n3", "Green", "Unknown\n5"})}});
+        { { "user.com.apple.metadata:_kMDItemUserTags",
+            userTags({ "Work\n0", "Urgent\n3", "Green", "Unknown\n5" }) } });
     const auto view = file.fileSystem()->finderAttributes(file);
     ASSERT_TRUE(view);
-    const QSet<FinderTag> expected = {{"Work", std::nullopt}, {"Urgent", red()}, {"Green", FinderLabels::labelColor(2)}};
+    const QSet<FinderTag> expected = { { "Work", std::nullopt }, { "Urgent", red() },
+        { "Green", FinderLabels::labelColor(2) } };
     EXPECT_EQ(view->tags(), expected);
     // The label list is read again on every call.
     QFile::remove(FinderLabels::syncedPreferencesPath());
-    EXPECT_EQ(view->tags(), (QSet<FinderTag>{{"Green", FinderLabels::labelColor(2)}}));
+    EXPECT_EQ(view->tags(), (QSet<FinderTag> { { "Green", FinderLabels::labelColor(2) } }));
 }
 
 TEST(FinderTagsTest, DecodeNamesSkipsWhatIsNotText)
@@ -161,23 +162,25 @@ TEST(FinderTagsTest, DecodeNamesSkipsWhatIsNotText)
     plist_array_append_item(list, plist_new_string("One\n1"));
     plist_array_append_item(list, plist_new_uint(5));
     plist_array_append_item(list, plist_new_string("Two"));
-    plist_array_append_item(list, plist_new_string("Gr\xC3\xBC\xC3\x9F" "e\n6"));
+    plist_array_append_item(list,
+        plist_new_string("Gr\xC3\xBC\xC3\x9F"
+                         "e\n6"));
     EXPECT_EQ(FinderTags::decodeNames(binaryPlist(list)),
-              (QStringList{"One", "Two", QStringLiteral("Gr\u00FC\u00DFe")}));
+        (QStringList { "One", "Two", QStringLiteral("Gr\u00FC\u00DFe") }));
     EXPECT_TRUE(FinderTags::decodeNames(binaryPlist(plist_new_string("One"))).isEmpty());
-    const QByteArray whole = userTags({"Alpha\n1", "Beta\n2"});
+    const QByteArray whole = userTags({ "Alpha\n1", "Beta\n2" });
     for (qsizetype n = 0; n < whole.size(); ++n)
         EXPECT_TRUE(FinderTags::decodeNames(whole.left(n)).isEmpty()) << n;
 }
 
 TEST(FinderTagTest, ColoursCompareByHexAlone)
 {
-    const FinderTag a{"Work", Color{"#FF0000", "Red"}};
-    const FinderTag b{"Work", Color{"#FF0000", "Crimson"}};
+    const FinderTag a { "Work", Color { "#FF0000", "Red" } };
+    const FinderTag b { "Work", Color { "#FF0000", "Crimson" } };
     EXPECT_EQ(a, b);
     EXPECT_EQ(qHash(a), qHash(b));
-    EXPECT_NE(a, (FinderTag{"Work", std::nullopt}));
-    EXPECT_NE(qHash(a), qHash(FinderTag{"Work", std::nullopt}));
+    EXPECT_NE(a, (FinderTag { "Work", std::nullopt }));
+    EXPECT_NE(qHash(a), qHash(FinderTag { "Work", std::nullopt }));
 }
 
 TEST(FinderLabelColorTest, HexTextAndLabelNumbers)
@@ -185,13 +188,14 @@ TEST(FinderLabelColorTest, HexTextAndLabelNumbers)
     EXPECT_EQ(FinderLabels::hexString(1, 0, 0), QStringLiteral("#FF0000"));
     EXPECT_EQ(FinderLabels::hexString(0.5, 0.25, 1.0 / 255), QStringLiteral("#804001"));
     EXPECT_EQ(FinderLabels::labelColorNames(),
-              (QStringList{"", "Gray", "Green", "Purple", "Blue", "Yellow", "Red", "Orange"}));
-    for (qint64 n : {-1LL, 8LL, 1LL << 40})
+        (QStringList { "", "Gray", "Green", "Purple", "Blue", "Yellow", "Red", "Orange" }));
+    for (qint64 n : { -1LL, 8LL, 1LL << 40 })
         EXPECT_EQ(FinderLabels::labelColor(n), std::nullopt) << n;
     for (qint64 n = 0; n < 8; ++n) {
         const auto c = FinderLabels::labelColor(n);
         ASSERT_TRUE(c.has_value());
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^#[0-9A-F]{6}$")).match(c->hex).hasMatch()) << c->hex.toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^#[0-9A-F]{6}$")).match(c->hex).hasMatch())
+            << c->hex.toStdString();
     }
 }
 

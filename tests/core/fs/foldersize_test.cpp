@@ -11,7 +11,7 @@
 namespace tarnwell {
 namespace {
 
-class FolderSizeTest : public test::TempDir {};
+class FolderSizeTest : public test::TempDir { };
 
 TEST_F(FolderSizeTest, CountsTheDataOfRegularFilesOnly)
 {
@@ -31,13 +31,15 @@ TEST_F(FolderSizeTest, CountsTheDataOfRegularFilesOnly)
 TEST_F(FolderSizeTest, ResourceForksAddToBothCountsWhenAskedFor)
 {
     TARNWELL_REQUIRE_USER_XATTRS();
-    createFile("top/forked", QByteArray(3, 'd'), {}, {{"user.com.apple.ResourceFork", QByteArray(300, 'r')}});
+    createFile("top/forked", QByteArray(3, 'd'), {},
+        { { "user.com.apple.ResourceFork", QByteArray(300, 'r') } });
     createFile("top/plain", QByteArray(4, 'd'));
     struct stat forked, plain;
     ASSERT_EQ(::stat(at("top/forked").constData(), &forked), 0);
     ASSERT_EQ(::stat(at("top/plain").constData(), &plain), 0);
     const int64_t blocks = (forked.st_blocks + plain.st_blocks) * 512;
-    const FolderTotals with = FolderSize::measure(at("top"), 1, FolderSize::Forks::withResourceForks);
+    const FolderTotals with
+        = FolderSize::measure(at("top"), 1, FolderSize::Forks::withResourceForks);
     EXPECT_EQ(with.size, 307);
     EXPECT_EQ(with.allocated, blocks + 300);
     const FolderTotals without = FolderSize::measure(at("top"), 1);
@@ -51,7 +53,7 @@ TEST_F(FolderSizeTest, NotAFolderGivesZero)
     createFolder("real");
     createFile("real/x", "abc");
     createSymlink("link", "real");
-    for (const char *item : {"file", "link", "missing"})
+    for (const char *item : { "file", "link", "missing" })
         EXPECT_EQ(FolderSize::measure(at(item)).size, 0) << item;
 }
 
@@ -61,13 +63,13 @@ TEST_F(FolderSizeTest, SeveralThreadsAddUpToTheSameTotal)
     int64_t expected = 0;
     for (int d = 0; d < 40; ++d) {
         for (int f = 0; f < 80; ++f) {
-            const QByteArray name = "top/d" + QByteArray::number(d / 8) + "/e" + QByteArray::number(d) + "/f"
-                + QByteArray::number(f);
+            const QByteArray name = "top/d" + QByteArray::number(d / 8) + "/e"
+                + QByteArray::number(d) + "/f" + QByteArray::number(f);
             createFile(name, QByteArray((d * 7 + f) % 50, 'x'));
             expected += (d * 7 + f) % 50;
         }
     }
-    for (int threads : {1, 2, 8}) {
+    for (int threads : { 1, 2, 8 }) {
         const FolderTotals totals = FolderSize::measure(at("top"), threads);
         EXPECT_EQ(totals.size, expected) << threads;
         EXPECT_EQ(totals.files, 3200u) << threads;

@@ -17,7 +17,7 @@ TEST(PathTest, EqualityAndHashIgnoreTheFileSystem)
     const Path b(other, "/tmp/x");
     EXPECT_EQ(a, b);
     EXPECT_EQ(qHash(a), qHash(b));
-    EXPECT_EQ(QSet<Path>({a, b}).size(), 1);
+    EXPECT_EQ(QSet<Path>({ a, b }).size(), 1);
 }
 
 TEST(PathTest, TrailingSlashIsStrippedButNotFromRoot)
@@ -33,7 +33,7 @@ struct ParentRow {
     const char *parent; // nullptr: none
 };
 
-class PathParentTest : public ::testing::TestWithParam<ParentRow> {};
+class PathParentTest : public ::testing::TestWithParam<ParentRow> { };
 
 TEST_P(PathParentTest, Parent)
 {
@@ -51,11 +51,10 @@ TEST_P(PathParentTest, Parent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PathParentTest,
-                         ::testing::Values(ParentRow{"/", nullptr}, ParentRow{"/a", "/"},
-                                           ParentRow{"/a/b", "/a"}, ParentRow{"/a/b/../c", "/a"},
-                                           ParentRow{"/a//b/", "/a"}, ParentRow{"/a/./b", "/a"},
-                                           ParentRow{"/..", nullptr}, ParentRow{"a/b", "a"},
-                                           ParentRow{"a", "."}));
+    ::testing::Values(ParentRow { "/", nullptr }, ParentRow { "/a", "/" },
+        ParentRow { "/a/b", "/a" }, ParentRow { "/a/b/../c", "/a" }, ParentRow { "/a//b/", "/a" },
+        ParentRow { "/a/./b", "/a" }, ParentRow { "/..", nullptr }, ParentRow { "a/b", "a" },
+        ParentRow { "a", "." }));
 
 TEST(PathTest, DescriptionKeepsTheUnnormalisedText)
 {
@@ -65,8 +64,8 @@ TEST(PathTest, DescriptionKeepsTheUnnormalisedText)
 TEST(PathTest, ChildRefusesNamesThatAreNotOneComponent)
 {
     const Path dir("/tmp");
-    for (const QByteArray &bad : {QByteArray(""), QByteArray("."), QByteArray(".."), QByteArray("a/b"),
-                                  QByteArray("a\0b", 3), QByteArray(256, 'x')})
+    for (const QByteArray &bad : { QByteArray(""), QByteArray("."), QByteArray(".."),
+             QByteArray("a/b"), QByteArray("a\0b", 3), QByteArray(256, 'x') })
         EXPECT_FALSE(dir.child(bad).has_value()) << bad.constData();
     ASSERT_TRUE(dir.child(QByteArray(255, 'x')).has_value());
     EXPECT_EQ(dir.child(QByteArray("...")).value().native(), "/tmp/...");

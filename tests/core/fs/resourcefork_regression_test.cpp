@@ -20,11 +20,11 @@ QStringList inputsIn(const QString &folder)
 
 std::string folderName(const ::testing::TestParamInfo<const char *> &info)
 {
-    static const char *const names[] = {"Regressions", "StableSeeds", "ChangingSeeds"};
+    static const char *const names[] = { "Regressions", "StableSeeds", "ChangingSeeds" };
     return names[info.index];
 }
 
-class ResourceForkReplayTest : public ::testing::TestWithParam<const char *> {};
+class ResourceForkReplayTest : public ::testing::TestWithParam<const char *> { };
 
 TEST_P(ResourceForkReplayTest, EveryInputKeepsTheReaderSound)
 {
@@ -41,10 +41,10 @@ TEST_P(ResourceForkReplayTest, EveryInputKeepsTheReaderSound)
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, ResourceForkReplayTest,
-                         ::testing::Values(TARNWELL_FIXTURES_DIR "/resourcefork/regressions",
-                                           TARNWELL_SOURCE_DIR "/fuzz/seeds/resourcefork",
-                                           TARNWELL_SOURCE_DIR "/fuzz/seeds/resourcefork_changing"),
-                         folderName);
+    ::testing::Values(TARNWELL_FIXTURES_DIR "/resourcefork/regressions",
+        TARNWELL_SOURCE_DIR "/fuzz/seeds/resourcefork",
+        TARNWELL_SOURCE_DIR "/fuzz/seeds/resourcefork_changing"),
+    folderName);
 
 } // namespace
 } // namespace tarnwell

@@ -17,15 +17,15 @@ TEST(AnalyticsTest, LocalClientLogsEventsAndKeepsTheSecretOutOfTheLog)
     analytics::LocalClient client;
     client.setTransmissionInterval(std::chrono::seconds(30));
     client.start(QStringLiteral("0123456789abcdef0123456789abcdef"),
-                 {analytics::Service::crashes, analytics::Service::analytics});
+        { analytics::Service::crashes, analytics::Service::analytics });
     client.start(QStringLiteral("ffff"), {}); // a second start changes nothing
     client.trackEvent(QStringLiteral("Window Opened"),
-                      {{QStringLiteral("controller"), QStringLiteral("ListWindow")}});
+        { { QStringLiteral("controller"), QStringLiteral("ListWindow") } });
 
     EXPECT_TRUE(client.isStarted());
     EXPECT_TRUE(client.hasAppSecret());
     EXPECT_EQ(client.services(),
-              (std::vector{analytics::Service::crashes, analytics::Service::analytics}));
+        (std::vector { analytics::Service::crashes, analytics::Service::analytics }));
     EXPECT_EQ(client.transmissionInterval(), std::chrono::seconds(30));
     const auto events = log.matching("analytics event. name=[Window Opened]");
     ASSERT_EQ(events.size(), 1u);
@@ -42,13 +42,13 @@ TEST(AnalyticsTest, StartAndEventsGoToTheInstalledClient)
 {
     test::ScopedRecordingAnalytics recorder;
     analytics::setTransmissionInterval(std::chrono::seconds(30));
-    analytics::start(QString(), {analytics::Service::crashes, analytics::Service::analytics});
+    analytics::start(QString(), { analytics::Service::crashes, analytics::Service::analytics });
     analytics::trackEvent(QStringLiteral("dropkey-save-failure"));
     EXPECT_EQ(recorder->startCount(), 1);
     EXPECT_FALSE(recorder->startedWithSecret());
     EXPECT_EQ(recorder->transmissionInterval(), std::chrono::seconds(30));
     EXPECT_EQ(recorder->events(),
-              (std::vector<test::RecordedEvent>{{QStringLiteral("dropkey-save-failure"), {}}}));
+        (std::vector<test::RecordedEvent> { { QStringLiteral("dropkey-save-failure"), {} } }));
 }
 
 } // namespace
@@ -64,11 +64,11 @@ TEST(AnalyticsTest, ThreadsSendEventsWhileTheClientStarts)
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t] {
             for (int i = 0; i < 50; ++i)
-                analytics::trackEvent(QStringLiteral("event"),
-                                      {{QStringLiteral("thread"), QString::number(t)}});
+                analytics::trackEvent(
+                    QStringLiteral("event"), { { QStringLiteral("thread"), QString::number(t) } });
         });
     }
-    analytics::start(QString(), {analytics::Service::analytics});
+    analytics::start(QString(), { analytics::Service::analytics });
     for (auto &thread : threads)
         thread.join();
     EXPECT_EQ(recorder->events().size(), 200u);

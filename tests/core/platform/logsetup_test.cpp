@@ -72,18 +72,19 @@ TEST_P(LogSetupTest, FoldersRecordsThresholdAndPruning)
     EXPECT_FALSE(QFileInfo::exists(file("error", today.addDays(-20))));
     EXPECT_TRUE(QFileInfo::exists(file("error", today.addDays(-5))));
     EXPECT_TRUE(QFileInfo::exists(folder() + QStringLiteral("/error/notes.txt")));
-    const std::vector<QString> expectedSystemLog =
-        row.fullLog ? std::vector<QString>{u"Debug logs are enabled. Setting up log directory..."_qs}
-                    : std::vector<QString>{};
+    const std::vector<QString> expectedSystemLog = row.fullLog
+        ? std::vector<QString> { u"Debug logs are enabled. Setting up log directory..."_qs }
+        : std::vector<QString> {};
     EXPECT_EQ(systemLog, expectedSystemLog);
 
     Logger logger(QStringLiteral("Test"),
-                  std::make_unique<VellumLogHandler>(QStringLiteral("Test"), LogMetadata{},
-                                                     configuration.logger));
+        std::make_unique<VellumLogHandler>(
+            QStringLiteral("Test"), LogMetadata {}, configuration.logger));
     EXPECT_EQ(logger.logLevel(), row.threshold);
     logger.debug(QStringLiteral("a debug record"));
     logger.info(QStringLiteral("an info record"));
-    logger.error(QStringLiteral("an error record"), {{QStringLiteral("key"), QStringLiteral("v")}});
+    logger.error(
+        QStringLiteral("an error record"), { { QStringLiteral("key"), QStringLiteral("v") } });
     configuration.logger->flush();
 
     const QByteArray errors = read(file("error", today));
@@ -98,14 +99,13 @@ TEST_P(LogSetupTest, FoldersRecordsThresholdAndPruning)
     EXPECT_EQ(full.contains("an error record"), row.fullLog);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DebugLogsSetting, LogSetupTest,
-    ::testing::Values(SetupRow{"absent", std::nullopt, false, LogLevel::error},
-                      SetupRow{"false", false, false, LogLevel::error},
-                      SetupRow{"true", true, true, LogLevel::debug}),
+INSTANTIATE_TEST_SUITE_P(DebugLogsSetting, LogSetupTest,
+    ::testing::Values(SetupRow { "absent", std::nullopt, false, LogLevel::error },
+        SetupRow { "false", false, false, LogLevel::error },
+        SetupRow { "true", true, true, LogLevel::debug }),
     [](const auto &info) { return std::string(info.param.name); });
 
-class LogSetupFailureTest : public test::TempDir {};
+class LogSetupFailureTest : public test::TempDir { };
 
 TEST_F(LogSetupFailureTest, AFolderThatCannotBeMadeGoesToTheSystemLogAndStopsTheSetUp)
 {
@@ -120,13 +120,14 @@ TEST_F(LogSetupFailureTest, AFolderThatCannotBeMadeGoesToTheSystemLogAndStopsThe
     EXPECT_FALSE(configuration.fullLog);
     EXPECT_FALSE(configuration.errorLog) << "a failed full log skips the error log";
     ASSERT_EQ(systemLog.size(), 2u);
-    EXPECT_TRUE(systemLog[1].startsWith(QStringLiteral("[ERROR] unable to create log directories. ")))
+    EXPECT_TRUE(
+        systemLog[1].startsWith(QStringLiteral("[ERROR] unable to create log directories. ")))
         << systemLog[1].toStdString();
     EXPECT_EQ(configuration.logger->level(), spdlog::level::off);
     // Logging into a back end with no logs is harmless.
     Logger logger(QStringLiteral("Test"),
-                  std::make_unique<VellumLogHandler>(QStringLiteral("Test"), LogMetadata{},
-                                                     configuration.logger));
+        std::make_unique<VellumLogHandler>(
+            QStringLiteral("Test"), LogMetadata {}, configuration.logger));
     logger.critical(QStringLiteral("dropped"));
 }
 
@@ -138,7 +139,7 @@ struct PruneRow {
     friend void PrintTo(const PruneRow &row, std::ostream *os) { *os << row.name; }
 };
 
-class LogPruneTest : public test::TempDir, public ::testing::WithParamInterface<PruneRow> {};
+class LogPruneTest : public test::TempDir, public ::testing::WithParamInterface<PruneRow> { };
 
 TEST_P(LogPruneTest, RemovesFilesDatedPastTheirDays)
 {
@@ -155,18 +156,15 @@ TEST_P(LogPruneTest, RemovesFilesDatedPastTheirDays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ages, LogPruneTest,
-                         ::testing::Values(PruneRow{"today", 3, 0, true},
-                                           PruneRow{"lastKeptDay", 3, 2, true},
-                                           PruneRow{"firstDayPast", 3, 3, false},
-                                           PruneRow{"acrossMonthEnd", 14, 13, true},
-                                           PruneRow{"twentyDaysOld", 14, 20, false},
-                                           PruneRow{"futureDate", 3, -4, true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Values(PruneRow { "today", 3, 0, true }, PruneRow { "lastKeptDay", 3, 2, true },
+        PruneRow { "firstDayPast", 3, 3, false }, PruneRow { "acrossMonthEnd", 14, 13, true },
+        PruneRow { "twentyDaysOld", 14, 20, false }, PruneRow { "futureDate", 3, -4, true }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // A back end that keeps every record at every level.
 struct CaptureBackEnd {
-    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink =
-        std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
+    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink
+        = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
     std::shared_ptr<spdlog::logger> logger = std::make_shared<spdlog::logger>("capture", sink);
     CaptureBackEnd() { logger->set_level(spdlog::level::trace); }
 };
@@ -178,14 +176,14 @@ struct LevelRow {
     friend void PrintTo(const LevelRow &row, std::ostream *os) { *os << row.name; }
 };
 
-class FrontEndLevelTest : public ::testing::TestWithParam<LevelRow> {};
+class FrontEndLevelTest : public ::testing::TestWithParam<LevelRow> { };
 
 TEST_P(FrontEndLevelTest, MapsToTheBackEndSeverity)
 {
     CaptureBackEnd backEnd;
     Logger logger(QStringLiteral("Label"),
-                  std::make_unique<VellumLogHandler>(QStringLiteral("Label"), LogMetadata{},
-                                                     backEnd.logger));
+        std::make_unique<VellumLogHandler>(
+            QStringLiteral("Label"), LogMetadata {}, backEnd.logger));
     EXPECT_EQ(logger.logLevel(), LogLevel::trace);
     logger.log(GetParam().level, QStringLiteral("message"));
     const auto records = backEnd.sink->last_raw();
@@ -194,24 +192,23 @@ TEST_P(FrontEndLevelTest, MapsToTheBackEndSeverity)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, FrontEndLevelTest,
-                         ::testing::Values(LevelRow{"trace", LogLevel::trace, spdlog::level::trace},
-                                           LevelRow{"debug", LogLevel::debug, spdlog::level::debug},
-                                           LevelRow{"info", LogLevel::info, spdlog::level::info},
-                                           LevelRow{"notice", LogLevel::notice, spdlog::level::info},
-                                           LevelRow{"warning", LogLevel::warning, spdlog::level::warn},
-                                           LevelRow{"error", LogLevel::error, spdlog::level::err},
-                                           LevelRow{"critical", LogLevel::critical, spdlog::level::err}),
-                         [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Values(LevelRow { "trace", LogLevel::trace, spdlog::level::trace },
+        LevelRow { "debug", LogLevel::debug, spdlog::level::debug },
+        LevelRow { "info", LogLevel::info, spdlog::level::info },
+        LevelRow { "notice", LogLevel::notice, spdlog::level::info },
+        LevelRow { "warning", LogLevel::warning, spdlog::level::warn },
+        LevelRow { "error", LogLevel::error, spdlog::level::err },
+        LevelRow { "critical", LogLevel::critical, spdlog::level::err }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(FrontEndLoggerTest, MetadataOfTheCallIsAppendedAndTheHandlersOwnIsNot)
 {
     CaptureBackEnd backEnd;
     Logger logger(QStringLiteral("Label"),
-                  std::make_unique<VellumLogHandler>(
-                      QStringLiteral("Label"),
-                      LogMetadata{{QStringLiteral("own"), QStringLiteral("x")}}, backEnd.logger));
+        std::make_unique<VellumLogHandler>(QStringLiteral("Label"),
+            LogMetadata { { QStringLiteral("own"), QStringLiteral("x") } }, backEnd.logger));
     logger.info(QStringLiteral("plain"));
-    logger.info(QStringLiteral("with"), {{QStringLiteral("path"), QStringLiteral("/a b")}});
+    logger.info(QStringLiteral("with"), { { QStringLiteral("path"), QStringLiteral("/a b") } });
     logger.entry();
     const auto records = backEnd.sink->last_formatted();
     ASSERT_EQ(records.size(), 3u);
@@ -226,8 +223,8 @@ TEST(FrontEndLoggerTest, RecordsBelowTheThresholdNeverReachTheBackEnd)
     CaptureBackEnd backEnd;
     backEnd.logger->set_level(spdlog::level::err);
     Logger logger(QStringLiteral("Label"),
-                  std::make_unique<VellumLogHandler>(QStringLiteral("Label"), LogMetadata{},
-                                                     backEnd.logger));
+        std::make_unique<VellumLogHandler>(
+            QStringLiteral("Label"), LogMetadata {}, backEnd.logger));
     EXPECT_EQ(logger.logLevel(), LogLevel::error);
     backEnd.logger->set_level(spdlog::level::trace); // the handler keeps its own threshold
     logger.debug(QStringLiteral("dropped"));
@@ -246,7 +243,8 @@ TEST(LogSetupOnceTest, ASecondCallChangesNothing)
     const auto installed = spdlog::default_logger();
     EXPECT_NE(installed, before);
     EXPECT_TRUE(QFileInfo(logsetup::defaultLogFolder() + QStringLiteral("/error")).isDir());
-    EXPECT_TRUE(logsetup::defaultLogFolder().startsWith(QFile::decodeName(qgetenv("XDG_STATE_HOME"))));
+    EXPECT_TRUE(
+        logsetup::defaultLogFolder().startsWith(QFile::decodeName(qgetenv("XDG_STATE_HOME"))));
     EXPECT_FALSE(logsetup::initializeLogging());
     EXPECT_EQ(spdlog::default_logger(), installed);
     EXPECT_FALSE(LoggingSystem::bootstrap(nullptr)) << "the front end is bootstrapped once";

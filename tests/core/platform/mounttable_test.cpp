@@ -35,7 +35,7 @@ struct ParseRow {
     const char *source = "";
 };
 
-class ParseMountInfoTest : public ::testing::TestWithParam<ParseRow> {};
+class ParseMountInfoTest : public ::testing::TestWithParam<ParseRow> { };
 
 TEST_P(ParseMountInfoTest, Line)
 {
@@ -53,31 +53,29 @@ TEST_P(ParseMountInfoTest, Line)
     EXPECT_EQ(entries[0].source, QByteArray(row.source));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, ParseMountInfoTest,
-    ::testing::Values(
-        ParseRow{"Plain", "26 24 0:24 / /dev/shm rw,relatime - tmpfs tmpfs rw", true, 0, 24, "/",
-                 "/dev/shm", "tmpfs", "tmpfs"},
-        ParseRow{"OptionalFields",
-                 "36 35 98:0 /mnt1 /mnt2 rw,noatime master:1 shared:7 - ext3 /dev/root rw", true,
-                 98, 0, "/mnt1", "/mnt2", "ext3", "/dev/root"},
-        ParseRow{"EscapedSpaceAndBackslash",
-                 "40 28 8:17 / /media/My\\040Disk\\134x rw - vfat /dev/sdb\\0401 rw", true, 8, 17,
-                 "/", "/media/My Disk\\x", "vfat", "/dev/sdb 1"},
-        ParseRow{"BadEscapeKept", "40 28 8:17 / /media/a\\9b rw - vfat /dev/sdb1 rw", true, 8, 17,
-                 "/", "/media/a\\9b", "vfat", "/dev/sdb1"},
-        ParseRow{"EscapeCutShort", "40 28 8:17 / /media/a\\04 rw - vfat /dev/sdb1 rw", true, 8, 17,
-                 "/", "/media/a\\04", "vfat", "/dev/sdb1"},
-        ParseRow{"LargeMinor", "41 28 259:1048575 / /data rw - ext4 /dev/nvme0n1p9 rw", true, 259,
-                 1048575, "/", "/data", "ext4", "/dev/nvme0n1p9"},
-        ParseRow{"TooFewFields", "26 24 0:24 / /dev/shm rw - tmpfs", false},
-        ParseRow{"NoSeparator", "26 24 0:24 / /dev/shm rw shared:1 tmpfs tmpfs rw", false},
-        ParseRow{"SeparatorAtTheEnd", "26 24 0:24 / /dev/shm rw a b c -", false},
-        ParseRow{"DeviceNotANumber", "26 24 x:24 / /dev/shm rw - tmpfs tmpfs rw", false},
-        ParseRow{"DeviceWithoutColon", "26 24 024 / /dev/shm rw - tmpfs tmpfs rw", false},
-        ParseRow{"DeviceOverflowing", "26 24 99999999999:1 / /x rw - tmpfs tmpfs rw", false},
-        ParseRow{"RelativeMountPoint", "26 24 0:24 / dev/shm rw - tmpfs tmpfs rw", false},
-        ParseRow{"Empty", "", false}),
+INSTANTIATE_TEST_SUITE_P(Lines, ParseMountInfoTest,
+    ::testing::Values(ParseRow { "Plain", "26 24 0:24 / /dev/shm rw,relatime - tmpfs tmpfs rw",
+                          true, 0, 24, "/", "/dev/shm", "tmpfs", "tmpfs" },
+        ParseRow { "OptionalFields",
+            "36 35 98:0 /mnt1 /mnt2 rw,noatime master:1 shared:7 - ext3 /dev/root rw", true, 98, 0,
+            "/mnt1", "/mnt2", "ext3", "/dev/root" },
+        ParseRow { "EscapedSpaceAndBackslash",
+            "40 28 8:17 / /media/My\\040Disk\\134x rw - vfat /dev/sdb\\0401 rw", true, 8, 17, "/",
+            "/media/My Disk\\x", "vfat", "/dev/sdb 1" },
+        ParseRow { "BadEscapeKept", "40 28 8:17 / /media/a\\9b rw - vfat /dev/sdb1 rw", true, 8, 17,
+            "/", "/media/a\\9b", "vfat", "/dev/sdb1" },
+        ParseRow { "EscapeCutShort", "40 28 8:17 / /media/a\\04 rw - vfat /dev/sdb1 rw", true, 8,
+            17, "/", "/media/a\\04", "vfat", "/dev/sdb1" },
+        ParseRow { "LargeMinor", "41 28 259:1048575 / /data rw - ext4 /dev/nvme0n1p9 rw", true, 259,
+            1048575, "/", "/data", "ext4", "/dev/nvme0n1p9" },
+        ParseRow { "TooFewFields", "26 24 0:24 / /dev/shm rw - tmpfs", false },
+        ParseRow { "NoSeparator", "26 24 0:24 / /dev/shm rw shared:1 tmpfs tmpfs rw", false },
+        ParseRow { "SeparatorAtTheEnd", "26 24 0:24 / /dev/shm rw a b c -", false },
+        ParseRow { "DeviceNotANumber", "26 24 x:24 / /dev/shm rw - tmpfs tmpfs rw", false },
+        ParseRow { "DeviceWithoutColon", "26 24 024 / /dev/shm rw - tmpfs tmpfs rw", false },
+        ParseRow { "DeviceOverflowing", "26 24 99999999999:1 / /x rw - tmpfs tmpfs rw", false },
+        ParseRow { "RelativeMountPoint", "26 24 0:24 / dev/shm rw - tmpfs tmpfs rw", false },
+        ParseRow { "Empty", "", false }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ParseMountInfoTest, KeepsTheOrderOfTheLines)
@@ -95,7 +93,7 @@ struct LabelRow {
     const char *decoded;
 };
 
-class DecodeUdevLabelTest : public ::testing::TestWithParam<LabelRow> {};
+class DecodeUdevLabelTest : public ::testing::TestWithParam<LabelRow> { };
 
 TEST_P(DecodeUdevLabelTest, Label)
 {
@@ -103,13 +101,14 @@ TEST_P(DecodeUdevLabelTest, Label)
 }
 
 INSTANTIATE_TEST_SUITE_P(Labels, DecodeUdevLabelTest,
-                         ::testing::Values(LabelRow{"USB\\x20Stick", "USB Stick"},
-                                           LabelRow{"a\\x2fb", "a/b"},
-                                           LabelRow{"\\x5C", "\\"},
-                                           LabelRow{"bad\\xZZ", "bad\\xZZ"},
-                                           LabelRow{"short\\x2", "short\\x2"},
-                                           LabelRow{"Gr\xc3\xbc\xc3\x9f" "e", "Gr\xc3\xbc\xc3\x9f" "e"},
-                                           LabelRow{"", ""}));
+    ::testing::Values(LabelRow { "USB\\x20Stick", "USB Stick" }, LabelRow { "a\\x2fb", "a/b" },
+        LabelRow { "\\x5C", "\\" }, LabelRow { "bad\\xZZ", "bad\\xZZ" },
+        LabelRow { "short\\x2", "short\\x2" },
+        LabelRow { "Gr\xc3\xbc\xc3\x9f"
+                   "e",
+            "Gr\xc3\xbc\xc3\x9f"
+            "e" },
+        LabelRow { "", "" }));
 
 // ---- Names from a table written for the test -----------------------------------------
 
@@ -124,9 +123,10 @@ protected:
 
     // "<id> 1 <major>:<minor> <root> <point> rw - <type> <source> rw"
     QByteArray line(const char *device, const QByteArray &root, const QByteArray &point,
-                    const char *type = "vfat")
+        const char *type = "vfat")
     {
-        return QByteArray("9 1 ") + device + " " + root + " " + point + " rw - " + type + " /dev/x rw\n";
+        return QByteArray("9 1 ") + device + " " + root + " " + point + " rw - " + type
+            + " /dev/x rw\n";
     }
 };
 
@@ -136,7 +136,7 @@ TEST_F(MountTableNameTest, LastComponentOfTheMountPointElseTheHostName)
     createFolder("whole");
     createFolder("bound");
     writeTable(line("0:1", "/", "/") + line("8:2", "/", at("Backup\\040Disk"))
-               + line("0:50", "/sub", at("bound")) + line("0:50", "/", at("whole")));
+        + line("0:50", "/sub", at("bound")) + line("0:50", "/", at("whole")));
     MountTable table(at("mountinfo"), at("no-labels"));
     EXPECT_EQ(table.volumeName(makedev(0, 1), "/etc"), QSysInfo::machineHostName());
     EXPECT_EQ(table.volumeName(makedev(8, 2), at("Backup Disk/f")), QStringLiteral("Backup Disk"));
@@ -152,7 +152,8 @@ TEST_F(MountTableNameTest, ADeviceNoMountListsIsNamedByTheMountHoldingThePath)
     MountTable table(at("mountinfo"), at("no-labels"));
     EXPECT_EQ(table.volumeName(makedev(0, 61), at("vol/deeper/sub")), QStringLiteral("vol"));
     EXPECT_EQ(table.volumeName(makedev(0, 62), at("vol/deeper/dangling")), QStringLiteral("vol"));
-    EXPECT_EQ(table.volumeName(makedev(0, 63), at("volume-next-door")), QSysInfo::machineHostName());
+    EXPECT_EQ(
+        table.volumeName(makedev(0, 63), at("volume-next-door")), QSysInfo::machineHostName());
 }
 
 TEST_F(MountTableNameTest, LabelFromTheUdevLinks)
@@ -210,7 +211,8 @@ TEST_F(VolumeNameTest, FollowsFileSystemsAsTheyComeAndGo)
 TEST_F(VolumeNameTest, LabelOfALoopMountedImage)
 {
     createFolder("mnt");
-    auto image = test::ScratchMount::ext4Image(at("image"), at("mnt"), QStringLiteral("Tarnwell Disk"));
+    auto image
+        = test::ScratchMount::ext4Image(at("image"), at("mnt"), QStringLiteral("Tarnwell Disk"));
     if (!image.ok())
         GTEST_SKIP() << image.reason();
     EXPECT_EQ(volumeOf("mnt"), QStringLiteral("Tarnwell Disk"));

@@ -32,7 +32,7 @@ protected:
     }
     bool exists(const QByteArray &path) const
     {
-        struct stat st {};
+        struct stat st { };
         return ::lstat(path.constData(), &st) == 0;
     }
 

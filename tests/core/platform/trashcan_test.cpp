@@ -30,7 +30,7 @@ protected:
     }
     bool exists(const QByteArray &relative) const
     {
-        struct stat st {};
+        struct stat st { };
         return ::lstat(at(relative).constData(), &st) == 0;
     }
 };
@@ -48,18 +48,17 @@ TEST_F(TrashCanTest, FindsHomeAndMountTrashesButNotLinkedOrUnguardedOnes)
     createSymlink("linked/.Trash-" + uidText(), at("elsewhere"));
 
     const auto folders = trashFolders(at("home/Trash"),
-                                      {mountAt("mnt"), mountAt("open"), mountAt("linked"),
-                                       mountAt("mnt"), mountAt("none")},
-                                      ::geteuid());
-    const std::vector<QByteArray> expected{at("home/Trash"), at("mnt/.Trash/" + uidText()),
-                                           at("mnt/.Trash-" + uidText())};
+        { mountAt("mnt"), mountAt("open"), mountAt("linked"), mountAt("mnt"), mountAt("none") },
+        ::geteuid());
+    const std::vector<QByteArray> expected { at("home/Trash"), at("mnt/.Trash/" + uidText()),
+        at("mnt/.Trash-" + uidText()) };
     EXPECT_EQ(folders, expected);
 }
 
 TEST_F(TrashCanTest, NoFoldersWhenNothingExists)
 {
-    EXPECT_TRUE(trashFolders(at("home/Trash"), {mountAt("mnt")}, ::geteuid()).empty());
-    const auto count = countItems({at("home/Trash")});
+    EXPECT_TRUE(trashFolders(at("home/Trash"), { mountAt("mnt") }, ::geteuid()).empty());
+    const auto count = countItems({ at("home/Trash") });
     ASSERT_TRUE(count.ok());
     EXPECT_EQ(*count, 0);
     EXPECT_TRUE(emptyFolders({}).ok());
@@ -78,7 +77,7 @@ TEST_F(TrashCanTest, CountsAndEmptiesWithoutFollowingLinks)
     createSymlink("home/Trash/files/folderlink", at("outside/folder"));
     createFile("home/Trash/directorysizes", "1 2 folder\n");
     createFile("mnt/.Trash-" + uidText() + "/files/x", "x");
-    const std::vector<QByteArray> folders{at("home/Trash"), at("mnt/.Trash-" + uidText())};
+    const std::vector<QByteArray> folders { at("home/Trash"), at("mnt/.Trash-" + uidText()) };
 
     const auto before = countItems(folders);
     ASSERT_TRUE(before.ok()) << before.error().message.toStdString();
@@ -102,8 +101,8 @@ TEST_F(TrashCanTest, TrashFolderThatIsALinkIsNotEmptied)
 {
     createFile("outside/files/keep.txt", "precious");
     createSymlink("Trash", at("outside"));
-    EXPECT_FALSE(emptyFolders({at("Trash")}).ok());
-    EXPECT_FALSE(countItems({at("Trash")}).ok());
+    EXPECT_FALSE(emptyFolders({ at("Trash") }).ok());
+    EXPECT_FALSE(countItems({ at("Trash") }).ok());
     EXPECT_EQ(readFile("outside/files/keep.txt"), "precious");
 }
 
@@ -120,15 +119,15 @@ TEST_F(TrashCanTest, ReadOnlyFoldersOfTheUserAreEmptiedToo)
     ASSERT_EQ(::chmod(root().constData(), 0755), 0) << "so the user can reach the trash";
     createFile("Trash/files/locked/inner/c.txt", "c");
     createFile("Trash/info/locked.trashinfo", "[Trash Info]\n");
-    for (const char *relative : {"Trash", "Trash/files", "Trash/info", "Trash/files/locked",
-                                 "Trash/files/locked/inner", "Trash/files/locked/inner/c.txt",
-                                 "Trash/info/locked.trashinfo"})
+    for (const char *relative :
+        { "Trash", "Trash/files", "Trash/info", "Trash/files/locked", "Trash/files/locked/inner",
+            "Trash/files/locked/inner/c.txt", "Trash/info/locked.trashinfo" })
         ASSERT_EQ(::lchown(at(relative).constData(), uid, gid), 0) << relative;
     ASSERT_EQ(::chmod(at("Trash/files/locked/inner").constData(), 0555), 0);
     ASSERT_EQ(::chmod(at("Trash/files/locked").constData(), 0555), 0);
 
     std::optional<Result<void>> emptied;
-    test::asUnprivilegedUser([&] { emptied = emptyFolders({at("Trash")}); });
+    test::asUnprivilegedUser([&] { emptied = emptyFolders({ at("Trash") }); });
     ASSERT_TRUE(emptied.has_value());
     EXPECT_TRUE(emptied->ok()) << emptied->error().message.toStdString();
     EXPECT_FALSE(exists("Trash/files/locked"));

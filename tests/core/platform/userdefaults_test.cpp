@@ -45,7 +45,7 @@ TEST_F(UserDefaultsTest, TextAndBooleansAsReadBackFromTheFile)
         ASSERT_TRUE(defaults.setValue(QStringLiteral("on"), true));
         ASSERT_TRUE(defaults.setValue(QStringLiteral("off"), false));
         ASSERT_TRUE(defaults.setValue(QStringLiteral("yes"), QStringLiteral("yes")));
-        ASSERT_TRUE(defaults.setValue(QStringLiteral("list"), QStringList{"a", "b"}));
+        ASSERT_TRUE(defaults.setValue(QStringLiteral("list"), QStringList { "a", "b" }));
     }
     const UserDefaults defaults(ini());
     EXPECT_TRUE(defaults.boolean(QStringLiteral("on")));

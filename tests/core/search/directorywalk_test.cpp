@@ -60,9 +60,19 @@ protected:
         createFile("caf\xc3\xa9-nfc.txt");
         createFile("cafe\xcc\x81-nfd.txt");
         // Names that are not UTF-8, made with plain calls (QDir would re-encode them).
-        ::close(::open(at("bad\xff" "name.txt").constData(), O_WRONLY | O_CREAT, 0644));
-        ASSERT_EQ(::mkdir(at("bad\xfe" "folder").constData(), 0755), 0);
-        ::close(::open(at("bad\xfe" "folder/child.txt").constData(), O_WRONLY | O_CREAT, 0644));
+        ::close(::open(at("bad\xff"
+                          "name.txt")
+                           .constData(),
+            O_WRONLY | O_CREAT, 0644));
+        ASSERT_EQ(::mkdir(at("bad\xfe"
+                             "folder")
+                              .constData(),
+                      0755),
+            0);
+        ::close(::open(at("bad\xfe"
+                          "folder/child.txt")
+                           .constData(),
+            O_WRONLY | O_CREAT, 0644));
         createFolder("empty");
         createSymlink("link-to-file", "a.txt");
         createSymlink("link-to-folder", "sub");
@@ -74,7 +84,8 @@ protected:
         for (int i = 0; i < 700; ++i)
             createFile("many/f" + QByteArray::number(i) + (i % 3 == 0 ? ".txt" : ".dat"));
         if (m_xattrs) {
-            createFile("FlaggedInvisible.txt", {}, {}, {{kFinderInfoName, finderInfoWithFlags(FinderInfo::kInvisible)}});
+            createFile("FlaggedInvisible.txt", {}, {},
+                { { kFinderInfoName, finderInfoWithFlags(FinderInfo::kInvisible) } });
             createFolder("FlaggedFolder");
             createFile("FlaggedFolder/under-flagged.txt");
             setFlags("FlaggedFolder", FinderInfo::kInvisible);
@@ -101,18 +112,24 @@ protected:
         }
         removeDeepChain();
         // Names QDir cannot encode: removed here.
-        ::unlink(at("bad\xff" "name.txt").constData());
-        ::unlink(at("bad\xfe" "folder/child.txt").constData());
-        ::rmdir(at("bad\xfe" "folder").constData());
+        ::unlink(at("bad\xff"
+                    "name.txt")
+                     .constData());
+        ::unlink(at("bad\xfe"
+                    "folder/child.txt")
+                     .constData());
+        ::rmdir(at("bad\xfe"
+                   "folder")
+                    .constData());
         TempDir::TearDown();
     }
 
     void setFlags(const QByteArray &relative, uint16_t flags)
     {
         const QByteArray info = finderInfoWithFlags(flags);
-        ASSERT_EQ(::setxattr(at(relative).constData(), kFinderInfoName.constData(), info.constData(),
-                             size_t(info.size()), 0),
-                  0);
+        ASSERT_EQ(::setxattr(at(relative).constData(), kFinderInfoName.constData(),
+                      info.constData(), size_t(info.size()), 0),
+            0);
     }
 
     // Folders whose full paths pass PATH_MAX, made relative to descriptors.
@@ -136,7 +153,7 @@ protected:
     void removeDeepChain()
     {
         const std::string name(200, 'd');
-        std::vector<int> fds{::open(root().constData(), O_RDONLY | O_DIRECTORY)};
+        std::vector<int> fds { ::open(root().constData(), O_RDONLY | O_DIRECTORY) };
         for (int i = 0; i < kDeep; ++i) {
             const int next = ::openat(fds.back(), name.c_str(), O_RDONLY | O_DIRECTORY);
             if (next < 0)
@@ -172,8 +189,8 @@ bool validUtf8(const QByteArray &b)
 }
 
 // The walk's rules, one folder at a time, with plain readdir and lstat.
-void referenceWalk(int dirFd, const QByteArray &path, dev_t rootDev, uint32_t options, const QByteArray &term,
-                   std::vector<Found> &out)
+void referenceWalk(int dirFd, const QByteArray &path, dev_t rootDev, uint32_t options,
+    const QByteArray &term, std::vector<Found> &out)
 {
     DIR *dir = ::fdopendir(dirFd);
     ASSERT_NE(dir, nullptr);
@@ -182,7 +199,7 @@ void referenceWalk(int dirFd, const QByteArray &path, dev_t rootDev, uint32_t op
         const QByteArray name(d->d_name);
         if (name == "." || name == "..")
             continue;
-        struct stat st {};
+        struct stat st { };
         ASSERT_EQ(::fstatat(::dirfd(dir), d->d_name, &st, AT_SYMLINK_NOFOLLOW), 0);
         const bool isFolder = S_ISDIR(st.st_mode);
         const bool isLink = S_ISLNK(st.st_mode);
@@ -199,15 +216,17 @@ void referenceWalk(int dirFd, const QByteArray &path, dev_t rootDev, uint32_t op
             continue;
         bool returned = (options & (isFolder ? kMatchFolders : kMatchFiles)) != 0;
         if (returned && valid && !term.isEmpty())
-            returned = NameSearchOption::contains({QString::fromUtf8(term)}).test(QString::fromUtf8(name), true);
+            returned = NameSearchOption::contains({ QString::fromUtf8(term) })
+                           .test(QString::fromUtf8(name), true);
         if (returned)
-            out.push_back({full, valid});
+            out.push_back({ full, valid });
         if (isFolder && valid && st.st_dev == rootDev
             && !((options & kSkipPackages) && isPackageFolder(name, flags)))
             enter.emplace_back(name, full);
     }
     for (const auto &[name, full] : enter) {
-        const int fd = ::openat(::dirfd(dir), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+        const int fd
+            = ::openat(::dirfd(dir), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
         if (fd >= 0)
             referenceWalk(fd, full, rootDev, options, term, out);
     }
@@ -223,16 +242,17 @@ struct WalkRow {
 
 void PrintTo(const WalkRow &row, std::ostream *os) { *os << row.label; }
 
-class WalkTable : public WalkFixture, public ::testing::WithParamInterface<std::tuple<WalkRow, int>> {};
+class WalkTable : public WalkFixture,
+                  public ::testing::WithParamInterface<std::tuple<WalkRow, int>> { };
 
 TEST_P(WalkTable, SameSetAsTheReference)
 {
     const auto &[row, threads] = GetParam();
-    struct stat rootSt {};
+    struct stat rootSt { };
     ASSERT_EQ(::stat(root().constData(), &rootSt), 0);
     std::vector<Found> expected;
-    referenceWalk(::open(root().constData(), O_RDONLY | O_DIRECTORY), root(), rootSt.st_dev, row.options,
-                  row.term, expected);
+    referenceWalk(::open(root().constData(), O_RDONLY | O_DIRECTORY), root(), rootSt.st_dev,
+        row.options, row.term, expected);
     std::sort(expected.begin(), expected.end());
 
     DirectoryWalkCatalog walk(threads);
@@ -263,7 +283,7 @@ TEST_P(WalkTable, SameSetAsTheReference)
         ASSERT_NE(r.status, CatalogStatus::failed) << r.error;
         EXPECT_LE(results.size(), row.maxMatches);
         for (const CatalogMatch &m : results) {
-            got.push_back({m.path, m.hasFullPath});
+            got.push_back({ m.path, m.hasFullPath });
             EXPECT_EQ(m.name(), QByteArrayView(m.path).sliced(m.path.lastIndexOf('/') + 1));
         }
         if (r.status == CatalogStatus::done)
@@ -276,20 +296,21 @@ TEST_P(WalkTable, SameSetAsTheReference)
     EXPECT_FALSE(got.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Walk, WalkTable,
+INSTANTIATE_TEST_SUITE_P(Walk, WalkTable,
     ::testing::Combine(
-        ::testing::Values(WalkRow{"everything", kMatchFolders | kMatchFiles, "", 500},
-                          WalkRow{"smallBatches", kMatchFolders | kMatchFiles, "", 1},
-                          WalkRow{"skipInvisible", kMatchFolders | kMatchFiles | kSkipInvisibles, "", 500},
-                          WalkRow{"skipPackages", kMatchFolders | kMatchFiles | kSkipPackages, "", 37},
-                          WalkRow{"foldersOnly", kMatchFolders, "", 500},
-                          WalkRow{"filesOnly", kMatchFiles | kSkipInappropriate, "", 500},
-                          WalkRow{"partialName", kMatchFolders | kMatchFiles | kMatchPartialNames, "REPORT", 500},
-                          WalkRow{"nfdTermFindsBoth", kMatchFiles | kMatchPartialNames, "cafe\xcc\x81", 500}),
+        ::testing::Values(WalkRow { "everything", kMatchFolders | kMatchFiles, "", 500 },
+            WalkRow { "smallBatches", kMatchFolders | kMatchFiles, "", 1 },
+            WalkRow { "skipInvisible", kMatchFolders | kMatchFiles | kSkipInvisibles, "", 500 },
+            WalkRow { "skipPackages", kMatchFolders | kMatchFiles | kSkipPackages, "", 37 },
+            WalkRow { "foldersOnly", kMatchFolders, "", 500 },
+            WalkRow { "filesOnly", kMatchFiles | kSkipInappropriate, "", 500 },
+            WalkRow {
+                "partialName", kMatchFolders | kMatchFiles | kMatchPartialNames, "REPORT", 500 },
+            WalkRow { "nfdTermFindsBoth", kMatchFiles | kMatchPartialNames, "cafe\xcc\x81", 500 }),
         ::testing::Values(1, 8)),
     [](const auto &info) {
-        return std::string(std::get<0>(info.param).label) + "_" + std::to_string(std::get<1>(info.param)) + "threads";
+        return std::string(std::get<0>(info.param).label) + "_"
+            + std::to_string(std::get<1>(info.param)) + "threads";
     });
 
 TEST_F(WalkFixture, OddItemsComeBackAsTheirOwnKind)
@@ -319,10 +340,16 @@ TEST_F(WalkFixture, OddItemsComeBackAsTheirOwnKind)
     EXPECT_TRUE(item("loop").isSymlink);
     EXPECT_FALSE(item("fifo").isFolder);
     EXPECT_TRUE(item("sub").isFolder);
-    EXPECT_FALSE(item("bad\xff" "name.txt").hasFullPath);
-    EXPECT_FALSE(item("bad\xfe" "folder").hasFullPath);
-    EXPECT_EQ(byPath.count(at("bad\xfe" "folder/child.txt")), 0u); // not entered
-    EXPECT_EQ(byPath.count(at("link-to-folder/deeper")), 0u);      // links are not followed
+    EXPECT_FALSE(item("bad\xff"
+                      "name.txt")
+                     .hasFullPath);
+    EXPECT_FALSE(item("bad\xfe"
+                      "folder")
+                     .hasFullPath);
+    EXPECT_EQ(byPath.count(at("bad\xfe"
+                              "folder/child.txt")),
+        0u); // not entered
+    EXPECT_EQ(byPath.count(at("link-to-folder/deeper")), 0u); // links are not followed
     if (m_mounted) {
         EXPECT_TRUE(item("mnt").isFolder);
         EXPECT_EQ(byPath.count(at("mnt/on-other-fs.txt")), 0u);
@@ -359,10 +386,13 @@ TEST_F(WalkFixture, CancelEndsTheWalkAfterTheBatchInHand)
     std::vector<qsizetype> batches;
     int completions = 0;
     std::shared_ptr<SearchOperation> op;
-    op = executeSearch(path(""), all, [&](const QList<Path> &batch) {
-        batches.push_back(batch.size());
-        op->cancel();
-    }, env);
+    op = executeSearch(
+        path(""), all,
+        [&](const QList<Path> &batch) {
+            batches.push_back(batch.size());
+            op->cancel();
+        },
+        env);
     op->setCompletionHandler([&] { ++completions; });
     op->run();
     ASSERT_EQ(batches.size(), 1u);
@@ -375,14 +405,17 @@ TEST_F(WalkFixture, TwoSearchesRunAtOnce)
 {
     auto runOne = [this](std::vector<QByteArray> &out) {
         SearchDescriptor d;
-        d.name = NameCriterion{false, NameSearchOption::endsWith({".txt"}), false};
+        d.name = NameCriterion { false, NameSearchOption::endsWith({ ".txt" }), false };
         d.includePackageContents = true;
         SearchEnvironment env;
         env.output = [](std::string_view) {};
-        auto op = executeSearch(path(""), d, [&out](const QList<Path> &batch) {
-            for (const Path &p : batch)
-                out.push_back(p.native());
-        }, env);
+        auto op = executeSearch(
+            path(""), d,
+            [&out](const QList<Path> &batch) {
+                for (const Path &p : batch)
+                    out.push_back(p.native());
+            },
+            env);
         op->run();
     };
     std::vector<QByteArray> a, b;
@@ -405,12 +438,12 @@ namespace {
 
 TEST_F(WalkFixture, StandardOutputLines)
 {
-    struct statfs fs {};
+    struct statfs fs { };
     ASSERT_EQ(::statfs(root().constData(), &fs), 0);
     int32_t id[2];
     std::memcpy(id, &fs.f_fsid, sizeof id);
-    const std::string lost = "failed to get full path. filesystemId=fsid_t(val: (" + std::to_string(id[0]) + ", "
-        + std::to_string(id[1]) + "))\n";
+    const std::string lost = "failed to get full path. filesystemId=fsid_t(val: ("
+        + std::to_string(id[0]) + ", " + std::to_string(id[1]) + "))\n";
 
     struct Row {
         const char *label;
@@ -421,14 +454,16 @@ TEST_F(WalkFixture, StandardOutputLines)
     SearchDescriptor visible;
     visible.invisible = false;
     SearchDescriptor named;
-    named.name = NameCriterion{false, NameSearchOption::contains({"name"}), false};
+    named.name = NameCriterion { false, NameSearchOption::contains({ "name" }), false };
     named.includePackageContents = true;
     const Row rows[] = {
         // The two names that are not UTF-8 and the first folder past PATH_MAX.
-        {"visibleOnly", root(), visible, "skipping packages\nskipping invisible\n" + lost + lost + lost},
-        {"named", root(), named, lost + lost + lost},
-        {"missingRoot", at("missing"), SearchDescriptor{},
-         "skipping packages\nsearchfs() function failed with error 2 - \"No such file or directory\"\n"},
+        { "visibleOnly", root(), visible,
+            "skipping packages\nskipping invisible\n" + lost + lost + lost },
+        { "named", root(), named, lost + lost + lost },
+        { "missingRoot", at("missing"), SearchDescriptor {},
+            "skipping packages\nsearchfs() function failed with error 2 - \"No such file or "
+            "directory\"\n" },
     };
     for (const Row &row : rows) {
         int completions = 0;
@@ -457,10 +492,13 @@ TEST_F(WalkFixture, MountPointIsNotEnteredThroughALinkedRoot)
     all.includePackageContents = true;
     SearchEnvironment env;
     env.output = [](std::string_view) {};
-    auto op = executeSearch(path("self"), all, [&](const QList<Path> &batch) {
-        for (const Path &p : batch)
-            found.push_back(p.native());
-    }, env);
+    auto op = executeSearch(
+        path("self"), all,
+        [&](const QList<Path> &batch) {
+            for (const Path &p : batch)
+                found.push_back(p.native());
+        },
+        env);
     op->run();
     EXPECT_NE(std::find(found.begin(), found.end(), at("self/mnt")), found.end());
     EXPECT_NE(std::find(found.begin(), found.end(), at("self/sub/deeper/notes.md")), found.end());

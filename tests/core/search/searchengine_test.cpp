@@ -18,8 +18,12 @@ using namespace catalog;
 // One scripted answer of the fake catalog.
 struct Step {
     Step(CatalogStatus s = CatalogStatus::done, std::vector<CatalogMatch> m = {}, int e = 0,
-         std::function<void()> d = {})
-        : status(s), matches(std::move(m)), error(e), during(std::move(d)) {}
+        std::function<void()> d = {})
+        : status(s)
+        , matches(std::move(m))
+        , error(e)
+        , during(std::move(d))
+    { }
     CatalogStatus status;
     std::vector<CatalogMatch> matches;
     int error;
@@ -39,23 +43,26 @@ struct SeenCall {
 
 class ScriptedCatalog : public Catalog {
 public:
-    explicit ScriptedCatalog(std::vector<Step> steps) : m_steps(std::move(steps)) {}
-    CatalogResult search(const QByteArray &, const SearchBlock &block, uint32_t options, SearchState &state) override
+    explicit ScriptedCatalog(std::vector<Step> steps)
+        : m_steps(std::move(steps))
+    { }
+    CatalogResult search(
+        const QByteArray &, const SearchBlock &block, uint32_t options, SearchState &state) override
     {
-        calls.push_back({options, block.searchAttributes, block.returnAttributes, block.bufferSize,
-                         termOf(block.searchParams1, block.sizeOfSearchParams1), block.sizeOfSearchParams1,
-                         block.sizeOfSearchParams2, block.searchParams1 == block.searchParams2, false});
+        calls.push_back({ options, block.searchAttributes, block.returnAttributes, block.bufferSize,
+            termOf(block.searchParams1, block.sizeOfSearchParams1), block.sizeOfSearchParams1,
+            block.sizeOfSearchParams2, block.searchParams1 == block.searchParams2, false });
         block.results->clear();
         if (m_next >= m_steps.size()) {
             ADD_FAILURE() << "a call after the script ended";
-            return {CatalogStatus::failed, EIO};
+            return { CatalogStatus::failed, EIO };
         }
         Step &s = m_steps[m_next++];
         if (s.during)
             s.during();
         calls.back().cancelled = state.isCancelled();
         *block.results = s.matches;
-        return {s.status, s.error};
+        return { s.status, s.error };
     }
     std::vector<SeenCall> calls;
 
@@ -64,7 +71,8 @@ private:
     size_t m_next = 0;
 };
 
-CatalogMatch match(const QByteArray &path, bool isFolder = false, uint16_t flags = 0, bool isSymlink = false)
+CatalogMatch match(
+    const QByteArray &path, bool isFolder = false, uint16_t flags = 0, bool isSymlink = false)
 {
     CatalogMatch m;
     m.path = path;
@@ -73,7 +81,7 @@ CatalogMatch match(const QByteArray &path, bool isFolder = false, uint16_t flags
     m.isFolder = isFolder;
     m.isSymlink = isSymlink;
     m.finderFlags = flags;
-    m.fileSystemId = {{1, 2}};
+    m.fileSystemId = { { 1, 2 } };
     return m;
 }
 
@@ -85,8 +93,8 @@ struct SearchRun {
     std::shared_ptr<ScriptedCatalog> catalog;
 };
 
-SearchRun runScript(const SearchDescriptor &d, std::vector<Step> steps, const QByteArray &root = "/r",
-              std::function<void(SearchOperation &)> onBatch = {})
+SearchRun runScript(const SearchDescriptor &d, std::vector<Step> steps,
+    const QByteArray &root = "/r", std::function<void(SearchOperation &)> onBatch = {})
 {
     SearchRun run;
     run.catalog = std::make_shared<ScriptedCatalog>(std::move(steps));
@@ -94,13 +102,16 @@ SearchRun runScript(const SearchDescriptor &d, std::vector<Step> steps, const QB
     env.catalog = run.catalog;
     env.output = [&run](std::string_view line) { run.output += line; };
     std::shared_ptr<SearchOperation> op;
-    op = executeSearch(Path(root), d, [&](const QList<Path> &batch) {
-        run.batchSizes.push_back(size_t(batch.size()));
-        for (const Path &p : batch)
-            run.delivered.push_back(p.native());
-        if (onBatch)
-            onBatch(*op);
-    }, env);
+    op = executeSearch(
+        Path(root), d,
+        [&](const QList<Path> &batch) {
+            run.batchSizes.push_back(size_t(batch.size()));
+            for (const Path &p : batch)
+                run.delivered.push_back(p.native());
+            if (onBatch)
+                onBatch(*op);
+        },
+        env);
     op->setCompletionHandler([&run] { ++run.completions; });
     op->run();
     op->run(); // a second run does nothing
@@ -111,7 +122,7 @@ SearchRun runScript(const SearchDescriptor &d, std::vector<Step> steps, const QB
 SearchDescriptor withName(NameSearchOption option, bool caseSensitive = false, bool negate = false)
 {
     SearchDescriptor d;
-    d.name = NameCriterion{caseSensitive, std::move(option), negate};
+    d.name = NameCriterion { caseSensitive, std::move(option), negate };
     return d;
 }
 
@@ -137,13 +148,13 @@ SearchDescriptor build(std::function<void(SearchDescriptor &)> f)
     return d;
 }
 
-class PlanTable : public ::testing::TestWithParam<PlanRow> {};
+class PlanTable : public ::testing::TestWithParam<PlanRow> { };
 
 TEST_P(PlanTable, OptionsAndBlocks)
 {
     const PlanRow &row = GetParam();
     test::LogCapture log;
-    SearchRun run = runScript(row.criteria, {Step{}});
+    SearchRun run = runScript(row.criteria, { Step {} });
     ASSERT_EQ(run.catalog->calls.size(), 1u);
     const SeenCall &c = run.catalog->calls[0];
     EXPECT_EQ(c.options, row.options);
@@ -160,54 +171,58 @@ TEST_P(PlanTable, OptionsAndBlocks)
         EXPECT_EQ(c.size1, kNameBlockSize);
         EXPECT_EQ(c.size2, kEmptyBlockSize);
         EXPECT_FALSE(c.sameBlock);
-        EXPECT_EQ(released, (std::vector<std::string>{"releasing raw pointer named [param1]",
-                                                      "releasing raw pointer named [param2]",
-                                                      "releasing raw pointer named [results]"}));
+        EXPECT_EQ(released,
+            (std::vector<std::string> { "releasing raw pointer named [param1]",
+                "releasing raw pointer named [param2]", "releasing raw pointer named [results]" }));
     } else {
         EXPECT_TRUE(c.term.isEmpty());
         EXPECT_TRUE(c.sameBlock);
         EXPECT_EQ(c.size1, kEmptyBlockSize);
-        EXPECT_EQ(released, (std::vector<std::string>{"releasing raw pointer named [bothParams]",
-                                                      "releasing raw pointer named [results]"}));
+        EXPECT_EQ(released,
+            (std::vector<std::string> { "releasing raw pointer named [bothParams]",
+                "releasing raw pointer named [results]" }));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Engine, PlanTable,
-    ::testing::Values(
-        PlanRow{"nothingSet", SearchDescriptor{}, 0xCD, 0, 0x25, 136000, nullptr, "skipping packages\n"},
-        PlanRow{"packageContents", build([](auto &d) { d.includePackageContents = true; }), 0x8D, 0, 0x25,
-                136000, nullptr, ""},
-        PlanRow{"oneTerm", withName(NameSearchOption::contains({"Report"})), 0xCF, 0x1, 0x25, 136000,
-                "Report", "skipping packages\n"},
-        PlanRow{"oneTermAndEmptyOne", withName(NameSearchOption::startsWith({"Report", ""})), 0xCF, 0x1,
-                0x25, 136000, "Report", "skipping packages\n"},
-        PlanRow{"twoTerms", withName(NameSearchOption::contains({"a", "b"})), 0xCF, 0x1, 0x25, 136000,
-                nullptr, "skipping packages\n"},
-        PlanRow{"negated", withName(NameSearchOption::is({"a"}), false, true), 0xCF, 0x1, 0x25, 136000,
-                nullptr, "skipping packages\n"},
-        PlanRow{"length", withName(NameSearchOption::length(3)), 0xCF, 0x1, 0x25, 136000, nullptr,
-                "skipping packages\n"},
-        PlanRow{"onlyEmptyTermsIsOff", withName(NameSearchOption::contains({"", ""}, BooleanOperator::or_)),
-                0xCD, 0, 0x25, 136000, nullptr, "skipping packages\n"},
-        PlanRow{"termTooLongForBlock", withName(NameSearchOption::contains({QString(1024, 'x')})), 0xCF,
-                0x1, 0x25, 136000, nullptr, "skipping packages\n"},
-        PlanRow{"extension", build([](auto &d) { d.extension = ExtensionCriterion{"txt", false}; }), 0xCD, 0,
-                0x25, 136000, "txt", "skipping packages\n"},
-        PlanRow{"folders", build([](auto &d) { d.type = TypeDescriptor::directory(); }), 0xC5, 0, 0x4025,
-                152000, nullptr, "skipping packages\n"},
-        PlanRow{"files", build([](auto &d) { d.type = TypeDescriptor::file(FileKind::alias, true); }), 0xC9,
-                0, 0x4025, 152000, nullptr, "skipping packages\n"},
-        PlanRow{"visibleOnly", build([](auto &d) { d.invisible = false; }), 0xED, 0, 0x4025, 152000, nullptr,
-                "skipping packages\nskipping invisible\n"},
-        PlanRow{"invisibleOnly",
-                build([](auto &d) {
-                    d.invisible = true;
-                    d.includePackageContents = true;
-                }),
-                0x8D, 0, 0x4025, 152000, nullptr, ""},
-        PlanRow{"packageRequirement", build([](auto &d) { d.isPackage = true; }), 0xCD, 0, 0x4025, 152000,
-                nullptr, "skipping packages\n"}),
+INSTANTIATE_TEST_SUITE_P(Engine, PlanTable,
+    ::testing::Values(PlanRow { "nothingSet", SearchDescriptor {}, 0xCD, 0, 0x25, 136000, nullptr,
+                          "skipping packages\n" },
+        PlanRow { "packageContents", build([](auto &d) { d.includePackageContents = true; }), 0x8D,
+            0, 0x25, 136000, nullptr, "" },
+        PlanRow { "oneTerm", withName(NameSearchOption::contains({ "Report" })), 0xCF, 0x1, 0x25,
+            136000, "Report", "skipping packages\n" },
+        PlanRow { "oneTermAndEmptyOne", withName(NameSearchOption::startsWith({ "Report", "" })),
+            0xCF, 0x1, 0x25, 136000, "Report", "skipping packages\n" },
+        PlanRow { "twoTerms", withName(NameSearchOption::contains({ "a", "b" })), 0xCF, 0x1, 0x25,
+            136000, nullptr, "skipping packages\n" },
+        PlanRow { "negated", withName(NameSearchOption::is({ "a" }), false, true), 0xCF, 0x1, 0x25,
+            136000, nullptr, "skipping packages\n" },
+        PlanRow { "length", withName(NameSearchOption::length(3)), 0xCF, 0x1, 0x25, 136000, nullptr,
+            "skipping packages\n" },
+        PlanRow { "onlyEmptyTermsIsOff",
+            withName(NameSearchOption::contains({ "", "" }, BooleanOperator::or_)), 0xCD, 0, 0x25,
+            136000, nullptr, "skipping packages\n" },
+        PlanRow { "termTooLongForBlock",
+            withName(NameSearchOption::contains({ QString(1024, 'x') })), 0xCF, 0x1, 0x25, 136000,
+            nullptr, "skipping packages\n" },
+        PlanRow { "extension", build([](auto &d) {
+                     d.extension = ExtensionCriterion { "txt", false };
+                 }),
+            0xCD, 0, 0x25, 136000, "txt", "skipping packages\n" },
+        PlanRow { "folders", build([](auto &d) { d.type = TypeDescriptor::directory(); }), 0xC5, 0,
+            0x4025, 152000, nullptr, "skipping packages\n" },
+        PlanRow { "files",
+            build([](auto &d) { d.type = TypeDescriptor::file(FileKind::alias, true); }), 0xC9, 0,
+            0x4025, 152000, nullptr, "skipping packages\n" },
+        PlanRow { "visibleOnly", build([](auto &d) { d.invisible = false; }), 0xED, 0, 0x4025,
+            152000, nullptr, "skipping packages\nskipping invisible\n" },
+        PlanRow { "invisibleOnly", build([](auto &d) {
+                     d.invisible = true;
+                     d.includePackageContents = true;
+                 }),
+            0x8D, 0, 0x4025, 152000, nullptr, "" },
+        PlanRow { "packageRequirement", build([](auto &d) { d.isPackage = true; }), 0xCD, 0, 0x4025,
+            152000, nullptr, "skipping packages\n" }),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST(SearchEngineTest, PackedBlocks)
@@ -221,7 +236,8 @@ TEST(SearchEngineTest, PackedBlocks)
     EXPECT_EQ(words[1], 8u);
     EXPECT_EQ(words[2], 3u); // two UTF-8 bytes and the NUL
     EXPECT_EQ(termOf(e->bytes.get(), e->size), QByteArray("\xc3\xa9"));
-    EXPECT_TRUE(std::all_of(e->bytes.get() + 14, e->bytes.get() + kNameBlockSize, [](uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(std::all_of(
+        e->bytes.get() + 14, e->bytes.get() + kNameBlockSize, [](uint8_t b) { return b == 0; }));
 
     EXPECT_TRUE(pack(QString(1023, 'x')).has_value());
     EXPECT_FALSE(pack(QString(1024, 'x')).has_value());
@@ -246,15 +262,16 @@ TEST(SearchEngineTest, PackedBlocks)
 TEST(SearchEngineTest, MoreWithoutMatchesIsFollowedByAnotherCall)
 {
     test::LogCapture log;
-    SearchRun run = runScript(SearchDescriptor{}, {Step{CatalogStatus::more, {}},
-                                             Step{CatalogStatus::more, {match("/r/a"), match("/r/b")}},
-                                             Step{CatalogStatus::done, {match("/r/c")}}});
+    SearchRun run = runScript(SearchDescriptor {},
+        { Step { CatalogStatus::more, {} },
+            Step { CatalogStatus::more, { match("/r/a"), match("/r/b") } },
+            Step { CatalogStatus::done, { match("/r/c") } } });
     ASSERT_EQ(run.catalog->calls.size(), 3u);
     EXPECT_EQ(run.catalog->calls[0].options & kStart, kStart);
     EXPECT_EQ(run.catalog->calls[1].options & kStart, 0u);
     EXPECT_EQ(run.catalog->calls[2].options, run.catalog->calls[0].options & ~kStart);
-    EXPECT_EQ(run.batchSizes, (std::vector<size_t>{2, 1}));
-    EXPECT_EQ(run.delivered, (std::vector<QByteArray>{"/r/a", "/r/b", "/r/c"}));
+    EXPECT_EQ(run.batchSizes, (std::vector<size_t> { 2, 1 }));
+    EXPECT_EQ(run.delivered, (std::vector<QByteArray> { "/r/a", "/r/b", "/r/c" }));
     EXPECT_EQ(run.completions, 1);
     EXPECT_EQ(log.matching("search iteration finished. batchSize=2").size(), 1u);
     EXPECT_EQ(log.matching("search iteration finished. batchSize=").size(), 2u);
@@ -262,9 +279,10 @@ TEST(SearchEngineTest, MoreWithoutMatchesIsFollowedByAnotherCall)
 
 TEST(SearchEngineTest, DoneEndsTheSearch)
 {
-    SearchRun run = runScript(SearchDescriptor{}, {Step{CatalogStatus::done, {match("/r/a")}}});
+    SearchRun run
+        = runScript(SearchDescriptor {}, { Step { CatalogStatus::done, { match("/r/a") } } });
     EXPECT_EQ(run.catalog->calls.size(), 1u);
-    EXPECT_EQ(run.delivered, (std::vector<QByteArray>{"/r/a"}));
+    EXPECT_EQ(run.delivered, (std::vector<QByteArray> { "/r/a" }));
     EXPECT_EQ(run.completions, 1);
 }
 
@@ -272,11 +290,13 @@ TEST(SearchEngineTest, FailurePrintsItsLineAndStillCompletes)
 {
     SearchDescriptor d;
     d.includePackageContents = true;
-    SearchRun run = runScript(d, {Step{CatalogStatus::more, {match("/r/a")}},
-                            Step{CatalogStatus::failed, {match("/r/b")}, EIO}});
+    SearchRun run = runScript(d,
+        { Step { CatalogStatus::more, { match("/r/a") } },
+            Step { CatalogStatus::failed, { match("/r/b") }, EIO } });
     EXPECT_EQ(run.catalog->calls.size(), 2u);
     EXPECT_EQ(run.output, "searchfs() function failed with error 5 - \"Input/output error\"\n");
-    EXPECT_EQ(run.delivered, (std::vector<QByteArray>{"/r/a"})); // the failed call's matches are not used
+    EXPECT_EQ(run.delivered,
+        (std::vector<QByteArray> { "/r/a" })); // the failed call's matches are not used
     EXPECT_EQ(run.completions, 1);
 }
 
@@ -284,22 +304,25 @@ TEST(SearchEngineTest, CancelDuringACallDeliversThatBatchAndNothingAfter)
 {
     std::shared_ptr<SearchOperation> op;
     SearchRun run;
-    auto catalog = std::make_shared<ScriptedCatalog>(std::vector<Step>{
-        Step{CatalogStatus::more, {match("/r/a")}},
-        Step{CatalogStatus::more, {match("/r/b"), match("/r/c")}, 0, [&op] { op->cancel(); }},
-        Step{CatalogStatus::done, {match("/r/d")}}});
+    auto catalog = std::make_shared<ScriptedCatalog>(std::vector<Step> {
+        Step { CatalogStatus::more, { match("/r/a") } },
+        Step { CatalogStatus::more, { match("/r/b"), match("/r/c") }, 0, [&op] { op->cancel(); } },
+        Step { CatalogStatus::done, { match("/r/d") } } });
     SearchEnvironment env;
     env.catalog = catalog;
     env.output = [](std::string_view) {};
-    op = executeSearch(Path("/r"), SearchDescriptor{}, [&](const QList<Path> &batch) {
-        for (const Path &p : batch)
-            run.delivered.push_back(p.native());
-    }, env);
+    op = executeSearch(
+        Path("/r"), SearchDescriptor {},
+        [&](const QList<Path> &batch) {
+            for (const Path &p : batch)
+                run.delivered.push_back(p.native());
+        },
+        env);
     op->setCompletionHandler([&] { ++run.completions; });
     op->run();
     ASSERT_EQ(catalog->calls.size(), 2u);
     EXPECT_TRUE(catalog->calls[1].cancelled); // the catalog's state was told at once
-    EXPECT_EQ(run.delivered, (std::vector<QByteArray>{"/r/a", "/r/b", "/r/c"}));
+    EXPECT_EQ(run.delivered, (std::vector<QByteArray> { "/r/a", "/r/b", "/r/c" }));
     EXPECT_EQ(run.completions, 1);
     op->cancel();
     EXPECT_EQ(run.completions, 1);
@@ -307,11 +330,12 @@ TEST(SearchEngineTest, CancelDuringACallDeliversThatBatchAndNothingAfter)
 
 TEST(SearchEngineTest, CancelledBeforeRunningSkipsTheSearchButCompletes)
 {
-    auto catalog = std::make_shared<ScriptedCatalog>(std::vector<Step>{});
+    auto catalog = std::make_shared<ScriptedCatalog>(std::vector<Step> {});
     SearchEnvironment env;
     env.catalog = catalog;
     int completions = 0;
-    auto op = executeSearch(Path("/r"), SearchDescriptor{}, [](const QList<Path> &) { ADD_FAILURE(); }, env);
+    auto op = executeSearch(
+        Path("/r"), SearchDescriptor {}, [](const QList<Path> &) { ADD_FAILURE(); }, env);
     op->setCompletionHandler([&] { ++completions; });
     op->cancel();
     op->run();
@@ -331,69 +355,82 @@ struct FilterRow {
 
 void PrintTo(const FilterRow &row, std::ostream *os) { *os << row.label; }
 
-class FilterTable : public ::testing::TestWithParam<FilterRow> {};
+class FilterTable : public ::testing::TestWithParam<FilterRow> { };
 
 TEST_P(FilterTable, Keeps)
 {
     const FilterRow &row = GetParam();
-    SearchRun run = runScript(row.criteria, {Step{CatalogStatus::done, row.matches}}, row.root);
+    SearchRun run
+        = runScript(row.criteria, { Step { CatalogStatus::done, row.matches } }, row.root);
     EXPECT_EQ(run.delivered, row.expected);
 }
 
 constexpr uint16_t kInv = FinderInfo::kInvisible;
 
-INSTANTIATE_TEST_SUITE_P(
-    Engine, FilterTable,
+INSTANTIATE_TEST_SUITE_P(Engine, FilterTable,
     ::testing::Values(
-        FilterRow{"locationNeedsSeparator", SearchDescriptor{},
-                  {match("/r/ann"), match("/r/ann/x"), match("/r/ann2/y"), match("/Applications/z")},
-                  {"/r/ann", "/r/ann/x"}},
-        FilterRow{"rootSlashTakesAll", SearchDescriptor{}, {match("/a"), match("/b/c")}, {"/a", "/b/c"}, "/"},
-        FilterRow{"nameRespectingCase", withName(NameSearchOption::contains({"Report"}), true),
-                  {match("/r/ann/Report.txt"), match("/r/ann/report.txt")}, {"/r/ann/Report.txt"}},
-        FilterRow{"nameNegated", withName(NameSearchOption::contains({"report"}), false, true),
-                  {match("/r/ann/Report.txt"), match("/r/ann/notes.txt")}, {"/r/ann/notes.txt"}},
-        FilterRow{"nameOnlyEmptyTermsIsOff", withName(NameSearchOption::is({""})),
-                  {match("/r/ann/a"), match("/r/ann/b")}, {"/r/ann/a", "/r/ann/b"}},
-        FilterRow{"extension", build([](auto &d) { d.extension = ExtensionCriterion{"txt", false}; }),
-                  {match("/r/ann/a.txt"), match("/r/ann/a.TXT"), match("/r/ann/.txt"), match("/r/ann/b.tar.txt"),
-                   match("/r/ann/c.txt.gz")},
-                  {"/r/ann/a.txt", "/r/ann/b.tar.txt"}},
-        FilterRow{"extensionNegated", build([](auto &d) { d.extension = ExtensionCriterion{"txt", true}; }),
-                  {match("/r/ann/a.txt"), match("/r/ann/b.pdf"), match("/r/ann/plain")},
-                  {"/r/ann/b.pdf", "/r/ann/plain"}},
-        FilterRow{"invisibleKeepsFlagInvisible", build([](auto &d) { d.invisible = true; }),
-                  {match("/r/ann/.hidden"), match("/r/ann/Shown.txt"), match("/r/ann/Flagged", false, kInv)},
-                  {"/r/ann/.hidden", "/r/ann/Flagged"}},
-        FilterRow{"visibleDropsBoth", build([](auto &d) { d.invisible = false; }),
-                  {match("/r/ann/.hidden"), match("/r/ann/Shown.txt"), match("/r/ann/Flagged", false, kInv)},
-                  {"/r/ann/Shown.txt"}},
-        FilterRow{"folders", build([](auto &d) { d.type = TypeDescriptor::directory(); }),
-                  {match("/r/ann/d", true), match("/r/ann/f"), match("/r/ann/linkToFolder", false, 0, true)},
-                  {"/r/ann/d"}},
-        FilterRow{"symlinkToFolderIsALink",
-                  build([](auto &d) { d.type = TypeDescriptor::file(FileKind::symlink); }),
-                  {match("/r/ann/d", true), match("/r/ann/f"), match("/r/ann/linkToFolder", false, 0, true)},
-                  {"/r/ann/linkToFolder"}},
-        FilterRow{"stationery", build([](auto &d) { d.type = TypeDescriptor::file(FileKind::stationery); }),
-                  {match("/r/ann/s", false, FinderInfo::kStationery), match("/r/ann/f"),
-                   match("/r/ann/d", true, FinderInfo::kStationery)},
-                  {"/r/ann/s"}},
-        FilterRow{"notStationery",
-                  build([](auto &d) { d.type = TypeDescriptor::file(FileKind::stationery, true); }),
-                  {match("/r/ann/s", false, FinderInfo::kStationery), match("/r/ann/f"), match("/r/ann/d", true)},
-                  {"/r/ann/f"}},
-        FilterRow{"alias", build([](auto &d) { d.type = TypeDescriptor::file(FileKind::alias); }),
-                  {match("/r/ann/a", false, FinderInfo::kAlias), match("/r/ann/f")}, {"/r/ann/a"}},
-        FilterRow{"normalFileTestsNoKind", build([](auto &d) { d.type = TypeDescriptor::file(FileKind::normal); }),
-                  {match("/r/ann/a", false, FinderInfo::kAlias), match("/r/ann/d", true)}, {"/r/ann/a"}},
-        FilterRow{"packagesOnly", build([](auto &d) { d.isPackage = true; }),
-                  {match("/r/ann/X.app", true), match("/r/ann/B", true, FinderInfo::kHasBundle),
-                   match("/r/ann/plain", true), match("/r/ann/file.app")},
-                  {"/r/ann/X.app", "/r/ann/B"}},
-        FilterRow{"noPackages", build([](auto &d) { d.isPackage = false; }),
-                  {match("/r/ann/X.app", true), match("/r/ann/plain", true), match("/r/ann/file.app")},
-                  {"/r/ann/plain", "/r/ann/file.app"}}),
+        FilterRow { "locationNeedsSeparator", SearchDescriptor {},
+            { match("/r/ann"), match("/r/ann/x"), match("/r/ann2/y"), match("/Applications/z") },
+            { "/r/ann", "/r/ann/x" } },
+        FilterRow { "rootSlashTakesAll", SearchDescriptor {}, { match("/a"), match("/b/c") },
+            { "/a", "/b/c" }, "/" },
+        FilterRow { "nameRespectingCase", withName(NameSearchOption::contains({ "Report" }), true),
+            { match("/r/ann/Report.txt"), match("/r/ann/report.txt") }, { "/r/ann/Report.txt" } },
+        FilterRow { "nameNegated", withName(NameSearchOption::contains({ "report" }), false, true),
+            { match("/r/ann/Report.txt"), match("/r/ann/notes.txt") }, { "/r/ann/notes.txt" } },
+        FilterRow { "nameOnlyEmptyTermsIsOff", withName(NameSearchOption::is({ "" })),
+            { match("/r/ann/a"), match("/r/ann/b") }, { "/r/ann/a", "/r/ann/b" } },
+        FilterRow { "extension", build([](auto &d) {
+                       d.extension = ExtensionCriterion { "txt", false };
+                   }),
+            { match("/r/ann/a.txt"), match("/r/ann/a.TXT"), match("/r/ann/.txt"),
+                match("/r/ann/b.tar.txt"), match("/r/ann/c.txt.gz") },
+            { "/r/ann/a.txt", "/r/ann/b.tar.txt" } },
+        FilterRow { "extensionNegated", build([](auto &d) {
+                       d.extension = ExtensionCriterion { "txt", true };
+                   }),
+            { match("/r/ann/a.txt"), match("/r/ann/b.pdf"), match("/r/ann/plain") },
+            { "/r/ann/b.pdf", "/r/ann/plain" } },
+        FilterRow { "invisibleKeepsFlagInvisible", build([](auto &d) { d.invisible = true; }),
+            { match("/r/ann/.hidden"), match("/r/ann/Shown.txt"),
+                match("/r/ann/Flagged", false, kInv) },
+            { "/r/ann/.hidden", "/r/ann/Flagged" } },
+        FilterRow { "visibleDropsBoth", build([](auto &d) { d.invisible = false; }),
+            { match("/r/ann/.hidden"), match("/r/ann/Shown.txt"),
+                match("/r/ann/Flagged", false, kInv) },
+            { "/r/ann/Shown.txt" } },
+        FilterRow { "folders", build([](auto &d) { d.type = TypeDescriptor::directory(); }),
+            { match("/r/ann/d", true), match("/r/ann/f"),
+                match("/r/ann/linkToFolder", false, 0, true) },
+            { "/r/ann/d" } },
+        FilterRow { "symlinkToFolderIsALink",
+            build([](auto &d) { d.type = TypeDescriptor::file(FileKind::symlink); }),
+            { match("/r/ann/d", true), match("/r/ann/f"),
+                match("/r/ann/linkToFolder", false, 0, true) },
+            { "/r/ann/linkToFolder" } },
+        FilterRow { "stationery",
+            build([](auto &d) { d.type = TypeDescriptor::file(FileKind::stationery); }),
+            { match("/r/ann/s", false, FinderInfo::kStationery), match("/r/ann/f"),
+                match("/r/ann/d", true, FinderInfo::kStationery) },
+            { "/r/ann/s" } },
+        FilterRow { "notStationery",
+            build([](auto &d) { d.type = TypeDescriptor::file(FileKind::stationery, true); }),
+            { match("/r/ann/s", false, FinderInfo::kStationery), match("/r/ann/f"),
+                match("/r/ann/d", true) },
+            { "/r/ann/f" } },
+        FilterRow { "alias", build([](auto &d) { d.type = TypeDescriptor::file(FileKind::alias); }),
+            { match("/r/ann/a", false, FinderInfo::kAlias), match("/r/ann/f") }, { "/r/ann/a" } },
+        FilterRow { "normalFileTestsNoKind",
+            build([](auto &d) { d.type = TypeDescriptor::file(FileKind::normal); }),
+            { match("/r/ann/a", false, FinderInfo::kAlias), match("/r/ann/d", true) },
+            { "/r/ann/a" } },
+        FilterRow { "packagesOnly", build([](auto &d) { d.isPackage = true; }),
+            { match("/r/ann/X.app", true), match("/r/ann/B", true, FinderInfo::kHasBundle),
+                match("/r/ann/plain", true), match("/r/ann/file.app") },
+            { "/r/ann/X.app", "/r/ann/B" } },
+        FilterRow { "noPackages", build([](auto &d) { d.isPackage = false; }),
+            { match("/r/ann/X.app", true), match("/r/ann/plain", true), match("/r/ann/file.app") },
+            { "/r/ann/plain", "/r/ann/file.app" } }),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST(SearchEngineTest, KindMismatchIsLoggedAndNoFullPathIsPrinted)
@@ -401,11 +438,12 @@ TEST(SearchEngineTest, KindMismatchIsLoggedAndNoFullPathIsPrinted)
     test::LogCapture log;
     CatalogMatch lost = match("/r/bad\xff");
     lost.hasFullPath = false;
-    lost.fileSystemId = {{-7, 42}};
+    lost.fileSystemId = { { -7, 42 } };
     SearchDescriptor d;
     d.includePackageContents = true;
     d.type = TypeDescriptor::file(FileKind::alias);
-    SearchRun run = runScript(d, {Step{CatalogStatus::done, {lost, match("/r/plain"), match("/elsewhere/x")}}});
+    SearchRun run = runScript(
+        d, { Step { CatalogStatus::done, { lost, match("/r/plain"), match("/elsewhere/x") } } });
     EXPECT_EQ(run.output, "failed to get full path. filesystemId=fsid_t(val: (-7, 42))\n");
     EXPECT_TRUE(run.delivered.empty());
     EXPECT_EQ(log.matching("file kind doesn't match criteria. moving on... /r/plain").size(), 1u);

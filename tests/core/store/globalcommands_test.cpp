@@ -18,10 +18,7 @@
 namespace tarnwell {
 namespace {
 
-Path path(const char *text)
-{
-    return Path(QByteArray(text));
-}
+Path path(const char *text) { return Path(QByteArray(text)); }
 
 struct SelectingState : SelectableFileState {
     QList<Path> selection;
@@ -50,15 +47,15 @@ TEST_F(GlobalCommandsTest, ItemsComeFromTheCommandElseTheSelectionElseNone)
         std::optional<QList<Path>> selection;
         std::optional<QList<Path>> expected;
     };
-    const QList<Path> given{path("/given")};
-    const QList<Path> selected{path("/selected/a"), path("/selected/b")};
+    const QList<Path> given { path("/given") };
+    const QList<Path> selected { path("/selected/a"), path("/selected/b") };
     const Case cases[] = {
-        {"command items win", given, selected, given},
-        {"command items without selection", given, std::nullopt, given},
-        {"selection when the command has none", std::nullopt, selected, selected},
-        {"an empty selection stays empty", std::nullopt, QList<Path>{}, QList<Path>{}},
-        {"an empty command list stays empty", QList<Path>{}, selected, QList<Path>{}},
-        {"nothing without a selection", std::nullopt, std::nullopt, std::nullopt},
+        { "command items win", given, selected, given },
+        { "command items without selection", given, std::nullopt, given },
+        { "selection when the command has none", std::nullopt, selected, selected },
+        { "an empty selection stays empty", std::nullopt, QList<Path> {}, QList<Path> {} },
+        { "an empty command list stays empty", QList<Path> {}, selected, QList<Path> {} },
+        { "nothing without a selection", std::nullopt, std::nullopt, std::nullopt },
     };
     for (const Case &c : cases) {
         GlobalCommandContext context;
@@ -70,11 +67,11 @@ TEST_F(GlobalCommandsTest, ItemsComeFromTheCommandElseTheSelectionElseNone)
 TEST_F(GlobalCommandsTest, SelectableStateHandsOverItsSelection)
 {
     SelectingState initial;
-    initial.selection = {path("/a"), path("/b")};
+    initial.selection = { path("/a"), path("/b") };
     Store<SelectingState> store(initial, executor);
     store.fire(GlobalCommands<SelectingState>::fileInfo());
-    store.fire(GlobalCommands<SelectingState>::open(QList<Path>{path("/c")},
-                                                    QStringLiteral("Editor")));
+    store.fire(
+        GlobalCommands<SelectingState>::open(QList<Path> { path("/c") }, QStringLiteral("Editor")));
     executor->drain();
 
     ASSERT_EQ(recorder->executed().size(), 2u);
@@ -86,9 +83,9 @@ TEST_F(GlobalCommandsTest, SelectableStateHandsOverItsSelection)
     EXPECT_TRUE(info.context.firingStore == store.sink());
 
     const test::ExecutedCommand open = recorder->executed()[1];
-    EXPECT_EQ(open.command,
-              GlobalCommand::open(QList<Path>{path("/c")}, QStringLiteral("Editor")));
-    EXPECT_EQ(open.context.itemsOf(open.command), QList<Path>{path("/c")});
+    EXPECT_EQ(
+        open.command, GlobalCommand::open(QList<Path> { path("/c") }, QStringLiteral("Editor")));
+    EXPECT_EQ(open.context.itemsOf(open.command), QList<Path> { path("/c") });
 }
 
 TEST_F(GlobalCommandsTest, ApplicationStateOffersNoSelection)
@@ -108,15 +105,15 @@ TEST_F(GlobalCommandsTest, OutcomesReachTheFiringStoreFromAnyThread)
     recorder->onExecute = [](const GlobalCommand &command, const GlobalCommandContext &context) {
         const QList<Path> items = *context.itemsOf(command);
         std::thread([sink = context.firingStore, items] {
-            sink.fire(ItemsMoved({{items.front(), path("/to/a")}}));
+            sink.fire(ItemsMoved({ { items.front(), path("/to/a") } }));
         }).join();
     };
     SelectingState initial;
-    initial.selection = {path("/a")};
+    initial.selection = { path("/a") };
     Store<SelectingState> store(initial, executor);
     store.fire(GlobalCommands<SelectingState>::move());
     executor->drain();
-    EXPECT_EQ(store.state().moved, (PathMap{{path("/a"), path("/to/a")}}));
+    EXPECT_EQ(store.state().moved, (PathMap { { path("/a"), path("/to/a") } }));
 }
 
 TEST_F(GlobalCommandsTest, WithoutAnExecutorCommandsAreLoggedOnly)
@@ -124,7 +121,7 @@ TEST_F(GlobalCommandsTest, WithoutAnExecutorCommandsAreLoggedOnly)
     GlobalCommandExecutor::install(nullptr);
     test::LogCapture log;
     ApplicationStore store(GlobalState(), executor);
-    store.fire(GlobalCommands<GlobalState>::fileInfo(QList<Path>{path("/etc/hosts")}));
+    store.fire(GlobalCommands<GlobalState>::fileInfo(QList<Path> { path("/etc/hosts") }));
     executor->drain();
     EXPECT_TRUE(recorder->executed().empty());
     const auto lines = log.matching("global command not carried out");

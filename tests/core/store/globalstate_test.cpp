@@ -22,37 +22,29 @@
 namespace tarnwell {
 
 namespace ui {
-class ListWindow : public QObject {};
-class FindWindow : public QObject {};
-template <class T>
-class Holder : public QObject {};
+class ListWindow : public QObject { };
+class FindWindow : public QObject { };
+template <class T> class Holder : public QObject { };
 } // namespace ui
 
 namespace {
 
-class AnonymousController : public QObject {};
+class AnonymousController : public QObject { };
 
 using test::RecordedEvent;
 
 RecordedEvent windowOpened(const char *controller)
 {
-    return {QStringLiteral("Window Opened"),
-            {{QStringLiteral("controller"), QString::fromLatin1(controller)}}};
+    return { QStringLiteral("Window Opened"),
+        { { QStringLiteral("controller"), QString::fromLatin1(controller) } } };
 }
 
-void runDeferredDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+void runDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 class GlobalStateTest : public ::testing::Test {
 protected:
     // Controllers have no owner but the state, as in the application.
-    template <class T>
-    QPointer<QObject> makeController()
-    {
-        return QPointer<QObject>(new T);
-    }
+    template <class T> QPointer<QObject> makeController() { return QPointer<QObject>(new T); }
 
     void fire(ApplicationEvents event)
     {
@@ -62,8 +54,8 @@ protected:
 
     test::ScopedRecordingAnalytics recorder;
     std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
-    std::unique_ptr<ApplicationStore> store =
-        std::make_unique<ApplicationStore>(GlobalState(), executor);
+    std::unique_ptr<ApplicationStore> store
+        = std::make_unique<ApplicationStore>(GlobalState(), executor);
 };
 
 TEST_F(GlobalStateTest, AnnouncedTwiceSendsTwoEventsAndKeepsOneEntry)
@@ -73,8 +65,8 @@ TEST_F(GlobalStateTest, AnnouncedTwiceSendsTwoEventsAndKeepsOneEntry)
     fire(ApplicationEvents::windowOpened(list));
 
     EXPECT_EQ(recorder->events(),
-              (std::vector<RecordedEvent>{windowOpened("ListWindow"), windowOpened("ListWindow")}));
-    EXPECT_EQ(store->state().activeWindows.controllers(), QList<QObject *>{list.data()});
+        (std::vector<RecordedEvent> { windowOpened("ListWindow"), windowOpened("ListWindow") }));
+    EXPECT_EQ(store->state().activeWindows.controllers(), QList<QObject *> { list.data() });
 
     fire(ApplicationEvents::windowClosed(list));
     runDeferredDeletes();
@@ -96,7 +88,7 @@ TEST_F(GlobalStateTest, KeepsControllersUntilTheirWindowClosesThenDeletesThemLat
     EXPECT_FALSE(store->state().activeWindows.contains(list));
     runDeferredDeletes();
     EXPECT_TRUE(list.isNull());
-    EXPECT_EQ(store->state().activeWindows.controllers(), QList<QObject *>{find.data()});
+    EXPECT_EQ(store->state().activeWindows.controllers(), QList<QObject *> { find.data() });
 
     store.reset();
     runDeferredDeletes();
@@ -109,11 +101,11 @@ TEST_F(GlobalStateTest, ClosingAControllerThatNeverAnnouncedChangesNothing)
     auto stranger = std::make_unique<ui::FindWindow>();
     fire(ApplicationEvents::windowOpened(list));
     fire(ApplicationEvents::windowClosed(stranger.get()));
-    fire(ApplicationEvents::itemsRenamed({{Path(QByteArray("/a")), Path(QByteArray("/b"))}}));
+    fire(ApplicationEvents::itemsRenamed({ { Path(QByteArray("/a")), Path(QByteArray("/b")) } }));
     store->fire(ItemsMoved({}));
     executor->drain();
     runDeferredDeletes();
-    EXPECT_EQ(store->state().activeWindows.controllers(), QList<QObject *>{list.data()});
+    EXPECT_EQ(store->state().activeWindows.controllers(), QList<QObject *> { list.data() });
     EXPECT_EQ(recorder->events().size(), 1u);
 }
 
@@ -157,29 +149,27 @@ struct TypeNameCase {
     const char *expected;
 };
 
-class UnqualifiedTypeNameTest : public ::testing::TestWithParam<TypeNameCase> {};
+class UnqualifiedTypeNameTest : public ::testing::TestWithParam<TypeNameCase> { };
 
 TEST_P(UnqualifiedTypeNameTest, DropsTheNamespaces)
 {
     EXPECT_EQ(unqualifiedTypeName(*GetParam().type).toStdString(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, UnqualifiedTypeNameTest,
-    ::testing::Values(
-        TypeNameCase{"namespaced", &typeid(ui::ListWindow), "ListWindow"},
-        TypeNameCase{"anonymousNamespace", &typeid(AnonymousController),
-                     "AnonymousController"},
-        TypeNameCase{"template", &typeid(ui::Holder<ui::FindWindow>),
-                     "Holder<tarnwell::ui::FindWindow>"},
-        TypeNameCase{"global", &typeid(QObject), "QObject"}),
+INSTANTIATE_TEST_SUITE_P(Names, UnqualifiedTypeNameTest,
+    ::testing::Values(TypeNameCase { "namespaced", &typeid(ui::ListWindow), "ListWindow" },
+        TypeNameCase { "anonymousNamespace", &typeid(AnonymousController), "AnonymousController" },
+        TypeNameCase {
+            "template", &typeid(ui::Holder<ui::FindWindow>), "Holder<tarnwell::ui::FindWindow>" },
+        TypeNameCase { "global", &typeid(QObject), "QObject" }),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(GlobalStateTest, UsageEventNamesTheDynamicClass)
 {
     QPointer<QObject> controller = makeController<AnonymousController>();
     fire(ApplicationEvents::windowOpened(controller));
-    EXPECT_EQ(recorder->events(), std::vector<RecordedEvent>{windowOpened("AnonymousController")});
+    EXPECT_EQ(
+        recorder->events(), std::vector<RecordedEvent> { windowOpened("AnonymousController") });
 }
 
 } // namespace

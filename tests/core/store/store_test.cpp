@@ -21,12 +21,15 @@ namespace tarnwell {
 namespace {
 
 struct Numbered : Event {
-    explicit Numbered(int n, int source = 0) : n(n), source(source) {}
+    explicit Numbered(int n, int source = 0)
+        : n(n)
+        , source(source)
+    { }
     int n;
     int source;
 };
 
-struct Other : Event {};
+struct Other : Event { };
 
 // Records what it reduced and on which thread.
 struct RecordingState {
@@ -48,9 +51,9 @@ using TestStore = Store<RecordingState>;
 class FireNumbers final : public Command<RecordingState> {
 public:
     explicit FireNumbers(std::vector<int> numbers, std::vector<int> *seen = nullptr)
-        : m_numbers(std::move(numbers)), m_seen(seen)
-    {
-    }
+        : m_numbers(std::move(numbers))
+        , m_seen(seen)
+    { }
     void execute(const RecordingState &state, Store<RecordingState> &store) const override
     {
         if (m_seen)
@@ -76,22 +79,22 @@ TEST_F(StoreTest, ReducesThenMiddlewareThenSubscribersForEachEventInOrder)
     std::vector<std::string> calls;
     store->addMiddleware([&](const Event &event, const RecordingState &state) {
         calls.push_back("middleware " + std::to_string(event.as<Numbered>()->n) + " sees "
-                        + std::to_string(state.reduced.size()));
+            + std::to_string(state.reduced.size()));
     });
     store->subscribe(&context, [&](const RecordingState &state) {
         calls.push_back("subscriber sees " + std::to_string(state.reduced.size()));
     });
-    ASSERT_EQ(calls, std::vector<std::string>{"subscriber sees 0"}) << "called at once";
+    ASSERT_EQ(calls, std::vector<std::string> { "subscriber sees 0" }) << "called at once";
 
     store->fire(Numbered(1));
     store->fire(std::make_shared<const Numbered>(2));
     EXPECT_EQ(calls.size(), 1u) << "nothing runs before the executor does";
     executor->drain();
 
-    EXPECT_EQ(calls, (std::vector<std::string>{"subscriber sees 0", "middleware 1 sees 1",
-                                               "subscriber sees 1", "middleware 2 sees 2",
-                                               "subscriber sees 2"}));
-    EXPECT_EQ(store->state().reduced, (std::vector<int>{1, 2}));
+    EXPECT_EQ(calls,
+        (std::vector<std::string> { "subscriber sees 0", "middleware 1 sees 1", "subscriber sees 1",
+            "middleware 2 sees 2", "subscriber sees 2" }));
+    EXPECT_EQ(store->state().reduced, (std::vector<int> { 1, 2 }));
 }
 
 TEST_F(StoreTest, NewSubscriberGetsCurrentStateAtOnce)
@@ -100,7 +103,7 @@ TEST_F(StoreTest, NewSubscriberGetsCurrentStateAtOnce)
     executor->drain();
     std::vector<int> seen;
     store->subscribe(&context, [&](const RecordingState &state) { seen = state.reduced; });
-    EXPECT_EQ(seen, std::vector<int>{7});
+    EXPECT_EQ(seen, std::vector<int> { 7 });
 }
 
 TEST_F(StoreTest, WorkFiredDuringADispatchRunsAfterItInOrder)
@@ -113,29 +116,29 @@ TEST_F(StoreTest, WorkFiredDuringADispatchRunsAfterItInOrder)
         }
     });
     store->subscribe(&context, [&](const RecordingState &state) {
-        if (state.reduced == std::vector<int>{1}) {
+        if (state.reduced == std::vector<int> { 1 }) {
             seenByFirstNotification = state.reduced;
             store->fire(Numbered(20));
-            store->fire(FireNumbers({30, 31}));
+            store->fire(FireNumbers({ 30, 31 }));
         }
     });
     store->fire(Numbered(1));
     store->fire(Numbered(2));
     executor->drain();
 
-    EXPECT_EQ(seenByFirstNotification, std::vector<int>{1}) << "notified before 2 was reduced";
-    EXPECT_EQ(store->state().reduced, (std::vector<int>{1, 2, 10, 11, 20, 30, 31}));
+    EXPECT_EQ(seenByFirstNotification, std::vector<int> { 1 }) << "notified before 2 was reduced";
+    EXPECT_EQ(store->state().reduced, (std::vector<int> { 1, 2, 10, 11, 20, 30, 31 }));
 }
 
 TEST_F(StoreTest, CommandRunsWithStateOfItsTurnAndItsEventsFollow)
 {
     std::vector<int> seenByCommand;
     store->fire(Numbered(1));
-    store->fire(FireNumbers({5, 6}, &seenByCommand));
+    store->fire(FireNumbers({ 5, 6 }, &seenByCommand));
     store->fire(Numbered(2));
     executor->drain();
-    EXPECT_EQ(seenByCommand, std::vector<int>{1});
-    EXPECT_EQ(store->state().reduced, (std::vector<int>{1, 2, 5, 6}));
+    EXPECT_EQ(seenByCommand, std::vector<int> { 1 });
+    EXPECT_EQ(store->state().reduced, (std::vector<int> { 1, 2, 5, 6 }));
 }
 
 TEST_F(StoreTest, MiddlewareRemovedDuringDispatchIsNotCalledAgain)
@@ -161,7 +164,7 @@ TEST_F(StoreTest, MiddlewareRemovedDuringDispatchIsNotCalledAgain)
     store->fire(Numbered(1));
     store->fire(Numbered(2));
     executor->drain();
-    EXPECT_EQ(calls, (std::vector<std::string>{"first 1", "self 1", "first 2"}));
+    EXPECT_EQ(calls, (std::vector<std::string> { "first 1", "self 1", "first 2" }));
 
     removeFirst();
     removeFirst();
@@ -187,7 +190,7 @@ TEST_F(StoreTest, MiddlewareAddedDuringDispatchHearsOnlyLaterEvents)
     store->fire(Numbered(1));
     store->fire(Numbered(2));
     executor->drain();
-    EXPECT_EQ(heard, std::vector<int>{2});
+    EXPECT_EQ(heard, std::vector<int> { 2 });
 }
 
 TEST_F(StoreTest, SubscriptionEndsWithItsContext)
@@ -201,15 +204,15 @@ TEST_F(StoreTest, SubscriptionEndsWithItsContext)
         if (!state.reduced.empty())
             deletedDuringDispatch.reset();
     });
-    store->subscribe(deletedDuringDispatch.get(),
-                     [&](const RecordingState &) { calls.push_back("deleted"); });
+    store->subscribe(
+        deletedDuringDispatch.get(), [&](const RecordingState &) { calls.push_back("deleted"); });
     calls.clear();
 
     shortLived.reset();
     store->fire(Numbered(1));
     store->fire(Numbered(2));
     executor->drain();
-    EXPECT_EQ(calls, (std::vector<std::string>{"long", "long"}));
+    EXPECT_EQ(calls, (std::vector<std::string> { "long", "long" }));
 }
 
 TEST_F(StoreTest, SubscriptionRemoverStopsNotifications)
@@ -228,7 +231,7 @@ TEST_F(StoreTest, StoreDestroyedWithWorkQueuedDropsIt)
     const std::shared_ptr<int> reductions = store->state().reductions;
     EventSink sink = store->sink();
     store->fire(Numbered(1));
-    store->fire(FireNumbers({2}));
+    store->fire(FireNumbers({ 2 }));
     sink.fire(Numbered(3));
     ASSERT_TRUE(executor->hasPending());
 
@@ -256,7 +259,7 @@ TEST_F(StoreTest, StoreDestroyedByItsOwnSubscriberStopsTheDispatch)
     });
     store->fire(Numbered(1));
     executor->drain();
-    EXPECT_EQ(calls, (std::vector<std::string>{"destroying", "state still readable: 1"}));
+    EXPECT_EQ(calls, (std::vector<std::string> { "destroying", "state still readable: 1" }));
     EXPECT_EQ(*reductions, 1);
 }
 
@@ -265,7 +268,7 @@ TEST_F(StoreTest, SinkFiresLikeTheStoreAndComparesByStore)
     EventSink sink = store->sink();
     sink.fire(Numbered(1));
     executor->drain();
-    EXPECT_EQ(store->state().reduced, std::vector<int>{1});
+    EXPECT_EQ(store->state().reduced, std::vector<int> { 1 });
 
     TestStore other(RecordingState(), executor);
     EXPECT_TRUE(sink == store->sink());
@@ -298,8 +301,8 @@ TEST(StoreThreads, EventsFiredFromOtherThreadsAreReducedOnTheStoreThreadInFiring
             }
         });
     }
-    const bool allReduced = QTest::qWaitFor(
-        [&] { return store.state().reduced.size() == 2 * kPerThread + 1; });
+    const bool allReduced
+        = QTest::qWaitFor([&] { return store.state().reduced.size() == 2 * kPerThread + 1; });
     for (auto &thread : threads)
         thread.join();
     ASSERT_TRUE(allReduced);
@@ -325,11 +328,10 @@ TEST(StoreThreads, SubscribersAndCommandsRunOnTheStoreThread)
     TestStore store;
     QObject context;
     std::vector<QThread *> subscriberThreads;
-    store.subscribe(&context, [&](const RecordingState &) {
-        subscriberThreads.push_back(QThread::currentThread());
-    });
+    store.subscribe(&context,
+        [&](const RecordingState &) { subscriberThreads.push_back(QThread::currentThread()); });
     std::vector<int> seen;
-    std::thread([&store, &seen] { store.fire(FireNumbers({1}, &seen)); }).join();
+    std::thread([&store, &seen] { store.fire(FireNumbers({ 1 }, &seen)); }).join();
     ASSERT_TRUE(QTest::qWaitFor([&] { return store.state().reduced.size() == 1; }));
     for (QThread *thread : subscriberThreads)
         EXPECT_EQ(thread, QCoreApplication::instance()->thread());

@@ -15,8 +15,8 @@ namespace {
 TEST(BackgroundTest, WorkLeavesTheMainThreadAndResultsComeBack)
 {
     QThread *const main = QCoreApplication::instance()->thread();
-    std::atomic<QThread *> worker{nullptr};
-    std::atomic<QThread *> back{nullptr};
+    std::atomic<QThread *> worker { nullptr };
+    std::atomic<QThread *> back { nullptr };
     runInBackground([&] {
         worker = QThread::currentThread();
         runOnMainThread([&] { back = QThread::currentThread(); });

@@ -22,8 +22,7 @@ protected:
         TempDir::TearDown();
     }
 
-    static InfoWindowState stateFor(QList<Path> paths,
-                                    QMap<EditableField, FieldValue> changes = {})
+    static InfoWindowState stateFor(QList<Path> paths, QMap<EditableField, FieldValue> changes = {})
     {
         InfoWindowState state;
         state.paths = std::move(paths);

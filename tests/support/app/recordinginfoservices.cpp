@@ -2,20 +2,20 @@
 
 namespace tarnwell::test {
 
-void RecordingInfoServices::showDatePicker(QWidget *parent, EditableField field,
-                                           std::optional<Timestamp> start, DateCallback callback)
+void RecordingInfoServices::showDatePicker(
+    QWidget *parent, EditableField field, std::optional<Timestamp> start, DateCallback callback)
 {
-    sheets.push_back({false, parent, field, std::nullopt, start, std::move(callback)});
+    sheets.push_back({ false, parent, field, std::nullopt, start, std::move(callback) });
 }
 
-void RecordingInfoServices::showDateAdjuster(QWidget *parent, TimestampType type, Timestamp start,
-                                             DateCallback callback)
+void RecordingInfoServices::showDateAdjuster(
+    QWidget *parent, TimestampType type, Timestamp start, DateCallback callback)
 {
-    sheets.push_back({true, parent, std::nullopt, type, start, std::move(callback)});
+    sheets.push_back({ true, parent, std::nullopt, type, start, std::move(callback) });
 }
 
-void RecordingInfoServices::chooseFile(bool allowDirectories,
-                                       std::function<void(const Path &)> callback)
+void RecordingInfoServices::chooseFile(
+    bool allowDirectories, std::function<void(const Path &)> callback)
 {
     panelsAllowDirectories.push_back(allowDirectories);
     panels.push_back(std::move(callback));

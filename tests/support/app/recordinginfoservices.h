@@ -17,8 +17,8 @@ namespace tarnwell::test {
 struct RecordedSheet {
     bool adjuster = false;
     QPointer<QWidget> parent;
-    std::optional<EditableField> field;      // the picker's
-    std::optional<TimestampType> type;       // the adjuster's
+    std::optional<EditableField> field; // the picker's
+    std::optional<TimestampType> type; // the adjuster's
     std::optional<Timestamp> start;
     DateCallback callback;
 };
@@ -26,9 +26,9 @@ struct RecordedSheet {
 class RecordingInfoServices final : public InfoServices {
 public:
     void showDatePicker(QWidget *parent, EditableField field, std::optional<Timestamp> start,
-                        DateCallback callback) override;
-    void showDateAdjuster(QWidget *parent, TimestampType type, Timestamp start,
-                          DateCallback callback) override;
+        DateCallback callback) override;
+    void showDateAdjuster(
+        QWidget *parent, TimestampType type, Timestamp start, DateCallback callback) override;
     void chooseFile(bool allowDirectories, std::function<void(const Path &)> callback) override;
     void setClipboardText(const QString &text) override;
 

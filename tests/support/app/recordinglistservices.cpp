@@ -6,13 +6,13 @@
 
 namespace tarnwell::test {
 
-void RecordingListServices::chooseItems(bool allowDirectories, bool allowFiles,
-                                        std::function<void(const QList<Path> &)> callback)
+void RecordingListServices::chooseItems(
+    bool allowDirectories, bool allowFiles, std::function<void(const QList<Path> &)> callback)
 {
     QList<Path> choice;
     {
         std::lock_guard guard(m_lock);
-        m_panels.push_back({allowDirectories, allowFiles});
+        m_panels.push_back({ allowDirectories, allowFiles });
         choice = m_choice;
     }
     if (!choice.isEmpty())
@@ -79,8 +79,8 @@ QStringList RecordingListServices::copied() const
 }
 
 ScopedRecordingListServices::ScopedRecordingListServices()
-    : m_recorder(std::make_shared<RecordingListServices>()),
-      m_previous(listwindow::ListWindowServices::installed())
+    : m_recorder(std::make_shared<RecordingListServices>())
+    , m_previous(listwindow::ListWindowServices::installed())
 {
     listwindow::ListWindowServices::install(m_recorder);
 }

@@ -21,7 +21,7 @@ struct PanelRequest {
 class RecordingListServices : public listwindow::ListWindowServices {
 public:
     void chooseItems(bool allowDirectories, bool allowFiles,
-                     std::function<void(const QList<Path> &)> callback) override;
+        std::function<void(const QList<Path> &)> callback) override;
     void showWarning(QWidget *window, const QString &message) override;
     void copyText(const QString &text) override;
     Result<Path> moveToTrash(const Path &item) override;

@@ -33,7 +33,9 @@ bool restoreRoot(gid_t gid)
 } // namespace
 
 AsUser::AsUser(const char *account)
-    : m_previousGid(::getegid()), m_uid(::geteuid()), m_gid(::getegid())
+    : m_previousGid(::getegid())
+    , m_uid(::geteuid())
+    , m_gid(::getegid())
 {
     if (::geteuid() != 0)
         return; // already unprivileged

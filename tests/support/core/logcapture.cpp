@@ -15,13 +15,15 @@ protected:
     void sink_it_(const spdlog::details::log_msg &msg) override
     {
         std::lock_guard g(linesLock);
-        lines.push_back({msg.level, std::string(msg.payload.data(), msg.payload.size()),
-                         msg.source.funcname ? msg.source.funcname : ""});
+        lines.push_back({ msg.level, std::string(msg.payload.data(), msg.payload.size()),
+            msg.source.funcname ? msg.source.funcname : "" });
     }
-    void flush_() override {}
+    void flush_() override { }
 };
 
-LogCapture::LogCapture() : m_sink(std::make_shared<Sink>()), m_previous(spdlog::default_logger())
+LogCapture::LogCapture()
+    : m_sink(std::make_shared<Sink>())
+    , m_previous(spdlog::default_logger())
 {
     auto logger = std::make_shared<spdlog::logger>("capture", m_sink);
     logger->set_level(spdlog::level::trace);

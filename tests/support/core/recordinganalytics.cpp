@@ -2,8 +2,8 @@
 
 namespace tarnwell::test {
 
-void RecordingAnalytics::start(const QString &appSecret,
-                               const std::vector<analytics::Service> &services)
+void RecordingAnalytics::start(
+    const QString &appSecret, const std::vector<analytics::Service> &services)
 {
     std::lock_guard g(m_lock);
     ++m_starts;
@@ -20,7 +20,7 @@ void RecordingAnalytics::setTransmissionInterval(std::chrono::seconds interval)
 void RecordingAnalytics::trackEvent(const QString &name, const analytics::Properties &properties)
 {
     std::lock_guard g(m_lock);
-    m_events.push_back({name, properties});
+    m_events.push_back({ name, properties });
 }
 
 std::vector<RecordedEvent> RecordingAnalytics::events() const
@@ -54,7 +54,8 @@ bool RecordingAnalytics::startedWithSecret() const
 }
 
 ScopedRecordingAnalytics::ScopedRecordingAnalytics()
-    : m_recorder(std::make_shared<RecordingAnalytics>()), m_previous(analytics::client())
+    : m_recorder(std::make_shared<RecordingAnalytics>())
+    , m_previous(analytics::client())
 {
     analytics::setClient(m_recorder);
 }

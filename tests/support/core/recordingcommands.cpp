@@ -2,12 +2,12 @@
 
 namespace tarnwell::test {
 
-void RecordingCommandExecutor::execute(const GlobalCommand &command,
-                                       const GlobalCommandContext &context)
+void RecordingCommandExecutor::execute(
+    const GlobalCommand &command, const GlobalCommandContext &context)
 {
     {
         std::lock_guard guard(m_lock);
-        m_executed.push_back({command, context});
+        m_executed.push_back({ command, context });
     }
     if (onExecute)
         onExecute(command, context);
@@ -29,15 +29,12 @@ std::vector<GlobalCommand> RecordingCommandExecutor::commands() const
 }
 
 ScopedRecordingCommands::ScopedRecordingCommands()
-    : m_recorder(std::make_shared<RecordingCommandExecutor>()),
-      m_previous(GlobalCommandExecutor::installed())
+    : m_recorder(std::make_shared<RecordingCommandExecutor>())
+    , m_previous(GlobalCommandExecutor::installed())
 {
     GlobalCommandExecutor::install(m_recorder);
 }
 
-ScopedRecordingCommands::~ScopedRecordingCommands()
-{
-    GlobalCommandExecutor::install(m_previous);
-}
+ScopedRecordingCommands::~ScopedRecordingCommands() { GlobalCommandExecutor::install(m_previous); }
 
 } // namespace tarnwell::test

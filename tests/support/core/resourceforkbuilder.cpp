@@ -65,7 +65,8 @@ QByteArray buildFork(const std::vector<ForkType> &types, qsizetype padding)
 QByteArray versResource(const QByteArray &shortVersion, const QByteArray &longVersion)
 {
     // Version 1.0 final, region 0, then the two Pascal strings.
-    QByteArray data = QByteArray::fromHex("01008000" "0000");
+    QByteArray data = QByteArray::fromHex("01008000"
+                                          "0000");
     data += char(shortVersion.size()) + shortVersion;
     data += char(longVersion.size()) + longVersion;
     return data;

@@ -25,7 +25,8 @@ std::string runProgram(const QString &program, const QStringList &arguments)
     if (!p.waitForFinished(60000))
         return (program + " did not run").toStdString();
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return (program + " failed: " + QString::fromLocal8Bit(p.readAll()).trimmed()).toStdString();
+        return (program + " failed: " + QString::fromLocal8Bit(p.readAll()).trimmed())
+            .toStdString();
     return {};
 }
 
@@ -34,28 +35,32 @@ std::string runProgram(const QString &program, const QStringList &arguments)
 ScratchMount::ScratchMount(const QByteArray &folder, const char *type, const char *options)
 {
     if (::mount("tarnwell-test", folder.constData(), type, 0, options) != 0) {
-        m_reason = std::string("cannot mount a ") + type + " (" + options + ") here: " + std::strerror(errno);
+        m_reason = std::string("cannot mount a ") + type + " (" + options
+            + ") here: " + std::strerror(errno);
         return;
     }
     m_folder = folder;
 }
 
-ScratchMount ScratchMount::ext4Image(const QByteArray &image, const QByteArray &folder,
-                                     const QString &label)
+ScratchMount ScratchMount::ext4Image(
+    const QByteArray &image, const QByteArray &folder, const QString &label)
 {
     ScratchMount made;
     const QString imagePath = QString::fromLocal8Bit(image);
-    made.m_reason = runProgram("mkfs.ext4", {"-q", "-F", "-O", "^has_journal", "-L", label, imagePath, "4M"});
+    made.m_reason = runProgram(
+        "mkfs.ext4", { "-q", "-F", "-O", "^has_journal", "-L", label, imagePath, "4M" });
     if (!made.m_reason.empty())
         return made;
-    made.m_reason = runProgram("mount", {"-o", "loop", imagePath, QString::fromLocal8Bit(folder)});
+    made.m_reason
+        = runProgram("mount", { "-o", "loop", imagePath, QString::fromLocal8Bit(folder) });
     if (made.m_reason.empty())
         made.m_folder = folder;
     return made;
 }
 
 ScratchMount::ScratchMount(ScratchMount &&other) noexcept
-    : m_folder(std::move(other.m_folder)), m_reason(std::move(other.m_reason))
+    : m_folder(std::move(other.m_folder))
+    , m_reason(std::move(other.m_reason))
 {
     other.m_folder.clear();
 }

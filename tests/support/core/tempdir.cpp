@@ -56,8 +56,8 @@ QByteArray TempDir::at(const QByteArray &relative) const
 
 Path TempDir::path(const QByteArray &relative) const { return Path(at(relative)); }
 
-Path TempDir::createFile(const QByteArray &relative, const QByteArray &bytes, const FileTimes &times,
-                         const std::map<QByteArray, QByteArray> &attributes)
+Path TempDir::createFile(const QByteArray &relative, const QByteArray &bytes,
+    const FileTimes &times, const std::map<QByteArray, QByteArray> &attributes)
 {
     const QByteArray full = at(relative);
     QDir().mkpath(QFileInfo(QFile::decodeName(full)).path());
@@ -69,12 +69,12 @@ Path TempDir::createFile(const QByteArray &relative, const QByteArray &bytes, co
     }
     for (const auto &[name, value] : attributes) {
         EXPECT_EQ(::setxattr(full.constData(), name.constData(), value.constData(),
-                             static_cast<size_t>(value.size()), 0),
-                  0)
+                      static_cast<size_t>(value.size()), 0),
+            0)
             << name.constData();
     }
     if (times.accessed || times.modified) {
-        struct timespec ts[2] = {{0, UTIME_OMIT}, {0, UTIME_OMIT}};
+        struct timespec ts[2] = { { 0, UTIME_OMIT }, { 0, UTIME_OMIT } };
         if (times.accessed)
             ts[0] = toTimespec(*times.accessed);
         if (times.modified)

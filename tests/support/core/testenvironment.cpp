@@ -16,10 +16,10 @@ QString isolateEnvironment()
         std::abort();
     const QByteArray home(made);
     setenv("HOME", home.constData(), 1);
-    for (auto [var, sub] : {std::pair{"XDG_CONFIG_HOME", "/.config"},
-                            std::pair{"XDG_STATE_HOME", "/.local/state"},
-                            std::pair{"XDG_DATA_HOME", "/.local/share"},
-                            std::pair{"XDG_CACHE_HOME", "/.cache"}}) {
+    for (auto [var, sub] : { std::pair { "XDG_CONFIG_HOME", "/.config" },
+             std::pair { "XDG_STATE_HOME", "/.local/state" },
+             std::pair { "XDG_DATA_HOME", "/.local/share" },
+             std::pair { "XDG_CACHE_HOME", "/.cache" } }) {
         const QByteArray dir = home + sub;
         QDir().mkpath(QString::fromLocal8Bit(dir));
         setenv(var, dir.constData(), 1);

@@ -72,7 +72,8 @@ void describe(const QByteArray &path, const std::string &relative, TreeSnapshot 
         std::snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
         text += std::string(" mode=") + mode;
     }
-    text += " mtime=" + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+    text
+        += " mtime=" + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
     text += userAttributes(path);
     out[relative] = text;
     if (!S_ISDIR(st.st_mode))
@@ -88,7 +89,8 @@ void describe(const QByteArray &path, const std::string &relative, TreeSnapshot 
     }
     ::closedir(dir);
     for (const QByteArray &name : names)
-        describe(path + "/" + name, relative.empty() ? name.toStdString() : relative + "/" + name.toStdString(), out);
+        describe(path + "/" + name,
+            relative.empty() ? name.toStdString() : relative + "/" + name.toStdString(), out);
 }
 
 } // namespace
