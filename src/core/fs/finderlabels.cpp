@@ -54,6 +54,13 @@ std::optional<std::vector<FinderTag>> readSyncedLabels()
     const QByteArray bytes = file.read(kMaxPreferencesSize + 1);
     if (bytes.size() > kMaxPreferencesSize)
         return std::nullopt;
+    return parseSyncedLabels(bytes);
+}
+
+} // namespace
+
+std::optional<std::vector<FinderTag>> parseSyncedLabels(const QByteArray &bytes)
+{
     const PlistNode root = PlistNode::parse(bytes);
     if (!root || plist_get_node_type(root.get()) != PLIST_DICT)
         return std::nullopt;
@@ -87,8 +94,6 @@ std::optional<std::vector<FinderTag>> readSyncedLabels()
     TW_LOG_VERBOSE("extracted data from plist. labels=[{}]", described.join(QStringLiteral(", ")));
     return tags;
 }
-
-} // namespace
 
 const QStringList &labelColorNames()
 {

@@ -5,8 +5,10 @@
 // colour of its own). The file is read again on every call; the fall-back is logged once per
 // process. Any thread; the only shared state is the once-only log flag.
 
+#include <optional>
 #include <vector>
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +33,10 @@ std::optional<Color> labelColor(qint64 number);
 // The label list in the order of its source. With `customOnly`, the labels whose names are
 // not among the built-in names (none at all when the synced list cannot be read).
 std::vector<FinderTag> finderLabels(bool customOnly);
+
+// The labels of a synced Finder preferences file's bytes, in its order; none when the bytes
+// are no property list or lack the tag list's shape.
+std::optional<std::vector<FinderTag>> parseSyncedLabels(const QByteArray &bytes);
 
 // The path of the synced Finder preferences under the current home folder.
 QString syncedPreferencesPath();

@@ -1,0 +1,14 @@
+// libFuzzer target: see exerciseLaunchArguments in appinput_driver.h.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "appinput_driver.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (!tarnwell::fuzzing::exerciseLaunchArguments(
+            QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size))))
+        std::abort();
+    return 0;
+}
