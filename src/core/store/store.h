@@ -20,6 +20,10 @@
 //     dispatch (it is not called again) and also twice or after the store has gone.
 //   - A store destroyed with work queued drops that work; an EventSink outliving its store
 //     drops what it fires.
+//   - A reducer, middleware, subscriber or command that throws is logged, and the store goes
+//     on with the next callback and the next event or command. A reducer that throws
+//     skips that event's middleware and subscribers, which see the state after the next
+//     event. Throwing is a fault all the same: a reducer still must not fail.
 //
 // subscribe, addMiddleware, removers, state() and destruction belong to the store's thread.
 // Do not spin a nested event loop (QDialog::exec) inside a reducer, middleware, subscriber or
@@ -175,7 +179,7 @@ public:
         m_subscribers.push_back(entry);
         Dispatch scope(*this);
         if (entry->live())
-            entry->fn(*m_state);
+            runGuarded("subscriber", nullptr, [&] { entry->fn(*m_state); });
         return id;
     }
 
@@ -225,19 +229,22 @@ private:
     void handleEvent(const EventPtr &event) override
     {
         Dispatch scope(*this);
-        m_state->react(*event);
+        // A state the reducer left half-changed is shown to nobody; the next event goes on
+        // from it.
+        if (!runGuarded("reducer", event.get(), [&] { m_state->react(*event); }))
+            return;
         // Entries added during this dispatch wait for the next event.
         const size_t middlewareCount = m_middleware.size();
         for (size_t i = 0; i < middlewareCount && isOpen(); ++i) {
             const auto entry = m_middleware[i];
             if (entry->live())
-                entry->fn(*event, *m_state);
+                runGuarded("middleware", event.get(), [&] { entry->fn(*event, *m_state); });
         }
         const size_t subscriberCount = m_subscribers.size();
         for (size_t i = 0; i < subscriberCount && isOpen(); ++i) {
             const auto entry = m_subscribers[i];
             if (entry->live())
-                entry->fn(*m_state);
+                runGuarded("subscriber", event.get(), [&] { entry->fn(*m_state); });
         }
     }
 

@@ -1,8 +1,40 @@
 #include "core/store/storeinbox.h"
 
+#include <cstdlib>
+#include <string>
+#include <typeinfo>
+
+#include <cxxabi.h>
+
 #include <QThread>
 
+#include "core/util/log.h"
+
 namespace tarnwell::detail {
+
+void reportCallbackFailure(const char *role, const Event *event, std::exception_ptr error) noexcept
+{
+    try {
+        std::string what = "an exception of no standard type";
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception &e) {
+            what = e.what();
+        } catch (...) {
+        }
+        std::string eventType = "none";
+        if (event) {
+            int status = 0;
+            char *name = abi::__cxa_demangle(typeid(*event).name(), nullptr, nullptr, &status);
+            eventType = status == 0 && name ? name : typeid(*event).name();
+            std::free(name);
+        }
+        TW_LOG_ERROR("a store's {} threw; carrying on with the next. event={} error={}", role,
+            eventType, what);
+    } catch (...) {
+        // Logging itself failed; there is nobody left to tell.
+    }
+}
 
 StoreInbox::StoreInbox(std::shared_ptr<Executor> executor)
     : m_executor(executor ? std::move(executor) : QueuedExecutor::application())
@@ -56,9 +88,9 @@ void StoreInbox::drain()
             m_items.pop_front();
         }
         if (item.task)
-            item.task();
+            runGuarded("command", nullptr, item.task);
         else
-            handleEvent(item.event);
+            runGuarded("event handling", item.event.get(), [&] { handleEvent(item.event); });
     }
 }
 

@@ -4,9 +4,15 @@
 // fired while the queue is being drained (from a reducer, a middleware, a subscriber or a
 // command) joins the end and runs after the current item. Once closed, the queue drops
 // everything queued and everything fired later. Store internals; use Store and EventSink.
+//
+// A callback that throws (a reducer, a middleware, a subscriber or a command) is at fault, not
+// the store: runGuarded logs the exception once, with the event's type, and the store goes on
+// with its next callback and its next item. Nothing reaches the event loop, which cannot
+// carry exceptions, and the queue never stalls.
 
 #include <atomic>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -17,6 +23,23 @@
 class QThread;
 
 namespace tarnwell::detail {
+
+// Logs a callback's exception. `role` names the callback ("reducer", "middleware", ...);
+// `event` is the event under way, if any.
+void reportCallbackFailure(const char *role, const Event *event, std::exception_ptr error) noexcept;
+
+// Runs `fn`; an exception it throws is reported and goes no further. Returns whether `fn`
+// returned normally.
+template <class Fn> bool runGuarded(const char *role, const Event *event, Fn &&fn) noexcept
+{
+    try {
+        fn();
+        return true;
+    } catch (...) {
+        reportCallbackFailure(role, event, std::current_exception());
+        return false;
+    }
+}
 
 class StoreInbox : public std::enable_shared_from_this<StoreInbox> {
 public:

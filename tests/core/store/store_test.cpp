@@ -1,12 +1,13 @@
 // Store<State>: order of reduction, middleware and notification; work fired during a
 // dispatch; removal of middleware and subscribers; stores destroyed with work queued; events
-// fired from other threads reduced on the store's thread.
+// fired from other threads reduced on the store's thread; callbacks that throw.
 
 #include "core/store/store.h"
 
 #include <algorithm>
 #include <latch>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include <QObject>
 #include <QTest>
 #include <QThread>
+
+#include "support/logcapture.h"
 
 namespace tarnwell {
 namespace {
@@ -349,6 +352,99 @@ TEST(StoreThreads, StoreDestroyedBeforeTheEventLoopRunsDropsQueuedEvents)
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(*reductions, 0);
+}
+
+// Reduces every number but refuses -1 by throwing.
+struct FragileState {
+    std::vector<int> reduced;
+    void react(const Event &event)
+    {
+        if (const auto *numbered = event.as<Numbered>()) {
+            if (numbered->n == -1)
+                throw std::runtime_error("refused");
+            reduced.push_back(numbered->n);
+        }
+    }
+};
+
+class Throws final : public Command<FragileState> {
+public:
+    void execute(const FragileState &, Store<FragileState> &) const override { throw 42; }
+};
+
+class StoreFaultTest : public ::testing::Test {
+protected:
+    std::vector<int> reduced() const { return store.state().reduced; }
+    std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
+    Store<FragileState> store { FragileState(), executor };
+    QObject context;
+    test::LogCapture log;
+};
+
+TEST_F(StoreFaultTest, AThrowingReducerSkipsItsEventsListenersAndTheStoreGoesOn)
+{
+    std::vector<int> heard;
+    int notified = 0;
+    store.addMiddleware([&](const Event &event, const FragileState &) {
+        heard.push_back(event.as<Numbered>()->n);
+    });
+    store.subscribe(&context, [&](const FragileState &) { ++notified; });
+    store.fire(Numbered(1));
+    store.fire(Numbered(-1));
+    store.fire(Numbered(2));
+    executor->drain();
+    EXPECT_EQ(reduced(), std::vector<int>({ 1, 2 }));
+    EXPECT_EQ(heard, std::vector<int>({ 1, 2 }));
+    EXPECT_EQ(notified, 3); // at once, then after 1 and 2
+    const auto lines = log.matching("reducer threw");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].message.find("Numbered"), std::string::npos) << lines[0].message;
+    EXPECT_NE(lines[0].message.find("refused"), std::string::npos) << lines[0].message;
+}
+
+TEST_F(StoreFaultTest, AThrowingMiddlewareOrSubscriberLeavesTheOthersTheirCalls)
+{
+    std::vector<int> heard;
+    std::vector<std::vector<int>> seen;
+    store.addMiddleware([](const Event &, const FragileState &) { throw std::logic_error("m"); });
+    store.addMiddleware([&](const Event &event, const FragileState &) {
+        heard.push_back(event.as<Numbered>()->n);
+    });
+    store.subscribe(&context, [](const FragileState &) { throw std::logic_error("s"); });
+    store.subscribe(&context, [&](const FragileState &state) { seen.push_back(state.reduced); });
+    store.fire(Numbered(1));
+    store.fire(Numbered(2));
+    executor->drain();
+    EXPECT_EQ(heard, std::vector<int>({ 1, 2 }));
+    EXPECT_EQ(seen, std::vector<std::vector<int>>({ {}, { 1 }, { 1, 2 } }));
+    EXPECT_EQ(log.matching("middleware threw").size(), 2u);
+    EXPECT_EQ(log.matching("subscriber threw").size(), 3u);
+}
+
+TEST_F(StoreFaultTest, AThrowingCommandLeavesTheWorkQueuedAfterItToRun)
+{
+    store.fire(Numbered(1));
+    store.fire(Throws());
+    store.fire(Numbered(2));
+    executor->drain();
+    EXPECT_EQ(reduced(), std::vector<int>({ 1, 2 }));
+    EXPECT_EQ(log.matching("command threw").size(), 1u);
+    // Later work still gets a turn: the queue did not stall on the failure.
+    store.fire(Numbered(3));
+    executor->drain();
+    EXPECT_EQ(reduced(), std::vector<int>({ 1, 2, 3 }));
+}
+
+TEST(StoreFaults, AThrowingCommandOnTheEventLoopLeavesTheStoreWorking)
+{
+    test::LogCapture log;
+    Store<FragileState> store;
+    store.fire(Throws());
+    store.fire(Numbered(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.state().reduced.size() == 1; }, 5000));
+    store.fire(Numbered(2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.state().reduced.size() == 2; }, 5000));
+    EXPECT_EQ(log.matching("command threw").size(), 1u);
 }
 
 } // namespace
