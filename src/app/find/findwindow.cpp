@@ -136,6 +136,7 @@ void FindWindow::windowDidLoad()
     m_ui->homeSegment->setText(homeFolderName());
 
     m_core = std::make_unique<FindWindowStore>(FindWindowState(), m_environment.executor);
+    m_core->addMiddleware(carryOutSearchEffects);
     m_core->addMiddleware([row = m_nameRow](const Event &event,
                               const FindWindowState &state) { row->middleware(event, state); },
         m_nameRow);

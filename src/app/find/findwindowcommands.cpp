@@ -11,7 +11,9 @@
 #include "app/find/findwindowevents.h"
 #include "core/fs/filesystem.h"
 #include "core/fs/filesystems.h"
+#include "core/store/applicationstore.h"
 #include "core/store/globalcommand.h"
+#include "core/store/globalcommands.h"
 #include "core/util/background.h"
 #include "core/util/log.h"
 
@@ -20,7 +22,38 @@ namespace {
 
 std::atomic<quint64> g_nextSerial { 1 };
 
+using Global = GlobalCommands<GlobalState>;
+
+void fireOnApplicationStore(Global command)
+{
+    if (ApplicationStore *app = applicationStore())
+        app->fire(std::move(command));
+    else
+        TW_LOG_ERROR("no application store for the search results. command={}",
+            command.value().description());
+}
+
 } // namespace
+
+void carryOutSearchEffects(const Event &, const FindWindowState &state)
+{
+    const SearchEffects &effects = state.effects;
+    if (effects.cancel)
+        effects.cancel->cancel();
+    if (!effects.deliver)
+        return;
+    switch (effects.deliverTo) {
+    case ResultAction::newList:
+        fireOnApplicationStore(Global::list(*effects.deliver));
+        break;
+    case ResultAction::infoWindow:
+        fireOnApplicationStore(Global::fileInfo(*effects.deliver));
+        break;
+    case ResultAction::addToFrontList:
+        fireOnApplicationStore(Global::addToFrontList(*effects.deliver));
+        break;
+    }
+}
 
 std::optional<Path> searchRoot(const SearchLocation &location)
 {

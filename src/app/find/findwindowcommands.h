@@ -5,6 +5,8 @@
 // on the GUI thread; its batches and its end come back as SearchResultsUpdated and
 // SearchCompleted on the window's store, which may be gone by then (they are dropped). The
 // operation holds the application open while it runs; cancelling it stops the walk promptly.
+// carryOutSearchEffects is the store's middleware for what the reducer asks of the world
+// (FindWindowState::effects): it cancels and hands matches on to the application store.
 
 #include <optional>
 
@@ -32,6 +34,10 @@ public:
 private:
     SearchEnvironment m_environment;
 };
+
+// Cancels the operation and hands on the matches that `state.effects` names. Middleware of
+// every find window's store.
+void carryOutSearchEffects(const Event &event, const FindWindowState &state);
 
 // Where a location is searched from; none for the locations that are not searched.
 std::optional<Path> searchRoot(const SearchLocation &location);

@@ -2,23 +2,10 @@
 #include "app/find/findwindowstate.h"
 
 #include "app/find/findwindowevents.h"
-#include "core/store/applicationstore.h"
-#include "core/store/globalcommands.h"
-#include "core/util/log.h"
+#include "core/store/globalcommand.h"
 
 namespace tarnwell::findwindow {
 namespace {
-
-using Global = GlobalCommands<GlobalState>;
-
-void fireOnApplicationStore(Global command)
-{
-    if (ApplicationStore *app = applicationStore())
-        app->fire(std::move(command));
-    else
-        TW_LOG_ERROR("no application store for the search results. command={}",
-            command.value().description());
-}
 
 QString locationName(const SearchLocation &location)
 {
@@ -53,6 +40,7 @@ std::optional<ResultAction> resultActionFromTag(int tag)
 
 void FindWindowState::react(const Event &event)
 {
+    effects = {};
     if (const auto *e = event.as<MaxResultsUpdated>()) {
         maxResults = e->value;
     } else if (const auto *e = event.as<ResultActionUpdated>()) {
@@ -62,7 +50,7 @@ void FindWindowState::react(const Event &event)
     } else if (const auto *e = event.as<SearchStarted>()) {
         // A search replaced before it ended would otherwise walk on unseen.
         if (currentSearch && currentSearch->task && currentSearch->task != e->reference.task)
-            currentSearch->task->cancel();
+            effects.cancel = currentSearch->task;
         currentSearch = e->reference;
     } else if (const auto *e = event.as<SearchResultsUpdated>()) {
         if (currentSearch && currentSearch->serial == e->serial)
@@ -70,8 +58,7 @@ void FindWindowState::react(const Event &event)
     } else if (const auto *e = event.as<SearchTerminated>()) {
         if (!currentSearch)
             return;
-        if (currentSearch->task)
-            currentSearch->task->cancel();
+        effects.cancel = currentSearch->task;
         if (e->showResults)
             deliverResults();
         currentSearch.reset();
@@ -106,22 +93,13 @@ void FindWindowState::react(const Event &event)
     }
 }
 
-void FindWindowState::deliverResults() const
+void FindWindowState::deliverResults()
 {
     QList<Path> results = currentSearch->results;
     if (maxResults && *maxResults >= 0 && results.size() > *maxResults)
         results = results.first(*maxResults);
-    switch (resultAction) {
-    case ResultAction::newList:
-        fireOnApplicationStore(Global::list(std::move(results)));
-        break;
-    case ResultAction::infoWindow:
-        fireOnApplicationStore(Global::fileInfo(std::move(results)));
-        break;
-    case ResultAction::addToFrontList:
-        fireOnApplicationStore(Global::addToFrontList(std::move(results)));
-        break;
-    }
+    effects.deliver = std::move(results);
+    effects.deliverTo = resultAction;
 }
 
 QString FindWindowState::description() const

@@ -1,12 +1,15 @@
 #pragma once
 // The state of a find window's store: where to search, the criteria the rows have built, the
 // search under way with the matches gathered so far, where the matches go and how many of
-// them a stopped search hands over. The reducer keeps the criteria and settings; when a
-// search ends with matches, or is stopped with them, it hands at most `maxResults` of them
-// on as a global command on the application store (a new list window, the front list window
-// or an info window); a stopped search's operation is cancelled. It never touches the disk. Events
-// of a search other than the current one (a stopped search finishing late) change nothing. Store
-// thread (the GUI thread).
+// them a stopped search hands over. The reducer keeps the criteria and settings and never
+// touches the disk or another store: what an event asks of the world (a search operation to
+// cancel, matches to hand on) it writes into `effects`, which the search-effects middleware
+// (findwindowcommands.h) carries out right after; the next event clears it. A search that
+// ends with matches, or is stopped with them, hands at most `maxResults` of them on as a
+// global command on the application store (a new list window, the front list window or an
+// info window); a stopped or replaced search's operation is cancelled. Events of a search
+// other than the current one (a stopped search finishing late) change nothing. Store thread
+// (the GUI thread).
 
 #include <memory>
 #include <optional>
@@ -62,6 +65,15 @@ struct ActiveSearch {
     quint64 serial = 0;
 };
 
+// What the last event asks of the world; empty when nothing.
+struct SearchEffects {
+    // A search let go of while its operation may still be walking.
+    std::shared_ptr<SearchOperation> cancel;
+    // Matches to hand on, already cut to the limit, and where they go.
+    std::optional<QList<Path>> deliver;
+    ResultAction deliverTo = ResultAction::newList;
+};
+
 class FindWindowState {
 public:
     SearchLocation location = SearchLocation::root();
@@ -70,12 +82,13 @@ public:
     ResultAction resultAction = ResultAction::newList;
     // None: no limit.
     std::optional<int> maxResults;
+    SearchEffects effects;
 
     void react(const Event &event);
     QString description() const;
 
 private:
-    void deliverResults() const;
+    void deliverResults();
 };
 
 } // namespace tarnwell::findwindow

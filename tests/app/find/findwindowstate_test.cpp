@@ -121,24 +121,49 @@ TEST(FindWindowStateTest, SettingsFollowTheirEvents)
 
 class FindWindowSearchTest : public ::testing::Test, public ApplicationStoreFixture {
 protected:
+    // What the store does with an event: the reducer, then the effects middleware.
+    void react(const Event &event)
+    {
+        state.react(event);
+        carryOutSearchEffects(event, state);
+    }
     // A search in the state whose operation never runs.
     std::shared_ptr<SearchOperation> start(quint64 serial = 7)
     {
         auto operation = std::make_shared<SearchOperation>([](SearchOperation &) {});
-        state.react(SearchStarted(ActiveSearch { {}, operation, serial }, SearchDescriptor()));
+        react(SearchStarted(ActiveSearch { {}, operation, serial }, SearchDescriptor()));
         return operation;
     }
     FindWindowState state;
 };
 
+TEST_F(FindWindowSearchTest, TheReducerOnlyDescribesItsEffectsAndTheNextEventClearsThem)
+{
+    state.react(MaxResultsUpdated(2));
+    state.react(ResultActionUpdated(ResultAction::infoWindow));
+    auto operation = std::make_shared<SearchOperation>([](SearchOperation &) {});
+    state.react(SearchStarted(ActiveSearch { {}, operation, 7 }, SearchDescriptor()));
+    state.react(SearchResultsUpdated(pathsNamed(3), 7));
+    state.react(SearchTerminated(true));
+    EXPECT_FALSE(operation->isCancelled());
+    appExecutor->drain();
+    EXPECT_TRUE(commands().empty());
+    EXPECT_EQ(state.effects.cancel, operation);
+    EXPECT_EQ(state.effects.deliver, pathsNamed(2));
+    EXPECT_EQ(state.effects.deliverTo, ResultAction::infoWindow);
+    state.react(MaxResultsUpdated(5));
+    EXPECT_FALSE(state.effects.cancel);
+    EXPECT_FALSE(state.effects.deliver);
+}
+
 TEST_F(FindWindowSearchTest, BatchesOfOtherSearchesOrOfNoneChangeNothing)
 {
-    state.react(SearchResultsUpdated(pathsNamed(2), 7));
+    react(SearchResultsUpdated(pathsNamed(2), 7));
     EXPECT_FALSE(state.currentSearch);
     start(7);
-    state.react(SearchResultsUpdated(pathsNamed(2), 7));
-    state.react(SearchResultsUpdated(pathsNamed(5), 6)); // a stopped search, late
-    state.react(SearchCompleted(6));
+    react(SearchResultsUpdated(pathsNamed(2), 7));
+    react(SearchResultsUpdated(pathsNamed(5), 6)); // a stopped search, late
+    react(SearchCompleted(6));
     ASSERT_TRUE(state.currentSearch);
     EXPECT_EQ(state.currentSearch->results, pathsNamed(2));
 }
@@ -155,11 +180,11 @@ TEST_F(FindWindowSearchTest, ANewSearchCancelsTheOneItReplaces)
 TEST_F(FindWindowSearchTest, StoppingWithoutResultsCancelsAndOpensNothing)
 {
     auto operation = start();
-    state.react(SearchResultsUpdated(pathsNamed(3), 7));
-    state.react(SearchTerminated(false));
+    react(SearchResultsUpdated(pathsNamed(3), 7));
+    react(SearchTerminated(false));
     EXPECT_TRUE(operation->isCancelled());
     EXPECT_FALSE(state.currentSearch);
-    state.react(SearchCompleted(7)); // the operation's own end, after the stop
+    react(SearchCompleted(7)); // the operation's own end, after the stop
     appExecutor->drain();
     EXPECT_TRUE(commands().empty());
 }
@@ -175,11 +200,11 @@ class FindWindowDeliveryTest : public FindWindowSearchTest,
 
 TEST_P(FindWindowDeliveryTest, StoppedWithResultsDeliversAtMostTheLimit)
 {
-    state.react(ResultActionUpdated(GetParam().action));
-    state.react(MaxResultsUpdated(100));
+    react(ResultActionUpdated(GetParam().action));
+    react(MaxResultsUpdated(100));
     auto operation = start();
-    state.react(SearchResultsUpdated(pathsNamed(250), 7));
-    state.react(SearchTerminated(true));
+    react(SearchResultsUpdated(pathsNamed(250), 7));
+    react(SearchTerminated(true));
     EXPECT_TRUE(operation->isCancelled());
     appExecutor->drain();
     ASSERT_EQ(commands().size(), 1u);
@@ -189,10 +214,10 @@ TEST_P(FindWindowDeliveryTest, StoppedWithResultsDeliversAtMostTheLimit)
 
 TEST_P(FindWindowDeliveryTest, CompletedWithResultsGoesWhereChosen)
 {
-    state.react(ResultActionUpdated(GetParam().action));
+    react(ResultActionUpdated(GetParam().action));
     start();
-    state.react(SearchResultsUpdated(pathsNamed(40), 7));
-    state.react(SearchCompleted(7));
+    react(SearchResultsUpdated(pathsNamed(40), 7));
+    react(SearchCompleted(7));
     EXPECT_FALSE(state.currentSearch);
     appExecutor->drain();
     ASSERT_EQ(commands().size(), 1u);
@@ -210,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(Actions, FindWindowDeliveryTest,
 TEST_F(FindWindowSearchTest, CompletedWithoutResultsOpensNothing)
 {
     start();
-    state.react(SearchCompleted(7));
+    react(SearchCompleted(7));
     EXPECT_FALSE(state.currentSearch);
     appExecutor->drain();
     EXPECT_TRUE(commands().empty());
@@ -257,6 +282,7 @@ protected:
 
     std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
     FindWindowStore store { FindWindowState(), executor };
+    ScopedRemover effects { store.addMiddleware(carryOutSearchEffects) };
     QString m_folder;
 };
 
