@@ -3,7 +3,16 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include <spdlog/spdlog.h>
+
 #include "appinput_driver.h"
+
+// The parsers log what they skip; at thousands of inputs a second that is only noise.
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    spdlog::set_level(spdlog::level::off);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

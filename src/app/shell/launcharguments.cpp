@@ -48,7 +48,8 @@ QList<QByteArray> launchItemPaths(
             // The percent-decoded bytes, whatever their encoding.
             const QByteArray bytes
                 = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-            if (bytes.isEmpty() || bytes.contains('\0')) {
+            // "file:name" carries no absolute path: nothing to resolve it against.
+            if (!bytes.startsWith('/') || bytes.contains('\0')) {
                 TW_LOG_WARNING("skipping an unusable file address. argument=[{}]", argument);
                 continue;
             }
