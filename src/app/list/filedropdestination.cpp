@@ -62,6 +62,7 @@ FileDropDestination::FileDropDestination(QWidget *parent)
 QList<QUrl> FileDropDestination::droppedFiles(const QMimeData &data)
 {
     QList<QUrl> files;
+    // "pasteboard" in these lines stays word for word: log readers search for them.
     if (!data.hasUrls()) {
         TW_LOG_WARNING("no supported pasteboard type available.");
         return files;

@@ -15,6 +15,7 @@ std::optional<QStringList> namesFrom(const QString &path, Kind kind)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
+        // "OpenDirectory" stays word for word: log readers search for these lines.
         if (kind == Kind::users)
             TW_LOG_ERROR("failed to read OpenDirectory for users. error=[{}]", file.errorString());
         else

@@ -245,6 +245,7 @@ void runSearch(SearchOperation &op, const Path &root, const SearchDescriptor &cr
     for (;;) {
         const CatalogResult r = catalog->search(root.native(), block, options, state);
         if (r.status == CatalogStatus::failed) {
+            // The walk stands in for searchfs(); the text stays word for word for log readers.
             output(fmt::format("searchfs() function failed with error {} - \"{}\"\n", r.error,
                 std::strerror(r.error)));
             break;
