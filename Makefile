@@ -12,12 +12,17 @@ FUZZ_TARGETS ?=
 FUZZ_CXX ?= clang++-16
 FUZZ_SYMBOLIZER ?= /usr/lib/llvm-16/bin/llvm-symbolizer
 ARGS ?=
+# WERROR=ON (CI sets it) makes warnings errors, also in a tree configured before without it.
+WERROR ?= $(if $(filter true,$(CI)),ON,)
+FORMAT_FILES = find src tests bench fuzz -name '*.cpp' -o -name '*.h'
 
-ifeq ($(CI),true)
-CMAKE_FLAGS += -DTARNWELL_WERROR=ON
-endif
+# Sets the warnings-as-errors choice of an existing tree when WERROR is given.
+define apply_werror
+	$(if $(WERROR),@cmake -S . -B $(1) -DTARNWELL_WERROR=$(WERROR) > /dev/null)
+endef
 
-.PHONY: all deps build run test test-sanitize test-tsan bench fuzz fuzz-configure format clean
+.PHONY: all deps build run test test-sanitize test-tsan bench fuzz fuzz-configure format \
+	format-check clean
 
 all: build
 
@@ -37,6 +42,7 @@ define refresh_autogen
 endef
 
 build: deps $(BUILD)/build.ninja
+	$(call apply_werror,$(BUILD))
 	$(call refresh_autogen,$(BUILD))
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -45,18 +51,20 @@ run: build
 
 test: build
 	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" \
-		ctest -j $(JOBS) --output-on-failure --timeout 300
+		ctest -j $(JOBS) --output-on-failure
 
 $(BUILD_ASAN)/build.ninja: | deps
 	cmake -S . -B $(BUILD_ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARNWELL_SANITIZE=ON \
-		-DTARNWELL_BENCH=OFF $(CMAKE_FLAGS)
+		-DTARNWELL_BENCH=OFF -DTARNWELL_TEST_TIMEOUT=600 $(CMAKE_FLAGS)
 
+# The sanitizer options (leak checking with tests/lsan.supp) are in each test's environment,
+# set in tests/CMakeLists.txt, so a test run by hand from ctest gets them too.
 test-sanitize: deps $(BUILD_ASAN)/build.ninja
+	$(call apply_werror,$(BUILD_ASAN))
 	$(call refresh_autogen,$(BUILD_ASAN))
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
-	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-		xvfb-run -a -s "-screen 0 1280x1024x24" \
-		ctest -j $(JOBS) --output-on-failure --timeout 600
+	cd $(BUILD_ASAN) && xvfb-run -a -s "-screen 0 1280x1024x24" \
+		ctest -j $(JOBS) --output-on-failure
 
 # A manual run, not part of CI: the tests that cross threads, under ThreadSanitizer.
 $(BUILD_TSAN)/build.ninja: | deps
@@ -93,7 +101,11 @@ fuzz: fuzz-configure
 	done
 
 format:
-	find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	$(FORMAT_FILES) | xargs clang-format -i
+
+# Fails, naming the files and lines, where the tree is not as `make format` leaves it.
+format-check: deps
+	$(FORMAT_FILES) | xargs clang-format --dry-run --Werror
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_TSAN)

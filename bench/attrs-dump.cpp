@@ -12,6 +12,7 @@
 #include "core/fs/path.h"
 
 using namespace tarnwell;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -26,60 +27,61 @@ QJsonValue size(const std::optional<FileSize> &s)
 {
     if (!s)
         return {};
-    return QJsonObject { { "actual", static_cast<qint64>(s->actual) },
-        { "allocated", static_cast<qint64>(s->allocated) } };
+    return QJsonObject { { u"actual"_s, static_cast<qint64>(s->actual) },
+        { u"allocated"_s, static_cast<qint64>(s->allocated) } };
 }
 
 QJsonObject dump(const Path &path)
 {
-    QJsonObject o { { "path", path.description() } };
+    QJsonObject o { { u"path"_s, path.description() } };
     const auto &fs = path.fileSystem();
     const auto all = fs->allAttributes(path);
     if (!all) {
-        o["error"] = QStringLiteral("no attributes");
+        o[u"error"_s] = QStringLiteral("no attributes");
         return o;
     }
-    o["creationDate"] = date(all->creationDate());
-    o["lastModifiedDate"] = date(all->lastModifiedDate());
-    o["lastAccessedDate"] = date(all->lastAccessedDate());
-    o["isDirectory"] = all->isDirectory();
-    o["isSymbolicLink"] = all->isSymbolicLink();
-    o["isRegularFile"] = all->isRegularFile();
-    o["isOther"] = all->isOther();
-    o["isInvisible"] = all->isInvisible();
-    o["isExtensionHidden"] = all->isExtensionHidden();
-    o["totalSize"] = size(all->totalSize());
-    o["owner"] = all->owner();
-    o["group"] = all->group();
-    o["permissions"] = all->permissions().rawValue();
-    o["comments"] = text(all->comments());
-    o["isStationary"] = all->isStationary();
-    o["iconName"] = all->iconName();
-    o["creatorCode"] = text(all->creatorCode());
-    o["typeCode"] = text(all->typeCode());
+    o[u"creationDate"_s] = date(all->creationDate());
+    o[u"lastModifiedDate"_s] = date(all->lastModifiedDate());
+    o[u"lastAccessedDate"_s] = date(all->lastAccessedDate());
+    o[u"isDirectory"_s] = all->isDirectory();
+    o[u"isSymbolicLink"_s] = all->isSymbolicLink();
+    o[u"isRegularFile"_s] = all->isRegularFile();
+    o[u"isOther"_s] = all->isOther();
+    o[u"isInvisible"_s] = all->isInvisible();
+    o[u"isExtensionHidden"_s] = all->isExtensionHidden();
+    o[u"totalSize"_s] = size(all->totalSize());
+    o[u"owner"_s] = all->owner();
+    o[u"group"_s] = all->group();
+    o[u"permissions"_s] = all->permissions().rawValue();
+    o[u"comments"_s] = text(all->comments());
+    o[u"isStationary"_s] = all->isStationary();
+    o[u"iconName"_s] = all->iconName();
+    o[u"creatorCode"_s] = text(all->creatorCode());
+    o[u"typeCode"_s] = text(all->typeCode());
     QJsonArray tags;
     for (const FinderTag &t : all->tags()) {
-        QJsonObject tag { { "name", t.name } };
+        QJsonObject tag { { u"name"_s, t.name } };
         if (t.color)
-            tag["color"] = QJsonObject { { "hex", t.color->hex }, { "name", t.color->name } };
+            tag[u"color"_s]
+                = QJsonObject { { u"hex"_s, t.color->hex }, { u"name"_s, t.color->name } };
         tags.append(tag);
     }
-    o["tags"] = tags;
-    o["kind"] = text(all->kind());
-    o["isLocked"] = all->isLocked();
-    o["isNameLocked"] = all->isNameLocked();
-    o["isAlias"] = all->isAlias();
-    o["isPackage"] = all->isPackage();
-    o["lastBackupDate"] = date(all->lastBackupDate());
-    o["dataSize"] = size(all->dataSize());
-    o["resourceSize"] = size(all->resourceSize());
-    o["hasFinderInfo"] = all->hasExtendedAttribute(QStringLiteral("com.apple.FinderInfo"));
+    o[u"tags"_s] = tags;
+    o[u"kind"_s] = text(all->kind());
+    o[u"isLocked"_s] = all->isLocked();
+    o[u"isNameLocked"_s] = all->isNameLocked();
+    o[u"isAlias"_s] = all->isAlias();
+    o[u"isPackage"_s] = all->isPackage();
+    o[u"lastBackupDate"_s] = date(all->lastBackupDate());
+    o[u"dataSize"_s] = size(all->dataSize());
+    o[u"resourceSize"_s] = size(all->resourceSize());
+    o[u"hasFinderInfo"_s] = all->hasExtendedAttribute(QStringLiteral("com.apple.FinderInfo"));
     // The separate views too, so that a difference between them shows.
     const auto basic = fs->basicAttributes(path);
     const auto posix = fs->posixAttributes(path);
     const auto finder = fs->finderAttributes(path);
-    o["views"] = QJsonObject { { "basic", basic != nullptr }, { "posix", posix != nullptr },
-        { "finder", finder != nullptr } };
+    o[u"views"_s] = QJsonObject { { u"basic"_s, basic != nullptr },
+        { u"posix"_s, posix != nullptr }, { u"finder"_s, finder != nullptr } };
     return o;
 }
 

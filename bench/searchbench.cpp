@@ -134,7 +134,7 @@ int main(int argc, char **argv)
         else if (a == "--threads")
             threads = value().toInt();
         else if (a == "--mode")
-            walkMode = value() == "walk";
+            walkMode = value() == QLatin1String("walk");
         else if (a == "--stats")
             stats = true;
         else if (a == "--cancel-after")

@@ -20,8 +20,7 @@ void reportCallbackFailure(const char *role, const Event *event, std::exception_
             std::rethrow_exception(error);
         } catch (const std::exception &e) {
             what = e.what();
-        } catch (...) {
-        }
+        } catch (...) { }
         std::string eventType = "none";
         if (event) {
             int status = 0;

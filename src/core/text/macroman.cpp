@@ -142,7 +142,7 @@ constexpr std::array<char16_t, 128> kUpperHalf = {
 
 QChar decodeByte(uint8_t byte)
 {
-    return byte < 0x80 ? QChar(byte) : QChar(kUpperHalf[byte - 0x80]);
+    return byte < 0x80 ? QChar(char16_t(byte)) : QChar(kUpperHalf[byte - 0x80]);
 }
 
 QString decode(std::span<const uint8_t> bytes)

@@ -372,7 +372,7 @@ TEST_P(FinderPaneNoMigrationTest, LeavesTheFinderCommentAlone)
     EXPECT_TRUE(log.matching(kMigrationLine).empty());
     EXPECT_EQ(Files::comment(item),
         c.existingComment ? std::optional<QString>(QStringLiteral("kept")) : std::nullopt);
-    EXPECT_EQ(pane.commentsField()->text(), c.existingComment ? "kept" : "");
+    EXPECT_EQ(pane.commentsField()->text(), QLatin1String(c.existingComment ? "kept" : ""));
 }
 
 INSTANTIATE_TEST_SUITE_P(, FinderPaneNoMigrationTest,

@@ -350,7 +350,7 @@ TEST_F(ListTrashTest, TrashingMovesItemsAndDanglingLinksToTheTrash)
     EXPECT_STREQ(target, "/nonexistent/target");
     const QByteArray info = readFile("data/Trash/info/dangling.trashinfo");
     EXPECT_TRUE(
-        info.startsWith("[Trash Info]\nPath=" + QUrl::toPercentEncoding(link.native(), "/")))
+        info.startsWith(QByteArray("[Trash Info]\nPath=") + link.native().toPercentEncoding("/")))
         << info.constData();
     EXPECT_TRUE(info.contains("\nDeletionDate="));
 }

@@ -50,7 +50,7 @@ protected:
     }
     DropKeyBindingSheet *capture(const char *button)
     {
-        QTest::mouseClick(window->findChild<QPushButton *>(button), Qt::LeftButton);
+        QTest::mouseClick(window->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
         auto *sheet = window->findChild<DropKeyBindingSheet *>();
         EXPECT_NE(sheet, nullptr);
         if (sheet) {
@@ -60,7 +60,7 @@ protected:
     }
     void finish(DropKeyBindingSheet *sheet, const char *button)
     {
-        QTest::mouseClick(sheet->findChild<QPushButton *>(button), Qt::LeftButton);
+        QTest::mouseClick(sheet->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };

@@ -157,7 +157,9 @@ TEST_F(MainMenuTest, WindowMenusHoldTheItemsByName)
             if (!item->isSeparator())
                 names.push_back(item->objectName());
         }
-        std::vector<QString> expected(menu.items.begin(), menu.items.end());
+        std::vector<QString> expected;
+        for (const char *item : menu.items)
+            expected.push_back(QLatin1String(item));
         EXPECT_EQ(names, expected) << menu.menu;
     }
 }

@@ -36,7 +36,7 @@ protected:
     QComboBox *sections() const { return window->findChild<QComboBox *>("sections"); }
     void press(const char *button)
     {
-        QTest::mouseClick(window->findChild<QPushButton *>(button), Qt::LeftButton);
+        QTest::mouseClick(window->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
         executor->drain();
     }
     long saveFailureEvents() const

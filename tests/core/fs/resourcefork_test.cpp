@@ -219,8 +219,8 @@ TEST_P(ResourceLookupTest, GivesTheMatchingData)
     const LookupRow &row = GetParam();
     auto reader = readerOver(row.fork);
     ASSERT_TRUE(reader.has_value());
-    EXPECT_EQ(copies(reader->resources(row.type, row.resourceName)), row.expected);
-    const auto first = reader->firstResource(row.type, row.resourceName);
+    EXPECT_EQ(copies(reader->resources(QLatin1String(row.type), row.resourceName)), row.expected);
+    const auto first = reader->firstResource(QLatin1String(row.type), row.resourceName);
     ASSERT_EQ(first.has_value(), !row.expected.empty());
     if (first) {
         EXPECT_EQ(first->toByteArray(), row.expected.front());

@@ -261,7 +261,7 @@ TEST_P(WalkTable, SameSetAsTheReference)
     block.results = &results;
     block.maxMatches = row.maxMatches;
     block.returnAttributes |= kAttrFinderInfo;
-    const auto packed = pack(row.term);
+    const auto packed = pack(QString::fromUtf8(row.term));
     const PackedBlock empty = emptyBlock();
     if (*row.term) {
         block.searchAttributes = kAttrName;

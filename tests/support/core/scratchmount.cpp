@@ -23,9 +23,10 @@ std::string runProgram(const QString &program, const QStringList &arguments)
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, arguments);
     if (!p.waitForFinished(60000))
-        return (program + " did not run").toStdString();
+        return (program + QStringLiteral(" did not run")).toStdString();
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return (program + " failed: " + QString::fromLocal8Bit(p.readAll()).trimmed())
+        return (
+            program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(p.readAll()).trimmed())
             .toStdString();
     return {};
 }
@@ -47,12 +48,15 @@ ScratchMount ScratchMount::ext4Image(
 {
     ScratchMount made;
     const QString imagePath = QString::fromLocal8Bit(image);
-    made.m_reason = runProgram(
-        "mkfs.ext4", { "-q", "-F", "-O", "^has_journal", "-L", label, imagePath, "4M" });
+    made.m_reason = runProgram(QStringLiteral("mkfs.ext4"),
+        { QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-O"),
+            QStringLiteral("^has_journal"), QStringLiteral("-L"), label, imagePath,
+            QStringLiteral("4M") });
     if (!made.m_reason.empty())
         return made;
-    made.m_reason
-        = runProgram("mount", { "-o", "loop", imagePath, QString::fromLocal8Bit(folder) });
+    made.m_reason = runProgram(QStringLiteral("mount"),
+        { QStringLiteral("-o"), QStringLiteral("loop"), imagePath,
+            QString::fromLocal8Bit(folder) });
     if (made.m_reason.empty())
         made.m_folder = folder;
     return made;

@@ -33,7 +33,8 @@ bool removeTree(const QByteArray &root)
 void TempDir::SetUp()
 {
     // Under the build tree rather than /tmp: /tmp may be a tmpfs without user attributes.
-    std::string tmpl = (QDir::currentPath() + "/tarnwell-test-XXXXXX").toStdString();
+    std::string tmpl
+        = (QDir::currentPath() + QStringLiteral("/tarnwell-test-XXXXXX")).toStdString();
     char *made = mkdtemp(tmpl.data());
     ASSERT_NE(made, nullptr);
     m_root = QByteArray(made);

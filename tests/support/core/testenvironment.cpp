@@ -10,7 +10,8 @@ namespace tarnwell::test {
 
 QString isolateEnvironment()
 {
-    std::string tmpl = (QDir::tempPath() + "/tarnwell-test-home-XXXXXX").toStdString();
+    std::string tmpl
+        = (QDir::tempPath() + QStringLiteral("/tarnwell-test-home-XXXXXX")).toStdString();
     char *made = mkdtemp(tmpl.data());
     if (made == nullptr)
         std::abort();
