@@ -90,6 +90,14 @@ protected:
         Q_EMIT searchType()->activated(index);
         drain();
     }
+    // The first item with this identifier ("contains" is the and-joined one).
+    void chooseSearchType(const char *identifier)
+    {
+        const int index
+            = searchType()->findData(QLatin1String(identifier), NameRow::kIdentifierRole);
+        ASSERT_GE(index, 0) << identifier;
+        chooseSearchType(index);
+    }
     void typeValue(const QString &text)
     {
         valueField()->setFocus();
@@ -210,7 +218,7 @@ TEST_F(FindWindowTest, TypingRebuildsTheNameAfterAPauseAndEmptyingTurnsItOff)
 
 TEST_F(FindWindowTest, LengthTakesOnlyDigitsAndTurnsOffTheCaseBox)
 {
-    chooseSearchType(11);
+    chooseSearchType("length");
     EXPECT_TRUE(window->nameRow()->isCheckingLength());
     EXPECT_FALSE(child<QCheckBox>("caseSensitiveCheckbox")->isEnabled());
     typeValue(QStringLiteral("12a"));
@@ -220,7 +228,7 @@ TEST_F(FindWindowTest, LengthTakesOnlyDigitsAndTurnsOffTheCaseBox)
     ASSERT_TRUE(state().criteria.name);
     EXPECT_EQ(state().criteria.name->options, NameSearchOption::length(12));
 
-    chooseSearchType(0); // back to terms: the number goes, letters are taken again
+    chooseSearchType("contains"); // back to terms: the number goes, letters are taken again
     EXPECT_FALSE(window->nameRow()->isCheckingLength());
     EXPECT_TRUE(valueField()->text().isEmpty());
     typeValue(QStringLiteral("x1"));
@@ -229,7 +237,7 @@ TEST_F(FindWindowTest, LengthTakesOnlyDigitsAndTurnsOffTheCaseBox)
 
 TEST_F(FindWindowTest, APatternThatDoesNotCompileKeepsThePreviousCriterion)
 {
-    chooseSearchType(9);
+    chooseSearchType("matches");
     typeValue(QStringLiteral("^re"));
     window->nameRow()->flush();
     drain();
@@ -267,7 +275,7 @@ TEST_F(FindWindowTest, HistoryKeepsRepeatsInTheWindowAndStoresEachEntryOnce)
     ASSERT_EQ(window->nameRow()->historyMenu()->actions().size(), 1);
     EXPECT_FALSE(window->nameRow()->historyMenu()->actions()[0]->isEnabled()); // "No history"
 
-    chooseSearchType(3); // starts with
+    chooseSearchType("startsWith");
     typeValue(QStringLiteral("a\nb"));
     for (int i = 0; i < 2; ++i) {
         window->doSearching();

@@ -32,6 +32,7 @@ QList<Path> pathsNamed(int count)
 NameSearchOption startsWithA() { return NameSearchOption::startsWith({ QStringLiteral("a") }); }
 
 struct CriterionCase {
+    friend void PrintTo(const CriterionCase &row, std::ostream *os) { *os << row.name; }
     const char *name;
     std::vector<std::shared_ptr<const Event>> events;
     std::function<void(SearchDescriptor &)> expected; // applied to a fresh descriptor
@@ -190,6 +191,7 @@ TEST_F(FindWindowSearchTest, StoppingWithoutResultsCancelsAndOpensNothing)
 }
 
 struct DeliveryCase {
+    friend void PrintTo(const DeliveryCase &row, std::ostream *os) { *os << row.name; }
     const char *name;
     ResultAction action;
     GlobalCommand::Case expected;

@@ -19,6 +19,7 @@ SearchRegex regex(const QString &pattern, uint32_t options = 0)
 }
 
 struct TitleCase {
+    friend void PrintTo(const TitleCase &row, std::ostream *os) { *os << row.name; }
     const char *name;
     HistoryEntry entry;
     const char *title;
@@ -77,6 +78,7 @@ TEST(NameHistoryTest, StoredEntriesReadBackEqual)
 }
 
 struct UnreadableCase {
+    friend void PrintTo(const UnreadableCase &row, std::ostream *os) { *os << row.name; }
     const char *name;
     const char *json;
 };

@@ -101,6 +101,7 @@ TEST_F(BasicInfoPaneTest, NoDisplayedItemDrawsNothingAndLeavesTheTitle)
 }
 
 struct MarkerCase {
+    friend void PrintTo(const MarkerCase &row, std::ostream *os) { *os << row.name; }
     const char *name;
     EditableField field;
     FieldValue value;
@@ -188,6 +189,7 @@ TEST_F(BasicInfoPaneTest, ChoicesThisSystemCannotWriteAreOff)
 // ---- User actions
 
 struct DateChoiceCase {
+    friend void PrintTo(const DateChoiceCase &row, std::ostream *os) { *os << row.name; }
     const char *name;
     int index;
     bool fires;

@@ -40,6 +40,7 @@ Timestamp berlin(int y, int mo, int d, int h, int mi, int s)
 dates::DateFields fieldsOf(Timestamp t) { return dates::fields(t); }
 
 struct AdjustRow {
+    friend void PrintTo(const AdjustRow &row, std::ostream *os) { *os << row.name; }
     const char *name;
     dates::DateFields start;
     std::vector<std::pair<Unit, int>> offsets;
@@ -104,6 +105,7 @@ TEST(DateAdjustment, NoOffsetsGiveTheStartInWholeSeconds)
 }
 
 struct PickRow {
+    friend void PrintTo(const PickRow &row, std::ostream *os) { *os << row.name; }
     const char *name;
     int year, month, day, hour, minute, second;
     Timestamp expected;

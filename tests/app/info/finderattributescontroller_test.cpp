@@ -274,6 +274,7 @@ TEST_F(FinderPaneTest, PendingCodesShowWithTheirMarks)
 }
 
 struct CloneCase {
+    friend void PrintTo(const CloneCase &row, std::ostream *os) { *os << row.name; }
     const char *name;
     int action; // position in the clone menu
     bool typeCode;
@@ -350,6 +351,7 @@ TEST_F(FinderPaneTest, OldCommentResourceBecomesTheFinderComment)
 }
 
 struct NoMigrationCase {
+    friend void PrintTo(const NoMigrationCase &row, std::ostream *os) { *os << row.name; }
     const char *name;
     QByteArray resource;
     bool existingComment;

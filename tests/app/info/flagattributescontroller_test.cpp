@@ -40,6 +40,7 @@ protected:
 // ---- Redraw
 
 struct DiskFlagsCase {
+    friend void PrintTo(const DiskFlagsCase &row, std::ostream *os) { *os << row.name; }
     const char *name;
     const char *file;
     int flags; // -1: no Finder information

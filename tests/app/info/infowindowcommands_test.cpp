@@ -116,6 +116,7 @@ TEST_F(InfoCommandsTest, ApplyWithoutRenameKeepsThePath)
 }
 
 struct FailureRow {
+    friend void PrintTo(const FailureRow &row, std::ostream *os) { *os << row.name; }
     const char *name;
     // Pending edits beside a new modification date, which must not stay written.
     std::function<Changes(test::TempDir &)> changes;
@@ -200,6 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ApplyFailureTest,
     [](const auto &info) { return std::string(info.param.name); });
 
 struct LockRow {
+    friend void PrintTo(const LockRow &row, std::ostream *os) { *os << row.name; }
     const char *name;
     bool lockedBefore;
     Changes changes; // beside a new modification date and the invisible flag
@@ -261,6 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ApplyLockTest,
     [](const auto &info) { return std::string(info.param.name); });
 
 struct DotNameRow {
+    friend void PrintTo(const DotNameRow &row, std::ostream *os) { *os << row.name; }
     const char *name;
     const char *newName;
     int code; // 0: the apply succeeds
@@ -369,6 +372,7 @@ TEST_F(InfoCommandsTest, FollowedReadingDropsEditsEqualToDisk)
 // ---- Dates
 
 struct DateSheetRow {
+    friend void PrintTo(const DateSheetRow &row, std::ostream *os) { *os << row.name; }
     const char *name;
     EditableField field;
     bool adjust;
@@ -504,6 +508,7 @@ TEST_F(InfoCommandsTest, UnreadableChosenItemHasNoCodes)
 // ---- Copy attribute
 
 struct CopyRow {
+    friend void PrintTo(const CopyRow &row, std::ostream *os) { *os << row.name; }
     const char *name;
     CopyableAttribute attribute;
     // The expected text for the fixture's item; none leaves the clipboard alone.
@@ -568,6 +573,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, CopyAttributeTest,
     [](const auto &info) { return std::string(info.param.name); });
 
 struct RootRow {
+    friend void PrintTo(const RootRow &row, std::ostream *os) { *os << row.name; }
     const char *name;
     const char *item;
     CopyableAttribute attribute;

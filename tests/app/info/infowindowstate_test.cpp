@@ -51,6 +51,7 @@ EventPtr read(const Path &path, std::optional<ItemOnDisk> item = plainFile())
 }
 
 struct ReducerRow {
+    friend void PrintTo(const ReducerRow &row, std::ostream *os) { *os << row.name; }
     const char *name;
     std::vector<EventPtr> events;
     QList<Path> paths;

@@ -73,6 +73,7 @@ protected:
 // ---- Permissions
 
 struct AccessCase {
+    friend void PrintTo(const AccessCase &row, std::ostream *os) { *os << row.name; }
     const char *name;
     mode_t mode;
     int owner;

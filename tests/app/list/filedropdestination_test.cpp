@@ -19,6 +19,7 @@ struct RecordingDelegate : FileDropDelegate {
 };
 
 struct DropCase {
+    friend void PrintTo(const DropCase &row, std::ostream *os) { *os << row.name; }
     const char *name;
     QList<QUrl> urls; // set as text/uri-list when not empty
     QString text; // set as text/plain when not empty

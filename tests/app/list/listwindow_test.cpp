@@ -47,6 +47,7 @@ TEST_F(ListWindowTest, OpensEmptyWithoutItems)
 }
 
 struct ActionCase {
+    friend void PrintTo(const ActionCase &row, std::ostream *os) { *os << row.name; }
     const char *name;
     std::function<void(ListWindow &)> act;
     std::optional<GlobalCommand::Case> expected; // none: nothing is fired

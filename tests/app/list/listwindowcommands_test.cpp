@@ -179,6 +179,7 @@ TEST_F(ListCommandsTest, EndingAnEditUnchangedDoesNothing)
 }
 
 struct CaseChange {
+    friend void PrintTo(const CaseChange &row, std::ostream *os) { *os << row.name; }
     const char *name;
     QString before;
     CaseFormat format;
@@ -240,6 +241,7 @@ TEST_F(ListCommandsTest, ChangeCaseLeavesTheRootAndUnchangedNamesAlone)
 }
 
 struct ClearCase {
+    friend void PrintTo(const ClearCase &row, std::ostream *os) { *os << row.name; }
     const char *name;
     bool creator;
     std::optional<QString> type;

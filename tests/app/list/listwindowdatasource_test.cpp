@@ -167,6 +167,7 @@ TEST_F(ListModelTest, AnEditAsksForARenameAndLeavesTheRow)
 }
 
 struct SortCase {
+    friend void PrintTo(const SortCase &row, std::ostream *os) { *os << row.name; }
     const char *name;
     int column;
     Qt::SortOrder order;

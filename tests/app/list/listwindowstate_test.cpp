@@ -86,6 +86,7 @@ protected:
 };
 
 struct ReducerCase {
+    friend void PrintTo(const ReducerCase &row, std::ostream *os) { *os << row.name; }
     const char *name;
     QStringList initial;
     std::function<EventPtr(const std::function<Path(const char *)> &)> event;

@@ -174,6 +174,7 @@ TEST_F(RenameConfirmationTest, RuleWithoutANameDisablesRename)
 }
 
 struct BatchCase {
+    friend void PrintTo(const BatchCase &row, std::ostream *os) { *os << row.label; }
     const char *label;
     std::vector<std::pair<const char *, const char *>> files; // name, contents
     QHash<QString, QString> rule;

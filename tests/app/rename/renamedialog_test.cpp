@@ -133,6 +133,7 @@ TEST_F(RenameDialogTest, DeleteModeDropsTheReplacement)
 }
 
 struct ModeLayout {
+    friend void PrintTo(const ModeLayout &row, std::ostream *os) { *os << "tag " << row.tag; }
     int tag;
     bool pattern, replacement, warning, container;
     std::optional<bool> locations; // none: left as it was

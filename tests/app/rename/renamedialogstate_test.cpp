@@ -20,6 +20,7 @@ template <class E, class... Args> std::function<EventPtr()> ev(Args... args)
 }
 
 struct RuleCase {
+    friend void PrintTo(const RuleCase &row, std::ostream *os) { *os << row.label; }
     const char *label;
     Events events;
     // Name and the new name; empty expectations mean no rule.

@@ -310,6 +310,7 @@ TEST(CleaningAlerts, SayWhatTheActionDoes)
 }
 
 struct TerminationRow {
+    friend void PrintTo(const TerminationRow &row, std::ostream *os) { *os << row.name; }
     const char *name;
     pid_t pid;
     uid_t owner;

@@ -38,6 +38,7 @@ TEST(AccountsTest, EachNameIsLoggedBeforeFiltering)
 }
 
 struct UnreadableRow {
+    friend void PrintTo(const UnreadableRow &row, std::ostream *os) { *os << row.name; }
     const char *name;
     std::optional<QStringList> (*read)(const QString &);
     const char *message;

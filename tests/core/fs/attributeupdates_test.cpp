@@ -149,6 +149,7 @@ const Timestamp AttributeUpdatesTest::kAccessed = timestampFrom(1'650'000'000, 9
 // ---- Unchanged values write nothing ---------------------------------------------------------
 
 struct UntouchedRow {
+    friend void PrintTo(const UntouchedRow &row, std::ostream *os) { *os << row.label; }
     const char *label;
     const char *item;
 };
@@ -219,6 +220,7 @@ TEST_F(AttributeUpdatesTest, AssigningTheDiskValuesAgainWritesNothing)
 // ---- Basic attributes -------------------------------------------------------------------------
 
 struct FlagRow {
+    friend void PrintTo(const FlagRow &row, std::ostream *os) { *os << row.label; }
     const char *label;
     const char *name;
     std::optional<QByteArray> finderInfoBefore; // none: no attribute
@@ -314,6 +316,7 @@ TEST_F(AttributeUpdatesTest, SymbolicLinkDatesAreTheLinksOwn)
 
 // Fields that cannot be written make the whole update fail before anything is written.
 struct RefusedRow {
+    friend void PrintTo(const RefusedRow &row, std::ostream *os) { *os << row.label; }
     const char *label;
     const char *name;
     std::function<void(MutableBasicAttributes &)> edit;
@@ -390,6 +393,7 @@ TEST_F(AttributeUpdatesTest, StaleSnapshotDoesNotPutBackOlderValues)
 // ---- Finder attributes ------------------------------------------------------------------------
 
 struct CommentRow {
+    friend void PrintTo(const CommentRow &row, std::ostream *os) { *os << row.label; }
     const char *label;
     std::optional<QString> onDisk;
     std::function<void(MutableAppleAttributes &)> edit;
@@ -445,6 +449,7 @@ INSTANTIATE_TEST_SUITE_P(Comments, CommentUpdateTest,
     [](const auto &info) { return std::string(info.param.label); });
 
 struct CodeRow {
+    friend void PrintTo(const CodeRow &row, std::ostream *os) { *os << row.label; }
     const char *label;
     bool folder;
     QByteArray first8Before;
@@ -518,6 +523,7 @@ TEST_F(AttributeUpdatesTest, NoFinderInfoIsCreatedWithoutCodes)
 // Codes belong to regular files: elsewhere the save fails, is logged once, and reaches the
 // caller; nothing is written.
 struct CodeRefusedRow {
+    friend void PrintTo(const CodeRefusedRow &row, std::ostream *os) { *os << row.label; }
     const char *label;
     const char *item;
 };
@@ -584,6 +590,7 @@ TEST_F(AttributeUpdatesTest, FinderFlagsAreWrittenInPlace)
 // Fields the platform cannot write fail the update before the comment is written; the
 // same values assigned again are no change and pass.
 struct FinderRefusedRow {
+    friend void PrintTo(const FinderRefusedRow &row, std::ostream *os) { *os << row.label; }
     const char *label;
     std::function<void(MutableAppleAttributes &)> edit;
     bool refused;
@@ -741,6 +748,7 @@ TEST_F(AttributeUpdatesTest, LockingASymbolicLinkFails)
 }
 
 struct PermissionRow {
+    friend void PrintTo(const PermissionRow &row, std::ostream *os) { *os << row.label; }
     const char *label;
     mode_t before;
     int readWrite; // the six bits handed to the update

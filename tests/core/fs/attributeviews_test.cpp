@@ -50,6 +50,7 @@ int64_t allocatedOf(const QByteArray &path)
 enum class Kind { file, folder, link, other };
 
 struct ViewRow {
+    friend void PrintTo(const ViewRow &row, std::ostream *os) { *os << row.item; }
     const char *item;
     Kind kind;
     bool invisible = false;

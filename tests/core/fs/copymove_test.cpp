@@ -28,6 +28,13 @@
 #include "support/tempdir.h"
 #include "support/treesnapshot.h"
 
+namespace tarnwell::filecopy {
+void PrintTo(MoveStep step, std::ostream *os)
+{
+    *os << (step == MoveStep::Copied ? "copied" : "renamed into place");
+}
+} // namespace tarnwell::filecopy
+
 namespace tarnwell {
 namespace {
 
@@ -36,6 +43,7 @@ using test::snapshotTree;
 FileSystem &fs() { return *FileSystems::defaultFileSystem(); }
 
 enum class Operation { Move, Copy };
+void PrintTo(Operation op, std::ostream *os) { *os << (op == Operation::Move ? "move" : "copy"); }
 
 Result<void> run(Operation op, const Path &from, const Path &to)
 {
@@ -75,6 +83,7 @@ void setTimes(const QByteArray &path, Timestamp accessed, Timestamp modified)
 class NoReplaceTest;
 
 struct NoReplaceRow {
+    friend void PrintTo(const NoReplaceRow &row, std::ostream *os) { *os << row.name; }
     const char *name;
     void (*setUp)(NoReplaceTest &); // makes "a" and "b"
 };
@@ -195,6 +204,7 @@ TEST_F(CopyTest, SingleItems)
 }
 
 struct IntoItselfRow {
+    friend void PrintTo(const IntoItselfRow &row, std::ostream *os) { *os << row.name; }
     const char *name;
     const char *destination;
 };

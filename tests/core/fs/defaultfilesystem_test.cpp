@@ -36,6 +36,7 @@ protected:
 
 // What exists() and isDirectory() say about each kind of item (and about nothing at all).
 struct KindRow {
+    friend void PrintTo(const KindRow &row, std::ostream *os) { *os << row.name; }
     const char *name;
     bool exists;
     bool isDirectory;

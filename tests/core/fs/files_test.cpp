@@ -13,6 +13,7 @@ namespace {
 class FilesTest : public test::TempDir { };
 
 struct CountRow {
+    friend void PrintTo(const CountRow &row, std::ostream *os) { *os << row.label; }
     const char *label;
     std::vector<const char *> files;
     std::vector<const char *> folders;
@@ -77,6 +78,7 @@ TEST_F(FilesTest, DatesComeFromTheBasicView)
 }
 
 struct TypeRow {
+    friend void PrintTo(const TypeRow &row, std::ostream *os) { *os << row.label; }
     const char *label;
     const char *item;
     FileType type;

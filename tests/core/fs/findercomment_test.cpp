@@ -9,6 +9,7 @@
 #include "core/fs/files.h"
 #include "core/fs/xattr.h"
 #include "support/plistbytes.h"
+#include "support/printers.h"
 #include "support/tempdir.h"
 
 namespace tarnwell {
@@ -50,6 +51,7 @@ TEST(FinderCommentTest, EncodesAsBinaryPropertyList)
 }
 
 struct DecodeRow {
+    friend void PrintTo(const DecodeRow &row, std::ostream *os) { *os << row.label; }
     const char *label;
     QByteArray bytes;
     std::optional<QString> comment;

@@ -6,6 +6,7 @@ namespace tarnwell {
 namespace {
 
 struct CodeRow {
+    friend void PrintTo(const CodeRow &row, std::ostream *os) { *os << row.label; }
     const char *label;
     QString text;
     uint32_t code;

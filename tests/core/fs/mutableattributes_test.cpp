@@ -116,6 +116,7 @@ TEST(MutableAppleAttributesTest, CopiesTheViewAndLeavesTheDataSizeToIt)
 
 // Every assignment marks its field and the editor, even of the value already held.
 struct BasicAssignRow {
+    friend void PrintTo(const BasicAssignRow &row, std::ostream *os) { *os << row.label; }
     const char *label;
     std::function<void(MutableBasicAttributes &)> assign;
     MutableBasicAttributes::Field field;
@@ -157,6 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, MutableBasicAssignTest,
     [](const auto &info) { return std::string(info.param.label); });
 
 struct AppleAssignRow {
+    friend void PrintTo(const AppleAssignRow &row, std::ostream *os) { *os << row.label; }
     const char *label;
     std::function<void(MutableAppleAttributes &)> assign;
     MutableAppleAttributes::Field field;

@@ -29,6 +29,7 @@ TEST(PathTest, TrailingSlashIsStrippedButNotFromRoot)
 }
 
 struct ParentRow {
+    friend void PrintTo(const ParentRow &row, std::ostream *os) { *os << row.path; }
     const char *path;
     const char *parent; // nullptr: none
 };

@@ -25,6 +25,7 @@ namespace {
 // ---- Parsing -------------------------------------------------------------------------
 
 struct ParseRow {
+    friend void PrintTo(const ParseRow &row, std::ostream *os) { *os << row.name; }
     const char *name;
     const char *line;
     bool parses;
@@ -89,6 +90,7 @@ TEST(ParseMountInfoTest, KeepsTheOrderOfTheLines)
 }
 
 struct LabelRow {
+    friend void PrintTo(const LabelRow &row, std::ostream *os) { *os << row.encoded; }
     const char *encoded;
     const char *decoded;
 };

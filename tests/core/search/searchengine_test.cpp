@@ -148,6 +148,16 @@ SearchDescriptor build(std::function<void(SearchDescriptor &)> f)
     return d;
 }
 
+// The options every search starts with: start, folders and files, skip packages and what is
+// inappropriate; the rows add or take away from it.
+constexpr uint32_t kEverything
+    = kStart | kMatchFolders | kMatchFiles | kSkipPackages | kSkipInappropriate;
+// Every match names itself, its file system and its object.
+constexpr uint32_t kIdentity = kAttrName | kAttrFileSystemId | kAttrObjectId;
+// Room for a batch of 500 matches, each 272 bytes, or 304 with the Finder information.
+constexpr size_t kPlainBuffer = 500 * 272;
+constexpr size_t kFinderInfoBuffer = 500 * 304;
+
 class PlanTable : public ::testing::TestWithParam<PlanRow> { };
 
 TEST_P(PlanTable, OptionsAndBlocks)
@@ -185,44 +195,53 @@ TEST_P(PlanTable, OptionsAndBlocks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, PlanTable,
-    ::testing::Values(PlanRow { "nothingSet", SearchDescriptor {}, 0xCD, 0, 0x25, 136000, nullptr,
-                          "skipping packages\n" },
-        PlanRow { "packageContents", build([](auto &d) { d.includePackageContents = true; }), 0x8D,
-            0, 0x25, 136000, nullptr, "" },
-        PlanRow { "oneTerm", withName(NameSearchOption::contains({ "Report" })), 0xCF, 0x1, 0x25,
-            136000, "Report", "skipping packages\n" },
-        PlanRow { "oneTermAndEmptyOne", withName(NameSearchOption::startsWith({ "Report", "" })),
-            0xCF, 0x1, 0x25, 136000, "Report", "skipping packages\n" },
-        PlanRow { "twoTerms", withName(NameSearchOption::contains({ "a", "b" })), 0xCF, 0x1, 0x25,
-            136000, nullptr, "skipping packages\n" },
-        PlanRow { "negated", withName(NameSearchOption::is({ "a" }), false, true), 0xCF, 0x1, 0x25,
-            136000, nullptr, "skipping packages\n" },
-        PlanRow { "length", withName(NameSearchOption::length(3)), 0xCF, 0x1, 0x25, 136000, nullptr,
+    ::testing::Values(PlanRow { "nothingSet", SearchDescriptor {}, kEverything, 0, kIdentity,
+                          kPlainBuffer, nullptr, "skipping packages\n" },
+        PlanRow { "packageContents", build([](auto &d) { d.includePackageContents = true; }),
+            kEverything & ~kSkipPackages, 0, kIdentity, kPlainBuffer, nullptr, "" },
+        PlanRow { "oneTerm", withName(NameSearchOption::contains({ "Report" })),
+            kEverything | kMatchPartialNames, kAttrName, kIdentity, kPlainBuffer, "Report",
             "skipping packages\n" },
+        PlanRow { "oneTermAndEmptyOne", withName(NameSearchOption::startsWith({ "Report", "" })),
+            kEverything | kMatchPartialNames, kAttrName, kIdentity, kPlainBuffer, "Report",
+            "skipping packages\n" },
+        PlanRow { "twoTerms", withName(NameSearchOption::contains({ "a", "b" })),
+            kEverything | kMatchPartialNames, kAttrName, kIdentity, kPlainBuffer, nullptr,
+            "skipping packages\n" },
+        PlanRow { "negated", withName(NameSearchOption::is({ "a" }), false, true),
+            kEverything | kMatchPartialNames, kAttrName, kIdentity, kPlainBuffer, nullptr,
+            "skipping packages\n" },
+        PlanRow { "length", withName(NameSearchOption::length(3)), kEverything | kMatchPartialNames,
+            kAttrName, kIdentity, kPlainBuffer, nullptr, "skipping packages\n" },
         PlanRow { "onlyEmptyTermsIsOff",
-            withName(NameSearchOption::contains({ "", "" }, BooleanOperator::or_)), 0xCD, 0, 0x25,
-            136000, nullptr, "skipping packages\n" },
+            withName(NameSearchOption::contains({ "", "" }, BooleanOperator::or_)), kEverything, 0,
+            kIdentity, kPlainBuffer, nullptr, "skipping packages\n" },
         PlanRow { "termTooLongForBlock",
-            withName(NameSearchOption::contains({ QString(1024, 'x') })), 0xCF, 0x1, 0x25, 136000,
-            nullptr, "skipping packages\n" },
+            withName(NameSearchOption::contains({ QString(1024, 'x') })),
+            kEverything | kMatchPartialNames, kAttrName, kIdentity, kPlainBuffer, nullptr,
+            "skipping packages\n" },
         PlanRow { "extension", build([](auto &d) {
                      d.extension = ExtensionCriterion { "txt", false };
                  }),
-            0xCD, 0, 0x25, 136000, "txt", "skipping packages\n" },
-        PlanRow { "folders", build([](auto &d) { d.type = TypeDescriptor::directory(); }), 0xC5, 0,
-            0x4025, 152000, nullptr, "skipping packages\n" },
+            kEverything, 0, kIdentity, kPlainBuffer, "txt", "skipping packages\n" },
+        PlanRow { "folders", build([](auto &d) { d.type = TypeDescriptor::directory(); }),
+            kEverything & ~kMatchFiles, 0, kIdentity | kAttrFinderInfo, kFinderInfoBuffer, nullptr,
+            "skipping packages\n" },
         PlanRow { "files",
-            build([](auto &d) { d.type = TypeDescriptor::file(FileKind::alias, true); }), 0xC9, 0,
-            0x4025, 152000, nullptr, "skipping packages\n" },
-        PlanRow { "visibleOnly", build([](auto &d) { d.invisible = false; }), 0xED, 0, 0x4025,
-            152000, nullptr, "skipping packages\nskipping invisible\n" },
+            build([](auto &d) { d.type = TypeDescriptor::file(FileKind::alias, true); }),
+            kEverything & ~kMatchFolders, 0, kIdentity | kAttrFinderInfo, kFinderInfoBuffer,
+            nullptr, "skipping packages\n" },
+        PlanRow { "visibleOnly", build([](auto &d) { d.invisible = false; }),
+            kEverything | kSkipInvisibles, 0, kIdentity | kAttrFinderInfo, kFinderInfoBuffer,
+            nullptr, "skipping packages\nskipping invisible\n" },
         PlanRow { "invisibleOnly", build([](auto &d) {
                      d.invisible = true;
                      d.includePackageContents = true;
                  }),
-            0x8D, 0, 0x4025, 152000, nullptr, "" },
-        PlanRow { "packageRequirement", build([](auto &d) { d.isPackage = true; }), 0xCD, 0, 0x4025,
-            152000, nullptr, "skipping packages\n" }),
+            kEverything & ~kSkipPackages, 0, kIdentity | kAttrFinderInfo, kFinderInfoBuffer,
+            nullptr, "" },
+        PlanRow { "packageRequirement", build([](auto &d) { d.isPackage = true; }), kEverything, 0,
+            kIdentity | kAttrFinderInfo, kFinderInfoBuffer, nullptr, "skipping packages\n" }),
     [](const auto &info) { return std::string(info.param.label); });
 
 TEST(SearchEngineTest, PackedBlocks)

@@ -144,6 +144,7 @@ TEST_F(GlobalStateTest, CopiesOfTheStateShareTheControllers)
 }
 
 struct TypeNameCase {
+    friend void PrintTo(const TypeNameCase &row, std::ostream *os) { *os << row.label; }
     const char *label;
     const std::type_info *type;
     const char *expected;

@@ -26,6 +26,7 @@ Timestamp utc(int y, unsigned mo, unsigned d, int h = 0, int mi = 0, int s = 0, 
 constexpr const char *kNewYork = "America/New_York";
 
 struct ComponentRow {
+    friend void PrintTo(const ComponentRow &row, std::ostream *os) { *os << row.name; }
     const char *name;
     Timestamp date;
     CalendarComponent component;
@@ -98,6 +99,7 @@ TEST(DateComponentsTest, AllComponentsInOrderAndEachHasItsValue)
 }
 
 struct AtTimeRow {
+    friend void PrintTo(const AtTimeRow &row, std::ostream *os) { *os << row.name; }
     const char *name;
     Timestamp date;
     int hour, minute, second;
@@ -155,6 +157,7 @@ QString icuText(Timestamp date, const char *locale, const char *zone,
 }
 
 struct StringRow {
+    friend void PrintTo(const StringRow &row, std::ostream *os) { *os << row.name; }
     const char *name;
     const char *locale;
     const char *zone;
@@ -206,6 +209,7 @@ TEST(DateStringDefaultsTest, MediumDateAndTimeInTheCurrentZone)
 }
 
 struct TimestampTypeRow {
+    friend void PrintTo(const TimestampTypeRow &row, std::ostream *os) { *os << row.title; }
     int raw;
     std::optional<TimestampType> type;
     const char *title;
@@ -241,6 +245,7 @@ namespace tarnwell {
 namespace {
 
 struct ComposeRow {
+    friend void PrintTo(const ComposeRow &row, std::ostream *os) { *os << row.name; }
     const char *name;
     dates::DateFields fields;
     std::optional<Timestamp> expected;

@@ -8,6 +8,7 @@ namespace tarnwell {
 namespace {
 
 struct LookupRow {
+    friend void PrintTo(const LookupRow &row, std::ostream *os) { *os << row.name; }
     const char *name;
     const char *key;
     const char *text;

@@ -14,6 +14,7 @@ constexpr int64_t kGiB = kMiB * 1024;
 constexpr int64_t kTiB = kGiB * 1024;
 
 struct SizeRow {
+    friend void PrintTo(const SizeRow &row, std::ostream *os) { *os << row.name; }
     const char *name;
     const char *locale;
     int64_t bytes;
@@ -51,6 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, SizeTextTest,
     [](const auto &info) { return std::string(info.param.name); });
 
 struct FormatterRow {
+    friend void PrintTo(const FormatterRow &row, std::ostream *os) { *os << row.name; }
     const char *name;
     const char *locale;
     FileSize size;

@@ -9,6 +9,7 @@ namespace tarnwell {
 namespace {
 
 struct CompareRow {
+    friend void PrintTo(const CompareRow &row, std::ostream *os) { *os << row.name; }
     const char *name;
     std::optional<bool> start;
     std::optional<bool> expected;

@@ -57,6 +57,7 @@ protected:
 };
 
 struct AgeRow {
+    friend void PrintTo(const AgeRow &row, std::ostream *os) { *os << row.seconds << " s old"; }
     int seconds;
     bool kept;
 };

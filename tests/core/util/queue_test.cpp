@@ -8,6 +8,10 @@ namespace tarnwell {
 namespace {
 
 struct CompactionRow {
+    friend void PrintTo(const CompactionRow &row, std::ostream *os)
+    {
+        *os << row.enqueued << " in, " << row.dequeued << " out";
+    }
     int enqueued;
     int dequeued;
     size_t slotsAfter;
