@@ -11,6 +11,8 @@
 #include "core/fs/filesystem.h"
 #include "core/fs/mutableappleattributes.h"
 #include "core/fs/mutablebasicattributes.h"
+#include "core/store/applicationevents.h"
+#include "core/store/applicationstore.h"
 #include "core/util/background.h"
 #include "core/util/log.h"
 
@@ -65,14 +67,21 @@ MutableAppleAttributes lockOnly(const std::shared_ptr<const AppleAttributeView> 
     return editor;
 }
 
-// Fires the outcome event, then hands the outcome to `onFinished` on the GUI thread.
-void report(const EventSink &sink, const Result<std::optional<Path>> &outcome,
+// Fires the outcome event, then hands the outcome to `onFinished` on the GUI thread. A rename
+// is announced to every window, as renames made in the other windows are, so that another
+// window showing the item follows it.
+void report(const EventSink &sink, const Path &item, const Result<std::optional<Path>> &outcome,
     const std::function<void(bool)> &onFinished)
 {
-    if (outcome)
+    if (outcome) {
         sink.fire(ChangesApplied(*outcome));
-    else
+        if (*outcome) {
+            if (ApplicationStore *app = applicationStore())
+                app->fire(ApplicationEvents::itemsRenamed({ { item, **outcome } }));
+        }
+    } else {
         sink.fire(ChangesFailed(outcome.error()));
+    }
     if (onFinished)
         runOnMainThread([onFinished, ok = outcome.ok()] { onFinished(ok); });
 }
@@ -256,7 +265,7 @@ void AcceptChanges::execute(const InfoWindowState &state, InfoWindowStore &store
         return;
     runInBackground(
         [item = *item, changes = state.changes, sink = store.sink(), onFinished = m_onFinished] {
-            report(sink, applyChanges(item, changes), onFinished);
+            report(sink, item, applyChanges(item, changes), onFinished);
         });
 }
 

@@ -26,8 +26,9 @@ namespace info {
 // Writes the pending edits: the basic attributes, then the Finder attributes, then the
 // rename (into the same folder, never replacing an item). A failing step rolls back what was
 // written and fires ChangesFailed with that step's error; success fires ChangesApplied with
-// the new path when the item was renamed. `onFinished`, when given, runs on the GUI thread
-// after the outcome has been fired, with whether it succeeded.
+// the new path when the item was renamed, and announces the rename on the application store
+// (ApplicationEvents::itemsRenamed) for the other windows. `onFinished`, when given, runs on
+// the GUI thread after the outcome has been fired, with whether it succeeded.
 class AcceptChanges final : public Command<InfoWindowState> {
 public:
     explicit AcceptChanges(std::function<void(bool)> onFinished = {})

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -264,6 +265,26 @@ TEST_F(InfoWindowTest, FollowsRenamesMadeElsewhereOnlyWhileOpen)
     appStore.fire(ApplicationEvents::itemsRenamed({ { path("a2.txt"), path("a3.txt") } }));
     drain();
     EXPECT_EQ(state().paths.first(), path("a2.txt"));
+}
+
+TEST_F(InfoWindowTest, ARenameAppliedHereIsFollowedByAnotherWindowShowingTheItem)
+{
+    open({ path("a.txt"), path("b.txt") });
+    auto *other = new InfoWindow(executor);
+    const QPointer<InfoWindow> second = other;
+    other->core().fire(info::Initialized({ path("a.txt") }));
+    other->showWindow();
+    drain();
+
+    window->core().fire(info::FieldUpdated(EditableField::name, QStringLiteral("c.txt")));
+    drain();
+    window->buttons()->applyButton()->click();
+    drain();
+    EXPECT_EQ(state().paths, (QList<Path> { path("c.txt"), path("b.txt") }));
+    EXPECT_EQ(second->core().state().paths, QList<Path> { path("c.txt") });
+    EXPECT_EQ(second->basic()->nameField()->text(), QStringLiteral("c.txt"));
+    EXPECT_NE(second->basic()->kindLabel()->text(), QStringLiteral("Unknown File Type"));
+    delete second.data();
 }
 
 TEST_F(InfoWindowTest, AppliesTrashReportsToItsItems)
