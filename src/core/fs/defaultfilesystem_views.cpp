@@ -210,10 +210,11 @@ std::shared_ptr<const DefaultPosixAttributes> DefaultPosixAttributes::make(const
 
 // ---- DefaultAppleAttributes ---------------------------------------------------------------
 
-DefaultAppleAttributes::DefaultAppleAttributes(Path path, ItemRecord record, QStringList tagNames)
+DefaultAppleAttributes::DefaultAppleAttributes(
+    Path path, ItemRecord record, std::vector<FinderTags::Entry> tags)
     : m_path(std::move(path))
     , m_record(std::move(record))
-    , m_tagNames(std::move(tagNames))
+    , m_tagEntries(std::move(tags))
 { }
 
 std::shared_ptr<const DefaultAppleAttributes> DefaultAppleAttributes::make(const Path &path)
@@ -227,14 +228,13 @@ std::shared_ptr<const DefaultAppleAttributes> DefaultAppleAttributes::make(const
 std::shared_ptr<const DefaultAppleAttributes> DefaultAppleAttributes::make(
     const Path &path, ItemRecord record)
 {
-    QStringList tagNames;
+    std::vector<FinderTags::Entry> tags;
     if (record.isRegularFile() || record.isDirectory()) {
         auto bytes = xattr::readNoFollow(path.native(), QString::fromLatin1(xattr::kUserTags));
         if (bytes)
-            tagNames = FinderTags::decodeNames(*bytes);
+            tags = FinderTags::decode(*bytes);
     }
-    return std::make_shared<const DefaultAppleAttributes>(
-        path, std::move(record), std::move(tagNames));
+    return std::make_shared<const DefaultAppleAttributes>(path, std::move(record), std::move(tags));
 }
 
 std::optional<QString> DefaultAppleAttributes::comments() const { return Files::comment(m_path); }
@@ -272,9 +272,15 @@ std::optional<QString> DefaultAppleAttributes::typeCode() const
 
 QSet<FinderTag> DefaultAppleAttributes::tags() const
 {
-    if (m_tagNames.isEmpty())
+    if (m_tagEntries.empty())
         return {};
-    return FinderTags::match(m_tagNames, FinderLabels::finderLabels(false));
+    const FinderLabels::LabelList list = FinderLabels::labelList(false);
+    if (!list.synced)
+        return FinderTags::withoutLabelList(m_tagEntries, list.labels);
+    QStringList names;
+    for (const FinderTags::Entry &entry : m_tagEntries)
+        names << entry.name;
+    return FinderTags::match(names, list.labels);
 }
 
 bool DefaultAppleAttributes::isAlias() const
