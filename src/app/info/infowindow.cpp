@@ -93,6 +93,8 @@ void InfoWindow::windowDidLoad()
 
 void InfoWindow::windowWillClose()
 {
+    // A closed window measures nothing more, so the process can end at once.
+    m_ui->basic->stopWalks();
     if (ApplicationStore *app = applicationStore())
         app->fire(ApplicationEvents::windowClosed(this));
     m_globalObserver.release();

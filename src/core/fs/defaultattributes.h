@@ -76,7 +76,7 @@ public:
     // A regular file: both forks from the snapshot. A folder or package: the data of the
     // files below, walked on every call, the actual count standing for the allocated one
     // too. Anything else: unknown.
-    FileSize totalSize() const override;
+    FileSize totalSize(std::stop_token stop = {}) const override;
 
 private:
     Path m_path;
@@ -186,7 +186,10 @@ public:
     bool isOther() const override { return m_basic->isOther(); }
     bool isInvisible() const override { return m_basic->isInvisible(); }
     bool isExtensionHidden() const override { return m_basic->isExtensionHidden(); }
-    FileSize totalSize() const override { return m_basic->totalSize(); }
+    FileSize totalSize(std::stop_token stop = {}) const override
+    {
+        return m_basic->totalSize(std::move(stop));
+    }
 
     QString owner() const override { return m_posix->owner(); }
     QString group() const override { return m_posix->group(); }

@@ -177,14 +177,17 @@ bool DefaultBasicAttributes::isExtensionHidden() const
     return (m_record.finderFlags() & FinderInfo::kExtensionHidden) != 0;
 }
 
-FileSize DefaultBasicAttributes::totalSize() const
+FileSize DefaultBasicAttributes::totalSize(std::stop_token stop) const
 {
     if (m_record.isRegularFile())
         return { m_record.size + m_record.resourceForkSize,
             m_record.allocated + m_record.resourceForkSize };
     if (!m_record.isDirectory())
         return FileSize::unknown();
-    const FolderTotals totals = FolderSize::measure(m_path.native());
+    const FolderTotals totals = FolderSize::measure(m_path.native(), FolderSize::defaultThreads(),
+        FolderSize::Forks::dataOnly, std::move(stop));
+    if (totals.stopped)
+        return FileSize::unknown();
     return { totals.size, totals.size };
 }
 

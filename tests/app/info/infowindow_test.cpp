@@ -287,6 +287,15 @@ TEST_F(InfoWindowTest, ARenameAppliedHereIsFollowedByAnotherWindowShowingTheItem
     delete second.data();
 }
 
+TEST_F(InfoWindowTest, ClosingStopsTheSizeWalksOfItsPane)
+{
+    open({ path("folder") });
+    const std::stop_token walks = window->basic()->walkStopToken();
+    EXPECT_FALSE(walks.stop_requested());
+    window->close();
+    EXPECT_TRUE(walks.stop_requested());
+}
+
 TEST_F(InfoWindowTest, AppliesTrashReportsToItsItems)
 {
     open({ path("a.txt"), path("b.txt") });
