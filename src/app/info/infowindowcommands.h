@@ -84,9 +84,10 @@ private:
     CopyableAttribute m_attribute;
 };
 
-// The apply itself, synchronous on the calling thread (the pool): the new path when the
-// item was renamed. Pending values the platform cannot write (an icon, no access date, an
-// owner, a group or permissions) fail before anything is written.
+// The apply itself, the steps of ChangeApplier in order and its roll-back on a failure,
+// synchronous on the calling thread (the pool): the new path when the item was renamed.
+// Pending values the platform cannot write (an icon, no access date, an owner, a group or
+// permissions) fail before anything is written.
 Result<std::optional<Path>> applyChanges(
     const Path &item, const QMap<EditableField, FieldValue> &changes);
 
