@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # The real program, shown on an X display, measures "/" in its info window; closing the
 # window must end the process at once instead of when the walk is done.
-# Usage: close-stops-size-walk.sh PROGRAM. Skips (77) without a display or xdotool.
+# Usage: close-stops-size-walk.sh PROGRAM. Skips (77) without xvfb-run or xdotool.
 set -u
 program=$1
-[ -n "${DISPLAY:-}" ] || { echo "no X display"; exit 77; }
 command -v xdotool >/dev/null || { echo "xdotool missing"; exit 77; }
+# A display of its own: the keys sent here must not reach tests that read the held keys.
+if [ -z "${TARNWELL_OWN_DISPLAY:-}" ]; then
+    command -v xvfb-run >/dev/null || { echo "xvfb-run missing"; exit 77; }
+    exec env TARNWELL_OWN_DISPLAY=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
 
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
