@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
@@ -20,6 +21,40 @@ namespace tarnwell {
 namespace {
 
 QPointer<QObject> g_owner;
+
+// Qt matches an application-wide shortcut only while its action sits in a visible widget, and
+// the windows without a menu bar (dialogs, panels, a rename dialog of its own) may be the
+// only ones shown. So every window gets the Close and Quit actions as it shows.
+class WindowKeys final : public QObject {
+public:
+    WindowKeys(std::initializer_list<QAction *> actions, QObject *parent)
+        : QObject(parent)
+    {
+        for (QAction *action : actions)
+            m_actions << action;
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        const Qt::WindowType type = widget->windowType();
+        if (!widget->isWindow() || type == Qt::Popup || type == Qt::ToolTip
+            || type == Qt::SplashScreen)
+            return false;
+        for (QAction *action : m_actions) {
+            if (action && !widget->actions().contains(action))
+                widget->addAction(action);
+        }
+        return false;
+    }
+
+private:
+    QList<QPointer<QAction>> m_actions;
+};
 
 QAction *makeAction(QObject *owner, const char *objectName, const QString &title,
     QKeySequence::StandardKey shortcut)
@@ -93,10 +128,19 @@ void MainMenu::createActions(QObject *owner)
     QAction *quit = makeAction(
         owner, kQuitItem, QApplication::translate("MainMenu", "&Quit"), QKeySequence::Quit);
     quit->setMenuRole(QAction::QuitRole);
+    // Ctrl+W and Ctrl+Q on every desktop, also where its own keys for these are others or none.
+    for (const auto &[item, key] :
+        { std::pair { close, Qt::Key_W }, std::pair { quit, Qt::Key_Q } }) {
+        QList<QKeySequence> keys = item->shortcuts();
+        if (const QKeySequence ctrl(Qt::CTRL | key); !keys.contains(ctrl))
+            keys.append(ctrl);
+        item->setShortcuts(keys);
+    }
     // The preferences window and a rename dialog of its own carry no menu bar; their keys
     // close or quit like everywhere else.
     for (QAction *item : { close, quit })
         item->setShortcutContext(Qt::ApplicationShortcut);
+    new WindowKeys({ close, quit }, owner);
     // With every window closed the application ends by itself, but only once the file work
     // under way (which holds it open) is done: quitting under a copy would leave it half made.
     QObject::connect(quit, &QAction::triggered, qApp, &QApplication::closeAllWindows);
