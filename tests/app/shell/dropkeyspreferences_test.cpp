@@ -11,7 +11,9 @@
 
 #include "app/shell/dropkeybindingsheet.h"
 #include "app/shell/dropkeyformatter.h"
+#include "app/shell/droprouting.h"
 #include "app/shell/preferencescontroller.h"
+#include "core/platform/logger.h"
 #include "support/preferencesfixture.h"
 #include "support/recordinganalytics.h"
 
@@ -236,6 +238,22 @@ INSTANTIATE_TEST_SUITE_P(Keys, BindingSheetTest,
             { { KeyStep::click, Qt::Key_Q }, { KeyStep::click, Qt::Key_Return } }, "", "",
             DropKeys(std::nullopt, ModifierKeys()) }),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DropKeysPaneTest, ASavedBindingChoosesTheActionForItemsOpenedWithItsKeys)
+{
+    open();
+    DropKeyBindingSheet *sheet = capture("renameCapture");
+    ASSERT_NE(sheet, nullptr);
+    QTest::keyClick(sheet, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    finish(sheet, "saveButton");
+    save();
+    const Logger log(QStringLiteral("AppDelegate"));
+    EXPECT_EQ(routeDrop(QStringLiteral("m"), cmd | sft, *defaults(), log),
+        DropAction(DropAction::rename));
+    EXPECT_EQ(routeDrop(QStringLiteral("m"), ModifierKeys(), *defaults(), log),
+        DropAction(DropAction::move))
+        << "without the modifiers the built-in binding of M holds";
+}
 
 // A modifier key's own event, with the other keys held as `held` (QTest's helpers would
 // press or release the held keys as well).
