@@ -1,5 +1,6 @@
 #include "app/shell/dropkeyspreferencecontroller.h"
 
+#include <algorithm>
 #include <array>
 
 #include <QAbstractButton>
@@ -48,6 +49,11 @@ void DropKeysPreferenceController::viewDidLoad()
         if (button->property("tag").isValid())
             connect(
                 button, &QAbstractButton::clicked, this, [this, button] { setBinding(button); });
+    }
+    // The fields that are never stored show their built-in bindings in this desktop's words.
+    for (const auto &[action, objectName] : kOutlets) {
+        if (std::find(kLoadOrder.begin(), kLoadOrder.end(), action) == kLoadOrder.end())
+            field(action)->setObjectValue(DropAction(action).defaultKey());
     }
     loadCurrentSettings();
 }

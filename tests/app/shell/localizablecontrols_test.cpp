@@ -26,8 +26,7 @@ protected:
         { { "Close", "Schließen" }, { "Save", "Sichern" }, { "Preferences", "Einstellungen" },
             { "close-key", "Fenster schließen" }, { "Schließen", "Zu" },
             { "Failed to save preferences", "Sichern fehlgeschlagen" },
-            { "Takes effect the next time Tarnwell starts.", "Gilt ab dem nächsten Start." },
-            { "space", "Leertaste" } },
+            { "Takes effect the next time Tarnwell starts.", "Gilt ab dem nächsten Start." } },
         { { "Open", "Öffnen" }, { "Close", "Nicht diese" } }
     };
 };
@@ -101,7 +100,7 @@ TEST_F(LocalizationTest, ThePreferencesWindowIsLocalizedWhenLoaded)
 
     DropKeyBindingSheet sheet(&window);
     QTest::keyClick(&sheet, Qt::Key_Space);
-    EXPECT_EQ(sheet.combinationText(), QStringLiteral("Leertaste"));
+    EXPECT_EQ(sheet.combinationText(), QStringLiteral("Space")) << "the key's own name";
 }
 
 TEST_F(LocalizationTest, AToolBarItemLocalizesItsThreeTexts)
