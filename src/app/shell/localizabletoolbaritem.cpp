@@ -74,6 +74,26 @@ void LocalizableToolBarItem::awakeFromNib()
     localizeValues();
 }
 
+void LocalizableToolBarItem::localizeLoaded(QAction &action)
+{
+    const auto key
+        = [&action](const char *name) { return presentOrNone(action.property(name).toString()); };
+    const QString text = action.text();
+    const bool ownLabel = action.iconText() != fallbackToolTip(text);
+    const bool ownToolTip
+        = !action.toolTip().isEmpty() && action.toolTip() != fallbackToolTip(text);
+    const std::optional<QString> label
+        = lookUp(key("labelKey"), ownLabel ? presentOrNone(action.iconText()) : std::nullopt);
+    const std::optional<QString> toolTip
+        = lookUp(key("toolTipKey"), ownToolTip ? presentOrNone(action.toolTip()) : std::nullopt);
+    if (const auto palette = lookUp(key("paletteLabelKey"), presentOrNone(text)))
+        action.setText(*palette);
+    if (label)
+        action.setIconText(*label);
+    if (toolTip)
+        action.setToolTip(*toolTip);
+}
+
 void LocalizableToolBarItem::localizeValues()
 {
     const auto toolTipText = lookUp(m_toolTipKey, m_originalToolTip);

@@ -11,6 +11,7 @@
 
 #include "app/shell/cleaningactions.h"
 #include "app/shell/listmenu.h"
+#include "app/shell/localizablemenuitem.h"
 #include "app/shell/menucommand.h"
 #include "core/store/applicationstore.h"
 #include "core/store/globalcommands.h"
@@ -56,10 +57,12 @@ private:
     QList<QPointer<QAction>> m_actions;
 };
 
-QAction *makeAction(QObject *owner, const char *objectName, const QString &title,
-    QKeySequence::StandardKey shortcut)
+// The title is the item's lookup key in the string tables.
+QAction *makeAction(
+    QObject *owner, const char *objectName, const char *title, QKeySequence::StandardKey shortcut)
 {
-    auto *action = new QAction(title, owner);
+    auto *action = new LocalizableMenuItem(QString::fromUtf8(title), owner);
+    action->awakeFromNib();
     action->setObjectName(QLatin1String(objectName));
     action->setShortcut(shortcut);
     return action;
@@ -82,18 +85,19 @@ void createListActions(QObject *owner)
     auto *list = new ListMenu(owner);
     list->setObjectName(QStringLiteral("listMenu"));
     QObject::connect(makeAction(owner, MainMenu::kNewListItem,
-                         QApplication::translate("MainMenu", "&New List"), QKeySequence::New),
+                         QT_TRANSLATE_NOOP("Localizable", "&New List"), QKeySequence::New),
         &QAction::triggered, list, &ListMenu::newListWindow);
     // Opening a saved list is not offered: the item stays disabled.
-    makeAction(owner, MainMenu::kOpenListItem, localized("Open List..."), QKeySequence::UnknownKey)
+    makeAction(owner, MainMenu::kOpenListItem, QT_TRANSLATE_NOOP("Localizable", "Open List..."),
+        QKeySequence::UnknownKey)
         ->setEnabled(false);
     QObject::connect(
         makeAction(owner, MainMenu::kAddToListItem,
-            QApplication::translate("MainMenu", "&Add Items to List…"), QKeySequence::UnknownKey),
+            QT_TRANSLATE_NOOP("Localizable", "&Add Items to List…"), QKeySequence::UnknownKey),
         &QAction::triggered, list, &ListMenu::addToFrontWindow);
     QObject::connect(
         makeAction(owner, MainMenu::kRemoveFromListItem,
-            QApplication::translate("MainMenu", "&Remove from List"), QKeySequence::UnknownKey),
+            QT_TRANSLATE_NOOP("Localizable", "&Remove from List"), QKeySequence::UnknownKey),
         &QAction::triggered, list, &ListMenu::removeFromFrontWindow);
 }
 
@@ -102,11 +106,11 @@ void populateListMenu(QMenuBar *bar)
     ListMenu *target = MainMenu::listMenu();
     if (!target)
         return;
-    QMenu *list = bar->addMenu(QApplication::translate("MainMenu", "&List"));
+    QMenu *list = bar->addMenu(localized(QT_TRANSLATE_NOOP("Localizable", "&List")));
     list->setObjectName(QLatin1String(MainMenu::kListMenu));
     addItem(list, MainMenu::kNewListItem);
     addItem(list, MainMenu::kOpenListItem);
-    QMenu *places = list->addMenu(QApplication::translate("MainMenu", "&Places"));
+    QMenu *places = list->addMenu(localized(QT_TRANSLATE_NOOP("Localizable", "&Places")));
     places->setObjectName(QLatin1String(ListMenu::kVistrelIdentifier));
     QObject::connect(
         places, &QMenu::aboutToShow, target, [target, places] { target->menuWillOpen(places); });
@@ -124,9 +128,9 @@ void MainMenu::createActions(QObject *owner)
         return;
     g_owner = owner;
     QAction *close = makeAction(
-        owner, kCloseItem, QApplication::translate("MainMenu", "&Close"), QKeySequence::Close);
+        owner, kCloseItem, QT_TRANSLATE_NOOP("Localizable", "&Close"), QKeySequence::Close);
     QAction *quit = makeAction(
-        owner, kQuitItem, QApplication::translate("MainMenu", "&Quit"), QKeySequence::Quit);
+        owner, kQuitItem, QT_TRANSLATE_NOOP("Localizable", "&Quit"), QKeySequence::Quit);
     quit->setMenuRole(QAction::QuitRole);
     // Ctrl+W and Ctrl+Q on every desktop, also where its own keys for these are others or none.
     for (const auto &[item, key] :
@@ -145,19 +149,19 @@ void MainMenu::createActions(QObject *owner)
     // under way (which holds it open) is done: quitting under a copy would leave it half made.
     QObject::connect(quit, &QAction::triggered, qApp, &QApplication::closeAllWindows);
 
-    fireOnTrigger(makeAction(owner, kFileInfoItem,
-                      QApplication::translate("MainMenu", "Get &Info…"), QKeySequence::UnknownKey),
+    fireOnTrigger(makeAction(owner, kFileInfoItem, QT_TRANSLATE_NOOP("Localizable", "Get &Info…"),
+                      QKeySequence::UnknownKey),
         MenuCommand::fileInfo());
     fireOnTrigger(makeAction(owner, kFinderInfoItem,
-                      QApplication::translate("MainMenu", "File Manager P&roperties…"),
+                      QT_TRANSLATE_NOOP("Localizable", "File Manager P&roperties…"),
                       QKeySequence::UnknownKey),
         MenuCommand::finderInfo());
     QAction *preferences = makeAction(owner, kPreferencesItem,
-        QApplication::translate("MainMenu", "&Preferences…"), QKeySequence::Preferences);
+        QT_TRANSLATE_NOOP("Localizable", "&Preferences…"), QKeySequence::Preferences);
     preferences->setMenuRole(QAction::PreferencesRole);
     fireOnTrigger(preferences, MenuCommand::preferences());
 
-    QObject::connect(makeAction(owner, kFindItem, QApplication::translate("MainMenu", "&Find…"),
+    QObject::connect(makeAction(owner, kFindItem, QT_TRANSLATE_NOOP("Localizable", "&Find…"),
                          QKeySequence::Find),
         &QAction::triggered, owner, [] {
             if (ApplicationStore *store = applicationStore())
@@ -167,14 +171,14 @@ void MainMenu::createActions(QObject *owner)
     auto *cleaning = new CleaningActions(owner);
     cleaning->setObjectName(QStringLiteral("cleaningActions"));
     QObject::connect(
-        makeAction(owner, kEmptyTrashItem, QApplication::translate("MainMenu", "&Empty Trash…"),
+        makeAction(owner, kEmptyTrashItem, QT_TRANSLATE_NOOP("Localizable", "&Empty Trash…"),
             QKeySequence::UnknownKey),
         &QAction::triggered, cleaning, &CleaningActions::emptyTrash);
     for (const auto &[name, title] :
         { std::pair {
-              kRelaunchFinderItem, QApplication::translate("MainMenu", "&Relaunch File Manager") },
+              kRelaunchFinderItem, QT_TRANSLATE_NOOP("Localizable", "&Relaunch File Manager") },
             std::pair {
-                kQuitFinderItem, QApplication::translate("MainMenu", "&Quit File Manager") } }) {
+                kQuitFinderItem, QT_TRANSLATE_NOOP("Localizable", "&Quit File Manager") } }) {
         QAction *item = makeAction(owner, name, title, QKeySequence::UnknownKey);
         QObject::connect(
             item, &QAction::triggered, cleaning, [cleaning, item] { cleaning->killFinder(item); });
@@ -206,7 +210,7 @@ QAction *MainMenu::action(const QString &objectName)
 
 void MainMenu::populate(QMenuBar *bar)
 {
-    QMenu *file = bar->addMenu(QApplication::translate("MainMenu", "&File"));
+    QMenu *file = bar->addMenu(localized(QT_TRANSLATE_NOOP("Localizable", "&File")));
     file->setObjectName(QLatin1String(kFileMenu));
     addItem(file, kFileInfoItem);
     addItem(file, kFinderInfoItem);
@@ -217,11 +221,11 @@ void MainMenu::populate(QMenuBar *bar)
     file->addSeparator();
     addItem(file, kQuitItem);
 
-    QMenu *find = bar->addMenu(QApplication::translate("MainMenu", "F&ind"));
+    QMenu *find = bar->addMenu(localized(QT_TRANSLATE_NOOP("Localizable", "F&ind")));
     find->setObjectName(QLatin1String(kFindMenu));
     addItem(find, kFindItem);
 
-    QMenu *cleaning = bar->addMenu(QApplication::translate("MainMenu", "&Clean"));
+    QMenu *cleaning = bar->addMenu(localized(QT_TRANSLATE_NOOP("Localizable", "&Clean")));
     cleaning->setObjectName(QLatin1String(kCleaningMenu));
     addItem(cleaning, kEmptyTrashItem);
     cleaning->addSeparator();
