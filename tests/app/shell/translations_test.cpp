@@ -117,9 +117,9 @@ TEST_F(WindowTextsTest, EveryWindowsTextsGoThroughTheCatalogue)
         MainMenu::populate(&bar);
         EXPECT_EQ(bar.findChild<QMenu *>(QLatin1String(MainMenu::kFileMenu))->title(),
             QStringLiteral("&Ablage"));
+        // Only "Default" has this one.
         EXPECT_EQ(MainMenu::action(QLatin1String(MainMenu::kOpenListItem))->text(),
-            QStringLiteral("Liste \u00f6ffnen...")) // only "Default" has it
-        ;
+            QStringLiteral("Liste \u00f6ffnen..."));
     }
     executor->drain();
 }
