@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QTest>
 
+#include "app/rename/renameconfirmationdialog.h"
+#include "app/rename/renamedialog.h"
 #include "app/shell/dialogs.h"
 #include "app/shell/heldkeys.h"
 #include "app/shell/mainmenu.h"
@@ -251,7 +253,7 @@ namespace {
 
 // Before the small main window shows (or when another window opened instead of it), no
 // window carries the menu bar; the keys still reach the window in front.
-enum class Front { plainWindow, dialog, folderPanel };
+enum class Front { plainWindow, dialog, renameDialog, folderPanel };
 struct WindowKeysRow {
     const char *name;
     Front front;
@@ -270,6 +272,9 @@ protected:
             break;
         case Front::dialog:
             window = new QDialog();
+            break;
+        case Front::renameDialog:
+            window = new RenameDialog({ Path(at("a")) }, nullptr, executor);
             break;
         case Front::folderPanel:
             Dialogs::chooseDirectory([](const Path &) {});
@@ -319,6 +324,8 @@ TEST_P(WindowKeysTest, TheKeysReachTheFrontWindowWithNoMenuBarShown)
 INSTANTIATE_TEST_SUITE_P(Windows, WindowKeysTest,
     ::testing::Values(WindowKeysRow { "closePlainWindow", Front::plainWindow, Qt::Key_W },
         WindowKeysRow { "closeDialog", Front::dialog, Qt::Key_W },
+        WindowKeysRow { "closeRenameDialog", Front::renameDialog, Qt::Key_W },
+        WindowKeysRow { "quitFromRenameDialog", Front::renameDialog, Qt::Key_Q },
         WindowKeysRow { "closeFolderPanel", Front::folderPanel, Qt::Key_W },
         WindowKeysRow { "quitFromDialog", Front::dialog, Qt::Key_Q },
         WindowKeysRow { "quitFromFolderPanel", Front::folderPanel, Qt::Key_Q }),
