@@ -9,6 +9,7 @@
 #include "app/list/listwindowservices.h"
 #include "core/fs/filesystem.h"
 #include "core/fs/mutableappleattributes.h"
+#include "core/fs/pathnesting.h"
 #include "core/store/globalcommand.h"
 #include "core/text/localized.h"
 #include "core/util/background.h"
@@ -150,6 +151,8 @@ void ChangeCaseFormat::execute(const ListWindowState &state, ListWindowStore &st
         if (item.parent())
             items.append(item);
     }
+    // Entries before their folders, so that each is still where it was when renamed.
+    items = deepestFirst(items);
     runInBackground([sink = store.sink(), items, format = caseFormat] {
         PathMap changes;
         for (const Path &item : items) {
@@ -177,7 +180,7 @@ void ChangeCaseFormat::execute(const ListWindowState &state, ListWindowStore &st
             changes.insert(item, *destination);
         }
         const bool complete = changes.size() == distinct(items).size();
-        sink.fire(ItemsRenamed(changes, complete));
+        sink.fire(ItemsRenamed(finalLocations(changes), complete));
     });
 }
 

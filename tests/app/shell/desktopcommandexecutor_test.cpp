@@ -52,9 +52,20 @@ struct OutcomeState {
 };
 
 struct RecordingFileManager final : FileManagerView {
-    void showItems(const QStringList &uris) override { shown << uris; }
-    void showItemProperties(const QStringList &uris) override { properties << uris; }
+    void showItems(const QStringList &uris, Failed failed) override
+    {
+        shown << uris;
+        if (failure)
+            failed(*failure);
+    }
+    void showItemProperties(const QStringList &uris, Failed failed) override
+    {
+        properties << uris;
+        if (failure)
+            failed(*failure);
+    }
     QList<QStringList> shown, properties;
+    std::optional<QString> failure; // every request fails with it
 };
 
 struct RecordingWindows final : CommandWindows {

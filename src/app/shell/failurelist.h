@@ -1,0 +1,13 @@
+#pragma once
+// The list of what failed that an alert shows: "name: reason" lines, the first few in the
+// alert's text and all of them in its details when there are more. GUI thread.
+
+#include <QStringList>
+
+class QMessageBox;
+
+namespace tarnwell {
+
+void setFailureList(QMessageBox *alert, const QStringList &failures);
+
+} // namespace tarnwell
