@@ -57,13 +57,12 @@ QString fileManagerFailure(const QDBusError &error)
     return error.message();
 }
 
-void callFileManager(
-    const QString &method, const QStringList &uris, FileManagerView::Failed failed)
+void callFileManager(const QString &method, const QStringList &uris, FileManagerView::Failed failed)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        TW_LOG_ERROR("file manager call failed. method={} items=[{}] error=no session bus",
-            method, uris.join(QStringLiteral(", ")));
+        TW_LOG_ERROR("file manager call failed. method={} items=[{}] error=no session bus", method,
+            uris.join(QStringLiteral(", ")));
         failed(localized("There is no session bus to reach a file manager"));
         return;
     }
@@ -118,9 +117,8 @@ Hold holdApplication()
 {
     if (!QCoreApplication::instance())
         return {};
-    return Hold(new QEventLoopLocker, [](QEventLoopLocker *locker) {
-        runOnMainThread([locker] { delete locker; });
-    });
+    return Hold(new QEventLoopLocker,
+        [](QEventLoopLocker *locker) { runOnMainThread([locker] { delete locker; }); });
 }
 
 // An item a command could not carry out, and why.
@@ -139,7 +137,8 @@ void reportFailures(const QString &text, const Failures &failures, Hold hold)
     for (const Failure &failure : failures)
         lines << failure.item.displayName() + QStringLiteral(": ") + failure.reason;
     runOnMainThread([text, lines, hold = std::move(hold)] {
-        QMessageBox *alert = makeAlert(QMessageBox::Warning, DesktopCommandExecutor::kFailuresAlert, text);
+        QMessageBox *alert
+            = makeAlert(QMessageBox::Warning, DesktopCommandExecutor::kFailuresAlert, text);
         setFailureList(alert, lines);
         alert->addButton(QMessageBox::Ok);
         openAlert(alert, [hold](QAbstractButton *) {});
@@ -429,8 +428,8 @@ void DesktopCommandExecutor::showFinderInfo(const Items &items) const
                 Failures failures;
                 for (const Path &item : paths)
                     failures << Failure { item, reason };
-                reportFailures(localized("The information of some items could not be shown"),
-                    failures, hold);
+                reportFailures(
+                    localized("The information of some items could not be shown"), failures, hold);
             });
         });
     };
@@ -493,7 +492,8 @@ void DesktopCommandExecutor::move(const Items &items, const EventSink &firingSto
     });
 }
 
-void DesktopCommandExecutor::rename(const GlobalCommand &command, const EventSink &firingStore) const
+void DesktopCommandExecutor::rename(
+    const GlobalCommand &command, const EventSink &firingStore) const
 {
     QPointer<QObject> parent = command.parent();
     runOnMainThread([paths = command.items().value_or(QList<Path> {}), parent, firingStore] {
@@ -515,7 +515,8 @@ void DesktopCommandExecutor::reveal(const Items &items) const
                 const std::optional<Path> folder = item.parent();
                 if (folder && (opened.contains(*folder) || openUrl(fileUrlOf(*folder)))) {
                     opened << *folder;
-                    failures << Failure { item, reason + localized("; its folder was opened instead") };
+                    failures << Failure { item,
+                        reason + localized("; its folder was opened instead") };
                 } else {
                     TW_LOG_ERROR("failed to open the enclosing folder. item={}", item);
                     failures << Failure { item, reason };
@@ -560,10 +561,10 @@ void DesktopCommandExecutor::showSearch() const
 
 void DesktopCommandExecutor::addToFrontList(const GlobalCommand &command) const
 {
-    runOnMainThread([windows = m_environment.windows,
-                        paths = command.items().value_or(QList<Path> {})] {
-        windows->addToFrontList(paths);
-    });
+    runOnMainThread(
+        [windows = m_environment.windows, paths = command.items().value_or(QList<Path> {})] {
+            windows->addToFrontList(paths);
+        });
 }
 
 void DesktopCommandExecutor::showPreferences() const

@@ -63,13 +63,10 @@ TEST_F(LaunchArgumentsOnDiskTest, ResolvesTheFolderPartAndKeepsTheLastComponent)
         QByteArray expected; // relative to the temporary folder; empty for the argument as given
     };
     const Case cases[] = {
-        { "dest/../plain.txt", "far/plain.txt" },
-        { "./dest/../plain.txt", "far/plain.txt" },
+        { "dest/../plain.txt", "far/plain.txt" }, { "./dest/../plain.txt", "far/plain.txt" },
         { "plain.txt", "work/plain.txt" },
         { "./link.txt", "work/link.txt" }, // the link itself, not its target
-        { "dest", "work/dest" },
-        { "dest/..", "far" },
-        { ".", "work" },
+        { "dest", "work/dest" }, { "dest/..", "far" }, { ".", "work" },
         { "../work/./plain.txt", "work/plain.txt" },
         { "missing/../plain.txt", "" }, // nothing there: not taken as "plain.txt"
     };
@@ -83,8 +80,7 @@ TEST_F(LaunchArgumentsOnDiskTest, ResolvesTheFolderPartAndKeepsTheLastComponent)
     // An absolute path with dots is resolved the same way; one without is kept as given.
     EXPECT_EQ(launchItemPaths({ working + "/dest/../plain.txt" }, "/"),
         QList<QByteArray> { at("far/plain.txt") });
-    EXPECT_EQ(
-        launchItemPaths({ working + "/dest" }, "/"), QList<QByteArray> { working + "/dest" });
+    EXPECT_EQ(launchItemPaths({ working + "/dest" }, "/"), QList<QByteArray> { working + "/dest" });
 }
 
 } // namespace

@@ -36,8 +36,8 @@ TEST(PathNestingTest, OutermostItemsDropEntriesOfListedFoldersAndRepeats)
 
 TEST(PathNestingTest, DeepestFirstOnlyWhenItemsNest)
 {
-    EXPECT_EQ(deepestFirst(paths({ "/t/a", "/u/v/w", "/t/b" })),
-        paths({ "/t/a", "/u/v/w", "/t/b" }));
+    EXPECT_EQ(
+        deepestFirst(paths({ "/t/a", "/u/v/w", "/t/b" })), paths({ "/t/a", "/u/v/w", "/t/b" }));
     EXPECT_EQ(deepestFirst(paths({ "/t/a", "/t/a/x", "/t/b", "/t/a/x/y", "/t/a/z" })),
         paths({ "/t/a/x/y", "/t/a/x", "/t/a/z", "/t/a", "/t/b" }));
 }
