@@ -516,7 +516,7 @@ void DesktopCommandExecutor::reveal(const Items &items) const
                 if (folder && (opened.contains(*folder) || openUrl(fileUrlOf(*folder)))) {
                     opened << *folder;
                     failures << Failure { item,
-                        reason + localized("; its folder was opened instead") };
+                        localized("%1; its folder was opened instead").arg(reason) };
                 } else {
                     TW_LOG_ERROR("failed to open the enclosing folder. item={}", item);
                     failures << Failure { item, reason };

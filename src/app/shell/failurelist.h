@@ -10,4 +10,7 @@ namespace tarnwell {
 
 void setFailureList(QMessageBox *alert, const QStringList &failures);
 
+// The first few lines, and how many more there are.
+QString failureListText(const QStringList &failures);
+
 } // namespace tarnwell

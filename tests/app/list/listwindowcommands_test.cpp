@@ -396,6 +396,10 @@ TEST_F(ListTrashTest, AFailedTrashKeepsTheRows)
     finish();
     EXPECT_EQ(rowNames(), QStringList { "a" });
     EXPECT_TRUE(exists("a"));
+    // The user sees it too, item by item.
+    EXPECT_TRUE(settle([&] { return !services->warnings().isEmpty(); }));
+    EXPECT_EQ(services->warnings(),
+        QStringList { "Some items could not be moved to the Trash\n\na: Permission denied" });
 }
 
 TEST_F(ListCommandsTest, AddingItemsTakesThePanelsChoice)
