@@ -6,11 +6,17 @@
 #         copy-over-itself alert, Continue Copying, newfile.txt copied.
 #   move: dest/newfile.txt and other/plain.txt into that folder: newfile.txt moved, the
 #         taken plain.txt listed in the failures alert, both plain.txt files kept.
-# Usage: drop-launch-alert.sh PROGRAM copy|move [SCREENSHOT.png]. Needs X and xdotool.
+# Usage: drop-launch-alert.sh PROGRAM copy|move [SCREENSHOT.png]. Needs xvfb-run (or an X
+# display) and xdotool.
 set -u
 program=$1
 mode=$2
 screenshot=${3:-}
+# An X server of its own: keys typed here must not reach other tests' windows, and keys other
+# tests hold must not change the drop action.
+if [ -z "${DROP_LAUNCH_OWN_SERVER:-}" ] && command -v xvfb-run >/dev/null; then
+    DROP_LAUNCH_OWN_SERVER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
 if [ -z "${DISPLAY:-}" ] || ! command -v xdotool >/dev/null; then
     echo "skipped: needs an X display and xdotool"
     exit 77
@@ -38,12 +44,13 @@ printf 'plain' >"$tmp/work/plain.txt"
 printf 'other plain' >"$tmp/work/other/plain.txt"
 printf 'new' >"$tmp/work/dest/newfile.txt"
 
-# Waits for a visible window of the program other than $1; prints its id.
+# Waits until window $1 (or "none") is gone and another visible window of the program shows;
+# prints its id. A panel's own pop-ups go with the panel.
 next_window() {
-    local skip=$1 ids
-    for _ in $(seq 100); do
-        ids=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$skip")
-        if [ -n "$ids" ]; then
+    local gone=$1 ids
+    for _ in $(seq 300); do
+        ids=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null)
+        if [ -n "$ids" ] && ! echo "$ids" | grep -qx "$gone"; then
             echo "$ids" | tail -n 1
             return 0
         fi
@@ -66,12 +73,15 @@ xdotool windowfocus --sync "$panel"
 xdotool type --delay 10 "$tmp/work"
 xdotool key Return
 
-alert=$(next_window "$panel") || fail "the program ended before its alert (copied: $(ls "$tmp/work"))"
+if ! alert=$(next_window "$panel"); then
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before its alert (folder holds: $(ls "$tmp/work" | tr '\n' ' '))"
+    fail "no alert showed"
+fi
 [ -n "$screenshot" ] && command -v import >/dev/null && import -window "$alert" "$screenshot"
 xdotool windowfocus --sync "$alert"
 xdotool key Return # Continue Copying, or OK
 
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
 done
