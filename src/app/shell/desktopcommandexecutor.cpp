@@ -204,6 +204,21 @@ void copyInto(const QList<Path> &items, const Path &folder, const Hold &hold)
     });
 }
 
+// The moves, and where each given item inside a moved folder went with it.
+PathMap withEntriesGiven(const PathMap &moved, const QList<Path> &items)
+{
+    PathMap all = moved;
+    for (const Path &item : items)
+        if (!all.contains(item))
+            all.insert(item, item);
+    PathMap went;
+    const PathMap locations = finalLocations(all);
+    for (auto it = locations.begin(); it != locations.end(); ++it)
+        if (it.key() != it.value())
+            went.insert(it.key(), it.value());
+    return went;
+}
+
 // Work pool.
 void moveInto(
     const QList<Path> &items, const Path &folder, const EventSink &firingStore, const Hold &hold)
@@ -232,7 +247,7 @@ void moveInto(
         }
     }
     if (!moved.isEmpty())
-        firingStore.fire(ItemsMoved(moved));
+        firingStore.fire(ItemsMoved(withEntriesGiven(moved, items)));
     reportFailures(localized("Some items could not be moved"), failures, hold);
 }
 

@@ -22,8 +22,9 @@ QList<Path> outermostItems(const QList<Path> &items);
 // kept; otherwise deepest first, the order given among items of one depth.
 QList<Path> deepestFirst(const QList<Path> &items);
 
-// Where each renamed item is once all renames are done, given the renames as each was made
-// (old path to new path in the same folder, inner items renamed before their folders).
+// Where each item is once all renames or moves are done, given each as it was made (old path
+// to new path, inner items before their folders; an item mapped to itself stayed where it
+// was but may have travelled with its folder).
 PathMap finalLocations(const PathMap &renames);
 
 } // namespace tarnwell

@@ -256,9 +256,10 @@ TEST_F(DesktopCommandExecutorTest, AFolderGivenWithItsEntriesGoesOnceWithThem)
         EXPECT_EQ(alert(DesktopCommandExecutor::kFailuresAlert), nullptr);
         EXPECT_EQ(exists("a/f/x"), !moving);
         if (moving) {
-            EXPECT_EQ(store.state().moved,
-                (QList<PathMap> {
-                    { { path("a/f"), path("b/f") }, { path("a/z"), path("b/z") } } }));
+            // The entries given are reported where they went with their folder.
+            const PathMap expected { { path("a/f"), path("b/f") }, { path("a/f/x"), path("b/f/x") },
+                { path("a/f/s/y"), path("b/f/s/y") }, { path("a/z"), path("b/z") } };
+            EXPECT_EQ(store.state().moved, QList<PathMap> { expected });
         }
         ASSERT_EQ(std::system(("rm -rf '" + at("a") + "' '" + at("b") + "'").constData()), 0);
     }

@@ -59,6 +59,12 @@ TEST(PathNestingTest, FinalLocationsFollowTheFoldersRenamedAfterTheirEntries)
         { Path("/t/E"), Path("/t/e") },
     };
     EXPECT_EQ(finalLocations(renames), expected);
+    // A move to another folder; an entry mapped to itself travelled with it.
+    const PathMap moves { { Path("/t/f"), Path("/u/f") }, { Path("/t/f/x"), Path("/t/f/x") },
+        { Path("/t/g"), Path("/t/g") } };
+    EXPECT_EQ(finalLocations(moves),
+        (PathMap { { Path("/t/f"), Path("/u/f") }, { Path("/t/f/x"), Path("/u/f/x") },
+            { Path("/t/g"), Path("/t/g") } }));
 }
 
 } // namespace
