@@ -34,6 +34,13 @@ std::optional<Color> labelColor(qint64 number);
 // not among the built-in names (none at all when the synced list cannot be read).
 std::vector<FinderTag> finderLabels(bool customOnly);
 
+// finderLabels(customOnly), and whether it is the synced list (else the built-in labels).
+struct LabelList {
+    std::vector<FinderTag> labels;
+    bool synced = false;
+};
+LabelList labelList(bool customOnly);
+
 // The labels of a synced Finder preferences file's bytes, in its order; none when the bytes
 // are no property list or lack the tag list's shape.
 std::optional<std::vector<FinderTag>> parseSyncedLabels(const QByteArray &bytes);
