@@ -1,14 +1,5 @@
 // libFuzzer target: see exerciseFinderPlists in finderplist_driver.h.
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
-
 #include "finderplist_driver.h"
+#include "fuzz_entry.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
-    if (!tarnwell::fuzzing::exerciseFinderPlists(
-            QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size))))
-        std::abort();
-    return 0;
-}
+TARNWELL_FUZZ_TARGET(tarnwell::fuzzing::exerciseFinderPlists)
