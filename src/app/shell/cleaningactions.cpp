@@ -71,6 +71,8 @@ void CleaningActions::killFinder(const QAction *sender)
 {
     const bool relaunch = !sender || !sender->objectName().contains(QLatin1String("quit"));
     m_environment.fileManager->quit(relaunch, [](Result<void> outcome) {
+        // "finder" stands for the session's file manager; the text stays word for word for
+        // log readers.
         if (!outcome)
             TW_LOG_ERROR("failed to restart finder. {}", outcome.error().message);
     });
