@@ -19,10 +19,10 @@
 
 #include "app/find/historyentry.h"
 #include "app/list/filedropdestination.h"
-#include "app/shell/desktopcommandexecutor.h"
 #include "app/shell/dropkeys.h"
 #include "app/shell/dropkeyspreferencecontroller.h"
 #include "app/shell/launcharguments.h"
+#include "core/fs/fileurl.h"
 #include "core/fs/path.h"
 
 namespace tarnwell::fuzzing {
@@ -69,12 +69,12 @@ inline bool exerciseFileUrls(const QByteArray &input)
     for (const QUrl &url : listwindow::FileDropDestination::droppedFiles(dropped)) {
         if (!url.isLocalFile())
             return false;
-        (void)listwindow::nativePathOf(url);
+        (void)nativePathOf(url);
     }
     QByteArray native = '/' + input;
     native.replace('\0', "");
     const Path path(native);
-    return listwindow::nativePathOf(fileUrlOf(path)) == path.native();
+    return nativePathOf(fileUrlOf(path)) == path.native();
 }
 
 } // namespace tarnwell::fuzzing

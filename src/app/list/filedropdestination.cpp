@@ -47,11 +47,6 @@ void acceptDrop(QDropEvent *event)
 
 } // namespace
 
-QByteArray nativePathOf(const QUrl &fileUrl)
-{
-    return QByteArray::fromPercentEncoding(fileUrl.path(QUrl::FullyEncoded).toLatin1());
-}
-
 FileDropDestination::FileDropDestination(QWidget *parent)
     : QWidget(parent)
 {

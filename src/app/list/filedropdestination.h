@@ -12,13 +12,11 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "core/fs/fileurl.h"
+
 class QMimeData;
 
 namespace tarnwell::listwindow {
-
-// The native bytes of a local file URL's path, exactly as the sender percent-encoded them
-// (a name that is not UTF-8 keeps its bytes, which QUrl::toLocalFile would replace).
-QByteArray nativePathOf(const QUrl &fileUrl);
 
 class FileDropDelegate {
 public:

@@ -292,13 +292,6 @@ void openRenameDialogs(const QList<Path> &items, QObject *parent, const EventSin
 
 } // namespace
 
-QUrl fileUrlOf(const Path &item)
-{
-    // From the bytes themselves: a name that is not UTF-8 would otherwise be decoded with
-    // replacement characters and name another item, or none.
-    return QUrl::fromEncoded("file://" + item.native().toPercentEncoding("/"), QUrl::StrictMode);
-}
-
 void DBusFileManagerView::showItems(const QStringList &uris, Failed failed)
 {
     callFileManager(QStringLiteral("ShowItems"), uris, std::move(failed));

@@ -19,15 +19,13 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "core/fs/fileurl.h"
 #include "core/fs/path.h"
 #include "core/store/globalcommandexecutor.h"
 
 class QMessageBox;
 
 namespace tarnwell {
-
-// The file URL of an item, percent-encoded from its own bytes. Any thread.
-QUrl fileUrlOf(const Path &item);
 
 // The session's file manager (org.freedesktop.FileManager1); called on the GUI thread.
 class FileManagerView {

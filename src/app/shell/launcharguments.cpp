@@ -6,6 +6,7 @@
 
 #include <QUrl>
 
+#include "core/fs/fileurl.h"
 #include "core/fs/path.h"
 #include "core/util/log.h"
 
@@ -75,8 +76,7 @@ QList<QByteArray> launchItemPaths(
                 continue;
             }
             // The percent-decoded bytes, whatever their encoding.
-            const QByteArray bytes
-                = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+            const QByteArray bytes = nativePathOf(url);
             // "file:name" carries no absolute path: nothing to resolve it against.
             if (!bytes.startsWith('/') || bytes.contains('\0')) {
                 TW_LOG_WARNING("skipping an unusable file address. argument=[{}]", argument);
