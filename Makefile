@@ -55,12 +55,14 @@ test: build
 
 $(BUILD_ASAN)/build.ninja: | deps
 	cmake -S . -B $(BUILD_ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARNWELL_SANITIZE=ON \
-		-DTARNWELL_BENCH=OFF -DTARNWELL_TEST_TIMEOUT=600 $(CMAKE_FLAGS)
+		-DTARNWELL_BENCH=OFF $(CMAKE_FLAGS)
 
 # The sanitizer options (leak checking with tests/lsan.supp) are in each test's environment,
-# set in tests/CMakeLists.txt, so a test run by hand from ctest gets them too.
+# set in tests/CMakeLists.txt, so a test run by hand from ctest gets them too. Tests take
+# longer under the sanitizers: 600 s each, also in a tree configured before.
 test-sanitize: deps $(BUILD_ASAN)/build.ninja
-	$(call apply_werror,$(BUILD_ASAN))
+	@cmake -S . -B $(BUILD_ASAN) -DTARNWELL_TEST_TIMEOUT=600 \
+		$(if $(WERROR),-DTARNWELL_WERROR=$(WERROR)) > /dev/null
 	$(call refresh_autogen,$(BUILD_ASAN))
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	cd $(BUILD_ASAN) && xvfb-run -a -s "-screen 0 1280x1024x24" \
