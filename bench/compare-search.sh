@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Compares searchbench with find and fdfind on a tree (made by gen_tree): first that the
+# Compares search-bench with find and fdfind on a tree (made by make-tree): first that the
 # three give the same sorted set of paths for each query, then their wall times side by
 # side with hyperfine, warm cache, ours at its default thread count and at one thread.
 # Usage: bench/compare-search.sh TREE [BUILD_DIR]   (BUILD_DIR defaults to build)
@@ -8,7 +8,7 @@ set -euo pipefail
 
 tree=$(realpath "$1")
 build=${2:-build}
-ours=$(realpath "$build/bench/searchbench")
+ours=$(realpath "$build/bench/search-bench")
 runs=${RUNS:-10}
 work=$(mktemp -d "${TMPDIR:-/tmp}/compare-search.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -21,7 +21,7 @@ done
 # name | our flags | find expression | fdfind arguments
 queries=(
     "everything|--include-packages|-mindepth 1|-HI --one-file-system ."
-    "visible only|--include-packages --visible|-mindepth 1 -name .* -prune -o -print|-I --one-file-system ."
+    "visible only|--include-packages --visible|-mindepth 1 -name .* -prune -o -name flagged* -o -print|-I --one-file-system -E flagged* ."
     "name contains report ignoring case|--include-packages --contains report|-mindepth 1 -iname *report*|-HI --one-file-system -i report"
     "extension txt|--include-packages --extension txt|-mindepth 1 -name ?*.txt|-HI --one-file-system -e txt ."
     "folders only|--include-packages --folders|-mindepth 1 -type d|-HI --one-file-system -t d ."
@@ -40,7 +40,8 @@ echo "- find runs with -xdev and -mindepth 1 (the root itself is not an item und
 echo "  fdfind with --one-file-system and -I (no ignore files); -H except for 'visible only'."
 echo "- fdfind ends folder paths with '/'; the comparison strips it."
 echo "- 'visible only': a leading dot hides an item and its subtree for all three; ours also"
-echo "  hides items with the Finder invisible flag (the generated tree sets none)."
+echo "  hides items with the Finder invisible flag, which find and fdfind cannot read: the"
+echo "  generated tree flags only files named flagged*, and those two leave that name out."
 echo "- 'extension txt': ours takes the text after the last dot, and a name whose only dot"
 echo "  leads it (\".txt\") has no extension; find's -name '?*.txt' and fdfind's -e txt agree."
 echo "  fdfind compares extensions ignoring case; the generated tree has only lower-case ones."
@@ -102,7 +103,7 @@ echo "|---|---|---|---|---|---|---|"
 cat "$summary"
 echo
 
-echo "## Batches (searchbench --stats, default threads)"
+echo "## Batches (search-bench --stats, default threads)"
 echo
 for q in "${queries[@]}"; do
     IFS='|' read -r name flags findexpr fdargs <<<"$q"

@@ -1,5 +1,5 @@
 // Runs one search and prints the matching paths, one per line, through a large buffer.
-//   searchbench --root DIR [criteria] [--threads N] [--mode walk|engine] [--stats]
+//   search-bench --root DIR [criteria] [--threads N] [--mode walk|engine] [--stats]
 //               [--cancel-after MS]
 // Criteria: --contains T (repeatable) [--or] | --starts T | --ends T | --is T |
 //   --matches PATTERN | --length N; --case-sensitive (default: ignoring case); --negate;
@@ -106,7 +106,7 @@ struct Stats {
 
 [[noreturn]] void usage(const char *why)
 {
-    std::fprintf(stderr, "searchbench: %s\n", why);
+    std::fprintf(stderr, "search-bench: %s\n", why);
     std::exit(2);
 }
 
@@ -221,7 +221,7 @@ int main(int argc, char **argv)
         for (;;) {
             const CatalogResult r = counting->search(rootPath.native(), block, options, state);
             if (r.status == CatalogStatus::failed) {
-                std::fprintf(stderr, "searchbench: %s\n", std::strerror(r.error));
+                std::fprintf(stderr, "search-bench: %s\n", std::strerror(r.error));
                 return 1;
             }
             if (!results.empty())
