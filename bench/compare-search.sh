@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Compares search-bench with find and fdfind on a tree (made by make-tree): first that the
 # three give the same sorted set of paths for each query, then their wall times side by
-# side with hyperfine, warm cache, ours at its default thread count and at one thread.
+# side with hyperfine, warm cache, ours at its default thread count and at one thread; then
+# ours at each worker count of WORKERS (default 4 8 12 16 and the number of cores), and
+# "visible only" against its floor (search-bench --mode floor: a bare walk that reads each
+# visible entry's Finder information once) at the same counts.
 # Usage: bench/compare-search.sh TREE [BUILD_DIR]   (BUILD_DIR defaults to build)
+# SKIP_TOOLS=1 leaves out find's and fdfind's wall times (their results are still compared).
 # Prints a report on standard output; commit it under bench/results/.
 set -euo pipefail
 
@@ -10,6 +14,7 @@ tree=$(realpath "$1")
 build=${2:-build}
 ours=$(realpath "$build/bench/search-bench")
 runs=${RUNS:-10}
+workers=$(printf '%s\n' ${WORKERS:-4 8 12 16 $(nproc)} | sort -nu | paste -sd,)
 work=$(mktemp -d "${TMPDIR:-/tmp}/compare-search.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export LC_ALL=C
@@ -31,7 +36,7 @@ queries=(
 echo "# Search comparison"
 echo
 echo "tree: $tree ($(find "$tree" -mindepth 1 -xdev | wc -l) entries)"
-echo "machine: $(nproc) cores, $(uname -sr), load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "machine: $(nproc) cores, $(uname -sr), load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
 echo "tools: $(find --version | head -1); $(fdfind --version); $(hyperfine --version)"
 echo "date: $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo
@@ -73,22 +78,23 @@ for q in "${queries[@]}"; do
 done
 echo
 
-echo "## Wall times (hyperfine, warm cache, $runs runs after 2 warm-ups, output to /dev/null)"
-echo
-summary="$work/summary"
-: >"$summary"
-i=0
-for q in "${queries[@]}"; do
-    IFS='|' read -r name flags findexpr fdargs <<<"$q"
-    i=$((i + 1))
-    set -f
-    hyperfine -N --warmup 2 --runs "$runs" --style none --export-json "$work/q$i.json" \
-        -n ours "$ours --root $tree $flags" \
-        -n "ours-1-thread" "$ours --root $tree $flags --threads 1" \
-        -n find "find $tree -xdev $findexpr" \
-        -n fdfind "fdfind $fdargs $tree" >/dev/null 2>&1
-    set +f
-    python3 - "$name" "$work/q$i.json" >>"$summary" <<'PY'
+if [ -z "${SKIP_TOOLS:-}" ]; then
+    echo "## Wall times (hyperfine, warm cache, $runs runs after 2 warm-ups, output to /dev/null)"
+    echo
+    summary="$work/summary"
+    : >"$summary"
+    i=0
+    for q in "${queries[@]}"; do
+        IFS='|' read -r name flags findexpr fdargs <<<"$q"
+        i=$((i + 1))
+        set -f
+        hyperfine -N --warmup 2 --runs "$runs" --style none --export-json "$work/q$i.json" \
+            -n ours "$ours --root $tree $flags" \
+            -n "ours-1-thread" "$ours --root $tree $flags --threads 1" \
+            -n find "find $tree -xdev $findexpr" \
+            -n fdfind "fdfind $fdargs $tree" >/dev/null 2>&1
+        set +f
+        python3 - "$name" "$work/q$i.json" >>"$summary" <<'PY'
 import json, sys
 name, path = sys.argv[1], sys.argv[2]
 r = {x["command"]: x for x in json.load(open(path))["results"]}
@@ -97,10 +103,65 @@ sd = r["ours"]["stddev"] * 1000
 best = min(find, fd)
 print(f"| {name} | {ours:.0f} ± {sd:.0f} | {one:.0f} | {find:.0f} | {fd:.0f} | {ours / best:.2f} | {'yes' if ours <= best / 4 else 'no'} |")
 PY
+    done
+    echo "| query | ours ms | ours 1 thread ms | find ms | fdfind ms | ours / faster tool | within 1/4 |"
+    echo "|---|---|---|---|---|---|---|"
+    cat "$summary"
+    echo
+fi
+
+echo "## Workers (ours, mean ms ± standard deviation of $runs runs after 2 warm-ups)"
+echo
+header="| query |"
+rule="|---|"
+for t in ${workers//,/ }; do
+    header="$header $t |"
+    rule="$rule---|"
 done
-echo "| query | ours ms | ours 1 thread ms | find ms | fdfind ms | ours / faster tool | within 1/4 |"
-echo "|---|---|---|---|---|---|---|"
-cat "$summary"
+echo "$header"
+echo "$rule"
+i=0
+for q in "${queries[@]}"; do
+    IFS='|' read -r name flags findexpr fdargs <<<"$q"
+    i=$((i + 1))
+    hyperfine -N --warmup 2 --runs "$runs" --style none --export-json "$work/w$i.json" \
+        -L t "$workers" "$ours --root $tree $flags --threads {t}" >/dev/null 2>&1
+    python3 - "$name" "$work/w$i.json" <<'PY'
+import json, sys
+name, path = sys.argv[1], sys.argv[2]
+r = json.load(open(path))["results"]
+print(f"| {name} | " + " | ".join(f"{x['mean'] * 1000:.0f} ± {x['stddev'] * 1000:.0f}" for x in r) + " |")
+PY
+done
+echo
+
+echo "## Visible only against its floor (bare walk, one Finder-information read per entry)"
+echo
+"$ours" --root "$tree" --mode floor | sort >"$work/floor"
+set -f
+find "$tree" -xdev -mindepth 1 -name '.*' -prune -o -name 'flagged*' -o -print | sort >"$work/find"
+set +f
+if cmp -s "$work/floor" "$work/find"; then
+    echo "The floor finds what find finds ($(wc -l <"$work/floor") paths)."
+else
+    status=1
+    echo "The floor DIFFERS from find: it is not measuring the same query."
+fi
+echo
+hyperfine -N --warmup 2 --runs "$runs" --style none --export-json "$work/floor.json" \
+    -L t "$workers" "$ours --root $tree --include-packages --visible --threads {t}" \
+    "$ours --root $tree --mode floor --threads {t}" >/dev/null 2>&1
+python3 - "$work/floor.json" <<'PY'
+import json, sys
+r = json.load(open(sys.argv[1]))["results"]
+ours = {x["parameters"]["t"]: x for x in r if "--visible" in x["command"]}
+floor = {x["parameters"]["t"]: x for x in r if "--mode floor" in x["command"]}
+print("| workers | ours ms | floor ms | ours / floor | within 1.15 |")
+print("|---|---|---|---|---|")
+for t in sorted(ours, key=int):
+    o, f = ours[t]["mean"] * 1000, floor[t]["mean"] * 1000
+    print(f"| {t} | {o:.0f} ± {ours[t]['stddev'] * 1000:.0f} | {f:.0f} ± {floor[t]['stddev'] * 1000:.0f} | {o / f:.2f} | {'yes' if o <= 1.15 * f else 'no'} |")
+PY
 echo
 
 echo "## Batches (search-bench --stats, default threads)"
@@ -117,4 +178,5 @@ echo
 for _ in 1 2 3; do
     echo "- $("$ours" --root "$tree" --include-packages --stats --cancel-after 50 2>&1 >/dev/null)"
 done
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 exit $status

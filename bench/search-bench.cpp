@@ -1,15 +1,20 @@
 // Runs one search and prints the matching paths, one per line, through a large buffer.
-//   search-bench --root DIR [criteria] [--threads N] [--mode walk|engine] [--stats]
-//               [--cancel-after MS]
+//   search-bench --root DIR [criteria] [--threads N] [--mode walk|engine|floor] [--stats]
+//                [--cancel-after MS]
 // Criteria: --contains T (repeatable) [--or] | --starts T | --ends T | --is T |
 //   --matches PATTERN | --length N; --case-sensitive (default: ignoring case); --negate;
 //   --extension E [--not-extension]; --visible | --invisible; --include-packages;
 //   --packages | --no-packages; --folders | --files [KIND] | --symlinks | --stationery | --alias.
 // --mode walk prints what the directory walk returns for the criteria's options word,
-// without the engine's post-filters. --stats prints to standard error the number of catalog
-// calls, the batch sizes, the time to the first batch and the largest gap between batches;
-// with --cancel-after, also the time from the cancel to the completion. A closed pipe ends
-// the search and the program quietly with status 0.
+// without the engine's post-filters. --mode floor ignores the criteria and prints what
+// "visible only" with package contents finds, by the least work that query needs: a bare
+// parallel walk (same thread count, one folder stack) that skips dot-names and reads the
+// Finder information of every other entry once, leaving out and not entering the flagged
+// ones. It keeps none of the walk's other rules (mount points, names that are not UTF-8,
+// long paths), so it is a floor to measure against, not a search. --stats prints to standard error
+// the number of catalog calls, the batch sizes, the time to the first batch and the largest gap
+// between batches; with --cancel-after, also the time from the cancel to the completion. A closed
+// pipe ends the search and the program quietly with status 0.
 
 #include <algorithm>
 #include <cerrno>
@@ -22,6 +27,12 @@
 #include <thread>
 #include <vector>
 
+#include <condition_variable>
+#include <mutex>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "core/search/directorywalk.h"
@@ -104,6 +115,100 @@ struct Stats {
     }
 };
 
+// getxattrat(2); the number is the same on every architecture.
+#ifdef SYS_getxattrat
+constexpr long kGetXattrAt = SYS_getxattrat;
+#else
+constexpr long kGetXattrAt = 464;
+#endif
+
+// The floor of "visible only": see the header comment.
+class FloorWalk {
+public:
+    FloorWalk(std::string root, int threads, Output &out)
+        : m_out(out)
+    {
+        m_stack.push_back(std::move(root));
+        std::vector<std::thread> workers;
+        for (int i = 0; i < threads; ++i)
+            workers.emplace_back([this] { work(); });
+        for (std::thread &t : workers)
+            t.join();
+    }
+
+private:
+    struct XattrArgs {
+        uint64_t value;
+        uint32_t size;
+        uint32_t flags;
+    };
+
+    void work()
+    {
+        std::vector<char> dirents(64 * 1024);
+        std::vector<std::string> found;
+        std::string lines, path;
+        for (;;) {
+            std::string folder;
+            {
+                std::unique_lock lock(m_lock);
+                m_ready.wait(lock, [this] { return !m_stack.empty() || m_busy == 0; });
+                if (m_stack.empty())
+                    break;
+                folder = std::move(m_stack.back());
+                m_stack.pop_back();
+                ++m_busy;
+            }
+            const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+            for (long n; fd >= 0
+                 && (n = ::syscall(SYS_getdents64, fd, dirents.data(), dirents.size())) > 0;) {
+                for (long at = 0; at < n;) {
+                    const auto *d = reinterpret_cast<const struct dirent64 *>(dirents.data() + at);
+                    at += d->d_reclen;
+                    if (d->d_name[0] == '.')
+                        continue;
+                    unsigned char info[32];
+                    XattrArgs args { reinterpret_cast<uint64_t>(info), sizeof info, 0 };
+                    const long got = d->d_type == DT_LNK
+                        ? -1
+                        : ::syscall(kGetXattrAt, fd, d->d_name, AT_SYMLINK_NOFOLLOW,
+                            "user.com.apple.FinderInfo", &args, sizeof args);
+                    if (got >= 10 && (info[8] & 0x40))
+                        continue;
+                    path.assign(folder).append("/").append(d->d_name);
+                    lines.append(path).push_back('\n');
+                    if (d->d_type == DT_DIR)
+                        found.push_back(path);
+                }
+            }
+            if (fd >= 0)
+                ::close(fd);
+            if (lines.size() >= (1 << 16)) {
+                std::lock_guard g(m_outLock);
+                m_out.line(lines.data(), lines.size() - 1);
+                lines.clear();
+            }
+            {
+                std::lock_guard lock(m_lock);
+                for (std::string &f : found)
+                    m_stack.push_back(std::move(f));
+                --m_busy;
+            }
+            found.clear();
+            m_ready.notify_all();
+        }
+        std::lock_guard g(m_outLock);
+        if (!lines.empty())
+            m_out.line(lines.data(), lines.size() - 1);
+    }
+
+    Output &m_out;
+    std::mutex m_lock, m_outLock;
+    std::condition_variable m_ready;
+    std::vector<std::string> m_stack;
+    int m_busy = 0;
+};
+
 [[noreturn]] void usage(const char *why)
 {
     std::fprintf(stderr, "search-bench: %s\n", why);
@@ -117,7 +222,8 @@ int main(int argc, char **argv)
     std::signal(SIGPIPE, SIG_IGN);
     QString root;
     int threads = 0;
-    bool walkMode = false, stats = false, ignoringCase = true, negate = false, orJoin = false;
+    bool walkMode = false, floorMode = false, stats = false, ignoringCase = true, negate = false,
+         orJoin = false;
     long cancelAfter = -1;
     QStringList contains;
     std::optional<NameSearchOption> option;
@@ -133,9 +239,11 @@ int main(int argc, char **argv)
             root = value();
         else if (a == "--threads")
             threads = value().toInt();
-        else if (a == "--mode")
-            walkMode = value() == "walk";
-        else if (a == "--stats")
+        else if (a == "--mode") {
+            const QString mode = value();
+            walkMode = mode == QLatin1String("walk");
+            floorMode = mode == QLatin1String("floor");
+        } else if (a == "--stats")
             stats = true;
         else if (a == "--cancel-after")
             cancelAfter = value().toLong();
@@ -203,6 +311,11 @@ int main(int argc, char **argv)
     const Path rootPath = Path::fromString(root);
     double cancelToDone = -1;
 
+    if (floorMode) {
+        FloorWalk(rootPath.native().toStdString(),
+            threads > 0 ? threads : DirectoryWalkCatalog::defaultThreads(), out);
+        return 0;
+    }
     if (walkMode) {
         const SearchPlan plan = planSearch(d);
         SearchBlock block;
