@@ -28,6 +28,7 @@
 #include <vector>
 
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 
 #include <dirent.h>
@@ -125,13 +126,27 @@ constexpr long kGetXattrAt = 464;
 // The floor of "visible only": see the header comment.
 class FloorWalk {
 public:
+    // Workers hand their lines over in chunks; the calling thread writes them, as the
+    // search's caller does, so that no worker waits on the output.
     FloorWalk(std::string root, int threads, Output &out)
-        : m_out(out)
     {
         m_stack.push_back(std::move(root));
+        m_running = threads;
         std::vector<std::thread> workers;
         for (int i = 0; i < threads; ++i)
             workers.emplace_back([this] { work(); });
+        std::unique_lock lock(m_outLock);
+        for (;;) {
+            m_outReady.wait(lock, [this] { return !m_chunks.empty() || m_running == 0; });
+            if (m_chunks.empty())
+                break;
+            std::string chunk = std::move(m_chunks.front());
+            m_chunks.pop_front();
+            lock.unlock();
+            out.line(chunk.data(), chunk.size() - 1);
+            lock.lock();
+        }
+        lock.unlock();
         for (std::thread &t : workers)
             t.join();
     }
@@ -183,11 +198,8 @@ private:
             }
             if (fd >= 0)
                 ::close(fd);
-            if (lines.size() >= (1 << 16)) {
-                std::lock_guard g(m_outLock);
-                m_out.line(lines.data(), lines.size() - 1);
-                lines.clear();
-            }
+            if (lines.size() >= (1 << 16))
+                handOver(lines);
             {
                 std::lock_guard lock(m_lock);
                 for (std::string &f : found)
@@ -197,13 +209,29 @@ private:
             found.clear();
             m_ready.notify_all();
         }
+        handOver(lines);
         std::lock_guard g(m_outLock);
-        if (!lines.empty())
-            m_out.line(lines.data(), lines.size() - 1);
+        --m_running;
+        m_outReady.notify_one();
     }
 
-    Output &m_out;
+    void handOver(std::string &lines)
+    {
+        if (lines.empty())
+            return;
+        {
+            std::lock_guard g(m_outLock);
+            m_chunks.push_back(std::move(lines));
+        }
+        m_outReady.notify_one();
+        lines = std::string();
+        lines.reserve(1 << 17);
+    }
+
     std::mutex m_lock, m_outLock;
+    std::condition_variable m_outReady;
+    std::deque<std::string> m_chunks;
+    int m_running = 0;
     std::condition_variable m_ready;
     std::vector<std::string> m_stack;
     int m_busy = 0;
