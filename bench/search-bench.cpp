@@ -9,12 +9,12 @@
 // without the engine's post-filters. --mode floor ignores the criteria and prints what
 // "visible only" with package contents finds, by the least work that query needs: a bare
 // parallel walk (same thread count, one folder stack) that skips dot-names and reads the
-// Finder information of every other entry once, leaving out and not entering the flagged
-// ones. It keeps none of the walk's other rules (mount points, names that are not UTF-8,
-// long paths), so it is a floor to measure against, not a search. --stats prints to standard error
-// the number of catalog calls, the batch sizes, the time to the first batch and the largest gap
-// between batches; with --cancel-after, also the time from the cancel to the completion. A closed
-// pipe ends the search and the program quietly with status 0.
+// Finder information of every other entry but symbolic links once, leaving out and not
+// entering the flagged ones. It keeps none of the walk's other rules (mount points, names that are
+// not UTF-8, long paths), so it is a floor to measure against, not a search. --stats prints to
+// standard error the number of catalog calls, the batch sizes, the time to the first batch and the
+// largest gap between batches; with --cancel-after, also the time from the cancel to the
+// completion. A closed pipe ends the search and the program quietly with status 0.
 
 #include <algorithm>
 #include <cerrno>
@@ -200,14 +200,19 @@ private:
                 ::close(fd);
             if (lines.size() >= (1 << 16))
                 handOver(lines);
+            bool wakeAll;
             {
                 std::lock_guard lock(m_lock);
                 for (std::string &f : found)
                     m_stack.push_back(std::move(f));
                 --m_busy;
+                wakeAll = m_busy == 0 || found.size() > 1;
             }
+            if (wakeAll)
+                m_ready.notify_all();
+            else if (!found.empty())
+                m_ready.notify_one();
             found.clear();
-            m_ready.notify_all();
         }
         handOver(lines);
         std::lock_guard g(m_outLock);
