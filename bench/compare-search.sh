@@ -148,19 +148,22 @@ else
     echo "The floor DIFFERS from find: it is not measuring the same query."
 fi
 echo
-hyperfine -N --warmup 2 --runs "$runs" --style none --export-json "$work/floor.json" \
-    -L t "$workers" "$ours --root $tree --include-packages --visible --threads {t}" \
-    "$ours --root $tree --mode floor --threads {t}" >/dev/null 2>&1
-python3 - "$work/floor.json" <<'PY'
+# Each count's two commands run one after the other, so that a drift in the machine's load
+# falls on both.
+for t in ${workers//,/ }; do
+    hyperfine -N --warmup 2 --runs "$runs" --style none --export-json "$work/floor$t.json" \
+        -n ours "$ours --root $tree --include-packages --visible --threads $t" \
+        -n floor "$ours --root $tree --mode floor --threads $t" >/dev/null 2>&1
+done
+python3 - "$work" ${workers//,/ } <<'PY'
 import json, sys
-r = json.load(open(sys.argv[1]))["results"]
-ours = {x["parameters"]["t"]: x for x in r if "--visible" in x["command"]}
-floor = {x["parameters"]["t"]: x for x in r if "--mode floor" in x["command"]}
+work, counts = sys.argv[1], sys.argv[2:]
 print("| workers | ours ms | floor ms | ours / floor | within 1.15 |")
 print("|---|---|---|---|---|")
-for t in sorted(ours, key=int):
-    o, f = ours[t]["mean"] * 1000, floor[t]["mean"] * 1000
-    print(f"| {t} | {o:.0f} ± {ours[t]['stddev'] * 1000:.0f} | {f:.0f} ± {floor[t]['stddev'] * 1000:.0f} | {o / f:.2f} | {'yes' if o <= 1.15 * f else 'no'} |")
+for t in counts:
+    r = {x["command"]: x for x in json.load(open(f"{work}/floor{t}.json"))["results"]}
+    o, f = r["ours"]["mean"] * 1000, r["floor"]["mean"] * 1000
+    print(f"| {t} | {o:.0f} ± {r['ours']['stddev'] * 1000:.0f} | {f:.0f} ± {r['floor']['stddev'] * 1000:.0f} | {o / f:.2f} | {'yes' if o <= 1.15 * f else 'no'} |")
 PY
 echo
 
