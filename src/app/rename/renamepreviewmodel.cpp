@@ -3,6 +3,7 @@
 // a stop flag shared with the task ends it as soon as a newer rule replaces it.
 #include "app/rename/renamepreviewmodel.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QStyle>
 
 #include "core/fs/filesystem.h"
+#include "core/text/localized.h"
 #include "core/util/background.h"
 
 namespace tarnwell {
@@ -127,6 +129,13 @@ std::optional<QString> RenamePreviewModel::newName(int row) const
     return result->value();
 }
 
+bool RenamePreviewModel::changesAnyName() const
+{
+    return std::any_of(m_rows.begin(), m_rows.end(), [](const Row &row) {
+        return row.result && row.result->ok() && row.result->value() != row.name;
+    });
+}
+
 int RenamePreviewModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -161,7 +170,10 @@ QVariant RenamePreviewModel::data(const QModelIndex &index, int role) const
         const bool failed = !row.result->ok();
         switch (role) {
         case Qt::DisplayRole:
-            return failed ? row.name : row.result->value();
+            if (failed)
+                return localized("Unable to calculate new name") + QStringLiteral(": ")
+                    + row.result->error().message;
+            return row.result->value();
         case Qt::ToolTipRole:
         case kErrorRole:
             if (failed)

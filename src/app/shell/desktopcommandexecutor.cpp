@@ -404,7 +404,7 @@ void DesktopCommandExecutor::rename(
     auto *dialog = new RenameDialog(items, window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(
-        dialog, &QDialog::finished, window, [dialog, items, window, firingStore](int response) {
+        dialog, &QDialog::finished, window, [dialog, window, firingStore](int response) {
             if (response != RenameDialog::kContinue)
                 return;
             const auto rule = dialog->strategy();
@@ -412,7 +412,9 @@ void DesktopCommandExecutor::rename(
                 TW_LOG_WARNING("rename dialog continued without a rule");
                 return;
             }
-            const QList<Path> changed = RenameConfirmationDialog::itemsChangedBy(*rule, items);
+            // The items the dialog's include settings selected, as it previewed them.
+            const QList<Path> changed
+                = RenameConfirmationDialog::itemsChangedBy(*rule, dialog->itemsToRename());
             auto *confirmation = new RenameConfirmationDialog(changed, rule, window);
             confirmation->setAttribute(Qt::WA_DeleteOnClose);
             QObject::connect(

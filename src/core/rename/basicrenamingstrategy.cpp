@@ -79,8 +79,7 @@ qsizetype findText(QStringView text, QStringView needle, qsizetype from = 0)
 Error matchError(UErrorCode status)
 {
     if (status == U_REGEX_TIME_OUT)
-        return Error { ETIMEDOUT,
-            QStringLiteral("The regular expression took too long on this name") };
+        return Error { ETIMEDOUT, QStringLiteral("time limit exceeded") };
     return Error { EINVAL,
         QStringLiteral("The regular expression failed on this name (%1)")
             .arg(QLatin1String(u_errorName(status))) };

@@ -398,7 +398,9 @@ TEST_F(DesktopCommandExecutorTest, RenameSheetConfirmsAndReportsOnlyWhatWasRenam
         QWidget parent;
         parent.show();
         const Path a = createFile("a.txt", "A"), b = createFile("b.md", "B");
-        run(GlobalCommand::rename(QList<Path> { a, b }, &parent));
+        // A folder: left out by the dialog's include settings, so never renamed.
+        const Path folder = createFolder("c.txt");
+        run(GlobalCommand::rename(QList<Path> { a, folder, b }, &parent));
         RenameDialog *dialog = nullptr;
         TW_TRY_VERIFY((dialog = visibleRenameDialog()));
         EXPECT_EQ(dialog->parentWidget(), &parent);
@@ -430,6 +432,7 @@ TEST_F(DesktopCommandExecutorTest, RenameSheetConfirmsAndReportsOnlyWhatWasRenam
             EXPECT_EQ(heardByTheApplication, QList<PathMap> { c.expected });
         }
         EXPECT_EQ(readFile("b.md"), "B");
+        EXPECT_EQ(::rmdir(at("c.txt").constData()), 0) << "the folder kept its name";
         for (const char *left : { "a.txt", "a", "b.md" })
             ::unlink(at(left).constData());
     }
