@@ -8,10 +8,10 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QMimeDatabase>
 #include <QPointer>
 #include <QStyle>
 
+#include "app/shell/pathicon.h"
 #include "core/fs/filesystem.h"
 #include "core/text/localized.h"
 #include "core/util/background.h"
@@ -211,14 +211,7 @@ QIcon RenamePreviewModel::iconOf(const Row &row) const
 {
     if (!row.isFolder)
         row.isFolder = row.item.fileSystem() && row.item.fileSystem()->isDirectory(row.item);
-    QStyle *style = QApplication::style();
-    if (*row.isFolder)
-        return QIcon::fromTheme(QStringLiteral("folder"), style->standardIcon(QStyle::SP_DirIcon));
-    // By extension only: reading the contents would change the access date.
-    static const QMimeDatabase mimes;
-    const QMimeType type = mimes.mimeTypeForFile(row.name, QMimeDatabase::MatchExtension);
-    return QIcon::fromTheme(type.iconName(),
-        QIcon::fromTheme(type.genericIconName(), style->standardIcon(QStyle::SP_FileIcon)));
+    return *row.isFolder ? folderIcon() : fileIconForName(row.name);
 }
 
 } // namespace tarnwell

@@ -154,13 +154,15 @@ DesktopCommandExecutor::DesktopCommandExecutor(Environment environment)
     if (!m_environment.openUrl)
         m_environment.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     if (!m_environment.chooseDirectory)
-        m_environment.chooseDirectory = [](std::function<void(const Path &)> callback) {
-            Dialogs::chooseDirectory(std::move(callback));
-        };
+        m_environment.chooseDirectory
+            = [](const QString &title, std::function<void(const Path &)> callback) {
+                  Dialogs::chooseDirectory(title, std::move(callback));
+              };
     if (!m_environment.chooseItems)
-        m_environment.chooseItems = [](std::function<void(const QList<Path> &)> callback) {
-            Dialogs::chooseFiles(true, true, std::move(callback));
-        };
+        m_environment.chooseItems
+            = [](const QString &title, std::function<void(const QList<Path> &)> callback) {
+                  Dialogs::chooseFiles(title, true, true, std::move(callback));
+              };
 }
 
 QMessageBox *DesktopCommandExecutor::makeCopyOverItselfAlert()
@@ -198,7 +200,9 @@ void DesktopCommandExecutor::execute(
             show(*items);
         } else {
             TW_LOG_DEBUG("no files provided. showing file chooser");
-            runOnMainThread([choose = m_environment.chooseItems, show] { choose(show); });
+            runOnMainThread([choose = m_environment.chooseItems, show] {
+                choose(localized("Get Info"), show);
+            });
         }
         return;
     }
@@ -211,7 +215,9 @@ void DesktopCommandExecutor::execute(
         if (items)
             show(*items);
         else
-            runOnMainThread([choose = m_environment.chooseItems, show] { choose(show); });
+            runOnMainThread([choose = m_environment.chooseItems, show] {
+                choose(localized("File Manager Properties"), show);
+            });
         return;
     }
     case Case::open:
@@ -238,7 +244,7 @@ void DesktopCommandExecutor::execute(
             return;
         TW_LOG_DEBUG("getting destination for copy operation. files={}", describePaths(*items));
         runOnMainThread([choose = m_environment.chooseDirectory, paths = *items] {
-            choose([paths](const Path &folder) { copyInto(paths, folder); });
+            choose(localized("Copy To"), [paths](const Path &folder) { copyInto(paths, folder); });
         });
         return;
     case Case::move:
@@ -246,7 +252,8 @@ void DesktopCommandExecutor::execute(
             return;
         runOnMainThread(
             [choose = m_environment.chooseDirectory, paths = *items, sink = context.firingStore] {
-                choose([paths, sink](const Path &folder) { moveInto(paths, folder, sink); });
+                choose(localized("Move To"),
+                    [paths, sink](const Path &folder) { moveInto(paths, folder, sink); });
             });
         return;
     case Case::rename: {

@@ -81,15 +81,19 @@ protected:
             return true;
         };
         // Like the real panels: the choice arrives on the work pool.
-        environment.chooseDirectory = [this](std::function<void(const Path &)> callback) {
-            ++panels;
-            if (chosenFolder)
-                runInBackground([callback, folder = *chosenFolder] { callback(folder); });
-        };
-        environment.chooseItems = [this](std::function<void(const QList<Path> &)> callback) {
-            ++panels;
-            runInBackground([callback, items = chosenItems] { callback(items); });
-        };
+        environment.chooseDirectory
+            = [this](const QString &title, std::function<void(const Path &)> callback) {
+                  ++panels;
+                  panelTitles << title;
+                  if (chosenFolder)
+                      runInBackground([callback, folder = *chosenFolder] { callback(folder); });
+              };
+        environment.chooseItems
+            = [this](const QString &title, std::function<void(const QList<Path> &)> callback) {
+                  ++panels;
+                  panelTitles << title;
+                  runInBackground([callback, items = chosenItems] { callback(items); });
+              };
         executor = std::make_unique<DesktopCommandExecutor>(std::move(environment));
     }
     void TearDown() override
@@ -153,6 +157,7 @@ protected:
     std::mutex lock;
     QList<QUrl> opened;
     int panels = 0;
+    QStringList panelTitles; // in the order the panels were asked for
 
 private:
     QByteArray m_previousData;
@@ -171,6 +176,7 @@ TEST_F(DesktopCommandExecutorTest, CopiesIntoTheChosenFolderAndNeverReplaces)
     EXPECT_EQ(readFile("a/y"), "y");
     EXPECT_EQ(alert(DesktopCommandExecutor::kCopyOverItselfAlert), nullptr);
     EXPECT_TRUE(store.state().moved.isEmpty());
+    EXPECT_EQ(panelTitles, QStringList { QStringLiteral("Copy To") });
 }
 
 TEST_F(DesktopCommandExecutorTest, CopyOverItselfAsksAndContinuesWithTheRest)
@@ -212,6 +218,7 @@ TEST_F(DesktopCommandExecutorTest, MoveReportsOnlyTheMovesThatSucceeded)
     EXPECT_FALSE(exists("a/x"));
     EXPECT_EQ(readFile("a/y"), "new y");
     EXPECT_EQ(readFile("b/y"), "old y");
+    EXPECT_EQ(panelTitles, QStringList { QStringLiteral("Move To") });
 }
 
 TEST_F(DesktopCommandExecutorTest, MoveIntoItsOwnFolderTellsAndFiresNothing)
@@ -258,6 +265,7 @@ TEST_F(DesktopCommandExecutorTest, CommandsWithoutItemsTakeTheSelectionOrStop)
     run(GlobalCommand::fileInfo());
     TW_TRY_COMPARE(windows->info.size(), 2);
     EXPECT_EQ(windows->info.last(), QList<Path> { path("a/x") });
+    EXPECT_EQ(panelTitles, (QStringList { QStringLiteral("Copy To"), QStringLiteral("Get Info") }));
     run(GlobalCommand::list());
     ASSERT_EQ(windows->lists.size(), 1);
     EXPECT_TRUE(windows->lists.first().isEmpty());
