@@ -43,11 +43,13 @@ template <class T> std::optional<T> represented(const QComboBox *popup)
     return T(data.toInt());
 }
 
-// The folders among `items`; asks the disk for each one.
-QSet<Path> foldersAmong(const QList<Path> &items)
+// The folders among `items`; asks the disk for each one, until `stopped`.
+QSet<Path> foldersAmong(const QList<Path> &items, const std::atomic<bool> &stopped)
 {
     QSet<Path> folders;
     for (const Path &item : items) {
+        if (stopped)
+            break;
         if (item.fileSystem() && item.fileSystem()->isDirectory(item))
             folders.insert(item);
     }
@@ -100,8 +102,11 @@ RenameDialog::RenameDialog(QList<Path> items, QWidget *parent, std::shared_ptr<E
         RenamePreviewModel::updated, QHeaderView::Stretch);
 
     connectControls();
-    connect(this, &QDialog::finished, this,
-        [this] { announce(ApplicationEvents::windowClosed(this)); });
+    connect(this, &QDialog::finished, this, [this] {
+        // Work for a closed dialog would only hold the application open.
+        stopBackgroundWork();
+        announce(ApplicationEvents::windowClosed(this));
+    });
     connect(m_preview, &QAbstractItemModel::dataChanged, this, &RenameDialog::updateExecuteButton);
     connect(m_preview, &RenamePreviewModel::computed, this, &RenameDialog::updateExecuteButton);
     m_store->subscribe(this, [this](const RenameDialogState &state) { render(state); });
@@ -225,14 +230,25 @@ void RenameDialog::updateExecuteButton()
 void RenameDialog::readItemKinds(const QList<Path> &items)
 {
     m_readItems = items;
+    *m_stopReading = true;
+    m_stopReading = std::make_shared<std::atomic<bool>>(false);
     // Asking each item whether it is a folder reads the disk: a small set at once, as the
     // preview's icons do, a large one off the GUI thread.
     if (items.size() <= RenamePreviewModel::kInlineRows) {
-        m_store->fire(ItemKindsRead(items, foldersAmong(items)));
+        m_store->fire(ItemKindsRead(items, foldersAmong(items, *m_stopReading)));
         return;
     }
-    runInBackground(
-        [sink = m_store->sink(), items] { sink.fire(ItemKindsRead(items, foldersAmong(items))); });
+    runInBackground([sink = m_store->sink(), items, stopped = m_stopReading] {
+        QSet<Path> folders = foldersAmong(items, *stopped);
+        if (!*stopped)
+            sink.fire(ItemKindsRead(items, std::move(folders)));
+    });
+}
+
+void RenameDialog::stopBackgroundWork()
+{
+    *m_stopReading = true;
+    m_preview->stop();
 }
 
 void RenameDialog::execute()

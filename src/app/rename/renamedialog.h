@@ -14,8 +14,10 @@
 // items whose name the rule changes (picked out on the work pool), and when that sheet ends
 // with renames they go out as ApplicationEvents::itemsRenamed on the application store and
 // into the dialog's own state, which then names the items by their new paths. Announces
-// itself on the application store when first shown and when it ends. GUI thread only.
+// itself on the application store when first shown and when it ends, and then stops the work
+// it has under way on the work pool. GUI thread only.
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -79,6 +81,7 @@ private:
     void render(const RenameDialogState &state);
     void openConfirmation(QList<Path> items, std::shared_ptr<const RenamingStrategy> rule);
     void readItemKinds(const QList<Path> &items);
+    void stopBackgroundWork();
     void updateExecuteButton();
 
     std::unique_ptr<Ui::RenameDialog> m_ui;
@@ -86,6 +89,7 @@ private:
     RenamePreviewModel *m_preview;
     QPointer<RenameConfirmationDialog> m_confirmation;
     QList<Path> m_readItems; // the items whose kinds were last asked for
+    std::shared_ptr<std::atomic<bool>> m_stopReading = std::make_shared<std::atomic<bool>>(false);
     std::optional<QList<Path>> m_shownItems;
     bool m_hasRule = false;
     bool m_announced = false;

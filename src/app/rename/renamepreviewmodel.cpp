@@ -104,6 +104,15 @@ void RenamePreviewModel::setStrategy(std::shared_ptr<const RenamingStrategy> rul
         Q_EMIT computed();
 }
 
+void RenamePreviewModel::stop()
+{
+    if (m_job)
+        m_job->stopped = true;
+    m_job.reset();
+    ++m_generation;
+    m_pending = 0;
+}
+
 void RenamePreviewModel::applyResults(
     quint64 generation, int first, std::vector<Result<QString>> results)
 {

@@ -38,6 +38,9 @@ public:
     // no noticeable time per name, so a small set may be done at once.
     void setStrategy(std::shared_ptr<const RenamingStrategy> rule, bool quick);
 
+    // Stops working out names; rows not yet worked out keep no new name.
+    void stop();
+
     // The new name of a row as the rule gave it; none without a rule, while it is being worked
     // out, or where the rule failed.
     std::optional<QString> newName(int row) const;

@@ -14,11 +14,13 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include "app/rename/renameconfirmationdialog.h"
 #include "app/rename/renamepreviewmodel.h"
 #include "core/store/applicationevents.h"
 #include "core/store/applicationstore.h"
+#include "core/util/background.h"
 #include "support/tempdir.h"
 
 namespace tarnwell {
@@ -214,6 +216,25 @@ TEST_F(RenameDialogTest, RunawayExpressionIsThatRowsErrorAndLeavesTheWindowFree)
     EXPECT_FALSE(model->data(failed, Qt::DecorationRole).value<QIcon>().isNull());
     EXPECT_EQ(preview(1), QStringLiteral("x"));
     EXPECT_TRUE(executable());
+}
+
+TEST_F(RenameDialogTest, CancelStopsTheWorkUnderWay)
+{
+    // Enough items for their kinds and names to be worked out on the work pool, each name
+    // one that keeps a runaway expression busy until its time limit.
+    QList<Path> many;
+    for (int i = 0; i < RenamePreviewModel::kInlineRows + 44; ++i)
+        many << Path(at(QByteArray(40, 'a') + QByteArray::number(i) + "b"));
+    make(many);
+    QTRY_VERIFY((executor->drain(), dialog->previewModel()->rowCount() == many.size()));
+    choose("nameModificationType", 4);
+    type("replacementValue", QStringLiteral("x"));
+    type("nameValue", QStringLiteral("(a+)+\\d+$"));
+    ASSERT_TRUE(dialog->previewModel()->isComputing());
+    click("cancelButton");
+    EXPECT_FALSE(dialog->previewModel()->isComputing());
+    // Left alone, the names would take half a minute.
+    EXPECT_TRUE(workPool().waitForDone(5000));
 }
 
 TEST_F(RenameDialogTest, LengthFieldTurnsTrimmingOnAndOff)
