@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -67,14 +68,8 @@ ItemPickerDialog::ItemPickerDialog(const QString &title, const Options &options,
     });
     connect(home, &QToolButton::clicked, this,
         [this] { setFolder(Path::fromString(QDir::homePath())); });
-    connect(m_location, &QLineEdit::returnPressed, this, [this] {
-        // Typed text names bytes through the locale's encoding, as on the command line.
-        const Path typed = Path::fromString(m_location->text());
-        if (typed.isAbsolute() && typed.fileSystem()->isDirectory(typed))
-            setFolder(typed);
-        else
-            m_location->setText(folder().description());
-    });
+    // Return in the location field is the field's own, not the Open button's.
+    m_location->installEventFilter(this);
     connect(m_view, &QTreeView::doubleClicked, this, &ItemPickerDialog::activate);
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
         &ItemPickerDialog::updateOpenButton);
@@ -83,6 +78,39 @@ ItemPickerDialog::ItemPickerDialog(const QString &title, const Options &options,
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     setFolder(Path::fromString(QDir::homePath()));
+    // As in other open panels, a path can be typed at once.
+    m_location->setFocus();
+    m_location->selectAll();
+}
+
+bool ItemPickerDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_location && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            locationEntered();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ItemPickerDialog::locationEntered()
+{
+    // Typed text names bytes through the locale's encoding, as on the command line.
+    const Path typed = Path::fromString(m_location->text());
+    const bool exists = typed.isAbsolute() && typed.fileSystem()->exists(typed);
+    const bool isFolder = exists && typed.fileSystem()->isDirectory(typed);
+    // A folder typed into a panel for folders, or a file into one for files, is the choice;
+    // another folder is opened.
+    if (exists && (isFolder ? !m_options.allowFiles : m_options.allowFiles)) {
+        m_typedChoice = typed;
+        accept();
+    } else if (isFolder) {
+        setFolder(typed);
+    } else {
+        m_location->setText(folder().description());
+    }
 }
 
 void ItemPickerDialog::setFolder(const Path &folder)
@@ -111,6 +139,8 @@ void ItemPickerDialog::selectNames(const QList<QByteArray> &names)
 
 QList<Path> ItemPickerDialog::selectedPaths() const
 {
+    if (m_typedChoice)
+        return { *m_typedChoice };
     QModelIndexList rows = m_view->selectionModel()->selectedRows(0);
     if (rows.isEmpty() && takesShownFolder())
         return { folder() };

@@ -1,11 +1,14 @@
 #pragma once
 // The open panel: picks files, folders or both, one or several, in one folder at a time,
 // listed by FolderListingModel (every entry, hidden ones and names that are not valid UTF-8
-// included) and titled by what the choice is for. Double-clicking a folder (or typing a path
-// in the location field) opens it; "Open" accepts the selection when every selected item is
-// of an allowed kind, and a panel for folders only takes the folder shown when nothing is
-// selected. selectedPaths() gives the chosen items byte for byte, in the view's order. GUI
-// thread.
+// included) and titled by what the choice is for. Double-clicking a folder opens it; "Open"
+// accepts the selection when every selected item is of an allowed kind, and a panel for
+// folders only takes the folder shown when nothing is selected. A path typed in the location
+// field (focused when the panel opens) and entered is the choice when it is a folder in a
+// panel for folders only, or a file in one that takes files; another folder is opened.
+// selectedPaths() gives the chosen items byte for byte, in the view's order. GUI thread.
+
+#include <optional>
 
 #include <QDialog>
 #include <QList>
@@ -40,12 +43,17 @@ public:
     FolderListingModel *model() const { return m_model; }
     QTreeView *view() const { return m_view; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void locationEntered();
     void updateOpenButton();
     void activate(const QModelIndex &index);
     bool takesShownFolder() const;
 
     Options m_options;
+    std::optional<Path> m_typedChoice; // a path typed and entered, when it is the choice
     FolderListingModel *m_model;
     QTreeView *m_view;
     QLineEdit *m_location;

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 #include <QThreadPool>
 #include <QTreeView>
@@ -223,6 +224,58 @@ TEST_F(DialogsTest, DoubleClickingAFolderOpensItAndTheLocationFollows)
         QFile::decodeName(pathOf("folder")));
     picker->reject();
 }
+
+// A path typed in the location field and entered, in each kind of panel.
+struct TypedCase {
+    const char *label;
+    bool files; // the panel takes files (else folders only)
+    const char *typed; // inside the test folder
+    const char *delivered; // none: nothing chosen
+    const char *shownFolder; // the folder shown afterwards, when nothing was chosen
+    friend void PrintTo(const TypedCase &c, std::ostream *os) { *os << c.label; }
+};
+
+class DialogsTypedPathTest : public DialogsTest,
+                             public ::testing::WithParamInterface<TypedCase> { };
+
+TEST_P(DialogsTypedPathTest, EnteringATypedPathChoosesOrOpensIt)
+{
+    const TypedCase &c = GetParam();
+    Delivery delivery;
+    auto record = [&](const Path &p) { delivery.record({ p }); };
+    if (c.files)
+        Dialogs::chooseFile(QStringLiteral("Copy From"), false, record);
+    else
+        Dialogs::chooseDirectory(QStringLiteral("Move To"), record);
+    ItemPickerDialog *picker = nullptr;
+    TW_TRY_VERIFY(
+        (picker = findPanel(c.files ? Dialogs::kFilePanel : Dialogs::kDirectoryPanel)) != nullptr);
+    showFolder(picker, c.files ? 3 : 1);
+    auto *location = picker->findChild<QLineEdit *>(QStringLiteral("location"));
+    location->setText(QFile::decodeName(pathOf(c.typed)));
+    QTest::keyClick(location, Qt::Key_Return);
+    if (c.delivered) {
+        TW_TRY_COMPARE(delivery.calls.load(), 1);
+        std::lock_guard g(delivery.lock);
+        EXPECT_EQ(delivery.paths, std::vector { pathOf(c.delivered) });
+        return;
+    }
+    workPool().waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(delivery.calls.load(), 0);
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_EQ(picker->folder(), Path(pathOf(c.shownFolder)));
+    EXPECT_EQ(location->text(), QFile::decodeName(pathOf(c.shownFolder)));
+    picker->reject();
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, DialogsTypedPathTest,
+    ::testing::Values(
+        TypedCase { "folderInAFolderPanelIsTheChoice", false, "folder", "folder", nullptr },
+        TypedCase { "fileInAFilePanelIsTheChoice", true, "b.txt", "b.txt", nullptr },
+        TypedCase { "folderInAFilePanelIsOpened", true, "folder", nullptr, "folder" },
+        TypedCase { "missingPathPutsTheFolderBack", true, "nothing", nullptr, "" }),
+    [](const auto &info) { return std::string(info.param.label); });
 
 // Each panel, with an entry whose name is not valid UTF-8 among the others.
 struct PanelCase {
