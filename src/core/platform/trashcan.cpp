@@ -11,25 +11,12 @@
 #include <QFile>
 
 #include "core/platform/trash.h"
+#include "core/util/fd.h"
 
 namespace tarnwell::trash {
 namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-struct Fd {
-    int fd = -1;
-    explicit Fd(int value)
-        : fd(value)
-    { }
-    ~Fd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-};
 
 bool isRealFolder(const QByteArray &path, struct stat *st)
 {
@@ -79,21 +66,21 @@ void removeEntry(int parentFd, const QByteArray &name, std::optional<Error> &fir
         return;
     }
     const Fd folder(::openat(parentFd, name.constData(), kFolderFlags));
-    if (folder.fd < 0) {
+    if (folder.get() < 0) {
         keepFirst(first, Error::fromErrno());
         return;
     }
     struct stat st { };
-    if (::fstat(folder.fd, &st) == 0 && st.st_uid == ::geteuid()
+    if (::fstat(folder.get(), &st) == 0 && st.st_uid == ::geteuid()
         && (st.st_mode & S_IRWXU) != S_IRWXU)
-        ::fchmod(folder.fd, st.st_mode | S_IRWXU);
-    auto names = entriesOf(folder.fd);
+        ::fchmod(folder.get(), st.st_mode | S_IRWXU);
+    auto names = entriesOf(folder.get());
     if (!names) {
         keepFirst(first, names.error());
         return;
     }
     for (const QByteArray &child : *names)
-        removeEntry(folder.fd, child, first);
+        removeEntry(folder.get(), child, first);
     if (::unlinkat(parentFd, name.constData(), AT_REMOVEDIR) != 0 && errno != ENOENT)
         keepFirst(first, Error::fromErrno());
 }
@@ -132,11 +119,7 @@ std::vector<QByteArray> trashFolders(
 
 std::vector<QByteArray> userTrashFolders()
 {
-    QFile file(QStringLiteral("/proc/self/mountinfo"));
-    std::vector<MountEntry> mounts;
-    if (file.open(QIODevice::ReadOnly))
-        mounts = parseMountInfo(file.readAll());
-    return trashFolders(homeTrash(), mounts, ::geteuid());
+    return trashFolders(homeTrash(), currentMounts(), ::geteuid());
 }
 
 Result<int> countItems(const std::vector<QByteArray> &folders)
@@ -144,18 +127,18 @@ Result<int> countItems(const std::vector<QByteArray> &folders)
     int count = 0;
     for (const QByteArray &folder : folders) {
         const Fd trash(::open(folder.constData(), kFolderFlags));
-        if (trash.fd < 0) {
+        if (trash.get() < 0) {
             if (errno == ENOENT)
                 continue;
             return Error::fromErrno();
         }
-        const Fd files(::openat(trash.fd, "files", kFolderFlags));
-        if (files.fd < 0) {
+        const Fd files(::openat(trash.get(), "files", kFolderFlags));
+        if (files.get() < 0) {
             if (errno == ENOENT)
                 continue;
             return Error::fromErrno();
         }
-        auto names = entriesOf(files.fd);
+        auto names = entriesOf(files.get());
         if (!names)
             return names.error();
         count += static_cast<int>(names->size());
@@ -168,26 +151,26 @@ Result<void> emptyFolders(const std::vector<QByteArray> &folders)
     std::optional<Error> first;
     for (const QByteArray &folder : folders) {
         const Fd trash(::open(folder.constData(), kFolderFlags));
-        if (trash.fd < 0) {
+        if (trash.get() < 0) {
             keepFirst(first, Error::fromErrno());
             continue;
         }
         for (const char *part : { "files", "info" }) {
-            const Fd sub(::openat(trash.fd, part, kFolderFlags));
-            if (sub.fd < 0) {
+            const Fd sub(::openat(trash.get(), part, kFolderFlags));
+            if (sub.get() < 0) {
                 if (errno != ENOENT)
                     keepFirst(first, Error::fromErrno());
                 continue;
             }
-            auto names = entriesOf(sub.fd);
+            auto names = entriesOf(sub.get());
             if (!names) {
                 keepFirst(first, names.error());
                 continue;
             }
             for (const QByteArray &name : *names)
-                removeEntry(sub.fd, name, first);
+                removeEntry(sub.get(), name, first);
         }
-        if (::unlinkat(trash.fd, "directorysizes", 0) != 0 && errno != ENOENT)
+        if (::unlinkat(trash.get(), "directorysizes", 0) != 0 && errno != ENOENT)
             keepFirst(first, Error::fromErrno());
     }
     if (first)
