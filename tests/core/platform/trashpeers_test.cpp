@@ -72,7 +72,8 @@ protected:
         return run(QStringLiteral("dbus-run-session"),
             QStringList { QStringLiteral("--"), QStringLiteral("gio") } + arguments);
     }
-    // The original paths gio reads from the records, unescaped ("\xNN" stands for a byte).
+    // The original paths gio reads from the records below the test's folder, unescaped
+    // ("\xNN" stands for a byte).
     std::vector<QByteArray> gioOriginalPaths() const
     {
         const QByteArray listing = gio({ QStringLiteral("list"), QStringLiteral("-a"),
@@ -92,7 +93,9 @@ protected:
                     path += escaped.at(i);
                 }
             }
-            paths.push_back(path);
+            // Mounts of tests running beside this one show too; only ours count.
+            if (path.startsWith(root() + '/'))
+                paths.push_back(path);
         }
         return paths;
     }
