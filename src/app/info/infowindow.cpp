@@ -14,6 +14,7 @@
 #include "app/info/infowindowevents.h"
 #include "app/info/infowindowtoolbarcontroller.h"
 #include "app/info/permissionspane.h"
+#include "app/shell/localizablecontrols.h"
 #include "app/shell/mainmenu.h"
 #include "core/store/applicationevents.h"
 #include "core/store/applicationstore.h"
@@ -28,6 +29,7 @@ InfoWindow::InfoWindow(std::shared_ptr<Executor> executor, QWidget *parent)
     , m_core(InfoWindowState(), std::move(executor))
 {
     m_ui->setupUi(this);
+    localizeInterface(this);
     MainMenu::install(this);
     // The store's own middleware; it goes with the store.
     info::followDisplayedItem(m_core);

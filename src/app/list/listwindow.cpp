@@ -16,6 +16,7 @@
 
 #include "app/list/listwindowevents.h"
 #include "app/list/outlineselection.h"
+#include "app/shell/localizablecontrols.h"
 #include "app/shell/mainmenu.h"
 #include "app/shell/pathicon.h"
 #include "app/shell/representedpaths.h"
@@ -100,6 +101,7 @@ ListWindow::ListWindow(std::shared_ptr<ListWindowDataSource2> dataSource,
     , m_core(ListWindowState(std::move(dataSource)), std::move(executor))
 {
     m_ui->setupUi(this);
+    localizeInterface(this);
     MainMenu::install(this);
 
     connect(m_ui->addItemAction, &QAction::triggered, this, &ListWindow::addItem);
