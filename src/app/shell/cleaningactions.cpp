@@ -11,6 +11,7 @@
 
 #include "app/shell/filemanagerbridge.h"
 #include "core/platform/trashcan.h"
+#include "core/text/localized.h"
 #include "core/util/background.h"
 #include "core/util/log.h"
 
@@ -25,7 +26,7 @@ constexpr int kLeftItemsShown = 10;
 
 QString itemsLeftText(int left)
 {
-    return left == 1 ? QStringLiteral("1 item left") : QStringLiteral("%1 items left").arg(left);
+    return left == 1 ? localized("1 item left") : localized("%1 items left").arg(left);
 }
 
 CleaningActions::Environment withDefaults(CleaningActions::Environment environment)
@@ -110,10 +111,9 @@ void CleaningActions::startEmptying(const std::vector<QByteArray> &folders, int 
 {
     m_count = count;
     m_control = std::make_shared<trash::EmptyingControl>();
-    m_progress
-        = new QProgressDialog(QStringLiteral("Emptying the Trash: %1").arg(itemsLeftText(count)),
-            QStringLiteral("Abort"), 0, count);
-    m_progress->setWindowTitle(QStringLiteral("Empty Trash"));
+    m_progress = new QProgressDialog(localized("Emptying the Trash: %1").arg(itemsLeftText(count)),
+        localized("Abort"), 0, count);
+    m_progress->setWindowTitle(localized("Empty Trash"));
     m_progress->setAutoClose(false);
     m_progress->setAutoReset(false);
     m_progress->setMinimumDuration(300);
@@ -121,7 +121,7 @@ void CleaningActions::startEmptying(const std::vector<QByteArray> &folders, int 
     connect(m_progress, &QProgressDialog::canceled, this, [control = m_control, this] {
         control->stop = true;
         if (m_progress)
-            m_progress->setLabelText(QStringLiteral("Stopping…"));
+            m_progress->setLabelText(localized("Stopping…"));
     });
     m_progressTimer = new QTimer(this);
     m_progressTimer->setInterval(kProgressIntervalMs);
@@ -131,7 +131,7 @@ void CleaningActions::startEmptying(const std::vector<QByteArray> &folders, int 
         const int done = std::min(m_control->itemsDone.load(), m_count);
         m_progress->setValue(done);
         m_progress->setLabelText(
-            QStringLiteral("Emptying the Trash: %1").arg(itemsLeftText(m_count - done)));
+            localized("Emptying the Trash: %1").arg(itemsLeftText(m_count - done)));
     });
     m_progressTimer->start();
     runInBackground([self = QPointer<CleaningActions>(this), folders, control = m_control] {
@@ -207,14 +207,14 @@ std::unique_ptr<QMessageBox> CleaningActions::makeLeftItemsAlert(const QStringLi
 {
     auto alert = std::make_unique<QMessageBox>();
     alert->setIcon(QMessageBox::Warning);
-    alert->setText(QStringLiteral("Some items were left in the Trash."));
+    alert->setText(localized("Some items were left in the Trash."));
     QStringList shown = lines.mid(0, kLeftItemsShown);
     if (lines.size() > kLeftItemsShown)
-        shown << QStringLiteral("and %1 more").arg(lines.size() - kLeftItemsShown);
+        shown << localized("and %1 more").arg(lines.size() - kLeftItemsShown);
     alert->setInformativeText(shown.join(QLatin1Char('\n')));
     if (lines.size() > kLeftItemsShown)
         alert->setDetailedText(lines.join(QLatin1Char('\n')));
-    alert->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    alert->addButton(localized("OK"), QMessageBox::AcceptRole);
     return alert;
 }
 
