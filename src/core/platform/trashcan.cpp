@@ -9,8 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
-
 #include "core/fs/filecopy.h"
 #include "core/platform/trash.h"
 #include "core/util/fd.h"
