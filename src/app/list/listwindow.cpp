@@ -199,13 +199,7 @@ void ListWindow::windowDidLoad()
 {
     if (ApplicationStore *app = applicationStore()) {
         app->fire(ApplicationEvents::windowOpened(this));
-        // Forwards renames made anywhere to this list; the sink goes quiet with the store.
-        m_globalObserver = app->addMiddleware(
-            [reactor = m_core.sink()](const Event &event, const GlobalState &) {
-                const auto *e = event.as<ApplicationEvents>();
-                if (e && e->kind() == ApplicationEvents::Case::itemsRenamed)
-                    reactor.fire(ItemsMoved(e->items()));
-            });
+        m_globalObserver = relayRenames(*app, m_core.sink());
     } else {
         TW_LOG_ERROR("list window loaded without an application store");
     }

@@ -25,6 +25,7 @@
 #include <QByteArray>
 #include <QList>
 
+#include "core/fs/xattr.h"
 #include "core/platform/mounttable.h"
 #include "core/util/fd.h"
 
@@ -73,38 +74,18 @@ QByteArray temporaryName()
     return ".tarnwell-" + QByteArray::number(static_cast<qulonglong>(random()), 16) + ".tmp";
 }
 
-// Reads a value whose size is asked first and may grow between the two calls: `call` with
-// an empty buffer answers the size, with a buffer the length read or -1 with ERANGE.
-template <typename Call> Result<QByteArray> readGrowing(Call call)
-{
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const ssize_t size = call(nullptr, 0);
-        if (size < 0)
-            return lastError();
-        QByteArray buffer(size, Qt::Uninitialized);
-        const ssize_t got = call(buffer.data(), static_cast<size_t>(buffer.size()));
-        if (got < 0) {
-            if (errno == ERANGE)
-                continue;
-            return lastError();
-        }
-        buffer.truncate(got);
-        return buffer;
-    }
-    return Error::fromErrno(ERANGE);
-}
-
 // Every "user." attribute of `from` onto `to`. A source that cannot carry attributes has
 // none to lose; a destination that cannot take them fails the copy.
 Result<void> copyUserAttributes(int from, int to)
 {
-    const auto list = readGrowing([from](char *b, size_t n) { return ::flistxattr(from, b, n); });
+    const auto list
+        = xattr::readGrowing([from](char *b, size_t n) { return ::flistxattr(from, b, n); });
     if (!list)
         return list.error().code == ENOTSUP ? Result<void>() : Result<void>(list.error());
     for (const QByteArray &name : list->split('\0')) {
         if (!name.startsWith("user."))
             continue;
-        const auto value = readGrowing(
+        const auto value = xattr::readGrowing(
             [from, &name](char *b, size_t n) { return ::fgetxattr(from, name.constData(), b, n); });
         if (!value) {
             if (value.error().code == ENODATA)
