@@ -16,6 +16,7 @@
 
 #include "app/list/listwindowevents.h"
 #include "app/list/outlineselection.h"
+#include "app/shell/localizablecontrols.h"
 #include "app/shell/mainmenu.h"
 #include "app/shell/pathicon.h"
 #include "app/shell/representedpaths.h"
@@ -100,6 +101,7 @@ ListWindow::ListWindow(std::shared_ptr<ListWindowDataSource2> dataSource,
     , m_core(ListWindowState(std::move(dataSource)), std::move(executor))
 {
     m_ui->setupUi(this);
+    localizeInterface(this);
     MainMenu::install(this);
 
     connect(m_ui->addItemAction, &QAction::triggered, this, &ListWindow::addItem);
@@ -197,13 +199,7 @@ void ListWindow::windowDidLoad()
 {
     if (ApplicationStore *app = applicationStore()) {
         app->fire(ApplicationEvents::windowOpened(this));
-        // Forwards renames made anywhere to this list; the sink goes quiet with the store.
-        m_globalObserver = app->addMiddleware(
-            [reactor = m_core.sink()](const Event &event, const GlobalState &) {
-                const auto *e = event.as<ApplicationEvents>();
-                if (e && e->kind() == ApplicationEvents::Case::itemsRenamed)
-                    reactor.fire(ItemsMoved(e->items()));
-            });
+        m_globalObserver = relayRenames(*app, m_core.sink());
     } else {
         TW_LOG_ERROR("list window loaded without an application store");
     }
