@@ -245,7 +245,7 @@ private:
 int FolderSize::defaultThreads()
 {
     const unsigned cores = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(cores, 1u, 8u));
+    return static_cast<int>(std::clamp(cores, 1u, 12u));
 }
 
 FolderTotals FolderSize::measure(const QByteArray &nativePath, int maxThreads, std::stop_token stop)
