@@ -1,6 +1,8 @@
 // See listwindow.h.
 #include "app/list/listwindow.h"
 
+#include <functional>
+
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -273,7 +275,7 @@ void ListWindow::redraw(const ListWindowState &state)
             actions->setEnabled(false);
         return;
     }
-    const bool anySelected = !listwindow::selectedItems(*view).isEmpty();
+    const bool anySelected = view->selectionModel() && view->selectionModel()->hasSelection();
     enableSelectionActions(anySelected);
     m_ui->moveItemsToolbarButton->setEnabled(anySelected);
     m_ui->copyItemsToolbarButton->setEnabled(anySelected);
@@ -392,19 +394,24 @@ void ListWindow::drawFolderSize(const Path &folder)
     });
 }
 
-int ListWindow::shownRowCount(const QModelIndex &parent) const
+int ListWindow::shownRowCount() const
 {
-    const QAbstractItemModel *model = m_ui->outlineView->model();
-    if (!model)
+    const ListWindowDataSource2 *model = m_core.state().dataSource.get();
+    QTreeView *view = m_ui->outlineView;
+    if (view->model() != model)
         return 0;
-    const int rows = model->rowCount(parent);
-    int shown = rows;
-    for (int row = 0; row < rows; ++row) {
-        const QModelIndex index = model->index(row, 0, parent);
-        if (m_ui->outlineView->isExpanded(index))
-            shown += shownRowCount(index);
-    }
-    return shown;
+    // Only rows with entries add to the count, so only they are asked whether they are open:
+    // asking the view about every row would cost a persistent index each.
+    std::function<int(const std::vector<std::shared_ptr<PathListItem>> &)> count
+        = [&](const std::vector<std::shared_ptr<PathListItem>> &rows) {
+              int shown = int(rows.size());
+              for (const auto &row : rows) {
+                  if (!row->children().empty() && view->isExpanded(model->indexOf(row.get())))
+                      shown += count(row->children());
+              }
+              return shown;
+          };
+    return count(model->items());
 }
 
 QAction *ListWindow::actionsToolbarItem() const

@@ -111,7 +111,7 @@ private:
     void drawSingleItem(const PathListItem &item, const QModelIndex &index);
     void drawFolderSize(const Path &folder);
     void stopSizeWalk();
-    int shownRowCount(const QModelIndex &parent = {}) const;
+    int shownRowCount() const;
     QAction *actionsToolbarItem() const;
     void buildMenus();
     void setUpSingleSelectionMenu(const Path &item);

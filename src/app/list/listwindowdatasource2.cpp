@@ -21,6 +21,9 @@ namespace {
 // Rows whose details one background task reads; the view gets one notification per row.
 constexpr size_t kDetailsBatch = 200;
 
+// Up to this many runs of neighbouring rows are removed with a notification each.
+constexpr int kRunsRemovedOneByOne = 32;
+
 template <class T> int compareValues(const T &a, const T &b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
@@ -132,28 +135,121 @@ void ListWindowDataSource2::removeRows(
     PathListItem *folder, const QSet<Path> &paths, bool entriesToo)
 {
     auto &rows = folder ? folder->children() : m_items;
+    std::vector<bool> goes(rows.size());
+    int runs = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        goes[i] = paths.contains(rows[i]->source());
+        runs += goes[i] && (i == 0 || !goes[i - 1]);
+    }
+    if (runs > kRunsRemovedOneByOne)
+        removeScattered(folder, goes);
+    else if (runs > 0)
+        removeRuns(folder, goes);
+    if (!entriesToo)
+        return;
+    for (const auto &row : rows) {
+        if (!row->children().empty())
+            removeRows(row.get(), paths, true);
+    }
+}
+
+void ListWindowDataSource2::removeRuns(PathListItem *folder, const std::vector<bool> &goes)
+{
+    auto &rows = folder ? folder->children() : m_items;
     const QModelIndex parent = folder ? indexOf(folder) : QModelIndex();
+    // While the runs go, only rows with entries need their number right (an entry's parent()
+    // reads it); the others are numbered once at the end.
+    std::vector<PathListItem *> folders;
+    for (const auto &row : rows) {
+        if (!row->children().empty())
+            folders.push_back(row.get());
+    }
     // From the back, one notification per run of neighbouring rows.
     int last = int(rows.size()) - 1;
+    int lowest = int(rows.size());
     while (last >= 0) {
-        if (!paths.contains(rows[size_t(last)]->source())) {
+        if (!goes[size_t(last)]) {
             --last;
             continue;
         }
         int first = last;
-        while (first > 0 && paths.contains(rows[size_t(first - 1)]->source()))
+        while (first > 0 && goes[size_t(first - 1)])
             --first;
+        // The folders are in row order: those behind the run move up, those in it go.
+        size_t behind = folders.size();
+        while (behind > 0 && folders[behind - 1]->row() > last)
+            --behind;
+        size_t inRun = behind;
+        while (inRun > 0 && folders[inRun - 1]->row() >= first)
+            --inRun;
+        folders.erase(
+            folders.begin() + std::ptrdiff_t(inRun), folders.begin() + std::ptrdiff_t(behind));
         beginRemoveRows(parent, first, last);
         rows.erase(rows.begin() + first, rows.begin() + last + 1);
-        for (size_t i = size_t(first); i < rows.size(); ++i)
-            rows[i]->setRow(int(i));
+        for (size_t i = inRun; i < folders.size(); ++i)
+            folders[i]->setRow(folders[i]->row() - (last - first + 1));
         endRemoveRows();
+        lowest = first;
         last = first - 1;
     }
-    if (!entriesToo)
-        return;
-    for (const auto &row : rows)
-        removeRows(row.get(), paths, true);
+    for (size_t i = size_t(lowest); i < rows.size(); ++i)
+        rows[i]->setRow(int(i));
+}
+
+void ListWindowDataSource2::removeScattered(PathListItem *folder, const std::vector<bool> &goes)
+{
+    // Each removal notification costs the model a walk over all its persistent indexes, which
+    // a large selection leaves many of; many runs go as one change of layout instead, with
+    // the indexes of rows that went made invalid.
+    auto &rows = folder ? folder->children() : m_items;
+    Q_EMIT layoutAboutToBeChanged();
+    std::vector<int> movedTo(rows.size(), -1);
+    Rows kept;
+    kept.reserve(rows.size());
+    Rows gone;
+    QSet<const PathListItem *> goneItems;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (goes[i]) {
+            goneItems.insert(rows[i].get());
+            gone.push_back(std::move(rows[i]));
+        } else {
+            movedTo[i] = int(kept.size());
+            kept.push_back(std::move(rows[i]));
+        }
+    }
+    rows = std::move(kept);
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i]->setRow(int(i));
+
+    QModelIndexList from;
+    QModelIndexList to;
+    for (const QModelIndex &index : persistentIndexList()) {
+        auto *owner = static_cast<PathListItem *>(index.internalPointer());
+        if (owner == folder) {
+            const int row
+                = size_t(index.row()) < movedTo.size() ? movedTo[size_t(index.row())] : -1;
+            from.append(index);
+            to.append(row < 0 ? QModelIndex() : createIndex(row, index.column(), folder));
+            continue;
+        }
+        // An index under a row of this level goes with that row.
+        for (const PathListItem *above = owner; above; above = above->parentItem()) {
+            if (above->parentItem() == folder) {
+                if (goneItems.contains(above)) {
+                    from.append(index);
+                    to.append(QModelIndex());
+                }
+                break;
+            }
+        }
+    }
+    changePersistentIndexList(from, to);
+    Q_EMIT layoutChanged();
+    // Views may still hold plain indexes into the rows that went until they lay out again.
+    m_released.insert(m_released.end(), std::make_move_iterator(gone.begin()),
+        std::make_move_iterator(gone.end()));
+    QMetaObject::invokeMethod(
+        this, [this] { m_released.clear(); }, Qt::QueuedConnection);
 }
 
 void ListWindowDataSource2::replace(const PathMap &changes)

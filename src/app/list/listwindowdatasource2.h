@@ -91,6 +91,9 @@ Q_SIGNALS:
 private:
     void removeRows(PathListItem *folder, const QSet<Path> &paths, bool entriesToo);
     void replaceRows(PathListItem *folder, const PathMap &changes);
+    using Rows = std::vector<std::shared_ptr<PathListItem>>;
+    void removeRuns(PathListItem *folder, const std::vector<bool> &goes);
+    void removeScattered(PathListItem *folder, const std::vector<bool> &goes);
     void renumber(size_t from = 0);
     void loadDetails(const std::vector<std::shared_ptr<PathListItem>> &rows);
     void applyDetails(const std::weak_ptr<PathListItem> &row, PathListItem::Details details);
@@ -104,6 +107,8 @@ private:
     mutable QHash<QString, QIcon> m_icons;
     int m_pending = 0;
     std::shared_ptr<bool> m_alive;
+    // Rows removed in one change of layout, kept until the view has laid out again.
+    Rows m_released;
 };
 
 } // namespace tarnwell::listwindow
