@@ -1,6 +1,6 @@
 // Drives real list windows over many rows and prints, per operation, the longest time the
-// GUI event loop went without turning (a repeating 1 ms timer measures the gaps) and the
-// process's peak resident memory so far:
+// GUI event loop went without delivering an event (a repeating 1 ms timer keeps it busy, so
+// a gap is time spent inside one event) and the process's peak resident memory so far:
 //   gui-stalls [ROWS] [FOLDER]
 // ROWS defaults to 100000. FOLDER, when given, must hold ROWS files named f0000000...;
 // otherwise they are made in a temporary folder. Runs offscreen unless QT_QPA_PLATFORM says
@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLocale>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
@@ -67,12 +68,19 @@ public:
     {
         m_tick.setTimerType(Qt::PreciseTimer);
         m_tick.setInterval(1);
-        connect(&m_tick, &QTimer::timeout, this, [this] {
-            const auto now = Clock::now();
-            m_worst = std::max(m_worst, now - m_last);
-            m_last = now;
-        });
+        // The timer keeps the loop from sleeping; the gaps are taken between any two events
+        // the loop delivers, since a stream of posted events can starve the timer itself.
+        connect(&m_tick, &QTimer::timeout, this, [] {});
         m_tick.start();
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *) override
+    {
+        const auto now = Clock::now();
+        m_worst = std::max(m_worst, now - m_last);
+        m_last = now;
+        return false;
     }
 
     void run(const char *label, const std::function<void()> &operation,
@@ -194,7 +202,6 @@ int main(int argc, char **argv)
         "rows=%d folder=%s peak_rss_mb_before=%.1f\n", rows, folder.constData(), peakRssMb());
 
     AppDelegate::Environment environment;
-    environment.setUpLogging = false;
     environment.defaults
         = std::make_shared<UserDefaults>(QFile::decodeName(home + "/settings.ini"));
     environment.defaults->setValue(QStringLiteral("dropAction"), QStringLiteral("list"));
@@ -212,7 +219,13 @@ int main(int argc, char **argv)
             delegate.openFiles(arguments);
             delegate.applicationDidFinishLaunching();
         },
-        [] { return idle(frontList()); });
+        [] {
+            // Looking the window up is not free; once found it is kept.
+            static QPointer<ListWindow> shown;
+            if (!shown)
+                shown = frontList();
+            return idle(shown);
+        });
     ListWindow *window = frontList();
     if (!window || model(window)->rowCount() != rows) {
         std::fprintf(stderr, "no list window with %d rows\n", rows);
@@ -283,6 +296,11 @@ int main(int argc, char **argv)
     meter.run(
         "search results to a new list",
         [&] { delegate.reactor().fire(GlobalCommands<GlobalState>::list(items)); },
-        [first] { return frontList() != first && idle(frontList()); });
+        [first] {
+            static QPointer<ListWindow> shown;
+            if (!shown && frontList() != first)
+                shown = frontList();
+            return idle(shown);
+        });
     return 0;
 }

@@ -29,34 +29,6 @@ template <class T> int compareValues(const T &a, const T &b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-int compareDates(const std::optional<Timestamp> &a, const std::optional<Timestamp> &b)
-{
-    if (a.has_value() != b.has_value())
-        return a.has_value() ? 1 : -1;
-    return a ? compareValues(*a, *b) : 0;
-}
-
-int compareRows(const PathListItem &a, const PathListItem &b, int column)
-{
-    const auto &x = a.details();
-    const auto &y = b.details();
-    switch (column) {
-    case ListWindowDataSource2::iconColumn:
-        return compareValues(x.iconName, y.iconName);
-    case ListWindowDataSource2::nameColumn:
-        return QString::localeAwareCompare(a.name(), b.name());
-    case ListWindowDataSource2::createdColumn:
-        return compareDates(x.creationDate, y.creationDate);
-    case ListWindowDataSource2::modifiedColumn:
-        return compareDates(x.lastModifiedDate, y.lastModifiedDate);
-    case ListWindowDataSource2::sizeColumn:
-        return compareValues(x.byteCount, y.byteCount);
-    case ListWindowDataSource2::locationColumn:
-        return QString::localeAwareCompare(x.fullPath, y.fullPath);
-    }
-    return 0;
-}
-
 } // namespace
 
 QString ListWindowDataSource2::columnIdentifier(int column)
@@ -542,23 +514,69 @@ void ListWindowDataSource2::sort(int column, Qt::SortOrder order)
     if (column < 0 || column >= kColumnCount || m_items.size() < 2)
         return;
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<PathListItem *> before;
-    before.reserve(m_items.size());
-    for (const auto &row : m_items)
-        before.push_back(row.get());
+    // Sorts the rows' keys, read once each, rather than the rows: a comparison then touches
+    // two small entries instead of two rows and their details.
+    struct Entry {
+        int64_t number; // a date or a size
+        const QString *text; // the name, location or icon name; null for numbers
+        size_t from;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(m_items.size());
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const PathListItem &row = *m_items[i];
+        const auto &details = row.details();
+        switch (column) {
+        case iconColumn:
+            entries.push_back({ 0, &details.iconName, i });
+            break;
+        case nameColumn:
+            entries.push_back({ 0, &row.name(), i });
+            break;
+        case locationColumn:
+            entries.push_back({ 0, &details.fullPath, i });
+            break;
+        case createdColumn:
+        case modifiedColumn: {
+            const auto &date
+                = column == createdColumn ? details.creationDate : details.lastModifiedDate;
+            // No date sorts before every date.
+            entries.push_back({ date ? date->time_since_epoch().count() : INT64_MIN, nullptr, i });
+            break;
+        }
+        case sizeColumn:
+            entries.push_back({ details.byteCount, nullptr, i });
+            break;
+        }
+    }
+    const bool byLocale = column == nameColumn || column == locationColumn;
+    const auto compare = [byLocale](const Entry &a, const Entry &b) {
+        if (!a.text)
+            return compareValues(a.number, b.number);
+        return byLocale ? QString::localeAwareCompare(*a.text, *b.text)
+                        : compareValues(*a.text, *b.text);
+    };
     // Rows that compare equal keep their order in either direction.
-    std::stable_sort(m_items.begin(), m_items.end(), [column, order](const auto &a, const auto &b) {
-        const int result = compareRows(*a, *b, column);
+    std::stable_sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
+        const int result = compare(a, b);
         return order == Qt::AscendingOrder ? result < 0 : result > 0;
     });
+    std::vector<int> movedTo(m_items.size());
+    Rows sorted;
+    sorted.reserve(m_items.size());
+    for (const Entry &entry : entries) {
+        movedTo[entry.from] = int(sorted.size());
+        sorted.push_back(std::move(m_items[entry.from]));
+    }
+    m_items = std::move(sorted);
     renumber();
     QModelIndexList from;
     QModelIndexList to;
     for (const QModelIndex &index : persistentIndexList()) {
-        if (index.internalPointer() != nullptr || size_t(index.row()) >= before.size())
+        if (index.internalPointer() != nullptr || size_t(index.row()) >= movedTo.size())
             continue;
         from.append(index);
-        to.append(createIndex(before[size_t(index.row())]->row(), index.column(), nullptr));
+        to.append(createIndex(movedTo[size_t(index.row())], index.column(), nullptr));
     }
     changePersistentIndexList(from, to);
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
