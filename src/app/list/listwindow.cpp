@@ -4,6 +4,11 @@
 #include <functional>
 
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QFontMetrics>
+#include <QScreen>
+#include <QWindow>
+#include <QStyle>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -121,7 +126,6 @@ ListWindow::ListWindow(std::shared_ptr<ListWindowDataSource2> dataSource,
     // The list takes the room the window gains; the details pane keeps its width.
     m_ui->splitter->setStretchFactor(0, 1);
     m_ui->splitter->setStretchFactor(1, 0);
-    m_ui->splitter->setSizes({ 600, 260 });
     buildMenus();
 }
 
@@ -222,11 +226,16 @@ void ListWindow::windowDidLoad()
     // Entries of an open folder are indented in the name column, so the narrow icon column
     // shows every row's icon.
     m_ui->outlineView->setTreePosition(ListWindowDataSource2::nameColumn);
-    header->resizeSection(ListWindowDataSource2::nameColumn, 220);
-    header->resizeSection(ListWindowDataSource2::createdColumn, 150);
-    header->resizeSection(ListWindowDataSource2::modifiedColumn, 150);
+    fitToColumns();
     connect(header, &QHeaderView::sortIndicatorChanged, model,
         [model](int column, Qt::SortOrder order) { model->sort(column, order); });
+    // Rows also come and go without an event (a folder's entries are listed in the
+    // background, also after a rename) and folders open and close: the count follows.
+    for (auto signal : { &QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved })
+        connect(model, signal, this, &ListWindow::scheduleTitle);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &ListWindow::scheduleTitle);
+    connect(m_ui->outlineView, &QTreeView::expanded, this, &ListWindow::scheduleTitle);
+    connect(m_ui->outlineView, &QTreeView::collapsed, this, &ListWindow::scheduleTitle);
     connect(m_ui->outlineView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
         &ListWindow::outlineViewSelectionDidChange);
     connect(model, &ListWindowDataSource2::renameRequested, this,
@@ -250,6 +259,64 @@ void ListWindow::windowDidLoad()
     m_core.fire(ListWindowLoadedEvent(m_ui->outlineView));
 }
 
+namespace {
+
+// The widest text the date columns show: dates late in each month, late in the day.
+QString widestDate(const QFontMetrics &metrics)
+{
+    QString widest;
+    for (int month = 1; month <= 12; ++month) {
+        const QDateTime sample(QDate(2000, month, 28), QTime(23, 58, 58));
+        const QString text
+            = dates::string(Timestamp(std::chrono::milliseconds(sample.toMSecsSinceEpoch())));
+        if (metrics.horizontalAdvance(text) > metrics.horizontalAdvance(widest))
+            widest = text;
+    }
+    return widest;
+}
+
+} // namespace
+
+void ListWindow::fitToColumns()
+{
+    QTreeView *view = m_ui->outlineView;
+    QHeaderView *header = view->header();
+    const QFontMetrics metrics(view->font());
+    // A cell's text has the style's margins on both sides; some room is kept for the name's
+    // indentation and the sort indicator.
+    const int margins
+        = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 12;
+    const auto fit = [&](int column, int contentWidth) {
+        const int width = std::max(contentWidth + margins, header->sectionSizeHint(column));
+        header->resizeSection(column, width);
+        return width;
+    };
+    int outline = 36;
+    header->resizeSection(ListWindowDataSource2::iconColumn, outline);
+    outline
+        += fit(ListWindowDataSource2::nameColumn, metrics.horizontalAdvance(QLatin1Char('M')) * 16);
+    const int date = metrics.horizontalAdvance(widestDate(metrics));
+    outline += fit(ListWindowDataSource2::createdColumn, date);
+    outline += fit(ListWindowDataSource2::modifiedColumn, date);
+    outline += fit(ListWindowDataSource2::sizeColumn,
+        metrics.horizontalAdvance(QLocale().toString(qlonglong(999999999999))));
+    outline += fit(
+        ListWindowDataSource2::locationColumn, metrics.horizontalAdvance(QLatin1Char('M')) * 20);
+    outline += 2 * view->frameWidth()
+        + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+
+    // The details pane keeps the width it asks for; the window fits both within the screen.
+    const int details = std::max(260, m_ui->detailsTabView->minimumSizeHint().width());
+    QSize wanted(outline + details + m_ui->splitter->handleWidth(), std::max(height(), 520));
+    if (const QScreen *screen = this->screen()) {
+        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        wanted = wanted.boundedTo(screen->availableGeometry().size()
+            - QSize(frame.left() + frame.right(), frame.top() + frame.bottom()));
+    }
+    resize(wanted);
+    m_ui->splitter->setSizes({ outline, details });
+}
+
 void ListWindow::windowWillClose()
 {
     m_ui->dragAndDropDestination->setDelegate(nullptr);
@@ -263,7 +330,7 @@ void ListWindow::redraw(const ListWindowState &state)
     // The view follows the model's own signals; the rest is drawn from the state.
     QTreeView *view = m_ui->outlineView;
     view->viewport()->update();
-    setWindowTitle(localized("Items:") + QLatin1Char(' ') + QLocale().toString(shownRowCount()));
+    drawTitle();
 
     QAction *actions = actionsToolbarItem();
     if (state.dataSource->items().empty()) {
@@ -392,6 +459,22 @@ void ListWindow::drawFolderSize(const Path &folder)
                         { counts->files + counts->folders, counts->files, counts->folders }));
         });
     });
+}
+
+void ListWindow::drawTitle()
+{
+    m_titlePending = false;
+    setWindowTitle(localized("Items:") + QLatin1Char(' ') + QLocale().toString(shownRowCount()));
+}
+
+void ListWindow::scheduleTitle()
+{
+    // Once per turn of the event loop, however many batches of rows came.
+    if (m_titlePending)
+        return;
+    m_titlePending = true;
+    QMetaObject::invokeMethod(
+        this, [this] { drawTitle(); }, Qt::QueuedConnection);
 }
 
 int ListWindow::shownRowCount() const

@@ -111,6 +111,9 @@ private:
     void drawSingleItem(const PathListItem &item, const QModelIndex &index);
     void drawFolderSize(const Path &folder);
     void stopSizeWalk();
+    void drawTitle();
+    void scheduleTitle();
+    void fitToColumns();
     int shownRowCount() const;
     QAction *actionsToolbarItem() const;
     void buildMenus();
@@ -126,6 +129,8 @@ private:
     bool m_menuActsOnSelection = false;
     // Page 1 shows a row whose details had not arrived; drawn again when work finishes.
     bool m_detailsPending = false;
+    // A title redraw is queued for the next turn of the event loop.
+    bool m_titlePending = false;
     // The folder whose size is being walked; a result for an older walk is dropped.
     std::optional<Path> m_sizeWalk;
     quint64 m_sizeGeneration = 0;
