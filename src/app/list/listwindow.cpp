@@ -6,28 +6,26 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFontMetrics>
-#include <QScreen>
-#include <QWindow>
-#include <QStyle>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLocale>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWindow>
 
+#include "app/list/listcontextmenu.h"
+#include "app/list/listdetailspane.h"
 #include "app/list/listwindowevents.h"
 #include "app/list/outlineselection.h"
 #include "app/shell/mainmenu.h"
-#include "app/shell/pathicon.h"
 #include "app/shell/representedpaths.h"
 #include "core/fs/filesystem.h"
-#include "core/fs/files.h"
 #include "core/fs/filesystems.h"
 #include "core/store/applicationevents.h"
 #include "core/store/applicationstore.h"
@@ -35,9 +33,6 @@
 #include "core/store/sharedevents.h"
 #include "core/text/dates.h"
 #include "core/text/localized.h"
-#include "core/text/sizetext.h"
-#include "core/util/background.h"
-#include "core/util/expiringcache.h"
 #include "core/util/log.h"
 #include "ui_ListWindow.h"
 
@@ -53,41 +48,11 @@ int tagOf(const QAction *action)
     return ok ? tag : -1;
 }
 
+// The "tag" property values onToolbarItemSelected acts on: 3 is the Info toolbar item, 4 the
+// Open one; 5 shows the info window too.
+enum ToolbarTag { infoTag = 3, openTag = 4, otherInfoTag = 5 };
+
 bool g_isInitialLoad = true;
-
-enum DetailsPage { emptyListPage = 0, singleItemPage = 1, multipleItemsPage = 2 };
-
-// Sizes as the details pane shows them; the raw count stays in the label's "value".
-void setByteCount(QLabel *label, int64_t bytes)
-{
-    label->setProperty("value", qlonglong(bytes));
-    label->setText(bytes < 0 ? localized("Unknown File Size")
-                             : toSizeRepresentation(bytes) + QStringLiteral(" (")
-                + decimalText(bytes) + QLatin1Char(' ') + localized("bytes") + QLatin1Char(')'));
-}
-
-void setDate(QLabel *label, const std::optional<Timestamp> &date)
-{
-    label->setProperty(
-        "value", date ? QVariant(qlonglong(date->time_since_epoch().count())) : QVariant());
-    label->setText(date ? dates::string(*date) : QString());
-}
-
-// The format with each "%i", in order, replaced by a count in the locale's style.
-QString withCounts(QString format, std::initializer_list<qlonglong> counts)
-{
-    const QLocale locale;
-    qsizetype from = 0;
-    for (qlonglong count : counts) {
-        from = format.indexOf(QLatin1String("%i"), from);
-        if (from < 0)
-            break;
-        const QString text = locale.toString(count);
-        format.replace(from, 2, text);
-        from += text.size();
-    }
-    return format;
-}
 
 QString plainText(const QAction *action)
 {
@@ -107,6 +72,7 @@ ListWindow::ListWindow(std::shared_ptr<ListWindowDataSource2> dataSource,
     , m_core(ListWindowState(std::move(dataSource)), std::move(executor))
 {
     m_ui->setupUi(this);
+    m_details = new ListDetailsPane(*m_ui, this);
     MainMenu::install(this);
 
     connect(m_ui->addItemAction, &QAction::triggered, this, &ListWindow::addItem);
@@ -145,16 +111,6 @@ void ListWindow::buildMenus()
     connect(m_ui->finderInfoAction, &QAction::triggered, this, &ListWindow::showFinderInfo);
     connect(m_ui->removeMenuItem, &QAction::triggered, this, &ListWindow::removeItem);
     connect(m_ui->trashMenuItem, &QAction::triggered, this, &ListWindow::moveSelectedToTrash);
-    // With a submenu these two never trigger themselves; without one they act on the selection.
-    connect(m_ui->openAncestorItem, &QAction::triggered, this, [this] {
-        if (m_menuActsOnSelection)
-            revealInFinder(m_ui->openAncestorItem);
-    });
-    connect(m_ui->infoAncestorItem, &QAction::triggered, this, [this] {
-        if (m_menuActsOnSelection)
-            openInfoWindow();
-    });
-
     auto *caseMenu = new QMenu(localized("Change Case"), this);
     caseMenu->addActions({ m_ui->upperCaseAction, m_ui->lowerCaseAction, m_ui->titleCaseAction });
 
@@ -172,18 +128,7 @@ void ListWindow::buildMenus()
         = qobject_cast<QToolButton *>(m_ui->toolbar->widgetForAction(m_ui->actionsToolbarItem)))
         button->setPopupMode(QToolButton::InstantPopup);
 
-    m_contextMenu = new QMenu(this);
-    m_contextMenu->setObjectName(QStringLiteral("contextMenu"));
-    m_contextMenu->addActions({ m_ui->openAncestorItem, m_ui->infoAncestorItem });
-    m_contextMenu->addSeparator();
-    m_contextMenu->addActions({ m_ui->editNameMenuItem, m_ui->renameAction, m_ui->copyNameMenuItem,
-        m_ui->copyNamesMenuItem });
-    m_contextMenu->addMenu(caseMenu);
-    m_contextMenu->addActions({ m_ui->clearTypeAction, m_ui->clearCreatorAction });
-    m_contextMenu->addSeparator();
-    m_contextMenu->addAction(m_ui->finderInfoAction);
-    m_contextMenu->addSeparator();
-    m_contextMenu->addActions({ m_ui->removeMenuItem, m_ui->trashMenuItem });
+    m_menu = new ListContextMenu(*m_ui, caseMenu, *this);
 }
 
 // A window deleted without closing leaves no middleware behind: the remover goes with it.
@@ -197,7 +142,8 @@ FileDropDestination *ListWindow::dragAndDropDestination() const
 QAction *ListWindow::moveItemsToolbarButton() const { return m_ui->moveItemsToolbarButton; }
 QAction *ListWindow::copyItemsToolbarButton() const { return m_ui->copyItemsToolbarButton; }
 QStackedWidget *ListWindow::detailsTabView() const { return m_ui->detailsTabView; }
-QMenu *ListWindow::contextMenu() const { return m_contextMenu; }
+QMenu *ListWindow::contextMenu() const { return m_menu->menu(); }
+void ListWindow::menuWillOpen(const QModelIndex &clickedRow) { m_menu->willOpen(clickedRow); }
 
 void ListWindow::windowDidLoad()
 {
@@ -244,14 +190,14 @@ void ListWindow::windowDidLoad()
             m_core.fire(SimpleRename(item, newName));
         });
     connect(model, &ListWindowDataSource2::workFinished, this, [this] {
-        if (m_detailsPending)
+        if (m_details->isPending())
             drawDetails();
     });
     connect(m_ui->outlineView, &QWidget::customContextMenuRequested, this,
         [this](const QPoint &position) {
             QTreeView *view = m_ui->outlineView;
             menuWillOpen(view->indexAt(position));
-            m_contextMenu->popup(view->viewport()->mapToGlobal(position));
+            m_menu->menu()->popup(view->viewport()->mapToGlobal(position));
         });
     m_ui->dragAndDropDestination->setDelegate(this);
     m_ui->moveItemsToolbarButton->setEnabled(false);
@@ -334,16 +280,14 @@ void ListWindow::redraw(const ListWindowState &state)
 
     QAction *actions = actionsToolbarItem();
     if (state.dataSource->items().empty()) {
-        enableSelectionActions(false);
-        m_detailsPending = false;
-        stopSizeWalk();
-        m_ui->detailsTabView->setCurrentIndex(emptyListPage);
+        m_menu->enableSelectionActions(false);
+        m_details->showEmptyList();
         if (actions)
             actions->setEnabled(false);
         return;
     }
     const bool anySelected = view->selectionModel() && view->selectionModel()->hasSelection();
-    enableSelectionActions(anySelected);
+    m_menu->enableSelectionActions(anySelected);
     m_ui->moveItemsToolbarButton->setEnabled(anySelected);
     m_ui->copyItemsToolbarButton->setEnabled(anySelected);
     if (anySelected) {
@@ -361,104 +305,8 @@ void ListWindow::redraw(const ListWindowState &state)
 
 void ListWindow::drawDetails()
 {
-    m_detailsPending = false;
-    const QModelIndexList selected = listwindow::selectedItems(*m_ui->outlineView);
-    const ListWindowDataSource2 *model = m_core.state().dataSource.get();
-    if (selected.size() == 1) {
-        if (const PathListItem *item = model->itemAt(selected.first())) {
-            drawSingleItem(*item, selected.first());
-            return;
-        }
-    }
-    stopSizeWalk();
-    m_ui->detailsTabView->setCurrentIndex(multipleItemsPage);
-    m_ui->selectedItemsCountLabel->setText(
-        withCounts(localized("Items selected: %i"), { qlonglong(selected.size()) }));
-    m_ui->multipleSelectionInfoButton->setEnabled(!selected.isEmpty());
-}
-
-void ListWindow::drawSingleItem(const PathListItem &item, const QModelIndex &index)
-{
-    const Path &path = item.source();
-    m_ui->detailsTabView->setCurrentIndex(singleItemPage);
-    const QIcon icon = index.siblingAtColumn(ListWindowDataSource2::iconColumn)
-                           .data(Qt::DecorationRole)
-                           .value<QIcon>();
-    m_ui->selectedItemIcon->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(64, 64));
-    m_ui->selectedItemName->setText(item.name());
-
-    const auto finder = path.fileSystem()->finderAttributes(path);
-    const std::optional<QString> kind = finder ? finder->kind() : std::nullopt;
-    m_ui->selectedItemKind->setText(
-        kind && !kind->isEmpty() ? *kind : localized("Unknown File Type"));
-
-    // Until the row's details arrive it is drawn as a file of unknown size, then again.
-    m_detailsPending = !item.hasDetails();
-    if (item.isExpandable()) {
-        drawFolderSize(path);
-    } else {
-        stopSizeWalk();
-        setByteCount(m_ui->selectedItemSize, item.details().byteCount);
-        m_ui->selectedItemSizePart2->clear();
-    }
-
-    if (const auto itemDates = Files::dates(path)) {
-        setDate(m_ui->selectedItemCreationDate, itemDates->creation);
-        setDate(m_ui->selectedItemModifiedDate, itemDates->modified);
-    } else {
-        for (QLabel *field : { m_ui->selectedItemCreationDate, m_ui->selectedItemModifiedDate }) {
-            field->setProperty("value", QVariant());
-            field->setText(localized("Unknown"));
-        }
-    }
-    g_isInitialLoad = false;
-}
-
-void ListWindow::stopSizeWalk()
-{
-    // A walk still under way finds a newer generation and leaves the fields alone.
-    m_sizeWalk.reset();
-    ++m_sizeGeneration;
-}
-
-void ListWindow::drawFolderSize(const Path &folder)
-{
-    // The size known to the info windows shows at once; the counts are always walked.
-    const std::optional<FileSize> known = knownSizes().value(folder);
-    if (known) {
-        setByteCount(m_ui->selectedItemSize, known->actual);
-    } else {
-        m_ui->selectedItemSize->setProperty("value", QVariant());
-        m_ui->selectedItemSize->setText(localized("Calculating size..."));
-    }
-    m_ui->selectedItemSizePart2->clear();
-    // A walk of this folder still under way answers this redraw too.
-    if (m_sizeWalk == folder)
-        return;
-    m_sizeWalk = folder;
-    const quint64 generation = ++m_sizeGeneration;
-    QPointer<ListWindow> self(this);
-    runInBackground([self, folder, known, generation] {
-        FileSize size = known.value_or(FileSize::unknown());
-        if (!known) {
-            if (const auto basic = folder.fileSystem()->basicAttributes(folder))
-                size = basic->totalSize();
-        }
-        const auto counts = Files::countContents(folder, true);
-        runOnMainThread([self, folder, known, size, counts, generation] {
-            if (!known && size.isKnown())
-                knownSizes().setValue(folder, size);
-            // Dropped when the pane has moved on to another item since.
-            if (!self || self->m_sizeGeneration != generation)
-                return;
-            self->m_sizeWalk.reset();
-            setByteCount(self->m_ui->selectedItemSize, size.actual);
-            if (counts)
-                self->m_ui->selectedItemSizePart2->setText(
-                    withCounts(localized("for %i items (%i files and %i folders)"),
-                        { counts->files + counts->folders, counts->files, counts->folders }));
-        });
-    });
+    if (m_details->draw(listwindow::selectedItems(*m_ui->outlineView), *m_core.state().dataSource))
+        g_isInitialLoad = false;
 }
 
 void ListWindow::drawTitle()
@@ -505,83 +353,6 @@ QAction *ListWindow::actionsToolbarItem() const
             return item;
     }
     return nullptr;
-}
-
-void ListWindow::menuWillOpen(const QModelIndex &clickedRow)
-{
-    QTreeView *view = m_ui->outlineView;
-    QItemSelectionModel *selection = view->selectionModel();
-    if (clickedRow.isValid() && selection
-        && !selection->isRowSelected(clickedRow.row(), clickedRow.parent()))
-        selection->setCurrentIndex(clickedRow.siblingAtColumn(0),
-            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    const QList<Path> selected = m_core.state().selectedItems();
-    const qsizetype count = selected.size();
-    enableSelectionActions(count > 0);
-    m_ui->editNameMenuItem->setVisible(count <= 1);
-    m_ui->copyNameMenuItem->setVisible(count <= 1);
-    m_ui->copyNamesMenuItem->setVisible(count >= 2);
-    if (count >= 2) {
-        setUpMultiSelectionMenu();
-        return;
-    }
-    m_menuActsOnSelection = false;
-    for (QAction *item : { m_ui->openAncestorItem, m_ui->infoAncestorItem }) {
-        item->setData(QVariant());
-        QMenu *submenu = item->menu();
-        if (!submenu) {
-            submenu = new QMenu(m_contextMenu);
-            item->setMenu(submenu);
-        }
-        submenu->clear();
-        // Nothing to list without a row: the entries stay empty and disabled.
-        item->setEnabled(count == 1);
-    }
-    if (count == 1)
-        setUpSingleSelectionMenu(selected.first());
-}
-
-void ListWindow::enableSelectionActions(bool anySelected)
-{
-    // Every entry of the context menu acts on the selection; the ancestor entries are set up
-    // by the menu itself.
-    for (QAction *action : m_contextMenu->actions()) {
-        if (action != m_ui->openAncestorItem && action != m_ui->infoAncestorItem)
-            action->setEnabled(anySelected);
-    }
-}
-
-void ListWindow::setUpSingleSelectionMenu(const Path &item)
-{
-    QMenu *open = m_ui->openAncestorItem->menu();
-    QMenu *info = m_ui->infoAncestorItem->menu();
-    for (std::optional<Path> path = item; path; path = path->parent()) {
-        QString title = path->displayName();
-        if (path->isRoot())
-            title = path->fileSystem()->volumeName(*path).value_or(localized("Unknown"));
-        const QIcon icon(pathIcon(*path).pixmap(kMenuIconSize));
-        QAction *opening = open->addAction(icon, title);
-        opening->setData(RepresentedPaths::path(*path));
-        connect(
-            opening, &QAction::triggered, this, [this, opening] { openAncestorInFinder(opening); });
-        QAction *showing = info->addAction(icon, title);
-        showing->setData(RepresentedPaths::path(*path));
-        connect(showing, &QAction::triggered, this, [this, showing] { openInInfoWindow(showing); });
-    }
-}
-
-void ListWindow::setUpMultiSelectionMenu()
-{
-    m_menuActsOnSelection = true;
-    for (QAction *item : { m_ui->openAncestorItem, m_ui->infoAncestorItem }) {
-        if (QMenu *submenu = item->menu()) {
-            item->setMenu(nullptr);
-            submenu->deleteLater();
-        }
-        item->setEnabled(true);
-    }
-    m_ui->openAncestorItem->setData(RepresentedPaths::list(m_core.state().selectedItems()));
-    m_ui->infoAncestorItem->setData(QVariant());
 }
 
 namespace {
@@ -678,11 +449,11 @@ void ListWindow::editNameOfSelectedItem()
 void ListWindow::onToolbarItemSelected(QAction *sender)
 {
     switch (tagOf(sender)) {
-    case 3:
-    case 5:
+    case infoTag:
+    case otherInfoTag:
         m_core.fire(Global::fileInfo());
         break;
-    case 4:
+    case openTag:
         m_core.fire(Global::open());
         break;
     default:
