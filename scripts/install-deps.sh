@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
     clang-16 libclang-rt-16-dev llvm-16
-    qt6-base-dev qt6-base-dev-tools qt6-l10n-tools libqt6opengl6-dev
+    qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-tools-dev libqt6opengl6-dev
     libqt6svg6
     libicu-dev libplist-dev libspdlog-dev libfmt-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev

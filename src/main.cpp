@@ -12,6 +12,7 @@
 #include "app/shell/appdelegate.h"
 #include "app/shell/launcharguments.h"
 #include "core/platform/appid.h"
+#include "core/text/localized.h"
 
 int main(int argc, char **argv)
 {
@@ -19,6 +20,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Tarnwell"));
     QApplication::setDesktopFileName(QLatin1String(tarnwell::kApplicationId));
     QApplication app(argc, argv); // removes Qt's own options from argv
+    tarnwell::localization::installTranslations();
 
     tarnwell::AppDelegate delegate;
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,

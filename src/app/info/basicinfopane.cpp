@@ -98,7 +98,13 @@ BasicInfoPane::BasicInfoPane(QWidget *parent)
         [this] { controlTextDidEndEditing(m_ui->nameField); });
 }
 
-BasicInfoPane::~BasicInfoPane() = default;
+BasicInfoPane::~BasicInfoPane() { stopWalks(); }
+
+void BasicInfoPane::stopWalks()
+{
+    m_walks.request_stop();
+    m_walks = std::stop_source();
+}
 
 void BasicInfoPane::attach(InfoWindowStore &store)
 {
@@ -207,9 +213,11 @@ void BasicInfoPane::drawTotalSize(const Path &item)
     knownSizes().remove(item);
     m_ui->totalSizeField->setText(localized("Calculating..."));
     QPointer<BasicInfoPane> self(this);
-    runInBackground([self, item] {
+    runInBackground([self, item, stop = m_walks.get_token()] {
         const auto basic = item.fileSystem()->basicAttributes(item);
-        const FileSize size = basic ? basic->totalSize() : FileSize::unknown();
+        const FileSize size = basic ? basic->totalSize(stop) : FileSize::unknown();
+        if (stop.stop_requested())
+            return;
         runOnMainThread([self, item, size] {
             knownSizes().setValue(item, size);
             if (!self)

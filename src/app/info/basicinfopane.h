@@ -5,11 +5,13 @@
 // from each state of the window's store, pending edits before the disk, and fires only what
 // the user does: FieldUpdated events and UpdateDate commands. The total size is walked on
 // the work pool and kept in knownSizes, shared by every info window, so redraws within its
-// lifetime take it from there. GUI thread.
+// lifetime take it from there; the walks stop when the window closes (stopWalks) or the pane
+// goes, and a stopped walk leaves nothing in knownSizes. GUI thread.
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 #include <QPointer>
 #include <QStringList>
@@ -58,6 +60,11 @@ public:
     // The tag tokens drawn last, in the order shown.
     QStringList tagTokens() const { return m_tagTokens; }
 
+    // Stops the size walks started so far; later redraws start new ones.
+    void stopWalks();
+    // What the size walks started from now on stop on.
+    std::stop_token walkStopToken() const { return m_walks.get_token(); }
+
 public slots:
     // The action of the three date pop-ups: `index` was chosen in `popup`.
     void onDateChanged(QComboBox *popup, int index);
@@ -74,6 +81,7 @@ private:
     QStringList m_tagTokens;
     // The item drawn last, for a size that finishes with no store to ask.
     std::optional<Path> m_drawn;
+    std::stop_source m_walks;
 };
 
 } // namespace tarnwell

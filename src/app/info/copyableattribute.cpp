@@ -8,6 +8,7 @@
 #include "core/text/dates.h"
 #include "core/text/filesizeformatter.h"
 #include "core/text/localized.h"
+#include "core/util/expiringcache.h"
 
 namespace tarnwell {
 
@@ -55,8 +56,14 @@ std::optional<QString> attributeText(CopyableAttribute attribute, const Path &it
             return fork->version();
         return std::nullopt;
     case CopyableAttribute::sizeInfo: {
-        const auto basic = fs->basicAttributes(item);
-        const QString text = bytesText(basic ? basic->totalSize() : FileSize::unknown());
+        // The info window has just measured the item: a fresh size is not walked again.
+        FileSize size = FileSize::unknown();
+        if (const auto known = knownSizes().value(item)) {
+            size = *known;
+        } else if (const auto basic = fs->basicAttributes(item)) {
+            size = basic->totalSize();
+        }
+        const QString text = bytesText(size);
         return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
     }
     case CopyableAttribute::forkSizes: {

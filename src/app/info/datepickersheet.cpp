@@ -25,6 +25,8 @@ DatePickerSheet::DatePickerSheet(EditableField field, std::optional<Timestamp> o
     , m_callback(std::move(callback))
 {
     m_ui->setupUi(this);
+    // The time as the locale writes it, like every other date of the window.
+    m_ui->timePicker->setDisplayFormat(dates::timeFieldFormat());
     setWindowModality(Qt::WindowModal);
     if (auto *store = applicationStore())
         store->fire(ApplicationEvents::windowOpened(this));

@@ -14,6 +14,7 @@
 #include "app/info/infowindowevents.h"
 #include "app/info/infowindowtoolbarcontroller.h"
 #include "app/info/permissionspane.h"
+#include "app/shell/localizablecontrols.h"
 #include "app/shell/mainmenu.h"
 #include "core/store/applicationevents.h"
 #include "core/store/applicationstore.h"
@@ -28,6 +29,7 @@ InfoWindow::InfoWindow(std::shared_ptr<Executor> executor, QWidget *parent)
     , m_core(InfoWindowState(), std::move(executor))
 {
     m_ui->setupUi(this);
+    localizeInterface(this);
     MainMenu::install(this);
     // The store's own middleware; it goes with the store.
     info::followDisplayedItem(m_core);
@@ -74,13 +76,7 @@ void InfoWindow::windowDidLoad()
     TW_LOG_VERBOSE("info window did load");
     if (ApplicationStore *app = applicationStore()) {
         app->fire(ApplicationEvents::windowOpened(this));
-        // Renames made in any window reach this one; the sink goes quiet with `core`.
-        m_globalObserver = app->addMiddleware(
-            [reactor = m_core.sink()](const Event &event, const GlobalState &) {
-                const auto *e = event.as<ApplicationEvents>();
-                if (e && e->kind() == ApplicationEvents::Case::itemsRenamed)
-                    reactor.fire(*e);
-            });
+        m_globalObserver = relayRenames(*app, m_core.sink());
     } else {
         TW_LOG_ERROR("info window loaded without an application store");
     }
@@ -99,6 +95,8 @@ void InfoWindow::windowDidLoad()
 
 void InfoWindow::windowWillClose()
 {
+    // A closed window measures nothing more, so the process can end at once.
+    m_ui->basic->stopWalks();
     if (ApplicationStore *app = applicationStore())
         app->fire(ApplicationEvents::windowClosed(this));
     m_globalObserver.release();

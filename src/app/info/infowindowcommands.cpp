@@ -1,16 +1,15 @@
 #include "app/info/infowindowcommands.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include <QPointer>
 
+#include "app/info/changeapplier.h"
 #include "app/info/infoservices.h"
 #include "app/info/infowindowevents.h"
 #include "core/fs/files.h"
 #include "core/fs/filesystem.h"
-#include "core/fs/mutableappleattributes.h"
-#include "core/fs/mutablebasicattributes.h"
+#include "core/store/applicationevents.h"
+#include "core/store/applicationstore.h"
+#include "core/text/localized.h"
 #include "core/util/background.h"
 #include "core/util/log.h"
 
@@ -18,61 +17,21 @@ namespace tarnwell::info {
 
 namespace {
 
-Error unsupported(const QString &what)
-{
-    return Error { ENOTSUP,
-        QString::fromLocal8Bit(std::strerror(ENOTSUP)) + QStringLiteral(": ") + what };
-}
-
-Error wrongValue(EditableField field, const FieldValue &value)
-{
-    return Error { EINVAL,
-        QStringLiteral("not a value for %1: %2").arg(fieldName(field), value.description()) };
-}
-
-// Puts the saved values back wherever the disk now differs; failures are only logged.
-// A locked item refuses every other write, so it stays unlocked until the rest is back.
-void rollBack(
-    const Path &item, const MutableAppleAttributes &finder, const MutableBasicAttributes &basic)
-{
-    FileSystem &fs = *item.fileSystem();
-    const auto restoreFinder = [&](const MutableAppleAttributes &values) {
-        try {
-            fs.updateFinderAttributes(item, values);
-        } catch (const FileSystemError &e) {
-            TW_LOG_ERROR(
-                "failed to rollback finder attributes. path={} error={}", item, e.error().message);
-        }
-    };
-    MutableAppleAttributes unlocked = finder;
-    unlocked.setLocked(false);
-    restoreFinder(unlocked);
-    try {
-        fs.updateBasicAttributes(item, basic);
-    } catch (const FileSystemError &e) {
-        TW_LOG_ERROR(
-            "failed to rollback basic attributes. path={} error={}", item, e.error().message);
-    }
-    if (finder.isLocked())
-        restoreFinder(finder);
-}
-
-// An editor that changes only the lock of the item `view` shows.
-MutableAppleAttributes lockOnly(const std::shared_ptr<const AppleAttributeView> &view, bool locked)
-{
-    MutableAppleAttributes editor(view);
-    editor.setLocked(locked);
-    return editor;
-}
-
-// Fires the outcome event, then hands the outcome to `onFinished` on the GUI thread.
-void report(const EventSink &sink, const Result<std::optional<Path>> &outcome,
+// Fires the outcome event, then hands the outcome to `onFinished` on the GUI thread. A rename
+// is announced to every window, as renames made in the other windows are, so that another
+// window showing the item follows it.
+void report(const EventSink &sink, const Path &item, const Result<std::optional<Path>> &outcome,
     const std::function<void(bool)> &onFinished)
 {
-    if (outcome)
+    if (outcome) {
         sink.fire(ChangesApplied(*outcome));
-    else
+        if (*outcome) {
+            if (ApplicationStore *app = applicationStore())
+                app->fire(ApplicationEvents::itemsRenamed({ { item, **outcome } }));
+        }
+    } else {
         sink.fire(ChangesFailed(outcome.error()));
+    }
     if (onFinished)
         runOnMainThread([onFinished, ok = outcome.ok()] { onFinished(ok); });
 }
@@ -82,171 +41,17 @@ void report(const EventSink &sink, const Result<std::optional<Path>> &outcome,
 Result<std::optional<Path>> applyChanges(
     const Path &item, const QMap<EditableField, FieldValue> &changes)
 {
-    FileSystem &fs = *item.fileSystem();
-    const auto basicView = fs.basicAttributes(item);
-    const auto finderView = fs.finderAttributes(item);
-    if (!basicView || !finderView)
-        return Error::fromErrno(ENOENT);
-
-    MutableBasicAttributes basic(basicView);
-    MutableAppleAttributes finder(finderView);
-    std::optional<QString> newName;
-    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
-        const EditableField field = it.key();
-        const FieldValue &value = it.value();
-        const bool *flag = value.toBool();
-        const Timestamp *date = value.toDate();
-        switch (field) {
-        case EditableField::name:
-            if (!value.toText())
-                return wrongValue(field, value);
-            newName = *value.toText();
-            break;
-        case EditableField::icon:
-            return unsupported(QStringLiteral("an item's icon cannot be set"));
-        case EditableField::tags:
-            if (!value.toTags())
-                return wrongValue(field, value);
-            finder.setTags(*value.toTags());
-            break;
-        case EditableField::typeCode:
-        case EditableField::creatorCode: {
-            if (!value.isEmpty() && !value.toText())
-                return wrongValue(field, value);
-            const std::optional<QString> code
-                = value.isEmpty() ? std::nullopt : std::optional<QString>(*value.toText());
-            if (field == EditableField::typeCode)
-                finder.setTypeCode(code);
-            else
-                finder.setCreatorCode(code);
-            break;
-        }
-        case EditableField::nameLocked:
-        case EditableField::fileLocked:
-        case EditableField::stationary:
-        case EditableField::hiddenExtension:
-        case EditableField::invisible:
-            if (!flag)
-                return wrongValue(field, value);
-            if (field == EditableField::nameLocked)
-                finder.setNameLocked(*flag);
-            else if (field == EditableField::fileLocked)
-                finder.setLocked(*flag);
-            else if (field == EditableField::stationary)
-                finder.setStationary(*flag);
-            else if (field == EditableField::hiddenExtension)
-                basic.setExtensionHidden(*flag);
-            else
-                basic.setInvisible(*flag);
-            break;
-        case EditableField::accessed:
-            if (value.isEmpty())
-                return unsupported(QStringLiteral("an item's access date cannot be removed"));
-            [[fallthrough]];
-        case EditableField::created:
-        case EditableField::modified:
-            if (!date)
-                return wrongValue(field, value);
-            if (field == EditableField::created)
-                basic.setCreationDate(*date);
-            else if (field == EditableField::modified)
-                basic.setLastModifiedDate(*date);
-            else
-                basic.setLastAccessedDate(*date);
-            break;
-        case EditableField::owner:
-        case EditableField::group:
-        case EditableField::ownerPermissions:
-        case EditableField::groupPermissions:
-        case EditableField::globalPermissions:
-            TW_LOG_WARNING("unhandled update. item={} field={} value={}", item, fieldName(field),
-                value.description());
-            // Reported, not dropped: the user sees that the edit was not made.
-            return unsupported(field == EditableField::owner || field == EditableField::group
-                    ? QStringLiteral("the owner and group of an item cannot be "
-                                     "changed here")
-                    : QStringLiteral("permissions cannot be changed here"));
+    auto applier = ChangeApplier::plan(item, changes);
+    if (!applier)
+        return applier.error();
+    for (const auto step : { &ChangeApplier::unlock, &ChangeApplier::writeAttributes,
+             &ChangeApplier::rename, &ChangeApplier::finishRename }) {
+        if (const Result<void> done = ((*applier).*step)(); !done) {
+            applier->rollBack();
+            return done.error();
         }
     }
-
-    std::optional<Path> destination;
-    if (newName) {
-        const Path folder = item.parent().value_or(fs.rootPath());
-        destination = folder.child(*newName);
-        if (!destination) {
-            const Error error { EINVAL, QStringLiteral("not a valid name: ") + *newName };
-            TW_LOG_ERROR("unable to rename file. path={} destination={} error={}", item, *newName,
-                error.message);
-            return error;
-        }
-    }
-
-    // Made before anything is written: they read the comment and tags as they are now.
-    const auto restoreBasic = MutableBasicAttributes::restoring(basicView);
-    const auto restoreFinder = MutableAppleAttributes::restoring(finderView);
-    // A locked item refuses every other write and its rename: it is unlocked before them
-    // and locked after them, wherever the rename took it.
-    const bool lockedOnDisk = finderView->isLocked();
-    const bool unlocking = lockedOnDisk && !finder.isLocked();
-    const bool locking = !lockedOnDisk && finder.isLocked();
-    MutableAppleAttributes rest = finder;
-    if (locking)
-        rest.setLocked(false);
-    const bool unhideAfterRename = destination && !basic.isInvisible()
-        && basic.isChanged(MutableBasicAttributes::Field::isInvisible)
-        && item.displayName().startsWith(QLatin1Char('.'))
-        && !destination->displayName().startsWith(QLatin1Char('.'));
-    if (unhideAfterRename)
-        basic.setInvisible(basicView->isInvisible());
-    try {
-        if (unlocking)
-            fs.updateFinderAttributes(item, lockOnly(finderView, false));
-        if (basic.hasChanges())
-            fs.updateBasicAttributes(item, basic);
-        if (rest.hasChanges())
-            fs.updateFinderAttributes(item, rest);
-    } catch (const FileSystemError &e) {
-        rollBack(item, restoreFinder, restoreBasic);
-        return e.error();
-    }
-    if (destination) {
-        if (auto moved = fs.move(item, *destination); !moved) {
-            TW_LOG_ERROR("unable to rename file. path={} destination={} error={}", item,
-                *destination, moved.error().message);
-            rollBack(item, restoreFinder, restoreBasic);
-            return moved.error();
-        }
-    }
-    // A dot name keeps an item invisible, so it is made visible only once the rename has
-    // taken the dot away; a lock comes last of all.
-    const auto afterRename = [&](const Path &current) {
-        if (unhideAfterRename) {
-            const auto renamed = fs.basicAttributes(current);
-            if (!renamed)
-                throw FileSystemError(Error::fromErrno(ENOENT));
-            MutableBasicAttributes unhide(renamed);
-            unhide.setInvisible(false);
-            fs.updateBasicAttributes(current, unhide);
-        }
-        if (locking)
-            fs.updateFinderAttributes(current, lockOnly(finderView, true));
-    };
-    try {
-        afterRename(destination ? *destination : item);
-    } catch (const FileSystemError &e) {
-        // Back under the old name first; never onto an item that has taken it since.
-        if (destination) {
-            if (auto back = fs.move(*destination, item); !back) {
-                TW_LOG_ERROR("failed to rollback rename. path={} destination={} error={}",
-                    *destination, item, back.error().message);
-                rollBack(*destination, restoreFinder, restoreBasic);
-                return e.error();
-            }
-        }
-        rollBack(item, restoreFinder, restoreBasic);
-        return e.error();
-    }
-    return destination;
+    return applier->destination();
 }
 
 void AcceptChanges::execute(const InfoWindowState &state, InfoWindowStore &store) const
@@ -256,7 +61,7 @@ void AcceptChanges::execute(const InfoWindowState &state, InfoWindowStore &store
         return;
     runInBackground(
         [item = *item, changes = state.changes, sink = store.sink(), onFinished = m_onFinished] {
-            report(sink, applyChanges(item, changes), onFinished);
+            report(sink, item, applyChanges(item, changes), onFinished);
         });
 }
 
@@ -307,26 +112,28 @@ enum class Codes { creator, type, both };
 
 void clone(Codes codes, const EventSink &sink)
 {
-    InfoServices::installed()->chooseFile(true, [codes, sink](const Path &chosen) {
-        runInBackground([codes, sink, chosen] {
-            const auto finder = chosen.fileSystem()->finderAttributes(chosen);
-            const FieldValue creator
-                = FieldValue::text(finder ? finder->creatorCode() : std::nullopt);
-            const FieldValue type = FieldValue::text(finder ? finder->typeCode() : std::nullopt);
-            switch (codes) {
-            case Codes::creator:
-                sink.fire(FieldUpdated(EditableField::creatorCode, creator));
-                break;
-            case Codes::type:
-                sink.fire(FieldUpdated(EditableField::typeCode, type));
-                break;
-            case Codes::both:
-                sink.fire(FieldsUpdated({ { EditableField::creatorCode, creator },
-                    { EditableField::typeCode, type } }));
-                break;
-            }
+    InfoServices::installed()->chooseFile(
+        localized("Copy From"), true, [codes, sink](const Path &chosen) {
+            runInBackground([codes, sink, chosen] {
+                const auto finder = chosen.fileSystem()->finderAttributes(chosen);
+                const FieldValue creator
+                    = FieldValue::text(finder ? finder->creatorCode() : std::nullopt);
+                const FieldValue type
+                    = FieldValue::text(finder ? finder->typeCode() : std::nullopt);
+                switch (codes) {
+                case Codes::creator:
+                    sink.fire(FieldUpdated(EditableField::creatorCode, creator));
+                    break;
+                case Codes::type:
+                    sink.fire(FieldUpdated(EditableField::typeCode, type));
+                    break;
+                case Codes::both:
+                    sink.fire(FieldsUpdated({ { EditableField::creatorCode, creator },
+                        { EditableField::typeCode, type } }));
+                    break;
+                }
+            });
         });
-    });
 }
 
 } // namespace

@@ -26,8 +26,9 @@ namespace info {
 // Writes the pending edits: the basic attributes, then the Finder attributes, then the
 // rename (into the same folder, never replacing an item). A failing step rolls back what was
 // written and fires ChangesFailed with that step's error; success fires ChangesApplied with
-// the new path when the item was renamed. `onFinished`, when given, runs on the GUI thread
-// after the outcome has been fired, with whether it succeeded.
+// the new path when the item was renamed, and announces the rename on the application store
+// (ApplicationEvents::itemsRenamed) for the other windows. `onFinished`, when given, runs on
+// the GUI thread after the outcome has been fired, with whether it succeeded.
 class AcceptChanges final : public Command<InfoWindowState> {
 public:
     explicit AcceptChanges(std::function<void(bool)> onFinished = {})
@@ -83,9 +84,10 @@ private:
     CopyableAttribute m_attribute;
 };
 
-// The apply itself, synchronous on the calling thread (the pool): the new path when the
-// item was renamed. Pending values the platform cannot write (an icon, no access date, an
-// owner, a group or permissions) fail before anything is written.
+// The apply itself, the steps of ChangeApplier in order and its roll-back on a failure,
+// synchronous on the calling thread (the pool): the new path when the item was renamed.
+// Pending values the platform cannot write (an icon, no access date, an owner, a group or
+// permissions) fail before anything is written.
 Result<std::optional<Path>> applyChanges(
     const Path &item, const QMap<EditableField, FieldValue> &changes);
 

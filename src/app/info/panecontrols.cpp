@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QSizePolicy>
 #include <QVariant>
 
 #include "app/info/infowindowevents.h"
@@ -14,6 +15,10 @@ void prepareChangedMarker(QLabel *marker)
     marker->setText(QStringLiteral("\u25CF"));
     marker->setStyleSheet(QStringLiteral("color: #d08000;"));
     marker->setToolTip(QCoreApplication::translate("InfoPanes", "Changed"));
+    // Its place is kept while it is hidden, so nothing beside it moves when it shows.
+    QSizePolicy policy = marker->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    marker->setSizePolicy(policy);
     marker->hide();
 }
 

@@ -23,6 +23,7 @@
 #include "app/list/listdetailspane.h"
 #include "app/list/listwindowevents.h"
 #include "app/list/outlineselection.h"
+#include "app/shell/localizablecontrols.h"
 #include "app/shell/mainmenu.h"
 #include "app/shell/representedpaths.h"
 #include "core/fs/filesystem.h"
@@ -72,6 +73,7 @@ ListWindow::ListWindow(std::shared_ptr<ListWindowDataSource2> dataSource,
     , m_core(ListWindowState(std::move(dataSource)), std::move(executor))
 {
     m_ui->setupUi(this);
+    localizeInterface(this);
     m_details = new ListDetailsPane(*m_ui, this);
     MainMenu::install(this);
 
@@ -149,13 +151,7 @@ void ListWindow::windowDidLoad()
 {
     if (ApplicationStore *app = applicationStore()) {
         app->fire(ApplicationEvents::windowOpened(this));
-        // Forwards renames made anywhere to this list; the sink goes quiet with the store.
-        m_globalObserver = app->addMiddleware(
-            [reactor = m_core.sink()](const Event &event, const GlobalState &) {
-                const auto *e = event.as<ApplicationEvents>();
-                if (e && e->kind() == ApplicationEvents::Case::itemsRenamed)
-                    reactor.fire(ItemsMoved(e->items()));
-            });
+        m_globalObserver = relayRenames(*app, m_core.sink());
     } else {
         TW_LOG_ERROR("list window loaded without an application store");
     }

@@ -7,8 +7,10 @@
 
 #include "app/list/listwindowevents.h"
 #include "app/list/listwindowservices.h"
+#include "app/shell/failurelist.h"
 #include "core/fs/filesystem.h"
 #include "core/fs/mutableappleattributes.h"
+#include "core/fs/pathnesting.h"
 #include "core/store/globalcommand.h"
 #include "core/text/localized.h"
 #include "core/util/background.h"
@@ -90,7 +92,7 @@ QString changedCaseName(const QString &name, CaseFormat caseFormat)
 void SelectItemsToAdd::execute(const ListWindowState &, ListWindowStore &store) const
 {
     ListWindowServices::installed()->chooseItems(
-        true, true, [sink = store.sink()](const QList<Path> &paths) {
+        localized("Add Items"), true, true, [sink = store.sink()](const QList<Path> &paths) {
             logChosen(paths);
             sink.fire(ItemsAddedEvent(paths));
         });
@@ -99,7 +101,7 @@ void SelectItemsToAdd::execute(const ListWindowState &, ListWindowStore &store) 
 void SelectContainersToAdd::execute(const ListWindowState &, ListWindowStore &store) const
 {
     ListWindowServices::installed()->chooseItems(
-        true, false, [sink = store.sink()](const QList<Path> &folders) {
+        localized("Add Contents"), true, false, [sink = store.sink()](const QList<Path> &folders) {
             logChosen(folders);
             QList<Path> entries;
             for (const Path &folder : folders) {
@@ -120,22 +122,30 @@ void RemoveSelectedItems::execute(const ListWindowState &state, ListWindowStore 
         return;
     }
     // The rows removed are those of the items that went, whatever is selected by then.
-    runInBackground([sink = store.sink(), items = distinct(selection)] {
+    QPointer<QWidget> window = state.view ? state.view->window() : nullptr;
+    runInBackground([sink = store.sink(), items = distinct(selection), window] {
         const auto services = ListWindowServices::installed();
         PathMap went;
         QList<Path> trashed;
-        QStringList errors;
+        QStringList errors, failures;
         for (const Path &item : items) {
             if (auto where = services->moveToTrash(item)) {
                 went.insert(item, *where);
                 trashed.append(item);
             } else {
                 errors.append(item.description() + QStringLiteral(": ") + where.error().message);
+                failures.append(item.displayName() + QStringLiteral(": ") + where.error().message);
             }
         }
-        if (!errors.isEmpty())
+        if (!errors.isEmpty()) {
             TW_LOG_ERROR("failed to recycle items. item={} error={}", describeMoves(went),
                 errors.join(QStringLiteral("; ")));
+            runOnMainThread([window, services, failures] {
+                services->showWarning(window.data(),
+                    localized("Some items could not be moved to the Trash") + QStringLiteral("\n\n")
+                        + failureListText(failures));
+            });
+        }
         if (trashed.isEmpty())
             return;
         TW_LOG_DEBUG("recycled items successfully. items={}", describePaths(trashed));
@@ -150,6 +160,8 @@ void ChangeCaseFormat::execute(const ListWindowState &state, ListWindowStore &st
         if (item.parent())
             items.append(item);
     }
+    // Entries before their folders, so that each is still where it was when renamed.
+    items = deepestFirst(items);
     runInBackground([sink = store.sink(), items, format = caseFormat] {
         PathMap changes;
         for (const Path &item : items) {
@@ -177,7 +189,7 @@ void ChangeCaseFormat::execute(const ListWindowState &state, ListWindowStore &st
             changes.insert(item, *destination);
         }
         const bool complete = changes.size() == distinct(items).size();
-        sink.fire(ItemsRenamed(changes, complete));
+        sink.fire(ItemsRenamed(finalLocations(changes), complete));
     });
 }
 

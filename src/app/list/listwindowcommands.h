@@ -38,6 +38,7 @@ public:
 };
 
 // Changes the case of the selected items' names, extensions left as they are.
+// Entries go before their folders, and each is reported at its final path.
 class ChangeCaseFormat final : public Command<ListWindowState> {
 public:
     explicit ChangeCaseFormat(CaseFormat caseFormat)

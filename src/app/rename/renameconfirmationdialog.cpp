@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include "app/shell/failurelist.h"
 #include "core/fs/filesystem.h"
+#include "core/fs/pathnesting.h"
 #include "core/store/applicationevents.h"
 #include "core/store/applicationstore.h"
 #include "core/text/localized.h"
@@ -40,7 +42,7 @@ RenameConfirmationDialog::RenameConfirmationDialog(
     QList<Path> items, std::shared_ptr<const RenamingStrategy> strategy, QWidget *parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::RenameConfirmationDialog>())
-    , m_items(std::move(items))
+    , m_items(deepestFirst(items))
     , m_strategy(std::move(strategy))
 {
     m_ui->setupUi(this);
@@ -60,6 +62,8 @@ RenameConfirmationDialog::RenameConfirmationDialog(
 }
 
 RenameConfirmationDialog::~RenameConfirmationDialog() = default;
+
+PathMap RenameConfirmationDialog::results() const { return finalLocations(m_results); }
 
 QList<Path> RenameConfirmationDialog::itemsChangedBy(
     const RenamingStrategy &rule, const QList<Path> &items)
@@ -237,14 +241,8 @@ void RenameConfirmationDialog::finishBatch(const PathMap &renamed, const QString
     }
     // The sheet ends once the user has seen what was left as it was.
     m_ui->abortButton->setEnabled(false);
-    constexpr int kListed = 10;
-    QStringList listed = failures.mid(0, kListed);
-    if (failures.size() > kListed)
-        listed.append(localized("and %1 more").arg(failures.size() - kListed));
-    QMessageBox *alert
-        = showAlert(localized("Some items could not be renamed"), listed.join(QLatin1Char('\n')));
-    if (failures.size() > kListed)
-        alert->setDetailedText(failures.join(QLatin1Char('\n')));
+    QMessageBox *alert = showAlert(localized("Some items could not be renamed"), QString());
+    setFailureList(alert, failures);
     connect(alert, &QDialog::finished, this, [this, reason] { closeWithReason(reason); });
 }
 

@@ -9,6 +9,9 @@
 // Rename and Skip work on the GUI thread; Rename Remaining moves the items on the work pool
 // with the progress bar following, and Abort stops it after the item in hand.
 //
+// Items inside folders of the same batch come before those folders (deepest first), so
+// every item is still where it was when its turn comes.
+//
 // Open it as a window-modal sheet with open(); it ends with kOk after the last item or Rename
 // Remaining, kAbort on Abort (or Escape). results() holds old to new path of every rename
 // that succeeded, also after an abort; read it in a finished(int) handler. Announces itself
@@ -49,7 +52,9 @@ public:
     static QList<Path> itemsChangedBy(const RenamingStrategy &rule, const QList<Path> &items);
 
     const QList<Path> &items() const { return m_items; }
-    const PathMap &results() const { return m_results; }
+    // Each renamed item's final path: an entry renamed before its folder is under the
+    // folder's new name.
+    PathMap results() const;
     // Position of the current item in items().
     int index() const { return m_index; }
     // Percent of the items dealt with before the current one (or so far in Rename Remaining).

@@ -1,10 +1,13 @@
 #include "app/shell/desktopcommandexecutor.h"
 
+#include <cerrno>
+
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
+#include <QEventLoopLocker>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
@@ -17,9 +20,11 @@
 #include "app/rename/renameconfirmationdialog.h"
 #include "app/rename/renamedialog.h"
 #include "app/shell/dialogs.h"
+#include "app/shell/failurelist.h"
 #include "app/shell/listwindowaccess.h"
 #include "app/shell/preferencescontroller.h"
 #include "core/fs/filesystem.h"
+#include "core/fs/pathnesting.h"
 #include "core/platform/trash.h"
 #include "core/store/applicationevents.h"
 #include "core/store/applicationstore.h"
@@ -43,19 +48,37 @@ QStringList fileUris(const QList<Path> &items)
     return uris;
 }
 
-void callFileManager(const QString &method, const QStringList &uris)
+// What the user reads when the bus has nobody to answer for the file manager.
+QString fileManagerFailure(const QDBusError &error)
 {
+    if (error.type() == QDBusError::ServiceUnknown
+        || error.name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
+        return localized("No file manager is available on the session bus");
+    return error.message();
+}
+
+void callFileManager(const QString &method, const QStringList &uris, FileManagerView::Failed failed)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        TW_LOG_ERROR("file manager call failed. method={} items=[{}] error=no session bus", method,
+            uris.join(QStringLiteral(", ")));
+        failed(localized("There is no session bus to reach a file manager"));
+        return;
+    }
     QDBusMessage message
         = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
             QStringLiteral("/org/freedesktop/FileManager1"),
             QStringLiteral("org.freedesktop.FileManager1"), method);
     message << uris << QString();
-    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(message));
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(message));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-        [method, uris](QDBusPendingCallWatcher *call) {
-            if (call->isError())
+        [method, uris, failed = std::move(failed)](QDBusPendingCallWatcher *call) {
+            if (call->isError()) {
                 TW_LOG_ERROR("file manager call failed. method={} items=[{}] error={}", method,
                     uris.join(QStringLiteral(", ")), call->error().message());
+                failed(fileManagerFailure(call->error()));
+            }
             call->deleteLater();
         });
 }
@@ -85,6 +108,190 @@ QMessageBox *makeAlert(QMessageBox::Icon style, const char *objectName, const QS
     return alert;
 }
 
+// Keeps the application running while a command's panel, file work or alerts are under way:
+// a command run with no window open would otherwise end with the process when its panel
+// closes. Given back on the GUI thread, where quitting is decided.
+using Hold = std::shared_ptr<void>;
+
+Hold holdApplication()
+{
+    if (!QCoreApplication::instance())
+        return {};
+    return Hold(new QEventLoopLocker,
+        [](QEventLoopLocker *locker) { runOnMainThread([locker] { delete locker; }); });
+}
+
+// An item a command could not carry out, and why.
+struct Failure {
+    Path item;
+    QString reason;
+};
+using Failures = QList<Failure>;
+
+// One alert for all the failures of a command; the hold lasts until it is answered. Any thread.
+void reportFailures(const QString &text, const Failures &failures, Hold hold)
+{
+    if (failures.isEmpty())
+        return;
+    QStringList lines;
+    for (const Failure &failure : failures)
+        lines << failure.item.displayName() + QStringLiteral(": ") + failure.reason;
+    runOnMainThread([text, lines, hold = std::move(hold)] {
+        QMessageBox *alert
+            = makeAlert(QMessageBox::Warning, DesktopCommandExecutor::kFailuresAlert, text);
+        setFailureList(alert, lines);
+        alert->addButton(QMessageBox::Ok);
+        openAlert(alert, [hold](QAbstractButton *) {});
+    });
+}
+
+// Source to target in `folder` under the same name, in the order of the items; an item
+// named twice goes once, and an item inside another of the items goes with it. Items whose
+// name cannot be put in the folder are logged and added to `failures`.
+QList<QPair<Path, Path>> targetsIn(const QList<Path> &items, const Path &folder, Failures &failures)
+{
+    QList<QPair<Path, Path>> pairs;
+    for (const Path &item : outermostItems(items)) {
+        if (auto target = folder.child(item.name())) {
+            pairs.append({ item, *target });
+        } else {
+            TW_LOG_ERROR("cannot name the item in the folder. source={} folder={}", item, folder);
+            failures << Failure { item, localized("The name cannot be used in the folder") };
+        }
+    }
+    return pairs;
+}
+
+void copyPairs(const QList<QPair<Path, Path>> &pairs, Failures failures, const Hold &hold)
+{
+    for (const auto &[source, target] : pairs) {
+        const Result<void> copied = source.fileSystem()->copy(source, target);
+        if (!copied) {
+            TW_LOG_ERROR("failed to copy file. source={} destination={} error={}", source, target,
+                copied.error().message);
+            failures << Failure { source, copied.error().message };
+        }
+    }
+    reportFailures(localized("Some items could not be copied"), failures, hold);
+}
+
+// Work pool.
+void copyInto(const QList<Path> &items, const Path &folder, const Hold &hold)
+{
+    Failures failures;
+    QList<QPair<Path, Path>> rest;
+    bool overItself = false;
+    for (const auto &pair : targetsIn(items, folder, failures)) {
+        if (pair.first == pair.second)
+            overItself = true;
+        else
+            rest << pair;
+    }
+    if (!overItself) {
+        copyPairs(rest, failures, hold);
+        return;
+    }
+    runOnMainThread([rest, failures, hold] {
+        QMessageBox *alert = DesktopCommandExecutor::makeCopyOverItselfAlert();
+        QAbstractButton *proceed = alert->buttons().value(0);
+        for (QAbstractButton *button : alert->buttons())
+            if (alert->buttonRole(button) == QMessageBox::AcceptRole)
+                proceed = button;
+        openAlert(alert, [rest, failures, hold, proceed](QAbstractButton *clicked) {
+            if (clicked == proceed)
+                runInBackground([rest, failures, hold] { copyPairs(rest, failures, hold); });
+        });
+    });
+}
+
+// The moves, and where each given item inside a moved folder went with it.
+PathMap withEntriesGiven(const PathMap &moved, const QList<Path> &items)
+{
+    PathMap all = moved;
+    for (const Path &item : items)
+        if (!all.contains(item))
+            all.insert(item, item);
+    PathMap went;
+    const PathMap locations = finalLocations(all);
+    for (auto it = locations.begin(); it != locations.end(); ++it)
+        if (it.key() != it.value())
+            went.insert(it.key(), it.value());
+    return went;
+}
+
+// Work pool.
+void moveInto(
+    const QList<Path> &items, const Path &folder, const EventSink &firingStore, const Hold &hold)
+{
+    Failures failures;
+    QList<QPair<Path, Path>> pairs;
+    for (const auto &pair : targetsIn(items, folder, failures))
+        if (pair.first != pair.second)
+            pairs << pair;
+    if (pairs.isEmpty() && failures.isEmpty()) {
+        runOnMainThread([folder, hold] {
+            openAlert(DesktopCommandExecutor::makeNothingToMoveAlert(folder),
+                [hold](QAbstractButton *) {});
+        });
+        return;
+    }
+    PathMap moved;
+    for (const auto &[source, target] : pairs) {
+        const Result<void> done = source.fileSystem()->move(source, target);
+        if (done) {
+            moved.insert(source, target);
+        } else {
+            TW_LOG_ERROR("failed to move file. source={} destination={} error={}", source, target,
+                done.error().message);
+            failures << Failure { source, done.error().message };
+        }
+    }
+    if (!moved.isEmpty())
+        firingStore.fire(ItemsMoved(withEntriesGiven(moved, items)));
+    reportFailures(localized("Some items could not be moved"), failures, hold);
+}
+
+void openRenameDialogs(const QList<Path> &items, QObject *parent, const EventSink &firingStore)
+{
+    auto *window = qobject_cast<QWidget *>(parent);
+    if (!window) {
+        auto *dialog = new RenameDialog(items);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->show();
+        return;
+    }
+    auto *dialog = new RenameDialog(items, window);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(
+        dialog, &QDialog::finished, window, [dialog, window, firingStore](int response) {
+            if (response != RenameDialog::kContinue)
+                return;
+            const auto rule = dialog->strategy();
+            if (!rule) {
+                TW_LOG_WARNING("rename dialog continued without a rule");
+                return;
+            }
+            // The items the dialog's include settings selected, as it previewed them.
+            const QList<Path> changed
+                = RenameConfirmationDialog::itemsChangedBy(*rule, dialog->itemsToRename());
+            auto *confirmation = new RenameConfirmationDialog(changed, rule, window);
+            confirmation->setAttribute(Qt::WA_DeleteOnClose);
+            QObject::connect(
+                confirmation, &QDialog::finished, window, [confirmation, firingStore](int) {
+                    const PathMap results = confirmation->results();
+                    if (results.isEmpty())
+                        return;
+                    firingStore.fire(ApplicationEvents::itemsRenamed(results));
+                    // Fired on the application store, once: it may be the firing store.
+                    ApplicationStore *store = applicationStore();
+                    if (store && !(store->sink() == firingStore))
+                        store->fire(ApplicationEvents::itemsRenamed(results));
+                });
+            confirmation->open();
+        });
+    dialog->open();
+}
+
 } // namespace
 
 QUrl fileUrlOf(const Path &item)
@@ -94,14 +301,14 @@ QUrl fileUrlOf(const Path &item)
     return QUrl::fromEncoded("file://" + item.native().toPercentEncoding("/"), QUrl::StrictMode);
 }
 
-void DBusFileManagerView::showItems(const QStringList &uris)
+void DBusFileManagerView::showItems(const QStringList &uris, Failed failed)
 {
-    callFileManager(QStringLiteral("ShowItems"), uris);
+    callFileManager(QStringLiteral("ShowItems"), uris, std::move(failed));
 }
 
-void DBusFileManagerView::showItemProperties(const QStringList &uris)
+void DBusFileManagerView::showItemProperties(const QStringList &uris, Failed failed)
 {
-    callFileManager(QStringLiteral("ShowItemProperties"), uris);
+    callFileManager(QStringLiteral("ShowItemProperties"), uris, std::move(failed));
 }
 
 void LoggingCommandWindows::showFileInfo(const QList<Path> &items)
@@ -154,13 +361,15 @@ DesktopCommandExecutor::DesktopCommandExecutor(Environment environment)
     if (!m_environment.openUrl)
         m_environment.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     if (!m_environment.chooseDirectory)
-        m_environment.chooseDirectory = [](std::function<void(const Path &)> callback) {
-            Dialogs::chooseDirectory(std::move(callback));
-        };
+        m_environment.chooseDirectory
+            = [](const QString &title, std::function<void(const Path &)> callback) {
+                  Dialogs::chooseDirectory(title, std::move(callback));
+              };
     if (!m_environment.chooseItems)
-        m_environment.chooseItems = [](std::function<void(const QList<Path> &)> callback) {
-            Dialogs::chooseFiles(true, true, std::move(callback));
-        };
+        m_environment.chooseItems
+            = [](const QString &title, std::function<void(const QList<Path> &)> callback) {
+                  Dialogs::chooseFiles(title, true, true, std::move(callback));
+              };
 }
 
 QMessageBox *DesktopCommandExecutor::makeCopyOverItselfAlert()
@@ -185,196 +394,172 @@ QMessageBox *DesktopCommandExecutor::makeNothingToMoveAlert(const Path &folder)
 void DesktopCommandExecutor::execute(
     const GlobalCommand &command, const GlobalCommandContext &context)
 {
-    const auto items = context.itemsOf(command);
+    const Items items = context.itemsOf(command);
     using Case = GlobalCommand::Case;
     switch (command.kind()) {
-    case Case::fileInfo: {
+    case Case::fileInfo:
         TW_LOG_DEBUG("executing global command: file info. state={}", context.stateDescription);
-        auto windows = m_environment.windows;
-        auto show = [windows](const QList<Path> &paths) {
-            runOnMainThread([windows, paths] { windows->showFileInfo(paths); });
-        };
-        if (items) {
-            show(*items);
-        } else {
-            TW_LOG_DEBUG("no files provided. showing file chooser");
-            runOnMainThread([choose = m_environment.chooseItems, show] { choose(show); });
-        }
-        return;
-    }
-    case Case::finderInfo: {
-        auto fileManager = m_environment.fileManager;
-        auto show = [fileManager](const QList<Path> &paths) {
-            const QStringList uris = fileUris(paths);
-            runOnMainThread([fileManager, uris] { fileManager->showItemProperties(uris); });
-        };
-        if (items)
-            show(*items);
-        else
-            runOnMainThread([choose = m_environment.chooseItems, show] { choose(show); });
-        return;
-    }
+        return showFileInfo(items);
+    case Case::finderInfo:
+        return showFinderInfo(items);
     case Case::open:
-        if (!items) {
-            TW_LOG_ERROR("there is no scenario where we ask which files to open");
-            return;
-        }
-        if (command.application())
-            TW_LOG_WARNING("opening with a named application is not supported; using the "
-                           "default application. application={}",
-                *command.application());
-        for (const Path &item : *items)
-            m_environment.openUrl(fileUrlOf(item));
-        return;
-    case Case::list: {
-        const QList<Path> paths = items.value_or(QList<Path> {});
-        TW_LOG_VERBOSE("creating list window. top-level-paths={}", describePaths(paths));
-        auto windows = m_environment.windows;
-        runOnMainThread([windows, paths] { windows->showList(paths); });
-        return;
-    }
+        return open(command, items);
+    case Case::list:
+        return showList(items);
     case Case::copy:
-        if (!items)
-            return;
-        TW_LOG_DEBUG("getting destination for copy operation. files={}", describePaths(*items));
-        runOnMainThread([choose = m_environment.chooseDirectory, paths = *items] {
-            choose([paths](const Path &folder) { copyInto(paths, folder); });
-        });
-        return;
+        return copy(items);
     case Case::move:
-        if (!items)
-            return;
-        runOnMainThread(
-            [choose = m_environment.chooseDirectory, paths = *items, sink = context.firingStore] {
-                choose([paths, sink](const Path &folder) { moveInto(paths, folder, sink); });
-            });
-        return;
-    case Case::rename: {
-        QPointer<QObject> parent = command.parent();
-        runOnMainThread([paths = command.items().value_or(QList<Path> {}), parent,
-                            sink = context.firingStore] { rename(paths, parent.data(), sink); });
-        return;
-    }
-    case Case::reveal: {
-        if (!items)
-            return;
-        auto fileManager = m_environment.fileManager;
-        runOnMainThread([fileManager, uris = fileUris(*items)] { fileManager->showItems(uris); });
-        return;
-    }
+        return move(items, context.firingStore);
+    case Case::rename:
+        return rename(command, context.firingStore);
+    case Case::reveal:
+        return reveal(items);
     case Case::trash:
-        if (items)
-            trash(*items, context.firingStore);
-        return;
-    case Case::showSearch: {
-        auto windows = m_environment.windows;
-        runOnMainThread([windows] { windows->showSearch(); });
-        return;
-    }
-    case Case::addToFrontList: {
-        auto windows = m_environment.windows;
-        runOnMainThread([windows, paths = command.items().value_or(QList<Path> {})] {
-            windows->addToFrontList(paths);
-        });
-        return;
-    }
+        return trash(items, context.firingStore);
+    case Case::showSearch:
+        return showSearch();
+    case Case::addToFrontList:
+        return addToFrontList(command);
     case Case::showPreferences:
-        runOnMainThread([] {
-            TW_LOG_INFO("showing preferences window");
-            PreferencesController::showPreferences();
+        return showPreferences();
+    }
+}
+
+void DesktopCommandExecutor::showFileInfo(const Items &items) const
+{
+    auto windows = m_environment.windows;
+    auto show = [windows](const QList<Path> &paths) {
+        runOnMainThread([windows, paths] { windows->showFileInfo(paths); });
+    };
+    if (items) {
+        show(*items);
+        return;
+    }
+    TW_LOG_DEBUG("no files provided. showing file chooser");
+    runOnMainThread(
+        [choose = m_environment.chooseItems, show] { choose(localized("Get Info"), show); });
+}
+
+void DesktopCommandExecutor::showFinderInfo(const Items &items) const
+{
+    auto show = [fileManager = m_environment.fileManager](const QList<Path> &paths) {
+        runOnMainThread([fileManager, paths, hold = holdApplication()] {
+            fileManager->showItemProperties(fileUris(paths), [paths, hold](const QString &reason) {
+                Failures failures;
+                for (const Path &item : paths)
+                    failures << Failure { item, reason };
+                reportFailures(
+                    localized("The information of some items could not be shown"), failures, hold);
+            });
         });
+    };
+    if (items)
+        show(*items);
+    else
+        runOnMainThread([choose = m_environment.chooseItems, show] {
+            choose(localized("File Manager Properties"), show);
+        });
+}
+
+void DesktopCommandExecutor::open(const GlobalCommand &command, const Items &items) const
+{
+    if (!items) {
+        TW_LOG_ERROR("there is no scenario where we ask which files to open");
         return;
     }
+    if (command.application())
+        TW_LOG_WARNING("opening with a named application is not supported; using the "
+                       "default application. application={}",
+            *command.application());
+    Failures failures;
+    for (const Path &item : *items) {
+        // The opener tells nothing of an item that is not there.
+        if (item.fileSystem() && !item.fileSystem()->exists(item)) {
+            const QString reason = Error::fromErrno(ENOENT).message;
+            TW_LOG_ERROR("failed to open item. item={} error={}", item, reason);
+            failures << Failure { item, reason };
+        } else if (!m_environment.openUrl(fileUrlOf(item))) {
+            TW_LOG_ERROR("failed to open item. item={} error=no application opens it", item);
+            failures << Failure { item, localized("No application is set to open it") };
+        }
+    }
+    reportFailures(localized("Some items could not be opened"), failures, holdApplication());
 }
 
-void DesktopCommandExecutor::copyPairs(const QList<QPair<Path, Path>> &pairs)
+void DesktopCommandExecutor::showList(const Items &items) const
 {
-    for (const auto &[source, target] : pairs) {
-        const Result<void> copied = source.fileSystem()->copy(source, target);
-        if (!copied)
-            TW_LOG_ERROR("failed to copy file. source={} destination={} error={}", source, target,
-                copied.error().message);
-    }
+    const QList<Path> paths = items.value_or(QList<Path> {});
+    TW_LOG_VERBOSE("creating list window. top-level-paths={}", describePaths(paths));
+    runOnMainThread([windows = m_environment.windows, paths] { windows->showList(paths); });
 }
 
-namespace {
-
-// Source to target in `folder` under the same name, in the order of the items; an item
-// named twice goes once. Items whose name cannot be put in the folder are logged and left.
-QList<QPair<Path, Path>> targetsIn(const QList<Path> &items, const Path &folder)
+void DesktopCommandExecutor::copy(const Items &items) const
 {
-    QList<QPair<Path, Path>> pairs;
-    QList<Path> seen;
-    for (const Path &item : items) {
-        if (seen.contains(item))
-            continue;
-        seen << item;
-        if (auto target = folder.child(item.name()))
-            pairs.append({ item, *target });
-        else
-            TW_LOG_ERROR("cannot name the item in the folder. source={} folder={}", item, folder);
-    }
-    return pairs;
-}
-
-} // namespace
-
-void DesktopCommandExecutor::copyInto(const QList<Path> &items, const Path &folder)
-{
-    QList<QPair<Path, Path>> rest;
-    bool overItself = false;
-    for (const auto &pair : targetsIn(items, folder)) {
-        if (pair.first == pair.second)
-            overItself = true;
-        else
-            rest << pair;
-    }
-    if (!overItself) {
-        copyPairs(rest);
+    if (!items)
         return;
-    }
-    runOnMainThread([rest] {
-        QMessageBox *alert = makeCopyOverItselfAlert();
-        QAbstractButton *proceed = alert->buttons().value(0);
-        for (QAbstractButton *button : alert->buttons())
-            if (alert->buttonRole(button) == QMessageBox::AcceptRole)
-                proceed = button;
-        openAlert(alert, [rest, proceed](QAbstractButton *clicked) {
-            if (clicked == proceed)
-                runInBackground([rest] { copyPairs(rest); });
+    TW_LOG_DEBUG("getting destination for copy operation. files={}", describePaths(*items));
+    runOnMainThread(
+        [choose = m_environment.chooseDirectory, paths = *items, hold = holdApplication()] {
+            choose(localized("Copy To"),
+                [paths, hold](const Path &folder) { copyInto(paths, folder, hold); });
+        });
+}
+
+void DesktopCommandExecutor::move(const Items &items, const EventSink &firingStore) const
+{
+    if (!items)
+        return;
+    runOnMainThread([choose = m_environment.chooseDirectory, paths = *items, sink = firingStore,
+                        hold = holdApplication()] {
+        choose(localized("Move To"),
+            [paths, sink, hold](const Path &folder) { moveInto(paths, folder, sink, hold); });
+    });
+}
+
+void DesktopCommandExecutor::rename(
+    const GlobalCommand &command, const EventSink &firingStore) const
+{
+    QPointer<QObject> parent = command.parent();
+    runOnMainThread([paths = command.items().value_or(QList<Path> {}), parent, firingStore] {
+        openRenameDialogs(paths, parent.data(), firingStore);
+    });
+}
+
+void DesktopCommandExecutor::reveal(const Items &items) const
+{
+    if (!items)
+        return;
+    runOnMainThread([fileManager = m_environment.fileManager, openUrl = m_environment.openUrl,
+                        paths = *items, hold = holdApplication()] {
+        fileManager->showItems(fileUris(paths), [paths, openUrl, hold](const QString &reason) {
+            // Without a file manager the enclosing folders are the next best thing to show.
+            Failures failures;
+            QList<Path> opened;
+            for (const Path &item : paths) {
+                const std::optional<Path> folder = item.parent();
+                if (folder && (opened.contains(*folder) || openUrl(fileUrlOf(*folder)))) {
+                    opened << *folder;
+                    failures << Failure { item,
+                        localized("%1; its folder was opened instead").arg(reason) };
+                } else {
+                    TW_LOG_ERROR("failed to open the enclosing folder. item={}", item);
+                    failures << Failure { item, reason };
+                }
+            }
+            reportFailures(
+                localized("Some items could not be shown in the file manager"), failures, hold);
         });
     });
 }
 
-void DesktopCommandExecutor::moveInto(
-    const QList<Path> &items, const Path &folder, const EventSink &firingStore)
+void DesktopCommandExecutor::trash(const Items &items, const EventSink &firingStore) const
 {
-    QList<QPair<Path, Path>> pairs;
-    for (const auto &pair : targetsIn(items, folder))
-        if (pair.first != pair.second)
-            pairs << pair;
-    if (pairs.isEmpty()) {
-        runOnMainThread([folder] { openAlert(makeNothingToMoveAlert(folder), [](auto *) {}); });
+    if (!items)
         return;
-    }
-    PathMap moved;
-    for (const auto &[source, target] : pairs) {
-        const Result<void> done = source.fileSystem()->move(source, target);
-        if (done)
-            moved.insert(source, target);
-        else
-            TW_LOG_ERROR("failed to move file. source={} destination={} error={}", source, target,
-                done.error().message);
-    }
-    if (!moved.isEmpty())
-        firingStore.fire(ItemsMoved(moved));
-}
-
-void DesktopCommandExecutor::trash(const QList<Path> &items, const EventSink &firingStore)
-{
-    TW_LOG_INFO("recycling item. items={}", describePaths(items));
-    runInBackground([items, firingStore] {
+    TW_LOG_INFO("recycling item. items={}", describePaths(*items));
+    runInBackground([items = *items, firingStore, hold = holdApplication()] {
         QList<Path> trashed;
+        Failures failures;
         std::optional<Error> firstError;
         for (const Path &item : items) {
             const Result<Path> done = trash::moveToTrash(item);
@@ -383,52 +568,35 @@ void DesktopCommandExecutor::trash(const QList<Path> &items, const EventSink &fi
             } else {
                 TW_LOG_ERROR("failed to move item to the Trash. item={} error={}", item,
                     done.error().message);
+                failures << Failure { item, done.error().message };
                 if (!firstError)
                     firstError = done.error();
             }
         }
         firingStore.fire(ItemsTrashed(trashed, firstError));
+        reportFailures(localized("Some items could not be moved to the Trash"), failures, hold);
     });
 }
 
-void DesktopCommandExecutor::rename(
-    const QList<Path> &items, QObject *parent, const EventSink &firingStore)
+void DesktopCommandExecutor::showSearch() const
 {
-    auto *window = qobject_cast<QWidget *>(parent);
-    if (!window) {
-        auto *dialog = new RenameDialog(items);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->show();
-        return;
-    }
-    auto *dialog = new RenameDialog(items, window);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(
-        dialog, &QDialog::finished, window, [dialog, items, window, firingStore](int response) {
-            if (response != RenameDialog::kContinue)
-                return;
-            const auto rule = dialog->strategy();
-            if (!rule) {
-                TW_LOG_WARNING("rename dialog continued without a rule");
-                return;
-            }
-            const QList<Path> changed = RenameConfirmationDialog::itemsChangedBy(*rule, items);
-            auto *confirmation = new RenameConfirmationDialog(changed, rule, window);
-            confirmation->setAttribute(Qt::WA_DeleteOnClose);
-            QObject::connect(
-                confirmation, &QDialog::finished, window, [confirmation, firingStore](int) {
-                    const PathMap results = confirmation->results();
-                    if (results.isEmpty())
-                        return;
-                    firingStore.fire(ApplicationEvents::itemsRenamed(results));
-                    // Fired on the application store, once: it may be the firing store.
-                    ApplicationStore *store = applicationStore();
-                    if (store && !(store->sink() == firingStore))
-                        store->fire(ApplicationEvents::itemsRenamed(results));
-                });
-            confirmation->open();
+    runOnMainThread([windows = m_environment.windows] { windows->showSearch(); });
+}
+
+void DesktopCommandExecutor::addToFrontList(const GlobalCommand &command) const
+{
+    runOnMainThread(
+        [windows = m_environment.windows, paths = command.items().value_or(QList<Path> {})] {
+            windows->addToFrontList(paths);
         });
-    dialog->open();
+}
+
+void DesktopCommandExecutor::showPreferences() const
+{
+    runOnMainThread([] {
+        TW_LOG_INFO("showing preferences window");
+        PreferencesController::showPreferences();
+    });
 }
 
 } // namespace tarnwell

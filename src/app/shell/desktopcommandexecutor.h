@@ -2,7 +2,11 @@
 // The global command executor of the desktop application: opens panels, alerts and windows,
 // copies, moves and trashes items, and asks the session's file manager to show items. File
 // work runs on the work pool; windows, panels and alerts on the GUI thread. Copies and moves
-// never replace an existing item; their failures are logged per item and the rest go on.
+// never replace an existing item; a folder given with its own entries goes once, with them.
+// Failures of copy, move, trash, open, reveal and properties are logged per item and the
+// rest go on; then one alert per command lists each item that failed and why. A command
+// holds the application open until its panel, its file work and its alerts are done, so a
+// command run with no window open (items dropped on the application) is seen through.
 // Outcomes go back as ItemsMoved, ItemsTrashed and itemsRenamed on the firing store.
 // Everything outside the process (file manager, URL opener, panels) and the windows
 // comes through Environment so that tests can stand in for it. Install with
@@ -28,18 +32,21 @@ QUrl fileUrlOf(const Path &item);
 // The session's file manager (org.freedesktop.FileManager1); called on the GUI thread.
 class FileManagerView {
 public:
+    // Called once on the GUI thread when a request fails, with the reason.
+    using Failed = std::function<void(const QString &reason)>;
+
     virtual ~FileManagerView() = default;
     // Opens a file manager window selecting the items (file URIs).
-    virtual void showItems(const QStringList &uris) = 0;
+    virtual void showItems(const QStringList &uris, Failed failed) = 0;
     // Opens the file manager's properties window of the items (file URIs).
-    virtual void showItemProperties(const QStringList &uris) = 0;
+    virtual void showItemProperties(const QStringList &uris, Failed failed) = 0;
 };
 
-// Talks to org.freedesktop.FileManager1 on the session bus; failures are logged.
+// Talks to org.freedesktop.FileManager1 on the session bus; failures are logged and passed on.
 class DBusFileManagerView final : public FileManagerView {
 public:
-    void showItems(const QStringList &uris) override;
-    void showItemProperties(const QStringList &uris) override;
+    void showItems(const QStringList &uris, Failed failed) override;
+    void showItemProperties(const QStringList &uris, Failed failed) override;
 };
 
 // The windows that commands open: info, list and find windows. GUI thread.
@@ -67,10 +74,13 @@ public:
         std::shared_ptr<FileManagerView> fileManager; // default: D-Bus
         std::shared_ptr<CommandWindows> windows; // default: the real windows
         std::function<bool(const QUrl &)> openUrl; // default: QDesktopServices
+        // The panels, titled by their purpose.
         // default: Dialogs::chooseDirectory (callback on the work pool)
-        std::function<void(std::function<void(const Path &)>)> chooseDirectory;
+        std::function<void(const QString &title, std::function<void(const Path &)>)>
+            chooseDirectory;
         // default: Dialogs::chooseFiles for files and folders (callback on the work pool)
-        std::function<void(std::function<void(const QList<Path> &)>)> chooseItems;
+        std::function<void(const QString &title, std::function<void(const QList<Path> &)>)>
+            chooseItems;
     };
 
     DesktopCommandExecutor();
@@ -83,15 +93,23 @@ public:
     static QMessageBox *makeNothingToMoveAlert(const Path &folder);
     static constexpr const char kCopyOverItselfAlert[] = "copyOverItselfAlert";
     static constexpr const char kNothingToMoveAlert[] = "nothingToMoveAlert";
+    static constexpr const char kFailuresAlert[] = "commandFailuresAlert";
 
 private:
-    // Static: panels and alerts call back after the executor may have been replaced.
-    static void copyInto(const QList<Path> &items, const Path &folder);
-    static void moveInto(
-        const QList<Path> &items, const Path &folder, const EventSink &firingStore);
-    static void trash(const QList<Path> &items, const EventSink &firingStore);
-    static void rename(const QList<Path> &items, QObject *parent, const EventSink &firingStore);
-    static void copyPairs(const QList<QPair<Path, Path>> &pairs);
+    using Items = std::optional<QList<Path>>;
+
+    void showFileInfo(const Items &items) const;
+    void showFinderInfo(const Items &items) const;
+    void open(const GlobalCommand &command, const Items &items) const;
+    void showList(const Items &items) const;
+    void copy(const Items &items) const;
+    void move(const Items &items, const EventSink &firingStore) const;
+    void rename(const GlobalCommand &command, const EventSink &firingStore) const;
+    void reveal(const Items &items) const;
+    void trash(const Items &items, const EventSink &firingStore) const;
+    void showSearch() const;
+    void addToFrontList(const GlobalCommand &command) const;
+    void showPreferences() const;
 
     Environment m_environment;
 };

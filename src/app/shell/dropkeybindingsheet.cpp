@@ -180,43 +180,24 @@ void DropKeyBindingSheet::flagsChanged(Qt::KeyboardModifiers flags)
     m_modifierDebouncer.renewInterval();
 }
 
-QStringList DropKeyBindingSheet::modifierGlyphs() const
+// Shown as the pane's field will show it once saved.
+DropKeys DropKeyBindingSheet::capturedKeys() const
 {
-    const ModifierKeys held = ModifierKeys::fromQt(m_modifiers);
-    QStringList glyphs;
-    for (const auto flag : { ModifierKeys::control, ModifierKeys::option, ModifierKeys::command,
-             ModifierKeys::shift }) {
-        if (held.contains(flag))
-            glyphs << DropKeyFormatter::glyph(flag);
-    }
-    return glyphs;
+    const QString characters = m_letters.join(QString());
+    return DropKeys(characters.isEmpty() ? std::nullopt : std::optional<QString>(characters),
+        ModifierKeys::fromQt(m_modifiers));
 }
 
 void DropKeyBindingSheet::recalculateDisplayString()
 {
-    const QStringList glyphs = modifierGlyphs();
-    QString text = glyphs.join(QString());
-    if (!glyphs.isEmpty() && !m_letters.isEmpty())
-        text += u' ';
-    QStringList shown = m_letters;
-    if (const qsizetype space = shown.indexOf(QStringLiteral(" ")); space >= 0)
-        shown[space] = DropKeyFormatter::spaceWord();
-    text += shown.join(QStringLiteral(" + "));
-    while (text.startsWith(u' '))
-        text.remove(0, 1);
-    while (text.endsWith(u' '))
-        text.chop(1);
     if (m_combination)
-        m_combination->setText(text);
+        m_combination->setText(DropKeyFormatter::string(capturedKeys()));
 }
 
 void DropKeyBindingSheet::save()
 {
-    const QString characters = m_letters.join(QString());
-    const DropKeys keys(characters.isEmpty() ? std::nullopt : std::optional<QString>(characters),
-        ModifierKeys::fromQt(m_modifiers));
     if (m_callback)
-        m_callback(keys);
+        m_callback(capturedKeys());
     accept();
 }
 

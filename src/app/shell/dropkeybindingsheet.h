@@ -3,7 +3,8 @@
 // press aimed at it is taken as the combination (only Tab and Escape keep their ordinary
 // meaning: focus and cancel), and modifier changes update the held modifiers; a release of
 // modifiers is taken only after 0.05 seconds without further change, and only while some
-// modifier is still held, so letting go of a combination keeps it on show. Save hands the
+// modifier is still held, so letting go of a combination keeps it on show. The combination
+// shows as DropKeyFormatter writes it ("Ctrl+Shift+M"). Save hands the
 // binding to the callback (modifiers mapped command = Ctrl, option = Alt, shift = Shift,
 // control = Meta) and closes; Cancel closes without calling back. A window-modal dialog that
 // deletes itself when closed. GUI thread.
@@ -58,7 +59,7 @@ private:
     void keyDown(const QKeyEvent &event);
     void flagsChanged(Qt::KeyboardModifiers flags);
     void recalculateDisplayString();
-    QStringList modifierGlyphs() const;
+    DropKeys capturedKeys() const;
     void removeMonitors();
 
     std::unique_ptr<Ui::DropKeyBindingSheet> m_ui;

@@ -1,52 +1,43 @@
 #include "app/shell/dropkeyformatter.h"
 
+#include <QKeySequence>
 #include <QStringList>
-
-#include "core/text/localized.h"
 
 namespace tarnwell {
 
-QString DropKeyFormatter::glyph(ModifierKeys flag)
+namespace {
+
+QString nativeText(QKeyCombination combination)
 {
-    switch (flag.rawValue()) {
-    case ModifierKeys::option:
-        return QStringLiteral("\u2325");
-    case ModifierKeys::control:
-        return QStringLiteral("\u2303");
-    case ModifierKeys::command:
-        return QStringLiteral("\u2318");
-    case ModifierKeys::shift:
-        return QStringLiteral("\u21E7");
-    default:
-        return {};
-    }
+    return QKeySequence(combination).toString(QKeySequence::NativeText);
 }
 
-QString DropKeyFormatter::spaceWord() { return localized("space"); }
+// A character as the key that types it is named: letters upper-case, a space by its key's
+// name.
+QString keyText(char32_t c)
+{
+    if (c == U' ')
+        return nativeText(QKeyCombination(Qt::Key_Space));
+    return QString::fromUcs4(&c, 1).toUpper();
+}
+
+} // namespace
 
 QString DropKeyFormatter::string(const DropKeys &keys)
 {
-    QString text;
-    if (keys.modifiers) {
-        for (const ModifierKeys flag : keys.modifiers->flags())
-            text += glyph(flag);
+    QStringList parts;
+    if (keys.modifiers && !keys.modifiers->isEmpty()) {
+        // Qt names the modifiers of a combination without a key as "Ctrl+Shift+".
+        QString words = nativeText(QKeyCombination(keys.modifiers->toQt(), Qt::Key(0)));
+        while (words.endsWith(u'+'))
+            words.chop(1);
+        parts << words;
     }
     if (keys.characters) {
-        if (!text.isEmpty())
-            text += u' ';
-        QStringList characters;
-        bool spaceShown = false;
-        for (const char32_t c : keys.characters->toUcs4()) {
-            if (c == U' ' && !spaceShown) {
-                characters << spaceWord();
-                spaceShown = true;
-            } else {
-                characters << QString::fromUcs4(&c, 1);
-            }
-        }
-        text += characters.join(u'+');
+        for (const char32_t c : keys.characters->toUcs4())
+            parts << keyText(c);
     }
-    return text;
+    return parts.join(u'+');
 }
 
 std::optional<QString> DropKeyFormatter::string(const std::optional<DropKeys> &keys)

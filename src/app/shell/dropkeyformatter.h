@@ -1,8 +1,9 @@
 #pragma once
-// Renders a drop-key binding for display: one glyph per held modifier in the order option
-// ⌥, control ⌃, command ⌘, shift ⇧, then a space and the characters joined with "+", the
-// first space character written as the word "space". Display only; nothing is parsed.
-// Any thread.
+// Renders a drop-key binding as this desktop writes key combinations (QKeySequence's native
+// text): the held modifiers in Qt's order and words (command = Ctrl, option = Alt,
+// shift = Shift, control = Meta), then each character as its key, all joined with "+":
+// "Ctrl+Shift+M", "Alt+I", "Meta+L", "Space". Display only; nothing is parsed. GUI thread
+// (the words come from the translations).
 
 #include <optional>
 
@@ -19,10 +20,6 @@ public:
     static QString string(const DropKeys &keys);
     // None for no binding.
     static std::optional<QString> string(const std::optional<DropKeys> &keys);
-    // The glyph of a one-flag set; empty for anything else.
-    static QString glyph(ModifierKeys flag);
-    // The localised word shown for a captured space.
-    static QString spaceWord();
 };
 
 } // namespace tarnwell

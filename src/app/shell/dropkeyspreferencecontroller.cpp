@@ -1,12 +1,9 @@
 #include "app/shell/dropkeyspreferencecontroller.h"
 
+#include <algorithm>
 #include <array>
 
 #include <QAbstractButton>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QStringList>
 
 #include "app/shell/dropkeybindingsheet.h"
 #include "core/platform/analytics.h"
@@ -17,7 +14,7 @@ namespace tarnwell {
 
 namespace {
 
-const QString kKey = QStringLiteral("dropkeys");
+using dropkeysettings::kKey;
 
 struct FieldOutlet {
     DropAction::Value action;
@@ -41,59 +38,7 @@ constexpr std::array<DropAction::Value, 5> kLoadOrder { DropAction::info, DropAc
 constexpr std::array<DropAction::Value, 5> kSaveOrder { DropAction::info, DropAction::list,
     DropAction::rename, DropAction::copy, DropAction::move };
 
-Error decodeError(const QString &message) { return Error { EINVAL, message }; }
-
 } // namespace
-
-namespace dropkeysettings {
-
-Result<Bindings> decode(const QByteArray &json)
-{
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        return decodeError(parseError.errorString());
-    if (!document.isArray())
-        return decodeError(QStringLiteral("the value is not an array"));
-    const QJsonArray array = document.array();
-    if (array.size() % 2 != 0)
-        return decodeError(QStringLiteral("the array has an odd number of elements"));
-    Bindings bindings;
-    for (qsizetype i = 0; i < array.size(); i += 2) {
-        const QJsonValue name = array.at(i);
-        const auto action
-            = name.isString() ? DropAction::fromRawValue(name.toString()) : std::nullopt;
-        if (!action)
-            return decodeError(QStringLiteral("element %1 names no drop action").arg(i));
-        const QJsonValue object = array.at(i + 1);
-        const auto keys = object.isObject() ? DropKeys::fromJson(object.toObject()) : std::nullopt;
-        if (!keys)
-            return decodeError(QStringLiteral("element %1 is not a key binding").arg(i + 1));
-        bindings.insert_or_assign(*action, *keys);
-    }
-    return bindings;
-}
-
-QByteArray encode(const Bindings &bindings)
-{
-    QJsonArray array;
-    for (const auto &[action, keys] : bindings) {
-        array.append(DropAction(action).rawValue());
-        array.append(keys.toJson());
-    }
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
-}
-
-QString describe(const std::map<DropAction::Value, std::optional<DropKeys>> &bindings)
-{
-    QStringList entries;
-    for (const auto &[action, keys] : bindings)
-        entries << DropAction(action).rawValue() + QStringLiteral(": ")
-                + (keys ? keys->description() : QStringLiteral("none"));
-    return QStringLiteral("[") + entries.join(QStringLiteral(", ")) + QStringLiteral("]");
-}
-
-} // namespace dropkeysettings
 
 void DropKeysPreferenceController::viewDidLoad()
 {
@@ -104,6 +49,11 @@ void DropKeysPreferenceController::viewDidLoad()
         if (button->property("tag").isValid())
             connect(
                 button, &QAbstractButton::clicked, this, [this, button] { setBinding(button); });
+    }
+    // The fields that are never stored show their built-in bindings in this desktop's words.
+    for (const auto &[action, objectName] : kOutlets) {
+        if (std::find(kLoadOrder.begin(), kLoadOrder.end(), action) == kLoadOrder.end())
+            field(action)->setObjectValue(DropAction(action).defaultKey());
     }
     loadCurrentSettings();
 }
@@ -125,14 +75,10 @@ void DropKeysPreferenceController::applyDefaults()
 
 void DropKeysPreferenceController::loadCurrentSettings()
 {
-    const auto stored = defaults().value(kKey);
-    if (!stored)
+    const auto loaded = dropkeysettings::load(defaults());
+    if (!loaded)
         return;
-    // Written as data; a hand-edited file may hold it as text.
-    const QByteArray json = stored->metaType().id() == QMetaType::QByteArray
-        ? stored->toByteArray()
-        : stored->toString().toUtf8();
-    const auto decoded = dropkeysettings::decode(json);
+    const auto &decoded = *loaded;
     if (!decoded) {
         TW_LOG_ERROR("failed to load settings: {}", decoded.error().message);
         return;

@@ -1,23 +1,19 @@
 #pragma once
 // The Drop Keys pane of the preferences window: one field per drop action showing its key
 // binding, and a capture button per field that opens the binding sheet. The bindings of
-// info, list, rename, move and copy are stored under "dropkeys" (only those that differ
-// from the built-in ones); the other four fields only show what was captured.
-//
-// The "dropkeys" value is UTF-8 JSON without whitespace: an array of pairs, an action's name
-// followed by an object with the optional members "characters" (string) and "modifiers"
-// (integer: command 1, option 2, shift 4, control 8). Pairs come in any order. A failed
-// save logs, sends the usage event "dropkey-save-failure", stores nothing and answers the
-// error. GUI thread.
+// info, list, rename, move and copy are stored under "dropkeys" (dropkeysettings.h; only
+// those that differ from the built-in ones); the other four fields only show what was
+// captured. A failed save logs, sends the usage event "dropkey-save-failure", stores nothing
+// and answers the error. GUI thread.
 
 #include <map>
 #include <optional>
 
-#include <QByteArray>
 #include <QPointer>
 
 #include "app/shell/dropaction.h"
 #include "app/shell/dropkeyfield.h"
+#include "app/shell/dropkeysettings.h"
 #include "app/shell/preferencespane.h"
 
 class QAbstractButton;
@@ -25,15 +21,6 @@ class QAbstractButton;
 namespace tarnwell {
 
 class DropKeyBindingSheet;
-
-namespace dropkeysettings {
-using Bindings = std::map<DropAction::Value, DropKeys>;
-// Checks the shape of every element; an action named twice keeps its last binding.
-Result<Bindings> decode(const QByteArray &json);
-QByteArray encode(const Bindings &bindings);
-// "[info: characters=[I] modifiers=none, list: none]" for log lines.
-QString describe(const std::map<DropAction::Value, std::optional<DropKeys>> &bindings);
-} // namespace dropkeysettings
 
 class DropKeysPreferenceController : public PreferencesPaneView {
     Q_OBJECT

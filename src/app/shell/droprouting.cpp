@@ -1,5 +1,6 @@
 #include "app/shell/droprouting.h"
 
+#include "app/shell/dropkeysettings.h"
 #include "core/platform/logger.h"
 #include "core/platform/userdefaults.h"
 
@@ -23,6 +24,24 @@ DropAction fallback(const UserDefaults &defaults, const Logger &log)
     return action;
 }
 
+// The bindings saved in the preferences window, before the built-in ones.
+std::optional<DropAction> savedBinding(
+    const DropKeys &keys, const UserDefaults &defaults, const Logger &log)
+{
+    const auto saved = dropkeysettings::load(defaults);
+    if (!saved)
+        return std::nullopt;
+    if (!*saved) {
+        log.warning(
+            QStringLiteral("unreadable drop key bindings. error=") + saved->error().message);
+        return std::nullopt;
+    }
+    const auto action = dropkeysettings::matching(**saved, keys);
+    if (action)
+        log.debug(QStringLiteral("found saved drop key binding: ") + action->rawValue());
+    return action;
+}
+
 } // namespace
 
 DropAction routeDrop(const std::optional<QString> &characters, ModifierKeys modifiers,
@@ -38,6 +57,9 @@ DropAction routeDrop(const std::optional<QString> &characters, ModifierKeys modi
         // A setting that names no action skips the built-in bindings too.
         return fallback(defaults, log);
     }
+
+    if (const auto action = savedBinding(keys, defaults, log))
+        return *action;
 
     if (const auto action = DropAction::defaultAction(keys)) {
         log.debug(QStringLiteral("found default drop key setting: ") + action->rawValue());

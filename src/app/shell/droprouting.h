@@ -1,8 +1,9 @@
 #pragma once
 // Chooses the drop action for items opened at launch from the held keys and the settings:
 // the key-combination setting "{" + modifier bits + "}" + characters first (a key holding
-// "/" or "\" is never a setting), then the built-in bindings, then "dropAction", then
-// "info". Logs each step at debug level. GUI thread.
+// "/" or "\" is never a setting), then the bindings saved under "dropkeys", then the
+// built-in bindings, then "dropAction", then "info". Logs each step at debug level.
+// GUI thread.
 
 #include <optional>
 

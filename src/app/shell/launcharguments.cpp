@@ -1,6 +1,8 @@
 #include "app/shell/launcharguments.h"
 
 #include <cctype>
+#include <climits>
+#include <cstdlib>
 
 #include <QUrl>
 
@@ -25,6 +27,33 @@ bool looksLikeUri(const QByteArray &argument)
             return false;
     }
     return true;
+}
+
+// The item a path names, as the kernel finds it: the folder part resolved with realpath (links
+// followed, ".." taken after them), the last component kept as given so that a link named as
+// the item stays the link. Where the folder cannot be resolved the path is left as it is: it
+// names nothing, and text resolution could name another item.
+QByteArray resolvedItemPath(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray last = path.mid(slash + 1);
+    const bool wholePath = last.isEmpty() || last == "." || last == "..";
+    const QByteArray folder = wholePath ? path : (slash == 0 ? QByteArray("/") : path.left(slash));
+    char resolved[PATH_MAX];
+    if (!::realpath(folder.constData(), resolved))
+        return path;
+    const QByteArray base(resolved);
+    if (wholePath)
+        return base;
+    return base == "/" ? base + last : base + '/' + last;
+}
+
+bool hasDotComponent(const QByteArray &path)
+{
+    for (const QByteArray &component : path.split('/'))
+        if (component == "." || component == "..")
+            return true;
+    return false;
 }
 
 } // namespace
@@ -54,9 +83,9 @@ QList<QByteArray> launchItemPaths(
             }
             paths << bytes;
         } else if (argument.startsWith('/')) {
-            paths << argument;
+            paths << (hasDotComponent(argument) ? resolvedItemPath(argument) : argument);
         } else {
-            paths << Path::normalize(workingFolder + '/' + argument);
+            paths << resolvedItemPath(workingFolder + '/' + argument);
         }
     }
     return paths;

@@ -1,8 +1,10 @@
 #pragma once
 // Localises an interface once its interface file has been loaded: every localisable menu
 // item, toolbar item and text field under `root` (itself included) looks its texts up
-// through localized(), as each does when its interface loads. Call it right after
-// setupUi(). GUI thread.
+// through localized(), as each does when its interface loads, and so does every plain action
+// the interface file made (by the toolbar item's rules where a toolbar shows it, else by the
+// menu item's). Each object is localised once, also when an enclosing window calls this
+// again. Call it right after setupUi(). GUI thread.
 
 #include <optional>
 

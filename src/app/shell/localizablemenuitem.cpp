@@ -31,6 +31,14 @@ void LocalizableMenuItem::awakeFromNib()
     localize();
 }
 
+void LocalizableMenuItem::localizeLoaded(QAction &action)
+{
+    const QString key = action.property("key").toString();
+    const QString lookup = key.isEmpty() ? action.text() : key;
+    if (!lookup.isEmpty())
+        action.setText(localized(lookup));
+}
+
 void LocalizableMenuItem::localize()
 {
     const std::optional<QString> lookup = m_key ? m_key : m_originalTitle;

@@ -26,6 +26,9 @@ public:
 
     // Keeps the current title as the interface's and localises it.
     void awakeFromNib();
+    // An interface file's plain action, localised once as an item of this class is when its
+    // interface loads (a "key" property set by the interface file is used).
+    static void localizeLoaded(QAction &action);
 
 private:
     void localize();

@@ -28,6 +28,37 @@ QString fallbackToolTip(QString text)
     return text.trimmed();
 }
 
+// The label, palette label and tool tip, each present or none.
+struct Texts {
+    std::optional<QString> label;
+    std::optional<QString> paletteLabel;
+    std::optional<QString> toolTip;
+};
+
+// The texts an interface gave the action: Qt fills in a label and a tool tip from the text
+// when none was given, and those count as none.
+Texts givenTexts(const QAction &action)
+{
+    const QString derived = fallbackToolTip(action.text());
+    const auto own = [&derived](const QString &value) {
+        return value == derived ? std::nullopt : presentOrNone(value);
+    };
+    return { own(action.iconText()), presentOrNone(action.text()), own(action.toolTip()) };
+}
+
+// Each text becomes the localised text of its key, else of its kept text; a text with
+// neither is left alone.
+void apply(QAction &action, const Texts &keys, const Texts &kept)
+{
+    const auto toolTip = lookUp(keys.toolTip, kept.toolTip);
+    if (const auto text = lookUp(keys.paletteLabel, kept.paletteLabel))
+        action.setText(*text);
+    if (const auto text = lookUp(keys.label, kept.label))
+        action.setIconText(*text);
+    if (toolTip)
+        action.setToolTip(*toolTip);
+}
+
 } // namespace
 
 LocalizableToolBarItem::LocalizableToolBarItem(QObject *parent)
@@ -36,10 +67,7 @@ LocalizableToolBarItem::LocalizableToolBarItem(QObject *parent)
 
 std::optional<QString> LocalizableToolBarItem::itemToolTip() const
 {
-    const QString tip = toolTip();
-    if (tip.isEmpty() || tip == fallbackToolTip(text()))
-        return std::nullopt;
-    return tip;
+    return givenTexts(*this).toolTip;
 }
 
 void LocalizableToolBarItem::setTable(const QString &table)
@@ -68,21 +96,25 @@ void LocalizableToolBarItem::setToolTipKey(const QString &key)
 
 void LocalizableToolBarItem::awakeFromNib()
 {
-    m_originalLabel = label() == fallbackToolTip(text()) ? std::nullopt : presentOrNone(label());
-    m_originalPaletteLabel = presentOrNone(paletteLabel());
-    m_originalToolTip = itemToolTip();
+    const Texts given = givenTexts(*this);
+    m_originalLabel = given.label;
+    m_originalPaletteLabel = given.paletteLabel;
+    m_originalToolTip = given.toolTip;
     localizeValues();
+}
+
+void LocalizableToolBarItem::localizeLoaded(QAction &action)
+{
+    const auto key
+        = [&action](const char *name) { return presentOrNone(action.property(name).toString()); };
+    apply(
+        action, { key("labelKey"), key("paletteLabelKey"), key("toolTipKey") }, givenTexts(action));
 }
 
 void LocalizableToolBarItem::localizeValues()
 {
-    const auto toolTipText = lookUp(m_toolTipKey, m_originalToolTip);
-    if (const auto text = lookUp(m_paletteLabelKey, m_originalPaletteLabel))
-        setPaletteLabel(*text);
-    if (const auto text = lookUp(m_labelKey, m_originalLabel))
-        setLabel(*text);
-    if (toolTipText)
-        setToolTip(*toolTipText);
+    apply(*this, { m_labelKey, m_paletteLabelKey, m_toolTipKey },
+        { m_originalLabel, m_originalPaletteLabel, m_originalToolTip });
 }
 
 } // namespace tarnwell

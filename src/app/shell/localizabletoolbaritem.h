@@ -39,6 +39,10 @@ public:
     void setToolTipKey(const QString &key);
 
     void awakeFromNib();
+    // An interface file's plain action, localised once as an item of this class is when its
+    // interface loads ("labelKey", "paletteLabelKey" and "toolTipKey" properties set by the
+    // interface file are used).
+    static void localizeLoaded(QAction &action);
 
 private:
     void localizeValues();

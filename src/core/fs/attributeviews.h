@@ -7,6 +7,7 @@
 // part of the core: the UI resolves iconName() on the GUI thread.
 
 #include <optional>
+#include <stop_token>
 
 #include <QByteArray>
 #include <QSet>
@@ -37,8 +38,9 @@ public:
     virtual bool isOther() const = 0;
     virtual bool isInvisible() const = 0;
     virtual bool isExtensionHidden() const = 0;
-    // Snapshot for a regular file; a folder or package is walked on every call.
-    virtual FileSize totalSize() const = 0;
+    // Snapshot for a regular file; a folder or package is walked on every call. A walk that
+    // ends on `stop` gives FileSize::unknown().
+    virtual FileSize totalSize(std::stop_token stop = {}) const = 0;
 };
 
 class PosixFileAttributeView : public virtual FileAttributeView {

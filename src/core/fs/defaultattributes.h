@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
 
 #include "core/fs/attributeviews.h"
 #include "core/fs/finderinfo.h"
+#include "core/fs/findertags.h"
 
 namespace tarnwell {
 
@@ -74,7 +76,7 @@ public:
     // A regular file: both forks from the snapshot. A folder or package: the data of the
     // files below, walked on every call, the actual count standing for the allocated one
     // too. Anything else: unknown.
-    FileSize totalSize() const override;
+    FileSize totalSize(std::stop_token stop = {}) const override;
 
 private:
     Path m_path;
@@ -105,21 +107,22 @@ private:
 
 class DefaultAppleAttributes final : public AppleAttributeView {
 public:
-    DefaultAppleAttributes(Path path, ItemRecord record, QStringList tagNames);
+    DefaultAppleAttributes(Path path, ItemRecord record, std::vector<FinderTags::Entry> tags);
     static std::shared_ptr<const DefaultAppleAttributes> make(const Path &path);
-    // Reads the item's tag names beside the record.
+    // Reads the item's tag entries beside the record.
     static std::shared_ptr<const DefaultAppleAttributes> make(const Path &path, ItemRecord record);
 
     const Path &path() const override { return m_path; }
     const ItemRecord &record() const { return m_record; }
-    const QStringList &tagNames() const { return m_tagNames; }
+    const std::vector<FinderTags::Entry> &tagEntries() const { return m_tagEntries; }
 
     std::optional<QString> comments() const override;
     bool isStationary() const override;
     QString iconName() const override { return ItemKind::of(m_record).iconName; }
     std::optional<QString> creatorCode() const override;
     std::optional<QString> typeCode() const override;
-    // The labels of the Finder's list whose names the item carries, read again each call.
+    // The item's tags as the Finder's label list gives them (see findertags.h); the list is
+    // read again on each call.
     QSet<FinderTag> tags() const override;
     std::optional<QString> kind() const override { return ItemKind::of(m_record).description; }
     bool isLocked() const override { return m_record.immutable; }
@@ -139,7 +142,7 @@ public:
 private:
     Path m_path;
     ItemRecord m_record;
-    QStringList m_tagNames;
+    std::vector<FinderTags::Entry> m_tagEntries;
 };
 
 // The three views of one item together; the last backup date is its own (never known).
@@ -183,7 +186,10 @@ public:
     bool isOther() const override { return m_basic->isOther(); }
     bool isInvisible() const override { return m_basic->isInvisible(); }
     bool isExtensionHidden() const override { return m_basic->isExtensionHidden(); }
-    FileSize totalSize() const override { return m_basic->totalSize(); }
+    FileSize totalSize(std::stop_token stop = {}) const override
+    {
+        return m_basic->totalSize(std::move(stop));
+    }
 
     QString owner() const override { return m_posix->owner(); }
     QString group() const override { return m_posix->group(); }

@@ -177,14 +177,17 @@ bool DefaultBasicAttributes::isExtensionHidden() const
     return (m_record.finderFlags() & FinderInfo::kExtensionHidden) != 0;
 }
 
-FileSize DefaultBasicAttributes::totalSize() const
+FileSize DefaultBasicAttributes::totalSize(std::stop_token stop) const
 {
     if (m_record.isRegularFile())
         return { m_record.size + m_record.resourceForkSize,
             m_record.allocated + m_record.resourceForkSize };
     if (!m_record.isDirectory())
         return FileSize::unknown();
-    const FolderTotals totals = FolderSize::measure(m_path.native());
+    const FolderTotals totals = FolderSize::measure(m_path.native(), FolderSize::defaultThreads(),
+        FolderSize::Forks::dataOnly, std::move(stop));
+    if (totals.stopped)
+        return FileSize::unknown();
     return { totals.size, totals.size };
 }
 
@@ -210,10 +213,11 @@ std::shared_ptr<const DefaultPosixAttributes> DefaultPosixAttributes::make(const
 
 // ---- DefaultAppleAttributes ---------------------------------------------------------------
 
-DefaultAppleAttributes::DefaultAppleAttributes(Path path, ItemRecord record, QStringList tagNames)
+DefaultAppleAttributes::DefaultAppleAttributes(
+    Path path, ItemRecord record, std::vector<FinderTags::Entry> tags)
     : m_path(std::move(path))
     , m_record(std::move(record))
-    , m_tagNames(std::move(tagNames))
+    , m_tagEntries(std::move(tags))
 { }
 
 std::shared_ptr<const DefaultAppleAttributes> DefaultAppleAttributes::make(const Path &path)
@@ -227,14 +231,13 @@ std::shared_ptr<const DefaultAppleAttributes> DefaultAppleAttributes::make(const
 std::shared_ptr<const DefaultAppleAttributes> DefaultAppleAttributes::make(
     const Path &path, ItemRecord record)
 {
-    QStringList tagNames;
+    std::vector<FinderTags::Entry> tags;
     if (record.isRegularFile() || record.isDirectory()) {
         auto bytes = xattr::readNoFollow(path.native(), QString::fromLatin1(xattr::kUserTags));
         if (bytes)
-            tagNames = FinderTags::decodeNames(*bytes);
+            tags = FinderTags::decode(*bytes);
     }
-    return std::make_shared<const DefaultAppleAttributes>(
-        path, std::move(record), std::move(tagNames));
+    return std::make_shared<const DefaultAppleAttributes>(path, std::move(record), std::move(tags));
 }
 
 std::optional<QString> DefaultAppleAttributes::comments() const { return Files::comment(m_path); }
@@ -272,9 +275,15 @@ std::optional<QString> DefaultAppleAttributes::typeCode() const
 
 QSet<FinderTag> DefaultAppleAttributes::tags() const
 {
-    if (m_tagNames.isEmpty())
+    if (m_tagEntries.empty())
         return {};
-    return FinderTags::match(m_tagNames, FinderLabels::finderLabels(false));
+    const FinderLabels::LabelList list = FinderLabels::labelList(false);
+    if (!list.synced)
+        return FinderTags::withoutLabelList(m_tagEntries, list.labels);
+    QStringList names;
+    for (const FinderTags::Entry &entry : m_tagEntries)
+        names << entry.name;
+    return FinderTags::match(names, list.labels);
 }
 
 bool DefaultAppleAttributes::isAlias() const
@@ -326,6 +335,8 @@ AllAttributesView::AllAttributesView(std::shared_ptr<const BasicAttributeView> b
 
 std::shared_ptr<const BasicAttributeView> DefaultFileSystem::basicAttributes(const Path &path) const
 {
+    if (!isPassable(path))
+        return nullptr;
     // The snapshot's statx is this file system's existence test (lstat) and more: one call
     // answers both, which matters for a view made per list row.
     return DefaultBasicAttributes::make(path);
@@ -334,17 +345,23 @@ std::shared_ptr<const BasicAttributeView> DefaultFileSystem::basicAttributes(con
 std::shared_ptr<const PosixFileAttributeView> DefaultFileSystem::posixAttributes(
     const Path &path) const
 {
+    if (!isPassable(path))
+        return nullptr;
     return DefaultPosixAttributes::make(path);
 }
 
 std::shared_ptr<const AppleAttributeView> DefaultFileSystem::finderAttributes(
     const Path &path) const
 {
+    if (!isPassable(path))
+        return nullptr;
     return DefaultAppleAttributes::make(path);
 }
 
 std::shared_ptr<const FullAttributeView> DefaultFileSystem::allAttributes(const Path &path) const
 {
+    if (!isPassable(path))
+        return nullptr;
     if (!path.fileSystem() || !path.fileSystem()->exists(path))
         return nullptr;
     // One read serves the three views: they describe the same moment.

@@ -123,17 +123,19 @@ QString syncedPreferencesPath()
     return QDir::homePath() + QStringLiteral("/Library/SyncedPreferences/com.apple.finder.plist");
 }
 
-std::vector<FinderTag> finderLabels(bool customOnly)
+std::vector<FinderTag> finderLabels(bool customOnly) { return labelList(customOnly).labels; }
+
+LabelList labelList(bool customOnly)
 {
     TW_LOG_VERBOSE("trying to get labels. custom-only=[{}]", customOnly ? "true" : "false");
     if (auto synced = readSyncedLabels()) {
         if (!customOnly)
-            return std::move(*synced);
+            return { std::move(*synced), true };
         TW_LOG_VERBOSE("removing default labels from results. default-labels=[{}]",
             quotedList(builtInLabelNames()));
         std::erase_if(
             *synced, [](const FinderTag &t) { return builtInLabelNames().contains(t.name); });
-        return std::move(*synced);
+        return { std::move(*synced), true };
     }
     // On Linux the synced list is usually absent: say so once, not on every request.
     if (!fallbackNoticed.exchange(true)) {
@@ -146,7 +148,7 @@ std::vector<FinderTag> finderLabels(bool customOnly)
     std::vector<FinderTag> tags;
     for (qsizetype i = 0; i < builtInLabelNames().size(); ++i)
         tags.push_back(FinderTag { builtInLabelNames()[i], labelColor(i) });
-    return tags;
+    return { std::move(tags), false };
 }
 
 void resetFallbackNoticeForTesting() { fallbackNoticed.store(false); }

@@ -32,6 +32,13 @@ std::optional<Color> labelColor(qint64 number);
 // not among the built-in names (none at all when the synced list cannot be read).
 std::vector<FinderTag> finderLabels(bool customOnly);
 
+// finderLabels(customOnly), and whether it is the synced list (else the built-in labels).
+struct LabelList {
+    std::vector<FinderTag> labels;
+    bool synced = false;
+};
+LabelList labelList(bool customOnly);
+
 // The path of the synced Finder preferences under the current home folder.
 QString syncedPreferencesPath();
 

@@ -92,10 +92,11 @@ int64_t resourceForkSize(int dirfd, const char *name)
 
 class Walk {
 public:
-    Walk(dev_t device, int maxThreads, bool forks)
+    Walk(dev_t device, int maxThreads, bool forks, std::stop_token stop)
         : m_device(device)
         , m_maxThreads(std::max(1, maxThreads))
         , m_forks(forks)
+        , m_stop(std::move(stop))
     { }
 
     FolderTotals run(Task root)
@@ -119,7 +120,15 @@ private:
         Local local;
         std::unique_lock lock(m_mutex);
         for (;;) {
-            m_wake.wait(lock, [this] { return !m_pending.empty() || m_active == 0; });
+            m_wake.wait(lock,
+                [this] { return !m_pending.empty() || m_active == 0 || m_stop.stop_requested(); });
+            if (m_stop.stop_requested()) {
+                // The folders still waiting are closed with their tasks.
+                m_pending.clear();
+                m_totals.stopped = true;
+                m_wake.notify_all();
+                break;
+            }
             if (m_pending.empty())
                 break;
             Task task = std::move(m_pending.back());
@@ -169,7 +178,7 @@ private:
             return;
         ++local.totals.folders;
 
-        for (;;) {
+        while (!m_stop.stop_requested()) {
             const long got
                 = ::syscall(SYS_getdents64, fd, local.buffer.data(), local.buffer.size());
             if (got <= 0)
@@ -214,6 +223,7 @@ private:
     const dev_t m_device;
     const int m_maxThreads;
     const bool m_forks;
+    const std::stop_token m_stop;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::vector<Task> m_pending;
@@ -231,12 +241,13 @@ int FolderSize::defaultThreads()
     return static_cast<int>(std::clamp(cores, 1u, 8u));
 }
 
-FolderTotals FolderSize::measure(const QByteArray &nativePath, int maxThreads, Forks forks)
+FolderTotals FolderSize::measure(
+    const QByteArray &nativePath, int maxThreads, Forks forks, std::stop_token stop)
 {
     struct stat st;
     if (::lstat(nativePath.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return {};
-    Walk walk(st.st_dev, maxThreads, forks == Forks::withResourceForks);
+    Walk walk(st.st_dev, maxThreads, forks == Forks::withResourceForks, std::move(stop));
     return walk.run(Task { nullptr, nativePath.toStdString() });
 }
 

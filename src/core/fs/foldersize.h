@@ -5,9 +5,11 @@
 // files add nothing of their own. Resource forks ("com.apple.ResourceFork") are counted only
 // when asked for: that costs one more system call per file, most of the walk's time again.
 // Large trees are walked by several threads that share one stack of folders; the calling
-// thread takes part and blocks until the walk ends. Any thread; no state between calls.
+// thread takes part and blocks until the walk ends, or soon after a stop is requested.
+// Any thread; no state between calls.
 
 #include <cstdint>
+#include <stop_token>
 
 #include <QByteArray>
 
@@ -18,6 +20,7 @@ struct FolderTotals {
     int64_t allocated = 0; // blocks the regular files occupy, plus their resource forks
     uint64_t files = 0; // regular files counted
     uint64_t folders = 0; // folders entered, the walked folder included
+    bool stopped = false; // the walk ended on a stop request: the totals are partial
 };
 
 class FolderSize {
@@ -27,8 +30,10 @@ public:
     // min(cores, 8)
     static int defaultThreads();
     // All zero when the path is not a folder (a link to one included) or cannot be read.
+    // Every walking thread stops at its next folder or directory read once `stop` is
+    // requested.
     static FolderTotals measure(const QByteArray &nativePath, int maxThreads = defaultThreads(),
-        Forks forks = Forks::dataOnly);
+        Forks forks = Forks::dataOnly, std::stop_token stop = {});
 };
 
 } // namespace tarnwell

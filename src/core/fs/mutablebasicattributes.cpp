@@ -28,6 +28,9 @@ MutableBasicAttributes MutableBasicAttributes::restoring(
     return editor;
 }
 
-FileSize MutableBasicAttributes::totalSize() const { return m_source->totalSize(); }
+FileSize MutableBasicAttributes::totalSize(std::stop_token stop) const
+{
+    return m_source->totalSize(std::move(stop));
+}
 
 } // namespace tarnwell

@@ -45,7 +45,7 @@ public:
     bool isInvisible() const override { return m_isInvisible; }
     bool isExtensionHidden() const override { return m_isExtensionHidden; }
     // The source view's answer, asked on every call (a folder is walked each time).
-    FileSize totalSize() const override;
+    FileSize totalSize(std::stop_token stop = {}) const override;
 
     void setCreationDate(std::optional<Timestamp> date)
     {

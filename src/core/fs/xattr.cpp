@@ -23,24 +23,9 @@ using GetFunction = ssize_t (*)(const char *, const char *, void *, size_t);
 Result<QByteArray> readWith(GetFunction get, const QByteArray &nativePath, const QString &name)
 {
     const QByteArray key = linuxName(name);
-    // The attribute may change between the size query and the read: take the length the
-    // read returns and ask again when it grew.
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const ssize_t size = get(nativePath.constData(), key.constData(), nullptr, 0);
-        if (size < 0)
-            return Error::fromErrno();
-        QByteArray buffer(size, Qt::Uninitialized);
-        const ssize_t got = get(nativePath.constData(), key.constData(), buffer.data(),
-            static_cast<size_t>(buffer.size()));
-        if (got < 0) {
-            if (errno == ERANGE)
-                continue;
-            return Error::fromErrno();
-        }
-        buffer.truncate(got);
-        return buffer;
-    }
-    return Error::fromErrno(ERANGE);
+    return readGrowing([&](char *buffer, size_t size) {
+        return get(nativePath.constData(), key.constData(), buffer, size);
+    });
 }
 
 } // namespace
@@ -93,27 +78,17 @@ Result<void> remove(const QByteArray &nativePath, const QString &name)
 
 Result<std::vector<QByteArray>> listRaw(const QByteArray &nativePath)
 {
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const ssize_t size = ::llistxattr(nativePath.constData(), nullptr, 0);
-        if (size < 0)
-            return Error::fromErrno();
-        QByteArray buffer(size, Qt::Uninitialized);
-        const ssize_t got = ::llistxattr(
-            nativePath.constData(), buffer.data(), static_cast<size_t>(buffer.size()));
-        if (got < 0) {
-            if (errno == ERANGE)
-                continue;
-            return Error::fromErrno();
-        }
-        buffer.truncate(got);
-        std::vector<QByteArray> names;
-        for (const QByteArray &n : buffer.split('\0')) {
-            if (!n.isEmpty())
-                names.push_back(n);
-        }
-        return names;
+    const auto list = readGrowing([&](char *buffer, size_t size) {
+        return ::llistxattr(nativePath.constData(), buffer, size);
+    });
+    if (!list)
+        return list.error();
+    std::vector<QByteArray> names;
+    for (const QByteArray &n : list->split('\0')) {
+        if (!n.isEmpty())
+            names.push_back(n);
     }
-    return Error::fromErrno(ERANGE);
+    return names;
 }
 
 } // namespace tarnwell::xattr

@@ -4,7 +4,10 @@
 // link at the end, as the Finder's calls do. A missing attribute is ENODATA; symbolic links
 // and special files cannot carry user attributes. Any thread; no state.
 
+#include <cerrno>
 #include <vector>
+
+#include <sys/types.h>
 
 #include <QByteArray>
 #include <QString>
@@ -44,5 +47,28 @@ inline Result<void> remove(const Path &p, const QString &name) { return remove(p
 
 // The raw on-disk names of the item's attributes, without following a final symbolic link.
 Result<std::vector<QByteArray>> listRaw(const QByteArray &nativePath);
+
+// Reads a value whose size is asked first and may grow before it is read (an attribute, a
+// list of names): `call(nullptr, 0)` answers the size, `call(buffer, size)` the length read,
+// or -1 with errno ERANGE when the value grew meanwhile, which asks again, up to eight times.
+// Any other failure is errno's.
+template <typename Call> Result<QByteArray> readGrowing(Call call)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const ssize_t size = call(nullptr, 0);
+        if (size < 0)
+            return Error::fromErrno(errno);
+        QByteArray buffer(size, Qt::Uninitialized);
+        const ssize_t got = call(buffer.data(), static_cast<size_t>(buffer.size()));
+        if (got < 0) {
+            if (errno == ERANGE)
+                continue;
+            return Error::fromErrno(errno);
+        }
+        buffer.truncate(got);
+        return buffer;
+    }
+    return Error::fromErrno(ERANGE);
+}
 
 } // namespace tarnwell::xattr

@@ -2,6 +2,9 @@
 
 #include <atomic>
 
+#include "core/store/applicationevents.h"
+#include "core/store/sharedevents.h"
+
 namespace tarnwell {
 
 namespace {
@@ -13,6 +16,15 @@ ApplicationStore *applicationStore() { return g_store.load(std::memory_order_acq
 void publishApplicationStore(ApplicationStore *store)
 {
     g_store.store(store, std::memory_order_release);
+}
+
+Remover relayRenames(ApplicationStore &app, EventSink window)
+{
+    return app.addMiddleware([window = std::move(window)](const Event &event, const GlobalState &) {
+        const auto *e = event.as<ApplicationEvents>();
+        if (e && e->kind() == ApplicationEvents::Case::itemsRenamed)
+            window.fire(ItemsMoved(e->items()));
+    });
 }
 
 } // namespace tarnwell

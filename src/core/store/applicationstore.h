@@ -27,4 +27,9 @@ ApplicationStore *applicationStore();
 // Replaces any earlier store; null withdraws it.
 void publishApplicationStore(ApplicationStore *store);
 
+// Forwards the renames announced on `app` (ApplicationEvents::itemsRenamed) into `window` as
+// ItemsMoved, so a window follows items renamed in any window. Forwarding stops when the
+// remover is called, and goes quiet with the window's store. Store thread of `app`.
+Remover relayRenames(ApplicationStore &app, EventSink window);
+
 } // namespace tarnwell

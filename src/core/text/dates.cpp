@@ -5,6 +5,7 @@
 
 #include <unicode/calendar.h>
 #include <unicode/datefmt.h>
+#include <unicode/smpdtfmt.h>
 
 #include "core/text/icustring.h"
 #include "core/text/locale.h"
@@ -124,6 +125,40 @@ QString string(Timestamp date, DateStyle dateStyle, DateStyle timeStyle)
     icu::UnicodeString text;
     formatter->format(toUDate(date), text);
     return icu_text::toQString(text);
+}
+
+QString timeFieldFormat()
+{
+    std::unique_ptr<icu::DateFormat> formatter(
+        icu::DateFormat::createTimeInstance(icu::DateFormat::kMedium, currentLocale()));
+    auto *simple = dynamic_cast<icu::SimpleDateFormat *>(formatter.get());
+    if (!simple)
+        return QStringLiteral("HH:mm:ss");
+    icu::UnicodeString icuPattern;
+    const QString pattern = icu_text::toQString(simple->toPattern(icuPattern));
+    // Both quote literal text with apostrophes; hour, minute and second letters agree.
+    QString format;
+    bool quoted = false;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == u'\'') {
+            quoted = !quoted;
+            format += c;
+        } else if (quoted || !c.isLetter()) {
+            format += c;
+        } else if (c == u'a' || c == u'b' || c == u'B') {
+            while (i + 1 < pattern.size() && pattern[i + 1] == c)
+                ++i;
+            format += QStringLiteral("AP");
+        } else if (c == u'h' || c == u'H' || c == u'm' || c == u's') {
+            format += c;
+        } else if (c == u'K' || c == u'k') {
+            format += c == u'K' ? u'h' : u'H';
+        }
+        // Anything else (time zones) is left out.
+    }
+    format = format.trimmed();
+    return format.isEmpty() ? QStringLiteral("HH:mm:ss") : format;
 }
 
 int64_t value(Timestamp date, CalendarComponent component)

@@ -45,6 +45,11 @@ const std::set<CalendarComponent> &allComponentsSet();
 QString string(Timestamp date, DateStyle dateStyle = DateStyle::mediumStyle,
     DateStyle timeStyle = DateStyle::mediumStyle);
 
+// The locale's medium time pattern (hours, minutes, seconds, day period) in the letters of
+// QDateTimeEdit's display format, so that time fields show the time as the date texts do:
+// "h:mm:ss AP" for en_US, "HH:mm:ss" for de_DE. Time zone fields are left out.
+QString timeFieldFormat();
+
 // The value of one component: month 1 to 12 in the Gregorian calendar, weekday 1 for Sunday,
 // quarter from the month, nanosecond the exact fraction of the second.
 int64_t value(Timestamp date, CalendarComponent component);

@@ -1,95 +1,75 @@
 #include "core/text/localized.h"
 
-#include <atomic>
-#include <memory>
-
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QCoreApplication>
+#include <QTranslator>
 
 #include "core/util/log.h"
 
-// The core library is static: its resources are linked in only when something names them.
-static void initCoreResources() { Q_INIT_RESOURCE(core); }
-
 namespace tarnwell {
-namespace {
 
-struct Tables {
-    StringTable localizable;
-    StringTable fallback;
-};
-
-StringTable loadTable(const QString &name)
+QString localized(const QString &key)
 {
-    QFile file(QStringLiteral(":/strings/%1.json").arg(name));
-    if (!file.open(QIODevice::ReadOnly)) {
-        TW_LOG_WARNING("missing string table. name=[{}]", name);
-        return {};
-    }
-    return localization::parseTable(file.readAll());
+    const QByteArray source = key.toUtf8();
+    const QString text
+        = QCoreApplication::translate(localization::kLocalizableContext, source.constData());
+    if (text != key)
+        return text;
+    return QCoreApplication::translate(localization::kDefaultContext, source.constData());
 }
-
-std::shared_ptr<const Tables> resourceTables()
-{
-    static const auto tables = [] {
-        initCoreResources();
-        return std::make_shared<const Tables>(Tables {
-            loadTable(QStringLiteral("Localizable")), loadTable(QStringLiteral("Default")) });
-    }();
-    return tables;
-}
-
-std::atomic<std::shared_ptr<const Tables>> &replacedTables()
-{
-    static std::atomic<std::shared_ptr<const Tables>> tables;
-    return tables;
-}
-
-std::shared_ptr<const Tables> currentTables()
-{
-    auto replaced = replacedTables().load();
-    return replaced ? replaced : resourceTables();
-}
-
-} // namespace
 
 namespace localization {
 
-StringTable parseTable(const QByteArray &json)
+bool installTranslations(const QLocale &locale)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (!document.isObject()) {
-        TW_LOG_WARNING("unreadable string table. error=[{}]", error.errorString());
-        return {};
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(
+            locale, QStringLiteral("tarnwell"), QStringLiteral("_"), QStringLiteral(":/i18n"))) {
+        TW_LOG_DEBUG("no translations for the locale. locale=[{}]", locale.name());
+        delete translator;
+        return false;
     }
-    StringTable table;
-    const QJsonObject object = document.object();
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        if (it.value().isString())
-            table.insert(it.key(), it.value().toString());
-    }
-    return table;
+    QCoreApplication::installTranslator(translator);
+    TW_LOG_DEBUG("translations loaded. file=[{}]", translator->filePath());
+    return true;
 }
 
 } // namespace localization
 
-QString localized(const QString &key)
-{
-    const auto tables = currentTables();
-    const QString text = tables->localizable.value(key, key);
-    if (text != key)
-        return text;
-    return tables->fallback.value(key, key);
-}
+class ScopedStringTables::Translator final : public QTranslator {
+public:
+    Translator(StringTable localizable, StringTable fallback)
+        : m_localizable(std::move(localizable))
+        , m_fallback(std::move(fallback))
+    { }
+
+    bool isEmpty() const override { return m_localizable.isEmpty() && m_fallback.isEmpty(); }
+
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        const StringTable *table = nullptr;
+        if (qstrcmp(context, localization::kLocalizableContext) == 0)
+            table = &m_localizable;
+        else if (qstrcmp(context, localization::kDefaultContext) == 0)
+            table = &m_fallback;
+        // A null text tells Qt to ask the next translator.
+        return table ? table->value(QString::fromUtf8(sourceText)) : QString();
+    }
+
+private:
+    StringTable m_localizable;
+    StringTable m_fallback;
+};
 
 ScopedStringTables::ScopedStringTables(StringTable localizable, StringTable fallback)
+    : m_translator(new Translator(std::move(localizable), std::move(fallback)))
 {
-    replacedTables().store(
-        std::make_shared<const Tables>(Tables { std::move(localizable), std::move(fallback) }));
+    QCoreApplication::installTranslator(m_translator);
 }
 
-ScopedStringTables::~ScopedStringTables() { replacedTables().store(nullptr); }
+ScopedStringTables::~ScopedStringTables()
+{
+    QCoreApplication::removeTranslator(m_translator);
+    delete m_translator;
+}
 
 } // namespace tarnwell

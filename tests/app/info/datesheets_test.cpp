@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QPushButton>
+#include <QTimeEdit>
 #include <QSpinBox>
 #include <QTest>
 
@@ -254,6 +255,29 @@ TEST_F(DateSheetTest, PickerSavesDayAtTime)
     button(sheet, QDialogButtonBox::Save)->click();
     EXPECT_EQ(received.calls, 1);
     EXPECT_EQ(received.date, berlin(2021, 5, 5, 14, 30, 15));
+}
+
+TEST(DatePickerTimeFieldTest, ShowsTheTimeAsTheLocaleWritesIt)
+{
+    const struct {
+        const char *locale;
+        const char *expectedTime; // 14:30:15 in the field
+    } cases[] = { { "en_US", "2:30:15" }, { "de_DE", "14:30:15" }, { "en_GB", "14:30:15" } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locale);
+        const ScopedLocaleOverride pinned(
+            QString::fromLatin1(c.locale), QString::fromLatin1(kBerlin));
+        QWidget window;
+        DatePickerSheet sheet(EditableField::modified, std::nullopt, {}, &window);
+        sheet.setPicked(2021, 5, 5, 14, 30, 15);
+        auto *field = sheet.findChild<QTimeEdit *>(QStringLiteral("timePicker"));
+        ASSERT_TRUE(field);
+        EXPECT_TRUE(field->text().startsWith(QLatin1String(c.expectedTime)))
+            << field->text().toStdString() << " " << field->displayFormat().toStdString();
+        EXPECT_EQ(field->displayFormat().contains(QLatin1String("AP")),
+            QLatin1String(c.locale) == QLatin1String("en_US"));
+        EXPECT_EQ(sheet.pickedValue(), berlin(2021, 5, 5, 14, 30, 15));
+    }
 }
 
 TEST_F(DateSheetTest, PickerWithoutDateShowsNoneAndCancels)

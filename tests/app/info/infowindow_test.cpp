@@ -18,6 +18,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -25,6 +27,9 @@
 
 #include "app/info/basicinfopane.h"
 #include "app/info/buttonbarcontroller.h"
+#include "app/info/elidedcombobox.h"
+#include "app/info/finderattributescontroller.h"
+#include "app/shell/immutablebutton.h"
 #include "app/info/flagattributescontroller.h"
 #include "app/info/permissionspane.h"
 #include "app/info/infowindowevents.h"
@@ -264,6 +269,69 @@ TEST_F(InfoWindowTest, FollowsRenamesMadeElsewhereOnlyWhileOpen)
     appStore.fire(ApplicationEvents::itemsRenamed({ { path("a2.txt"), path("a3.txt") } }));
     drain();
     EXPECT_EQ(state().paths.first(), path("a2.txt"));
+}
+
+TEST_F(InfoWindowTest, ARenameAppliedHereIsFollowedByAnotherWindowShowingTheItem)
+{
+    open({ path("a.txt"), path("b.txt") });
+    auto *other = new InfoWindow(executor);
+    const QPointer<InfoWindow> second = other;
+    other->core().fire(info::Initialized({ path("a.txt") }));
+    other->showWindow();
+    drain();
+
+    window->core().fire(info::FieldUpdated(EditableField::name, QStringLiteral("c.txt")));
+    drain();
+    window->buttons()->applyButton()->click();
+    drain();
+    EXPECT_EQ(state().paths, (QList<Path> { path("c.txt"), path("b.txt") }));
+    EXPECT_EQ(second->core().state().paths, QList<Path> { path("c.txt") });
+    EXPECT_EQ(second->basic()->nameField()->text(), QStringLiteral("c.txt"));
+    EXPECT_NE(second->basic()->kindLabel()->text(), QStringLiteral("Unknown File Type"));
+    delete second.data();
+}
+
+TEST_F(InfoWindowTest, ClosingStopsTheSizeWalksOfItsPane)
+{
+    open({ path("folder") });
+    const std::stop_token walks = window->basic()->walkStopToken();
+    EXPECT_FALSE(walks.stop_requested());
+    window->close();
+    EXPECT_TRUE(walks.stop_requested());
+}
+
+TEST_F(InfoWindowTest, ChangeMarkersShowWithoutMovingTheControlsBesideThem)
+{
+    open({ path("a.txt"), path("b.txt") });
+    window->resize(1160, 600);
+    QApplication::processEvents();
+    QWidget *beside = window->finder()->aliasCheckbox();
+    const QPoint before = beside->mapTo(window.data(), QPoint());
+    const QSize windowBefore = window->size();
+    window->core().fire(info::FieldsUpdated({ { EditableField::fileLocked, true },
+        { EditableField::nameLocked, true }, { EditableField::invisible, true },
+        { EditableField::name, QStringLiteral("c.txt") } }));
+    drain();
+    window->layout()->activate();
+    QApplication::processEvents();
+    ASSERT_TRUE(window->finder()->lockedMarker()->isVisible());
+    EXPECT_EQ(beside->mapTo(window.data(), QPoint()), before);
+    EXPECT_EQ(window->size(), windowBefore);
+}
+
+TEST_F(InfoWindowTest, TheItemPickerElidesALongNameInTheMiddle)
+{
+    const QString longName = QStringLiteral("Quarterly report with a rather long name for the "
+                                            "picker 2026 final version.txt");
+    const Path item = createFile(longName.toUtf8(), "x");
+    open({ item, path("a.txt") });
+    auto *picker = qobject_cast<ElidedComboBox *>(window->buttons()->filePicker());
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->currentText(), longName);
+    const QString shown = picker->shownText();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Qua"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral(".txt"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
 }
 
 TEST_F(InfoWindowTest, AppliesTrashReportsToItsItems)

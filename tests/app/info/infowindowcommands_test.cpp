@@ -16,8 +16,10 @@
 #include "core/fs/finderinfo.h"
 #include "core/store/executor.h"
 #include "core/text/dates.h"
+#include "core/text/filesizeformatter.h"
 #include "core/text/locale.h"
 #include "core/util/background.h"
+#include "core/util/expiringcache.h"
 #include "support/app/recordinginfoservices.h"
 #include "support/app/settle.h"
 #include "support/finderinfobytes.h"
@@ -463,6 +465,7 @@ TEST_F(InfoCommandsTest, ClonesCodesFromTheChosenItem)
     settle(*executor);
     ASSERT_EQ(services->panels.size(), 3u);
     EXPECT_EQ(services->panelsAllowDirectories, (std::vector<bool> { true, true, true }));
+    EXPECT_EQ(services->panelTitles, (std::vector<QString>(3, QStringLiteral("Copy From"))));
     for (const auto &answer : services->panels) {
         answer(source);
         settle(*executor);
@@ -602,6 +605,20 @@ TEST_F(InfoCommandsTest, CopyAttributeUsesTheClipboardOnlyWithText)
     store->fire(CopyAttribute(CopyableAttribute::path));
     settle(*executor);
     EXPECT_EQ(services->clipboard, std::vector<QString> { item.description() });
+}
+
+TEST_F(InfoCommandsTest, CopiedSizeOfAFolderIsTheKnownSizeWhileItIsFresh)
+{
+    const Path folder = createFolder("measured");
+    createFile("measured/a", QByteArray(60, 'a'));
+    FileSizeFormatter bytes;
+    bytes.actualBytesOnly = true;
+    knownSizes().setValue(folder, FileSize { 12345, 12345 });
+    EXPECT_EQ(attributeText(CopyableAttribute::sizeInfo, folder),
+        bytes.string(FileSize { 12345, 12345 }));
+    knownSizes().remove(folder);
+    EXPECT_EQ(
+        attributeText(CopyableAttribute::sizeInfo, folder), bytes.string(FileSize { 60, 60 }));
 }
 
 TEST(CopyAttribute, UnreadableItemCopiesUnknownSize)

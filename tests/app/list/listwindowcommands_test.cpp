@@ -227,6 +227,22 @@ TEST_F(ListCommandsTest, ChangeCaseRenamesWhatItCanAndReportsTheRest)
         rowNames(), (QStringList { "REPORT.txt", QString::fromUtf8("CAFE\u0301.md"), "notes" }));
 }
 
+TEST_F(ListCommandsTest, ChangeCaseOverAFolderAndItsEntriesRenamesEveryItem)
+{
+    const Path folder = createFolder("box"), inner = createFile("box/note.txt", "n");
+    const Path loud = createFile("box/LOUD");
+    list({ folder, inner, loud });
+    select({ folder, inner, loud });
+    run(ChangeCaseFormat(CaseFormat::upper));
+    ASSERT_TRUE(settle([&] { return !renames.empty(); }));
+    const PathMap expected { { folder, path("BOX") }, { inner, path("BOX/NOTE.txt") },
+        { loud, path("BOX/LOUD") } };
+    EXPECT_EQ(renames[0].changes, expected);
+    EXPECT_TRUE(renames[0].wasSuccessful);
+    EXPECT_EQ(readFile("BOX/NOTE.txt"), "n");
+    EXPECT_TRUE(exists("BOX/LOUD"));
+}
+
 TEST_F(ListCommandsTest, ChangeCaseLeavesTheRootAndUnchangedNamesAlone)
 {
     const Path upper = createFile("LOUD");
@@ -380,6 +396,10 @@ TEST_F(ListTrashTest, AFailedTrashKeepsTheRows)
     finish();
     EXPECT_EQ(rowNames(), QStringList { "a" });
     EXPECT_TRUE(exists("a"));
+    // The user sees it too, item by item.
+    EXPECT_TRUE(settle([&] { return !services->warnings().isEmpty(); }));
+    EXPECT_EQ(services->warnings(),
+        QStringList { "Some items could not be moved to the Trash\n\na: Permission denied" });
 }
 
 TEST_F(ListCommandsTest, AddingItemsTakesThePanelsChoice)
@@ -392,6 +412,7 @@ TEST_F(ListCommandsTest, AddingItemsTakesThePanelsChoice)
     ASSERT_EQ(services->panels().size(), 1u);
     EXPECT_TRUE(services->panels()[0].allowDirectories);
     EXPECT_TRUE(services->panels()[0].allowFiles);
+    EXPECT_EQ(services->panels()[0].title, QStringLiteral("Add Items"));
     EXPECT_EQ(rowNames(), (QStringList { "a", "folder" }));
     ASSERT_FALSE(log.matching("passing msg to event loop. message=[[").empty());
     EXPECT_EQ(log.matching("passing msg to event loop.")[0].message.back(), ']');
@@ -409,6 +430,7 @@ TEST_F(ListCommandsTest, AddingContentsAddsTheEntriesOfTheChosenFolders)
     ASSERT_EQ(services->panels().size(), 1u);
     EXPECT_TRUE(services->panels()[0].allowDirectories);
     EXPECT_FALSE(services->panels()[0].allowFiles);
+    EXPECT_EQ(services->panels()[0].title, QStringLiteral("Add Contents"));
     QStringList names = rowNames();
     names.sort();
     EXPECT_EQ(names, (QStringList { "file", "sub" }));

@@ -3,6 +3,8 @@
 // middle of Rename Remaining, and what results() holds afterwards.
 #include "app/rename/renameconfirmationdialog.h"
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -239,6 +241,40 @@ INSTANTIATE_TEST_SUITE_P(Batches, RenameRemainingTest,
         BatchCase { "vanishedItem", { { "a", "1" } }, { { "a", "x" }, { "gone", "y" } },
             { "gone", "a" }, { { "a", "x" } }, { { "x", "1" } }, 1 }),
     [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(RenameConfirmationTest, AFolderAndItsEntriesAreRenamedDeepestFirst)
+{
+    // Given folder first, as a selection often is; renaming it first would leave every
+    // entry missing when its turn came.
+    const Path folder = createFolder("f"), sub = createFolder("f/s");
+    const Path x = createFile("f/x", "X"), y = createFile("f/s/y", "Y");
+    for (const char *button : { "renameButton", "renameRemainingButton" }) {
+        SCOPED_TRACE(button);
+        const QList<Path> items { folder, x, sub, y };
+        make(items, suffixRule("-1"));
+        EXPECT_EQ(dialog->items(), (QList<Path> { y, x, sub, folder }));
+        if (QByteArray(button) == "renameButton") {
+            for (int i = 0; i < items.size(); ++i)
+                this->button(button)->click();
+        } else {
+            this->button(button)->click();
+            QTRY_VERIFY(!dialog->isRenaming());
+        }
+        EXPECT_EQ(alert(), nullptr);
+        EXPECT_EQ(endedWith(), RenameConfirmationDialog::kOk);
+        // Each item where it ended up, under its folder's new name.
+        EXPECT_EQ(dialog->results(),
+            (PathMap { { folder, path("f-1") }, { sub, path("f-1/s-1") }, { x, path("f-1/x-1") },
+                { y, path("f-1/s-1/y-1") } }));
+        EXPECT_EQ(readFile("f-1/x-1"), "X");
+        EXPECT_EQ(readFile("f-1/s-1/y-1"), "Y");
+        // Back for the next round.
+        ASSERT_EQ(::rename(at("f-1/s-1/y-1"), at("f-1/s-1/y")), 0);
+        ASSERT_EQ(::rename(at("f-1/x-1"), at("f-1/x")), 0);
+        ASSERT_EQ(::rename(at("f-1/s-1"), at("f-1/s")), 0);
+        ASSERT_EQ(::rename(at("f-1"), at("f")), 0);
+    }
+}
 
 TEST_F(RenameConfirmationTest, RenameRemainingFromTheSecondItemLeavesTheFirst)
 {

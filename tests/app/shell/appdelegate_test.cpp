@@ -6,11 +6,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QDialog>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
+#include <QProcess>
 #include <QStringList>
 #include <QTest>
 
+#include "app/rename/renameconfirmationdialog.h"
+#include "app/rename/renamedialog.h"
+#include "app/shell/dialogs.h"
 #include "app/shell/heldkeys.h"
 #include "app/shell/mainmenu.h"
 #include "app/shell/mainwindow.h"
@@ -239,6 +246,126 @@ TEST_F(AppDelegateTest, TheCloseKeysCloseAWindowThatCarriesNoMenu)
     TW_TRY_VERIFY(!plain.isVisible());
     EXPECT_TRUE(d.mainWindow()->isVisible()) << "only the active window closes";
 }
+
+// Offscreen there is no X selection, so the check runs in a child of this test binary on the
+// X display; the child is the same test with TARNWELL_XCB_CHILD set.
+TEST_F(AppDelegateTest, QuittingLetsGoOfTheTextSelectionButNotTheClipboard)
+{
+    if (qEnvironmentVariableIsSet("TARNWELL_XCB_CHILD")) {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->setText(QStringLiteral("selected in a field"), QClipboard::Selection);
+        clipboard->setText(QStringLiteral("copied"), QClipboard::Clipboard);
+        TW_TRY_VERIFY(clipboard->ownsSelection() && clipboard->ownsClipboard());
+        makeDelegate().applicationWillTerminate();
+        EXPECT_FALSE(clipboard->ownsSelection());
+        EXPECT_TRUE(clipboard->ownsClipboard()) << "a copy is still handed over at exit";
+        clipboard->clear(QClipboard::Clipboard);
+        return;
+    }
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "no X display (run under xvfb-run)";
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("TARNWELL_XCB_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    child.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--gtest_filter=%1.%2")
+                .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name())) });
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+} // namespace
+} // namespace tarnwell
+
+namespace tarnwell {
+namespace {
+
+// Before the small main window shows (or when another window opened instead of it), no
+// window carries the menu bar; the keys still reach the window in front.
+enum class Front { plainWindow, dialog, renameDialog, folderPanel };
+struct WindowKeysRow {
+    const char *name;
+    Front front;
+    Qt::Key key; // held with Ctrl
+    friend void PrintTo(const WindowKeysRow &row, std::ostream *os) { *os << row.name; }
+};
+
+class WindowKeysTest : public AppDelegateTest, public ::testing::WithParamInterface<WindowKeysRow> {
+protected:
+    QWidget *showFront(Front front)
+    {
+        QWidget *window = nullptr;
+        switch (front) {
+        case Front::plainWindow:
+            window = new QWidget();
+            break;
+        case Front::dialog:
+            window = new QDialog();
+            break;
+        case Front::renameDialog:
+            window = new RenameDialog({ Path(at("a")) }, nullptr, executor);
+            break;
+        case Front::folderPanel:
+            Dialogs::chooseDirectory(QStringLiteral("Move To"), [](const Path &) {});
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w->objectName() == QLatin1String(Dialogs::kDirectoryPanel) && w->isVisible())
+                    window = w;
+            }
+            break;
+        }
+        if (!window)
+            return nullptr;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        return window;
+    }
+};
+
+TEST_P(WindowKeysTest, TheKeysReachTheFrontWindowWithNoMenuBarShown)
+{
+    const WindowKeysRow row = GetParam();
+    makeDelegate();
+    QPointer<QWidget> front = showFront(row.front);
+    ASSERT_NE(front, nullptr);
+    QPointer<QWidget> behind = new QWidget();
+    behind->setAttribute(Qt::WA_DeleteOnClose);
+    behind->show();
+    front->activateWindow();
+    QApplication::setActiveWindow(front);
+    TW_TRY_COMPARE(QApplication::activeWindow(), front.data());
+    ASSERT_EQ(delegate->mainWindow(), nullptr) << "no window carries the menu bar";
+    delegate->applicationDidFinishLaunching(); // points Close at the active window
+    executor->drain();
+
+    const bool quitting = row.key == Qt::Key_Q;
+    QTest::keyClick(front, row.key, Qt::ControlModifier);
+    TW_TRY_VERIFY(front.isNull() || !front->isVisible());
+    if (quitting) {
+        TW_TRY_VERIFY(behind.isNull() || !behind->isVisible());
+    } else {
+        EXPECT_TRUE(behind && behind->isVisible()) << "only the front window closes";
+        delete behind.data();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WindowKeysTest,
+    ::testing::Values(WindowKeysRow { "closePlainWindow", Front::plainWindow, Qt::Key_W },
+        WindowKeysRow { "closeDialog", Front::dialog, Qt::Key_W },
+        WindowKeysRow { "closeRenameDialog", Front::renameDialog, Qt::Key_W },
+        WindowKeysRow { "quitFromRenameDialog", Front::renameDialog, Qt::Key_Q },
+        WindowKeysRow { "closeFolderPanel", Front::folderPanel, Qt::Key_W },
+        WindowKeysRow { "quitFromDialog", Front::dialog, Qt::Key_Q },
+        WindowKeysRow { "quitFromFolderPanel", Front::folderPanel, Qt::Key_Q }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tarnwell

@@ -11,12 +11,18 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QApplication>
@@ -52,9 +58,20 @@ struct OutcomeState {
 };
 
 struct RecordingFileManager final : FileManagerView {
-    void showItems(const QStringList &uris) override { shown << uris; }
-    void showItemProperties(const QStringList &uris) override { properties << uris; }
+    void showItems(const QStringList &uris, Failed failed) override
+    {
+        shown << uris;
+        if (failure)
+            failed(*failure);
+    }
+    void showItemProperties(const QStringList &uris, Failed failed) override
+    {
+        properties << uris;
+        if (failure)
+            failed(*failure);
+    }
     QList<QStringList> shown, properties;
+    std::optional<QString> failure; // every request fails with it
 };
 
 struct RecordingWindows final : CommandWindows {
@@ -78,22 +95,32 @@ protected:
         environment.openUrl = [this](const QUrl &url) {
             std::lock_guard guard(lock);
             opened << url;
-            return true;
+            return openerWorks;
         };
         // Like the real panels: the choice arrives on the work pool.
-        environment.chooseDirectory = [this](std::function<void(const Path &)> callback) {
-            ++panels;
-            if (chosenFolder)
-                runInBackground([callback, folder = *chosenFolder] { callback(folder); });
-        };
-        environment.chooseItems = [this](std::function<void(const QList<Path> &)> callback) {
-            ++panels;
-            runInBackground([callback, items = chosenItems] { callback(items); });
-        };
+        environment.chooseDirectory
+            = [this](const QString &title, std::function<void(const Path &)> callback) {
+                  ++panels;
+                  panelTitles << title;
+                  if (chosenFolder)
+                      runInBackground([callback, folder = *chosenFolder] { callback(folder); });
+              };
+        environment.chooseItems
+            = [this](const QString &title, std::function<void(const QList<Path> &)> callback) {
+                  ++panels;
+                  panelTitles << title;
+                  runInBackground([callback, items = chosenItems] { callback(items); });
+              };
         executor = std::make_unique<DesktopCommandExecutor>(std::move(environment));
     }
     void TearDown() override
     {
+        settle();
+        // Alerts a test left open would be found by the next.
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+                box->done(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         workPool().waitForDone();
         qputenv("XDG_DATA_HOME", m_previousData);
         TempDir::TearDown();
@@ -152,7 +179,9 @@ protected:
     QList<Path> chosenItems;
     std::mutex lock;
     QList<QUrl> opened;
+    bool openerWorks = true;
     int panels = 0;
+    QStringList panelTitles; // in the order the panels were asked for
 
 private:
     QByteArray m_previousData;
@@ -171,6 +200,7 @@ TEST_F(DesktopCommandExecutorTest, CopiesIntoTheChosenFolderAndNeverReplaces)
     EXPECT_EQ(readFile("a/y"), "y");
     EXPECT_EQ(alert(DesktopCommandExecutor::kCopyOverItselfAlert), nullptr);
     EXPECT_TRUE(store.state().moved.isEmpty());
+    EXPECT_EQ(panelTitles, QStringList { QStringLiteral("Copy To") });
 }
 
 TEST_F(DesktopCommandExecutorTest, CopyOverItselfAsksAndContinuesWithTheRest)
@@ -212,6 +242,133 @@ TEST_F(DesktopCommandExecutorTest, MoveReportsOnlyTheMovesThatSucceeded)
     EXPECT_FALSE(exists("a/x"));
     EXPECT_EQ(readFile("a/y"), "new y");
     EXPECT_EQ(readFile("b/y"), "old y");
+    EXPECT_EQ(panelTitles, QStringList { QStringLiteral("Move To") });
+}
+
+TEST_F(DesktopCommandExecutorTest, AFolderGivenWithItsEntriesGoesOnceWithThem)
+{
+    for (const bool moving : { false, true }) {
+        SCOPED_TRACE(moving ? "move" : "copy");
+        createFile("a/f/x", "x");
+        createFile("a/f/s/y", "y");
+        createFile("a/z", "z");
+        chosenFolder = createFolder("b");
+        const QList<Path> items { path("a/f/x"), path("a/f"), path("a/f/s/y"), path("a/z") };
+        run(moving ? GlobalCommand::move(items) : GlobalCommand::copy(items));
+        EXPECT_EQ(readFile("b/f/x"), "x");
+        EXPECT_EQ(readFile("b/f/s/y"), "y");
+        EXPECT_EQ(readFile("b/z"), "z");
+        EXPECT_FALSE(exists("b/x"));
+        EXPECT_FALSE(exists("b/y"));
+        EXPECT_EQ(alert(DesktopCommandExecutor::kFailuresAlert), nullptr);
+        EXPECT_EQ(exists("a/f/x"), !moving);
+        if (moving) {
+            // The entries given are reported where they went with their folder.
+            const PathMap expected { { path("a/f"), path("b/f") }, { path("a/f/x"), path("b/f/x") },
+                { path("a/f/s/y"), path("b/f/s/y") }, { path("a/z"), path("b/z") } };
+            EXPECT_EQ(store.state().moved, QList<PathMap> { expected });
+        }
+        ASSERT_EQ(std::system(("rm -rf '" + at("a") + "' '" + at("b") + "'").constData()), 0);
+    }
+}
+
+TEST_F(DesktopCommandExecutorTest, FailuresShowInOneAlertPerCommandWithEachItemAndItsReason)
+{
+    struct Case {
+        const char *label;
+        std::function<GlobalCommand(QList<Path>)> command;
+        QString text;
+        QString reason;
+    };
+    const QString exists = QString::fromLocal8Bit(std::strerror(EEXIST));
+    const QString missing = QString::fromLocal8Bit(std::strerror(ENOENT));
+    const Case cases[] = {
+        { "copy", [](QList<Path> i) { return GlobalCommand::copy(i); },
+            QStringLiteral("Some items could not be copied"), exists },
+        { "move", [](QList<Path> i) { return GlobalCommand::move(i); },
+            QStringLiteral("Some items could not be moved"), exists },
+        { "trash", [](QList<Path> i) { return GlobalCommand::trash(i); },
+            QStringLiteral("Some items could not be moved to the Trash"), missing },
+        { "open", [](QList<Path> i) { return GlobalCommand::open(i); },
+            QStringLiteral("Some items could not be opened"), missing },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        createFile("a/ok", "ok");
+        createFile("a/x", "new x");
+        createFile("a/y", "new y");
+        createFile("b/x", "old x");
+        createFile("b/y", "old y");
+        chosenFolder = createFolder("b");
+        // Copy and move meet the taken names; trash and open meet the missing items.
+        const bool taken = c.reason == exists;
+        const QList<Path> items = taken
+            ? QList<Path> { path("a/x"), path("a/ok"), path("a/y") }
+            : QList<Path> { path("a/gone"), path("a/ok"), path("a/lost") };
+        run(c.command(items));
+        QMessageBox *box = nullptr;
+        TW_TRY_VERIFY((box = alert(DesktopCommandExecutor::kFailuresAlert)));
+        EXPECT_EQ(box->text(), c.text);
+        const QString first = taken ? QStringLiteral("x") : QStringLiteral("gone");
+        const QString second = taken ? QStringLiteral("y") : QStringLiteral("lost");
+        EXPECT_EQ(box->informativeText(),
+            first + QStringLiteral(": ") + c.reason + QStringLiteral("\n") + second
+                + QStringLiteral(": ") + c.reason);
+        int alerts = 0;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            alerts += widget->isVisible() && qobject_cast<QMessageBox *>(widget);
+        EXPECT_EQ(alerts, 1);
+        box->accept();
+        settle();
+        EXPECT_EQ(readFile("b/x"), "old x");
+        EXPECT_EQ(readFile("b/y"), "old y");
+        ASSERT_EQ(
+            std::system(
+                ("rm -rf '" + at("a") + "' '" + at("b") + "' '" + at("data") + "'").constData()),
+            0);
+    }
+}
+
+TEST_F(DesktopCommandExecutorTest, WithoutAFileManagerTheAlertSaysWhyAndRevealOpensTheFolder)
+{
+    const Path x = createFile("a/x"), y = createFile("a/y");
+    fileManager->failure = QStringLiteral("No file manager is available on the session bus");
+    run(GlobalCommand::reveal(QList<Path> { x, y }));
+    QMessageBox *box = nullptr;
+    TW_TRY_VERIFY((box = alert(DesktopCommandExecutor::kFailuresAlert)));
+    EXPECT_EQ(box->text(), QStringLiteral("Some items could not be shown in the file manager"));
+    EXPECT_EQ(box->informativeText(),
+        QStringLiteral("x: No file manager is available on the session bus; its folder was "
+                       "opened instead\n"
+                       "y: No file manager is available on the session bus; its folder was "
+                       "opened instead"));
+    // The enclosing folder, once for both items.
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], fileUrlOf(path("a")));
+    box->accept();
+    settle();
+
+    run(GlobalCommand::finderInfo(QList<Path> { x }));
+    TW_TRY_VERIFY((box = alert(DesktopCommandExecutor::kFailuresAlert)));
+    EXPECT_EQ(box->informativeText(),
+        QStringLiteral("x: No file manager is available on the session bus"));
+    box->accept();
+    settle();
+    EXPECT_EQ(opened.size(), 1);
+
+    // No application to open an item with, nor its folder.
+    openerWorks = false;
+    run(GlobalCommand::open(QList<Path> { x }));
+    TW_TRY_VERIFY((box = alert(DesktopCommandExecutor::kFailuresAlert)));
+    EXPECT_EQ(box->informativeText(), QStringLiteral("x: No application is set to open it"));
+    box->accept();
+    settle();
+    run(GlobalCommand::reveal(QList<Path> { x }));
+    TW_TRY_VERIFY((box = alert(DesktopCommandExecutor::kFailuresAlert)));
+    EXPECT_EQ(box->informativeText(),
+        QStringLiteral("x: No file manager is available on the session bus"));
+    box->accept();
+    settle();
 }
 
 TEST_F(DesktopCommandExecutorTest, MoveIntoItsOwnFolderTellsAndFiresNothing)
@@ -258,6 +415,7 @@ TEST_F(DesktopCommandExecutorTest, CommandsWithoutItemsTakeTheSelectionOrStop)
     run(GlobalCommand::fileInfo());
     TW_TRY_COMPARE(windows->info.size(), 2);
     EXPECT_EQ(windows->info.last(), QList<Path> { path("a/x") });
+    EXPECT_EQ(panelTitles, (QStringList { QStringLiteral("Copy To"), QStringLiteral("Get Info") }));
     run(GlobalCommand::list());
     ASSERT_EQ(windows->lists.size(), 1);
     EXPECT_TRUE(windows->lists.first().isEmpty());
@@ -398,7 +556,9 @@ TEST_F(DesktopCommandExecutorTest, RenameSheetConfirmsAndReportsOnlyWhatWasRenam
         QWidget parent;
         parent.show();
         const Path a = createFile("a.txt", "A"), b = createFile("b.md", "B");
-        run(GlobalCommand::rename(QList<Path> { a, b }, &parent));
+        // A folder: left out by the dialog's include settings, so never renamed.
+        const Path folder = createFolder("c.txt");
+        run(GlobalCommand::rename(QList<Path> { a, folder, b }, &parent));
         RenameDialog *dialog = nullptr;
         TW_TRY_VERIFY((dialog = visibleRenameDialog()));
         EXPECT_EQ(dialog->parentWidget(), &parent);
@@ -430,8 +590,40 @@ TEST_F(DesktopCommandExecutorTest, RenameSheetConfirmsAndReportsOnlyWhatWasRenam
             EXPECT_EQ(heardByTheApplication, QList<PathMap> { c.expected });
         }
         EXPECT_EQ(readFile("b.md"), "B");
+        EXPECT_EQ(::rmdir(at("c.txt").constData()), 0) << "the folder kept its name";
         for (const char *left : { "a.txt", "a", "b.md" })
             ::unlink(at(left).constData());
+    }
+}
+
+// The real bus client, on whatever session bus the test has (a private one under
+// dbus-run-session, or none): with nobody owning the file manager's name the request fails
+// with a reason the user can read. A bus that has or can start a file manager is left alone.
+TEST(DBusFileManagerViewTest, SaysWhyWhenNoFileManagerAnswers)
+{
+    const QString name = QStringLiteral("org.freedesktop.FileManager1");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
+        const QDBusReply<QStringList> activatable = bus.interface()->activatableServiceNames();
+        if (bus.interface()->isServiceRegistered(name)
+            || (activatable.isValid() && activatable.value().contains(name)))
+            GTEST_SKIP() << "this session bus has a file manager; tests never call it";
+    }
+    const QString expected = bus.isConnected()
+        ? QStringLiteral("No file manager is available on the session bus")
+        : QStringLiteral("There is no session bus to reach a file manager");
+    for (const bool properties : { false, true }) {
+        SCOPED_TRACE(properties ? "properties" : "show items");
+        DBusFileManagerView view;
+        std::optional<QString> reason;
+        const QStringList uris { QStringLiteral("file:///tmp") };
+        auto failed = [&reason](const QString &why) { reason = why; };
+        if (properties)
+            view.showItemProperties(uris, failed);
+        else
+            view.showItems(uris, failed);
+        TW_TRY_VERIFY(reason.has_value());
+        EXPECT_EQ(*reason, expected);
     }
 }
 

@@ -11,7 +11,9 @@
 
 #include "app/shell/dropkeybindingsheet.h"
 #include "app/shell/dropkeyformatter.h"
+#include "app/shell/droprouting.h"
 #include "app/shell/preferencescontroller.h"
+#include "core/platform/logger.h"
 #include "support/preferencesfixture.h"
 #include "support/recordinganalytics.h"
 
@@ -96,10 +98,10 @@ INSTANTIATE_TEST_SUITE_P(StoredValues, DropKeysLoadTest,
     ::testing::Values(LoadRow { "absentKeepsTheInterfaceTexts", {}, kShipped, false },
         LoadRow { "emptyArrayShowsBuiltIns", QByteArray("[]"), kShipped, false },
         LoadRow { "oneBinding", QByteArray(R"(["move",{"characters":"X","modifiers":1}])"),
-            { "I", "L", "R", "\u2318 X", "C" }, false },
+            { "I", "L", "R", "Ctrl+X", "C" }, false },
         LoadRow { "pairsInAnyOrder",
             QByteArray(R"(["copy",{"modifiers":12},"info",{"characters":" "}])"),
-            { "space", "L", "R", "M", "\u2303\u21E7" }, false },
+            { "Space", "L", "R", "M", "Meta+Shift" }, false },
         LoadRow { "handEditedText", QStringLiteral(R"(["list",{"characters":"Q"}])"),
             { "I", "Q", "R", "M", "C" }, false },
         LoadRow { "oddElementCount", QByteArray(R"(["move",{"characters":"X"},"copy"])"), kShipped,
@@ -109,6 +111,22 @@ INSTANTIATE_TEST_SUITE_P(StoredValues, DropKeysLoadTest,
         LoadRow { "notAnArray", QByteArray(R"({"info":{"characters":"X"}})"), kShipped, true },
         LoadRow { "notJson", QByteArray("info=X"), kShipped, true }),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DropKeysPaneTest, EveryFieldShowsKeysInThisDesktopsWords)
+{
+    plant({ { "dropkeys", QByteArray(R"(["move",{"characters":"X","modifiers":5}])") } });
+    open();
+    const auto shown = [this] {
+        QStringList texts;
+        for (const DropAction action : DropAction::allCases())
+            texts << text(action);
+        return texts;
+    };
+    // In the order info, list, rename, move, copy, group, alias, similar, ask.
+    EXPECT_EQ(shown(), (QStringList { "I", "L", "R", "Ctrl+Shift+X", "C", "G", "A", "S", "Ctrl" }));
+    QTest::mouseClick(window->findChild<QPushButton *>("useDefaultsButton"), Qt::LeftButton);
+    EXPECT_EQ(shown(), (QStringList { "I", "L", "R", "M", "C", "G", "A", "S", "Ctrl" }));
+}
 
 TEST_F(DropKeysPaneTest, UseDefaultsThenSaveWritesAnEmptyArray)
 {
@@ -214,21 +232,21 @@ INSTANTIATE_TEST_SUITE_P(Keys, BindingSheetTest,
             "R", DropKeys(QStringLiteral("R"), ModifierKeys()) },
         CaptureRow { "ctrlShiftIsCommandShift",
             { { KeyStep::click, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier } },
-            "\u2318\u21E7 M", "\u2318\u21E7 M", DropKeys(QStringLiteral("M"), cmd | sft) },
+            "Ctrl+Shift+M", "Ctrl+Shift+M", DropKeys(QStringLiteral("M"), cmd | sft) },
         CaptureRow { "metaAltIsControlOption",
-            { { KeyStep::click, Qt::Key_K, Qt::MetaModifier | Qt::AltModifier } }, "\u2303\u2325 K",
-            "\u2325\u2303 K", DropKeys(QStringLiteral("K"), ctl | opt) },
-        CaptureRow { "spaceBar", { { KeyStep::click, Qt::Key_Space } }, "space", "space",
+            { { KeyStep::click, Qt::Key_K, Qt::MetaModifier | Qt::AltModifier } }, "Meta+Alt+K",
+            "Meta+Alt+K", DropKeys(QStringLiteral("K"), ctl | opt) },
+        CaptureRow { "spaceBar", { { KeyStep::click, Qt::Key_Space } }, "Space", "Space",
             DropKeys(QStringLiteral(" "), ModifierKeys()) },
         CaptureRow { "digitWithCtrl", { { KeyStep::click, Qt::Key_7, Qt::ControlModifier } },
-            "\u2318 7", "\u2318 7", DropKeys(QStringLiteral("7"), cmd) },
+            "Ctrl+7", "Ctrl+7", DropKeys(QStringLiteral("7"), cmd) },
         CaptureRow { "commaClearsTheLetter",
             { { KeyStep::click, Qt::Key_A }, { KeyStep::click, Qt::Key_Comma } }, "", "",
             DropKeys(std::nullopt, ModifierKeys()) },
         CaptureRow { "slashWithShiftHeldShowsTheGlyphAlone",
             { { KeyStep::press, Qt::Key_Shift },
                 { KeyStep::click, Qt::Key_Slash, Qt::ShiftModifier } },
-            "\u21E7", "\u21E7", DropKeys(std::nullopt, sft) },
+            "Shift", "Shift", DropKeys(std::nullopt, sft) },
         CaptureRow { "onlyTheLastKeyCounts",
             { { KeyStep::click, Qt::Key_A }, { KeyStep::click, Qt::Key_B } }, "B", "B",
             DropKeys(QStringLiteral("B"), ModifierKeys()) },
@@ -236,6 +254,22 @@ INSTANTIATE_TEST_SUITE_P(Keys, BindingSheetTest,
             { { KeyStep::click, Qt::Key_Q }, { KeyStep::click, Qt::Key_Return } }, "", "",
             DropKeys(std::nullopt, ModifierKeys()) }),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DropKeysPaneTest, ASavedBindingChoosesTheActionForItemsOpenedWithItsKeys)
+{
+    open();
+    DropKeyBindingSheet *sheet = capture("renameCapture");
+    ASSERT_NE(sheet, nullptr);
+    QTest::keyClick(sheet, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+    finish(sheet, "saveButton");
+    save();
+    const Logger log(QStringLiteral("AppDelegate"));
+    EXPECT_EQ(routeDrop(QStringLiteral("m"), cmd | sft, *defaults(), log),
+        DropAction(DropAction::rename));
+    EXPECT_EQ(routeDrop(QStringLiteral("m"), ModifierKeys(), *defaults(), log),
+        DropAction(DropAction::move))
+        << "without the modifiers the built-in binding of M holds";
+}
 
 // A modifier key's own event, with the other keys held as `held` (QTest's helpers would
 // press or release the held keys as well).
@@ -257,13 +291,13 @@ TEST_F(DropKeysPaneTest, ReleasingEveryModifierKeepsTheCombination)
     DropKeyBindingSheet *sheet = capture("moveCapture");
     ASSERT_NE(sheet, nullptr);
     holdControlAndShift(sheet);
-    EXPECT_EQ(sheet->combinationText(), QStringLiteral("\u2318\u21E7"));
+    EXPECT_EQ(sheet->combinationText(), QStringLiteral("Ctrl+Shift"));
     sendModifierKey(sheet, QEvent::KeyRelease, Qt::Key_Shift, Qt::ControlModifier);
     sendModifierKey(sheet, QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
     EXPECT_TRUE(QTest::qWaitFor([sheet] { return !sheet->isReleasePending(); }));
-    EXPECT_EQ(sheet->combinationText(), QStringLiteral("\u2318\u21E7"));
+    EXPECT_EQ(sheet->combinationText(), QStringLiteral("Ctrl+Shift"));
     finish(sheet, "saveButton");
-    EXPECT_EQ(text(DropAction::move), QStringLiteral("\u2318\u21E7"));
+    EXPECT_EQ(text(DropAction::move), QStringLiteral("Ctrl+Shift"));
 }
 
 TEST_F(DropKeysPaneTest, AReleaseIsTakenWhileAModifierIsStillHeld)
@@ -273,15 +307,15 @@ TEST_F(DropKeysPaneTest, AReleaseIsTakenWhileAModifierIsStillHeld)
     ASSERT_NE(sheet, nullptr);
     holdControlAndShift(sheet);
     sendModifierKey(sheet, QEvent::KeyRelease, Qt::Key_Shift, Qt::ControlModifier);
-    EXPECT_EQ(sheet->combinationText(), QStringLiteral("\u2318\u21E7")); // not yet
+    EXPECT_EQ(sheet->combinationText(), QStringLiteral("Ctrl+Shift")); // not yet
     EXPECT_TRUE(QTest::qWaitFor([sheet] { return !sheet->isReleasePending(); }));
-    EXPECT_EQ(sheet->combinationText(), QStringLiteral("\u2318"));
+    EXPECT_EQ(sheet->combinationText(), QStringLiteral("Ctrl"));
     EXPECT_EQ(sheet->modifiers(), Qt::ControlModifier);
 
     // A key added while a release waits is taken at once.
     sendModifierKey(sheet, QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
     sendModifierKey(sheet, QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
-    EXPECT_EQ(sheet->combinationText(), QStringLiteral("\u2325"));
+    EXPECT_EQ(sheet->combinationText(), QStringLiteral("Alt"));
 }
 
 TEST_F(DropKeysPaneTest, AKeyAddedWhileAReleaseWaitsIsNotLostWhenTheWaitEnds)
@@ -293,7 +327,7 @@ TEST_F(DropKeysPaneTest, AKeyAddedWhileAReleaseWaitsIsNotLostWhenTheWaitEnds)
     sendModifierKey(sheet, QEvent::KeyRelease, Qt::Key_Shift, Qt::ControlModifier);
     sendModifierKey(sheet, QEvent::KeyPress, Qt::Key_Alt, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([sheet] { return !sheet->isReleasePending(); }));
-    EXPECT_EQ(sheet->combinationText(), QStringLiteral("\u2325\u2318"));
+    EXPECT_EQ(sheet->combinationText(), QStringLiteral("Ctrl+Alt"));
 }
 
 TEST_F(DropKeysPaneTest, TabAndEscapeKeepTheirMeaning)
@@ -345,7 +379,7 @@ TEST_F(DropKeysPaneTest, FieldsThatAreNotStoredStillShowACapture)
     ASSERT_NE(sheet, nullptr);
     QTest::keyClick(sheet, Qt::Key_F, Qt::AltModifier);
     finish(sheet, "saveButton");
-    EXPECT_EQ(text(DropAction::similar), QStringLiteral("\u2325 F"));
+    EXPECT_EQ(text(DropAction::similar), QStringLiteral("Alt+F"));
     save();
     EXPECT_EQ(storedBindings(), Bindings {});
 }
@@ -380,13 +414,16 @@ TEST_P(DropKeyFormatterTest, RendersTheBinding)
 INSTANTIATE_TEST_SUITE_P(Bindings, DropKeyFormatterTest,
     ::testing::Values(
         FormatRow { "charactersAlone", DropKeys(QStringLiteral("X"), std::nullopt), "X" },
-        FormatRow { "modifiersAlone", DropKeys(std::nullopt, cmd), "\u2318" },
+        FormatRow { "modifiersAlone", DropKeys(std::nullopt, cmd), "Ctrl" },
         FormatRow { "nothing", DropKeys(), "" },
+        FormatRow { "optionIsAlt", DropKeys(QStringLiteral("i"), opt), "Alt+I" },
+        FormatRow { "controlIsMeta", DropKeys(QStringLiteral("L"), ctl), "Meta+L" },
+        FormatRow { "commandShift", DropKeys(QStringLiteral("M"), cmd | sft), "Ctrl+Shift+M" },
         FormatRow { "emptySetAndCharacters", DropKeys(QStringLiteral("R"), ModifierKeys()), "R" },
         FormatRow { "allFourInOrder", DropKeys(QStringLiteral("MN"), cmd | sft | opt | ctl),
-            "\u2325\u2303\u2318\u21E7 M+N" },
+            "Meta+Ctrl+Alt+Shift+M+N" },
         FormatRow {
-            "onlyTheFirstSpaceIsAWord", DropKeys(QStringLiteral("  "), std::nullopt), "space+ " }),
+            "spacesByTheirKeyName", DropKeys(QStringLiteral(" x"), std::nullopt), "Space+X" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QWidget>
 
 #include "app/shell/dropkeybindingsheet.h"
@@ -12,6 +15,7 @@
 #include "app/shell/localizablemenuitem.h"
 #include "app/shell/localizabletoolbaritem.h"
 #include "app/shell/localizedtextfield.h"
+#include "app/shell/mainmenu.h"
 #include "app/shell/preferencescontroller.h"
 #include "core/platform/userdefaults.h"
 #include "core/text/localized.h"
@@ -26,8 +30,7 @@ protected:
         { { "Close", "Schließen" }, { "Save", "Sichern" }, { "Preferences", "Einstellungen" },
             { "close-key", "Fenster schließen" }, { "Schließen", "Zu" },
             { "Failed to save preferences", "Sichern fehlgeschlagen" },
-            { "Takes effect the next time Tarnwell starts.", "Gilt ab dem nächsten Start." },
-            { "space", "Leertaste" } },
+            { "Takes effect the next time Tarnwell starts.", "Gilt ab dem nächsten Start." } },
         { { "Open", "Öffnen" }, { "Close", "Nicht diese" } }
     };
 };
@@ -101,7 +104,7 @@ TEST_F(LocalizationTest, ThePreferencesWindowIsLocalizedWhenLoaded)
 
     DropKeyBindingSheet sheet(&window);
     QTest::keyClick(&sheet, Qt::Key_Space);
-    EXPECT_EQ(sheet.combinationText(), QStringLiteral("Leertaste"));
+    EXPECT_EQ(sheet.combinationText(), QStringLiteral("Space")) << "the key's own name";
 }
 
 TEST_F(LocalizationTest, AToolBarItemLocalizesItsThreeTexts)
@@ -131,6 +134,43 @@ TEST_F(LocalizationTest, AToolBarItemWithoutAToolTipKeepsNoneUntilItsKeyIsSet)
     EXPECT_EQ(item.itemToolTip(), QStringLiteral("Schließen"));
     item.setTable(QStringLiteral("Default"));
     EXPECT_EQ(item.itemToolTip(), QStringLiteral("Schließen"));
+}
+
+TEST_F(LocalizationTest, AnInterfacesPlainActionsAreLocalizedOnceByTheirPlace)
+{
+    QWidget root;
+    auto *toolbar = new QToolBar(&root);
+    auto *onToolBar = new QAction(QStringLiteral("Close"), &root);
+    onToolBar->setToolTip(QStringLiteral("Save"));
+    toolbar->addAction(onToolBar);
+    auto *menu = new QMenu(QStringLiteral("Open"), &root);
+    auto *inMenu = new QAction(QStringLiteral("Close"), &root);
+    inMenu->setProperty("key", QStringLiteral("close-key"));
+    menu->addAction(inMenu);
+    localizeInterface(&root);
+    EXPECT_EQ(onToolBar->text(), QStringLiteral("Schließen"));
+    EXPECT_EQ(onToolBar->toolTip(), QStringLiteral("Sichern"));
+    EXPECT_EQ(inMenu->text(), QStringLiteral("Fenster schließen"));
+    EXPECT_EQ(menu->title(), QStringLiteral("Öffnen"));
+    localizeInterface(&root); // an enclosing window's pass
+    EXPECT_EQ(onToolBar->text(), QStringLiteral("Schließen")) << "not looked up again as \"Zu\"";
+}
+
+TEST_F(LocalizationTest, TheMainMenuIsBuiltFromLocalizableItems)
+{
+    ScopedStringTables menuTables { { { "&Close", "&Schließen" }, { "&File", "&Ablage" } }, {} };
+    QObject owner;
+    MainMenu::createActions(&owner);
+    QAction *close = MainMenu::action(QLatin1String(MainMenu::kCloseItem));
+    ASSERT_NE(close, nullptr);
+    EXPECT_NE(qobject_cast<LocalizableMenuItem *>(close), nullptr);
+    EXPECT_EQ(close->text(), QStringLiteral("&Schließen"));
+    EXPECT_EQ(
+        MainMenu::action(QLatin1String(MainMenu::kQuitItem))->text(), QStringLiteral("&Quit"));
+    QMenuBar bar;
+    MainMenu::populate(&bar);
+    EXPECT_EQ(bar.findChild<QMenu *>(QLatin1String(MainMenu::kFileMenu))->title(),
+        QStringLiteral("&Ablage"));
 }
 
 TEST(ImmutableButtonTest, ClicksAndKeysChangeNothing)

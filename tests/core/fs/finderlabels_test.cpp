@@ -151,9 +151,42 @@ TEST_F(FinderLabelsTest, ItemTagsAreTheLabelsItsNamesMatch)
     const QSet<FinderTag> expected = { { "Work", std::nullopt }, { "Urgent", red() },
         { "Green", FinderLabels::labelColor(2) } };
     EXPECT_EQ(view->tags(), expected);
-    // The label list is read again on every call.
+    // The label list is read again on every call; without it every tag shows.
     QFile::remove(FinderLabels::syncedPreferencesPath());
-    EXPECT_EQ(view->tags(), (QSet<FinderTag> { { "Green", FinderLabels::labelColor(2) } }));
+    EXPECT_EQ(view->tags(),
+        (QSet<FinderTag> { { "Work", std::nullopt }, { "Urgent", FinderLabels::labelColor(3) },
+            { "Green", FinderLabels::labelColor(2) },
+            { "Unknown", FinderLabels::labelColor(5) } }));
+}
+
+TEST_F(FinderLabelsTest, WithoutTheSyncedListNoTagIsHidden)
+{
+    TARNWELL_REQUIRE_USER_XATTRS();
+    const struct {
+        const char *text;
+        std::optional<FinderTag> expected;
+    } cases[] = {
+        { "Work\n6", FinderTag { "Work", red() } },
+        { "Work", FinderTag { "Work", std::nullopt } },
+        { "Home\n0", FinderTag { "Home", std::nullopt } }, // label 0 has no colour
+        { "Odd\n8", FinderTag { "Odd", std::nullopt } },
+        { "Odd\n-1", FinderTag { "Odd", std::nullopt } },
+        { "Odd\nsix", FinderTag { "Odd", std::nullopt } },
+        // A built-in name is that label, whatever number it carries.
+        { "Red\n3", FinderTag { "Red", red() } },
+        { "Gray", FinderTag { "Gray", FinderLabels::labelColor(1) } },
+        { "\n4", std::nullopt },
+        { "", std::nullopt },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const Path file = createFile("tagged", {}, {},
+            { { "user.com.apple.metadata:_kMDItemUserTags", userTags({ c.text }) } });
+        const auto view = file.fileSystem()->finderAttributes(file);
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->tags(), c.expected ? QSet<FinderTag> { *c.expected } : QSet<FinderTag> {});
+        ASSERT_TRUE(QFile::remove(file.toString()));
+    }
 }
 
 TEST(FinderTagsTest, DecodeNamesSkipsWhatIsNotText)

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/fs/attributeviews.h"
+#include "core/fs/filesystem.h"
 #include "support/tempdir.h"
 
 namespace tarnwell {
@@ -75,6 +77,28 @@ TEST_F(FolderSizeTest, SeveralThreadsAddUpToTheSameTotal)
         EXPECT_EQ(totals.files, 3200u) << threads;
         EXPECT_EQ(totals.folders, 1u + 5 + 40) << threads;
     }
+}
+
+TEST_F(FolderSizeTest, AStoppedWalkEndsWithoutEnteringAndSaysSo)
+{
+    for (int d = 0; d < 20; ++d)
+        createFile("top/d" + QByteArray::number(d) + "/f", "abc");
+    std::stop_source stop;
+    stop.request_stop();
+    for (int threads : { 1, 8 }) {
+        const FolderTotals stopped = FolderSize::measure(
+            at("top"), threads, FolderSize::Forks::dataOnly, stop.get_token());
+        EXPECT_TRUE(stopped.stopped) << threads;
+        EXPECT_EQ(stopped.folders, 0u) << threads;
+        const FolderTotals whole = FolderSize::measure(
+            at("top"), threads, FolderSize::Forks::dataOnly, std::stop_source().get_token());
+        EXPECT_FALSE(whole.stopped) << threads;
+        EXPECT_EQ(whole.size, 60) << threads;
+    }
+    // A folder measured through its view gives an unknown size; a file's is a snapshot.
+    const auto &fs = *path("top").fileSystem();
+    EXPECT_EQ(fs.basicAttributes(path("top"))->totalSize(stop.get_token()), FileSize::unknown());
+    EXPECT_EQ(fs.basicAttributes(path("top/d0/f"))->totalSize(stop.get_token()).actual, 3);
 }
 
 TEST_F(FolderSizeTest, CarriesOnPastUnreadableFolders)

@@ -24,7 +24,7 @@ public:
     bool isOther() const override { return false; }
     bool isInvisible() const override { return true; }
     bool isExtensionHidden() const override { return false; }
-    FileSize totalSize() const override
+    FileSize totalSize(std::stop_token = {}) const override
     {
         sizeAsked = true;
         return { 4096, 4096 };

@@ -279,3 +279,27 @@ TEST(DateFields, RoundTripInTheZone)
 
 } // namespace
 } // namespace tarnwell
+
+namespace tarnwell {
+namespace {
+
+TEST(TimeFieldFormatTest, TheLocalesMediumTimeInEditLetters)
+{
+    const struct {
+        const char *locale;
+        const char *expected;
+    } cases[] = {
+        { "en_US", "h:mm:ss\u202FAP" },
+        { "de_DE", "HH:mm:ss" },
+        { "ja_JP", "H:mm:ss" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locale);
+        const ScopedLocaleOverride pinned(QString::fromLatin1(c.locale));
+        EXPECT_EQ(
+            dates::timeFieldFormat().toStdString(), QString::fromUtf8(c.expected).toStdString());
+    }
+}
+
+} // namespace
+} // namespace tarnwell
