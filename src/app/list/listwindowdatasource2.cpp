@@ -514,11 +514,39 @@ void ListWindowDataSource2::sort(int column, Qt::SortOrder order)
     if (column < 0 || column >= kColumnCount || m_items.size() < 2)
         return;
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    // Sorts the rows' keys, read once each, rather than the rows: a comparison then touches
-    // two small entries instead of two rows and their details.
+    // Sorts one number per row, read once each, rather than the rows. A text column's number
+    // is the rank of its text among the distinct texts: rows of one folder share a location
+    // and most share an icon, so few texts are compared.
+    const bool isText = column == iconColumn || column == nameColumn || column == locationColumn;
+    const auto textOf = [column](const PathListItem &row) -> const QString & {
+        return column == nameColumn ? row.name()
+            : column == iconColumn  ? row.details().iconName
+                                    : row.details().fullPath;
+    };
+    QHash<QString, int64_t> rankOf;
+    if (isText) {
+        for (const auto &row : m_items)
+            rankOf.insert(textOf(*row), 0);
+        std::vector<const QString *> texts;
+        texts.reserve(size_t(rankOf.size()));
+        for (auto it = rankOf.cbegin(); it != rankOf.cend(); ++it)
+            texts.push_back(&it.key());
+        const bool byLocale = column != iconColumn;
+        const auto compare = [byLocale](const QString &a, const QString &b) {
+            return byLocale ? QString::localeAwareCompare(a, b) : compareValues(a, b);
+        };
+        std::sort(texts.begin(), texts.end(),
+            [&](const QString *a, const QString *b) { return compare(*a, *b) < 0; });
+        // Texts that compare equal share a rank.
+        int64_t rank = 0;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            if (i > 0 && compare(*texts[i - 1], *texts[i]) != 0)
+                ++rank;
+            rankOf[*texts[i]] = rank;
+        }
+    }
     struct Entry {
-        int64_t number; // a date or a size
-        const QString *text; // the name, location or icon name; null for numbers
+        int64_t key;
         size_t from;
     };
     std::vector<Entry> entries;
@@ -526,40 +554,22 @@ void ListWindowDataSource2::sort(int column, Qt::SortOrder order)
     for (size_t i = 0; i < m_items.size(); ++i) {
         const PathListItem &row = *m_items[i];
         const auto &details = row.details();
-        switch (column) {
-        case iconColumn:
-            entries.push_back({ 0, &details.iconName, i });
-            break;
-        case nameColumn:
-            entries.push_back({ 0, &row.name(), i });
-            break;
-        case locationColumn:
-            entries.push_back({ 0, &details.fullPath, i });
-            break;
-        case createdColumn:
-        case modifiedColumn: {
+        int64_t key = 0;
+        if (isText) {
+            key = rankOf.value(textOf(row));
+        } else if (column == sizeColumn) {
+            key = details.byteCount;
+        } else {
             const auto &date
                 = column == createdColumn ? details.creationDate : details.lastModifiedDate;
             // No date sorts before every date.
-            entries.push_back({ date ? date->time_since_epoch().count() : INT64_MIN, nullptr, i });
-            break;
+            key = date ? date->time_since_epoch().count() : INT64_MIN;
         }
-        case sizeColumn:
-            entries.push_back({ details.byteCount, nullptr, i });
-            break;
-        }
+        entries.push_back({ key, i });
     }
-    const bool byLocale = column == nameColumn || column == locationColumn;
-    const auto compare = [byLocale](const Entry &a, const Entry &b) {
-        if (!a.text)
-            return compareValues(a.number, b.number);
-        return byLocale ? QString::localeAwareCompare(*a.text, *b.text)
-                        : compareValues(*a.text, *b.text);
-    };
     // Rows that compare equal keep their order in either direction.
-    std::stable_sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
-        const int result = compare(a, b);
-        return order == Qt::AscendingOrder ? result < 0 : result > 0;
+    std::stable_sort(entries.begin(), entries.end(), [order](const Entry &a, const Entry &b) {
+        return order == Qt::AscendingOrder ? a.key < b.key : a.key > b.key;
     });
     std::vector<int> movedTo(m_items.size());
     Rows sorted;
