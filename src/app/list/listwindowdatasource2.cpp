@@ -514,17 +514,15 @@ void ListWindowDataSource2::sort(int column, Qt::SortOrder order)
     if (column < 0 || column >= kColumnCount || m_items.size() < 2)
         return;
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    // Sorts one number per row, read once each, rather than the rows. A text column's number
-    // is the rank of its text among the distinct texts: rows of one folder share a location
-    // and most share an icon, so few texts are compared.
-    const bool isText = column == iconColumn || column == nameColumn || column == locationColumn;
+    // Sorts a key per row, read once each, rather than the rows. Names are compared as they
+    // are; an icon or location is ranked among the distinct ones first, since rows of one
+    // folder share a location and most share an icon, so few texts are compared.
+    const bool isRanked = column == iconColumn || column == locationColumn;
     const auto textOf = [column](const PathListItem &row) -> const QString & {
-        return column == nameColumn ? row.name()
-            : column == iconColumn  ? row.details().iconName
-                                    : row.details().fullPath;
+        return column == iconColumn ? row.details().iconName : row.details().fullPath;
     };
     QHash<QString, int64_t> rankOf;
-    if (isText) {
+    if (isRanked) {
         for (const auto &row : m_items)
             rankOf.insert(textOf(*row), 0);
         std::vector<const QString *> texts;
@@ -547,6 +545,7 @@ void ListWindowDataSource2::sort(int column, Qt::SortOrder order)
     }
     struct Entry {
         int64_t key;
+        const QString *name; // only when sorting by name
         size_t from;
     };
     std::vector<Entry> entries;
@@ -555,7 +554,11 @@ void ListWindowDataSource2::sort(int column, Qt::SortOrder order)
         const PathListItem &row = *m_items[i];
         const auto &details = row.details();
         int64_t key = 0;
-        if (isText) {
+        if (column == nameColumn) {
+            entries.push_back({ 0, &row.name(), i });
+            continue;
+        }
+        if (isRanked) {
             key = rankOf.value(textOf(row));
         } else if (column == sizeColumn) {
             key = details.byteCount;
@@ -565,11 +568,13 @@ void ListWindowDataSource2::sort(int column, Qt::SortOrder order)
             // No date sorts before every date.
             key = date ? date->time_since_epoch().count() : INT64_MIN;
         }
-        entries.push_back({ key, i });
+        entries.push_back({ key, nullptr, i });
     }
     // Rows that compare equal keep their order in either direction.
     std::stable_sort(entries.begin(), entries.end(), [order](const Entry &a, const Entry &b) {
-        return order == Qt::AscendingOrder ? a.key < b.key : a.key > b.key;
+        const int result
+            = a.name ? QString::localeAwareCompare(*a.name, *b.name) : compareValues(a.key, b.key);
+        return order == Qt::AscendingOrder ? result < 0 : result > 0;
     });
     std::vector<int> movedTo(m_items.size());
     Rows sorted;
