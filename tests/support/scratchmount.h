@@ -15,6 +15,8 @@ class ScratchMount {
 public:
     // Mounts a `type` file system (tmpfs, ramfs) at `folder`, which must exist.
     ScratchMount(const QByteArray &folder, const char *type, const char *options = "");
+    // Binds the folder `source` at `folder`, which must exist.
+    static ScratchMount bind(const QByteArray &source, const QByteArray &folder);
     // Makes a small ext4 image labelled `label` in `image` and loop-mounts it at `folder`.
     static ScratchMount ext4Image(
         const QByteArray &image, const QByteArray &folder, const QString &label);

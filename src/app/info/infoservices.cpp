@@ -51,9 +51,9 @@ void DesktopInfoServices::showDateAdjuster(
 }
 
 void DesktopInfoServices::chooseFile(
-    bool allowDirectories, std::function<void(const Path &)> callback)
+    const QString &title, bool allowDirectories, std::function<void(const Path &)> callback)
 {
-    Dialogs::chooseFile(allowDirectories, std::move(callback));
+    Dialogs::chooseFile(title, allowDirectories, std::move(callback));
 }
 
 void DesktopInfoServices::setClipboardText(const QString &text)

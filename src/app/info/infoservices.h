@@ -34,8 +34,10 @@ public:
     virtual void showDateAdjuster(
         QWidget *parent, TimestampType type, Timestamp start, DateCallback callback)
         = 0;
-    // One file or folder from an open panel; a cancel calls nothing.
-    virtual void chooseFile(bool allowDirectories, std::function<void(const Path &)> callback) = 0;
+    // One file or folder from an open panel titled by its purpose; a cancel calls nothing.
+    virtual void chooseFile(
+        const QString &title, bool allowDirectories, std::function<void(const Path &)> callback)
+        = 0;
     // Replaces the clipboard's contents with the text.
     virtual void setClipboardText(const QString &text) = 0;
 
@@ -51,7 +53,8 @@ public:
         DateCallback callback) override;
     void showDateAdjuster(
         QWidget *parent, TimestampType type, Timestamp start, DateCallback callback) override;
-    void chooseFile(bool allowDirectories, std::function<void(const Path &)> callback) override;
+    void chooseFile(const QString &title, bool allowDirectories,
+        std::function<void(const Path &)> callback) override;
     void setClipboardText(const QString &text) override;
 };
 

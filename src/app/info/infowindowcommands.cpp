@@ -9,6 +9,7 @@
 #include "core/fs/filesystem.h"
 #include "core/store/applicationevents.h"
 #include "core/store/applicationstore.h"
+#include "core/text/localized.h"
 #include "core/util/background.h"
 #include "core/util/log.h"
 
@@ -111,26 +112,28 @@ enum class Codes { creator, type, both };
 
 void clone(Codes codes, const EventSink &sink)
 {
-    InfoServices::installed()->chooseFile(true, [codes, sink](const Path &chosen) {
-        runInBackground([codes, sink, chosen] {
-            const auto finder = chosen.fileSystem()->finderAttributes(chosen);
-            const FieldValue creator
-                = FieldValue::text(finder ? finder->creatorCode() : std::nullopt);
-            const FieldValue type = FieldValue::text(finder ? finder->typeCode() : std::nullopt);
-            switch (codes) {
-            case Codes::creator:
-                sink.fire(FieldUpdated(EditableField::creatorCode, creator));
-                break;
-            case Codes::type:
-                sink.fire(FieldUpdated(EditableField::typeCode, type));
-                break;
-            case Codes::both:
-                sink.fire(FieldsUpdated({ { EditableField::creatorCode, creator },
-                    { EditableField::typeCode, type } }));
-                break;
-            }
+    InfoServices::installed()->chooseFile(
+        localized("Copy From"), true, [codes, sink](const Path &chosen) {
+            runInBackground([codes, sink, chosen] {
+                const auto finder = chosen.fileSystem()->finderAttributes(chosen);
+                const FieldValue creator
+                    = FieldValue::text(finder ? finder->creatorCode() : std::nullopt);
+                const FieldValue type
+                    = FieldValue::text(finder ? finder->typeCode() : std::nullopt);
+                switch (codes) {
+                case Codes::creator:
+                    sink.fire(FieldUpdated(EditableField::creatorCode, creator));
+                    break;
+                case Codes::type:
+                    sink.fire(FieldUpdated(EditableField::typeCode, type));
+                    break;
+                case Codes::both:
+                    sink.fire(FieldsUpdated({ { EditableField::creatorCode, creator },
+                        { EditableField::typeCode, type } }));
+                    break;
+                }
+            });
         });
-    });
 }
 
 } // namespace

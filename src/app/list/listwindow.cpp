@@ -1,27 +1,32 @@
 // See listwindow.h.
 #include "app/list/listwindow.h"
 
+#include <functional>
+
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLocale>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWindow>
 
+#include "app/list/listcontextmenu.h"
+#include "app/list/listdetailspane.h"
 #include "app/list/listwindowevents.h"
 #include "app/list/outlineselection.h"
 #include "app/shell/localizablecontrols.h"
 #include "app/shell/mainmenu.h"
-#include "app/shell/pathicon.h"
 #include "app/shell/representedpaths.h"
 #include "core/fs/filesystem.h"
-#include "core/fs/files.h"
 #include "core/fs/filesystems.h"
 #include "core/store/applicationevents.h"
 #include "core/store/applicationstore.h"
@@ -29,9 +34,6 @@
 #include "core/store/sharedevents.h"
 #include "core/text/dates.h"
 #include "core/text/localized.h"
-#include "core/text/sizetext.h"
-#include "core/util/background.h"
-#include "core/util/expiringcache.h"
 #include "core/util/log.h"
 #include "ui_ListWindow.h"
 
@@ -47,41 +49,11 @@ int tagOf(const QAction *action)
     return ok ? tag : -1;
 }
 
+// The "tag" property values onToolbarItemSelected acts on: 3 is the Info toolbar item, 4 the
+// Open one; 5 shows the info window too.
+enum ToolbarTag { infoTag = 3, openTag = 4, otherInfoTag = 5 };
+
 bool g_isInitialLoad = true;
-
-enum DetailsPage { emptyListPage = 0, singleItemPage = 1, multipleItemsPage = 2 };
-
-// Sizes as the details pane shows them; the raw count stays in the label's "value".
-void setByteCount(QLabel *label, int64_t bytes)
-{
-    label->setProperty("value", qlonglong(bytes));
-    label->setText(bytes < 0 ? localized("Unknown File Size")
-                             : toSizeRepresentation(bytes) + QStringLiteral(" (")
-                + decimalText(bytes) + QLatin1Char(' ') + localized("bytes") + QLatin1Char(')'));
-}
-
-void setDate(QLabel *label, const std::optional<Timestamp> &date)
-{
-    label->setProperty(
-        "value", date ? QVariant(qlonglong(date->time_since_epoch().count())) : QVariant());
-    label->setText(date ? dates::string(*date) : QString());
-}
-
-// The format with each "%i", in order, replaced by a count in the locale's style.
-QString withCounts(QString format, std::initializer_list<qlonglong> counts)
-{
-    const QLocale locale;
-    qsizetype from = 0;
-    for (qlonglong count : counts) {
-        from = format.indexOf(QLatin1String("%i"), from);
-        if (from < 0)
-            break;
-        const QString text = locale.toString(count);
-        format.replace(from, 2, text);
-        from += text.size();
-    }
-    return format;
-}
 
 QString plainText(const QAction *action)
 {
@@ -102,6 +74,7 @@ ListWindow::ListWindow(std::shared_ptr<ListWindowDataSource2> dataSource,
 {
     m_ui->setupUi(this);
     localizeInterface(this);
+    m_details = new ListDetailsPane(*m_ui, this);
     MainMenu::install(this);
 
     connect(m_ui->addItemAction, &QAction::triggered, this, &ListWindow::addItem);
@@ -121,7 +94,6 @@ ListWindow::ListWindow(std::shared_ptr<ListWindowDataSource2> dataSource,
     // The list takes the room the window gains; the details pane keeps its width.
     m_ui->splitter->setStretchFactor(0, 1);
     m_ui->splitter->setStretchFactor(1, 0);
-    m_ui->splitter->setSizes({ 600, 260 });
     buildMenus();
 }
 
@@ -141,16 +113,6 @@ void ListWindow::buildMenus()
     connect(m_ui->finderInfoAction, &QAction::triggered, this, &ListWindow::showFinderInfo);
     connect(m_ui->removeMenuItem, &QAction::triggered, this, &ListWindow::removeItem);
     connect(m_ui->trashMenuItem, &QAction::triggered, this, &ListWindow::moveSelectedToTrash);
-    // With a submenu these two never trigger themselves; without one they act on the selection.
-    connect(m_ui->openAncestorItem, &QAction::triggered, this, [this] {
-        if (m_menuActsOnSelection)
-            revealInFinder(m_ui->openAncestorItem);
-    });
-    connect(m_ui->infoAncestorItem, &QAction::triggered, this, [this] {
-        if (m_menuActsOnSelection)
-            openInfoWindow();
-    });
-
     auto *caseMenu = new QMenu(localized("Change Case"), this);
     caseMenu->addActions({ m_ui->upperCaseAction, m_ui->lowerCaseAction, m_ui->titleCaseAction });
 
@@ -168,18 +130,7 @@ void ListWindow::buildMenus()
         = qobject_cast<QToolButton *>(m_ui->toolbar->widgetForAction(m_ui->actionsToolbarItem)))
         button->setPopupMode(QToolButton::InstantPopup);
 
-    m_contextMenu = new QMenu(this);
-    m_contextMenu->setObjectName(QStringLiteral("contextMenu"));
-    m_contextMenu->addActions({ m_ui->openAncestorItem, m_ui->infoAncestorItem });
-    m_contextMenu->addSeparator();
-    m_contextMenu->addActions({ m_ui->editNameMenuItem, m_ui->renameAction, m_ui->copyNameMenuItem,
-        m_ui->copyNamesMenuItem });
-    m_contextMenu->addMenu(caseMenu);
-    m_contextMenu->addActions({ m_ui->clearTypeAction, m_ui->clearCreatorAction });
-    m_contextMenu->addSeparator();
-    m_contextMenu->addAction(m_ui->finderInfoAction);
-    m_contextMenu->addSeparator();
-    m_contextMenu->addActions({ m_ui->removeMenuItem, m_ui->trashMenuItem });
+    m_menu = new ListContextMenu(*m_ui, caseMenu, *this);
 }
 
 // A window deleted without closing leaves no middleware behind: the remover goes with it.
@@ -193,7 +144,8 @@ FileDropDestination *ListWindow::dragAndDropDestination() const
 QAction *ListWindow::moveItemsToolbarButton() const { return m_ui->moveItemsToolbarButton; }
 QAction *ListWindow::copyItemsToolbarButton() const { return m_ui->copyItemsToolbarButton; }
 QStackedWidget *ListWindow::detailsTabView() const { return m_ui->detailsTabView; }
-QMenu *ListWindow::contextMenu() const { return m_contextMenu; }
+QMenu *ListWindow::contextMenu() const { return m_menu->menu(); }
+void ListWindow::menuWillOpen(const QModelIndex &clickedRow) { m_menu->willOpen(clickedRow); }
 
 void ListWindow::windowDidLoad()
 {
@@ -216,11 +168,16 @@ void ListWindow::windowDidLoad()
     // Entries of an open folder are indented in the name column, so the narrow icon column
     // shows every row's icon.
     m_ui->outlineView->setTreePosition(ListWindowDataSource2::nameColumn);
-    header->resizeSection(ListWindowDataSource2::nameColumn, 220);
-    header->resizeSection(ListWindowDataSource2::createdColumn, 150);
-    header->resizeSection(ListWindowDataSource2::modifiedColumn, 150);
+    fitToColumns();
     connect(header, &QHeaderView::sortIndicatorChanged, model,
         [model](int column, Qt::SortOrder order) { model->sort(column, order); });
+    // Rows also come and go without an event (a folder's entries are listed in the
+    // background, also after a rename) and folders open and close: the count follows.
+    for (auto signal : { &QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved })
+        connect(model, signal, this, &ListWindow::scheduleTitle);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &ListWindow::scheduleTitle);
+    connect(m_ui->outlineView, &QTreeView::expanded, this, &ListWindow::scheduleTitle);
+    connect(m_ui->outlineView, &QTreeView::collapsed, this, &ListWindow::scheduleTitle);
     connect(m_ui->outlineView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
         &ListWindow::outlineViewSelectionDidChange);
     connect(model, &ListWindowDataSource2::renameRequested, this,
@@ -229,19 +186,77 @@ void ListWindow::windowDidLoad()
             m_core.fire(SimpleRename(item, newName));
         });
     connect(model, &ListWindowDataSource2::workFinished, this, [this] {
-        if (m_detailsPending)
+        if (m_details->isPending())
             drawDetails();
     });
     connect(m_ui->outlineView, &QWidget::customContextMenuRequested, this,
         [this](const QPoint &position) {
             QTreeView *view = m_ui->outlineView;
             menuWillOpen(view->indexAt(position));
-            m_contextMenu->popup(view->viewport()->mapToGlobal(position));
+            m_menu->menu()->popup(view->viewport()->mapToGlobal(position));
         });
     m_ui->dragAndDropDestination->setDelegate(this);
     m_ui->moveItemsToolbarButton->setEnabled(false);
     m_ui->copyItemsToolbarButton->setEnabled(false);
     m_core.fire(ListWindowLoadedEvent(m_ui->outlineView));
+}
+
+namespace {
+
+// The widest text the date columns show: dates late in each month, late in the day.
+QString widestDate(const QFontMetrics &metrics)
+{
+    QString widest;
+    for (int month = 1; month <= 12; ++month) {
+        const QDateTime sample(QDate(2000, month, 28), QTime(23, 58, 58));
+        const QString text
+            = dates::string(Timestamp(std::chrono::milliseconds(sample.toMSecsSinceEpoch())));
+        if (metrics.horizontalAdvance(text) > metrics.horizontalAdvance(widest))
+            widest = text;
+    }
+    return widest;
+}
+
+} // namespace
+
+void ListWindow::fitToColumns()
+{
+    QTreeView *view = m_ui->outlineView;
+    QHeaderView *header = view->header();
+    const QFontMetrics metrics(view->font());
+    // A cell's text has the style's margins on both sides; some room is kept for the name's
+    // indentation and the sort indicator.
+    const int margins
+        = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 12;
+    const auto fit = [&](int column, int contentWidth) {
+        const int width = std::max(contentWidth + margins, header->sectionSizeHint(column));
+        header->resizeSection(column, width);
+        return width;
+    };
+    int outline = 36;
+    header->resizeSection(ListWindowDataSource2::iconColumn, outline);
+    outline
+        += fit(ListWindowDataSource2::nameColumn, metrics.horizontalAdvance(QLatin1Char('M')) * 16);
+    const int date = metrics.horizontalAdvance(widestDate(metrics));
+    outline += fit(ListWindowDataSource2::createdColumn, date);
+    outline += fit(ListWindowDataSource2::modifiedColumn, date);
+    outline += fit(ListWindowDataSource2::sizeColumn,
+        metrics.horizontalAdvance(QLocale().toString(qlonglong(999999999999))));
+    outline += fit(
+        ListWindowDataSource2::locationColumn, metrics.horizontalAdvance(QLatin1Char('M')) * 20);
+    outline += 2 * view->frameWidth()
+        + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+
+    // The details pane keeps the width it asks for; the window fits both within the screen.
+    const int details = std::max(260, m_ui->detailsTabView->minimumSizeHint().width());
+    QSize wanted(outline + details + m_ui->splitter->handleWidth(), std::max(height(), 520));
+    if (const QScreen *screen = this->screen()) {
+        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        wanted = wanted.boundedTo(screen->availableGeometry().size()
+            - QSize(frame.left() + frame.right(), frame.top() + frame.bottom()));
+    }
+    resize(wanted);
+    m_ui->splitter->setSizes({ outline, details });
 }
 
 void ListWindow::windowWillClose()
@@ -257,20 +272,18 @@ void ListWindow::redraw(const ListWindowState &state)
     // The view follows the model's own signals; the rest is drawn from the state.
     QTreeView *view = m_ui->outlineView;
     view->viewport()->update();
-    setWindowTitle(localized("Items:") + QLatin1Char(' ') + QLocale().toString(shownRowCount()));
+    drawTitle();
 
     QAction *actions = actionsToolbarItem();
     if (state.dataSource->items().empty()) {
-        enableSelectionActions(false);
-        m_detailsPending = false;
-        stopSizeWalk();
-        m_ui->detailsTabView->setCurrentIndex(emptyListPage);
+        m_menu->enableSelectionActions(false);
+        m_details->showEmptyList();
         if (actions)
             actions->setEnabled(false);
         return;
     }
-    const bool anySelected = !listwindow::selectedItems(*view).isEmpty();
-    enableSelectionActions(anySelected);
+    const bool anySelected = view->selectionModel() && view->selectionModel()->hasSelection();
+    m_menu->enableSelectionActions(anySelected);
     m_ui->moveItemsToolbarButton->setEnabled(anySelected);
     m_ui->copyItemsToolbarButton->setEnabled(anySelected);
     if (anySelected) {
@@ -288,119 +301,44 @@ void ListWindow::redraw(const ListWindowState &state)
 
 void ListWindow::drawDetails()
 {
-    m_detailsPending = false;
-    const QModelIndexList selected = listwindow::selectedItems(*m_ui->outlineView);
-    const ListWindowDataSource2 *model = m_core.state().dataSource.get();
-    if (selected.size() == 1) {
-        if (const PathListItem *item = model->itemAt(selected.first())) {
-            drawSingleItem(*item, selected.first());
-            return;
-        }
-    }
-    stopSizeWalk();
-    m_ui->detailsTabView->setCurrentIndex(multipleItemsPage);
-    m_ui->selectedItemsCountLabel->setText(
-        withCounts(localized("Items selected: %i"), { qlonglong(selected.size()) }));
-    m_ui->multipleSelectionInfoButton->setEnabled(!selected.isEmpty());
+    if (m_details->draw(listwindow::selectedItems(*m_ui->outlineView), *m_core.state().dataSource))
+        g_isInitialLoad = false;
 }
 
-void ListWindow::drawSingleItem(const PathListItem &item, const QModelIndex &index)
+void ListWindow::drawTitle()
 {
-    const Path &path = item.source();
-    m_ui->detailsTabView->setCurrentIndex(singleItemPage);
-    const QIcon icon = index.siblingAtColumn(ListWindowDataSource2::iconColumn)
-                           .data(Qt::DecorationRole)
-                           .value<QIcon>();
-    m_ui->selectedItemIcon->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(64, 64));
-    m_ui->selectedItemName->setText(item.name());
-
-    const auto finder = path.fileSystem()->finderAttributes(path);
-    const std::optional<QString> kind = finder ? finder->kind() : std::nullopt;
-    m_ui->selectedItemKind->setText(
-        kind && !kind->isEmpty() ? *kind : localized("Unknown File Type"));
-
-    // Until the row's details arrive it is drawn as a file of unknown size, then again.
-    m_detailsPending = !item.hasDetails();
-    if (item.isExpandable()) {
-        drawFolderSize(path);
-    } else {
-        stopSizeWalk();
-        setByteCount(m_ui->selectedItemSize, item.details().byteCount);
-        m_ui->selectedItemSizePart2->clear();
-    }
-
-    if (const auto itemDates = Files::dates(path)) {
-        setDate(m_ui->selectedItemCreationDate, itemDates->creation);
-        setDate(m_ui->selectedItemModifiedDate, itemDates->modified);
-    } else {
-        for (QLabel *field : { m_ui->selectedItemCreationDate, m_ui->selectedItemModifiedDate }) {
-            field->setProperty("value", QVariant());
-            field->setText(localized("Unknown"));
-        }
-    }
-    g_isInitialLoad = false;
+    m_titlePending = false;
+    setWindowTitle(localized("Items:") + QLatin1Char(' ') + QLocale().toString(shownRowCount()));
 }
 
-void ListWindow::stopSizeWalk()
+void ListWindow::scheduleTitle()
 {
-    // A walk still under way finds a newer generation and leaves the fields alone.
-    m_sizeWalk.reset();
-    ++m_sizeGeneration;
-}
-
-void ListWindow::drawFolderSize(const Path &folder)
-{
-    // The size known to the info windows shows at once; the counts are always walked.
-    const std::optional<FileSize> known = knownSizes().value(folder);
-    if (known) {
-        setByteCount(m_ui->selectedItemSize, known->actual);
-    } else {
-        m_ui->selectedItemSize->setProperty("value", QVariant());
-        m_ui->selectedItemSize->setText(localized("Calculating size..."));
-    }
-    m_ui->selectedItemSizePart2->clear();
-    // A walk of this folder still under way answers this redraw too.
-    if (m_sizeWalk == folder)
+    // Once per turn of the event loop, however many batches of rows came.
+    if (m_titlePending)
         return;
-    m_sizeWalk = folder;
-    const quint64 generation = ++m_sizeGeneration;
-    QPointer<ListWindow> self(this);
-    runInBackground([self, folder, known, generation] {
-        FileSize size = known.value_or(FileSize::unknown());
-        if (!known) {
-            if (const auto basic = folder.fileSystem()->basicAttributes(folder))
-                size = basic->totalSize();
-        }
-        const auto counts = Files::countContents(folder, true);
-        runOnMainThread([self, folder, known, size, counts, generation] {
-            if (!known && size.isKnown())
-                knownSizes().setValue(folder, size);
-            // Dropped when the pane has moved on to another item since.
-            if (!self || self->m_sizeGeneration != generation)
-                return;
-            self->m_sizeWalk.reset();
-            setByteCount(self->m_ui->selectedItemSize, size.actual);
-            if (counts)
-                self->m_ui->selectedItemSizePart2->setText(
-                    withCounts(localized("for %i items (%i files and %i folders)"),
-                        { counts->files + counts->folders, counts->files, counts->folders }));
-        });
-    });
+    m_titlePending = true;
+    QMetaObject::invokeMethod(
+        this, [this] { drawTitle(); }, Qt::QueuedConnection);
 }
 
-int ListWindow::shownRowCount(const QModelIndex &parent) const
+int ListWindow::shownRowCount() const
 {
-    const QAbstractItemModel *model = m_ui->outlineView->model();
-    if (!model)
+    const ListWindowDataSource2 *model = m_core.state().dataSource.get();
+    QTreeView *view = m_ui->outlineView;
+    if (view->model() != model)
         return 0;
-    const int rows = model->rowCount(parent);
-    int shown = rows;
-    for (int row = 0; row < rows; ++row) {
-        const QModelIndex index = model->index(row, 0, parent);
-        if (m_ui->outlineView->isExpanded(index))
-            shown += shownRowCount(index);
-    }
-    return shown;
+    // Only rows with entries add to the count, so only they are asked whether they are open:
+    // asking the view about every row would cost a persistent index each.
+    std::function<int(const std::vector<std::shared_ptr<PathListItem>> &)> count
+        = [&](const std::vector<std::shared_ptr<PathListItem>> &rows) {
+              int shown = int(rows.size());
+              for (const auto &row : rows) {
+                  if (!row->children().empty() && view->isExpanded(model->indexOf(row.get())))
+                      shown += count(row->children());
+              }
+              return shown;
+          };
+    return count(model->items());
 }
 
 QAction *ListWindow::actionsToolbarItem() const
@@ -411,83 +349,6 @@ QAction *ListWindow::actionsToolbarItem() const
             return item;
     }
     return nullptr;
-}
-
-void ListWindow::menuWillOpen(const QModelIndex &clickedRow)
-{
-    QTreeView *view = m_ui->outlineView;
-    QItemSelectionModel *selection = view->selectionModel();
-    if (clickedRow.isValid() && selection
-        && !selection->isRowSelected(clickedRow.row(), clickedRow.parent()))
-        selection->setCurrentIndex(clickedRow.siblingAtColumn(0),
-            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    const QList<Path> selected = m_core.state().selectedItems();
-    const qsizetype count = selected.size();
-    enableSelectionActions(count > 0);
-    m_ui->editNameMenuItem->setVisible(count <= 1);
-    m_ui->copyNameMenuItem->setVisible(count <= 1);
-    m_ui->copyNamesMenuItem->setVisible(count >= 2);
-    if (count >= 2) {
-        setUpMultiSelectionMenu();
-        return;
-    }
-    m_menuActsOnSelection = false;
-    for (QAction *item : { m_ui->openAncestorItem, m_ui->infoAncestorItem }) {
-        item->setData(QVariant());
-        QMenu *submenu = item->menu();
-        if (!submenu) {
-            submenu = new QMenu(m_contextMenu);
-            item->setMenu(submenu);
-        }
-        submenu->clear();
-        // Nothing to list without a row: the entries stay empty and disabled.
-        item->setEnabled(count == 1);
-    }
-    if (count == 1)
-        setUpSingleSelectionMenu(selected.first());
-}
-
-void ListWindow::enableSelectionActions(bool anySelected)
-{
-    // Every entry of the context menu acts on the selection; the ancestor entries are set up
-    // by the menu itself.
-    for (QAction *action : m_contextMenu->actions()) {
-        if (action != m_ui->openAncestorItem && action != m_ui->infoAncestorItem)
-            action->setEnabled(anySelected);
-    }
-}
-
-void ListWindow::setUpSingleSelectionMenu(const Path &item)
-{
-    QMenu *open = m_ui->openAncestorItem->menu();
-    QMenu *info = m_ui->infoAncestorItem->menu();
-    for (std::optional<Path> path = item; path; path = path->parent()) {
-        QString title = path->displayName();
-        if (path->isRoot())
-            title = path->fileSystem()->volumeName(*path).value_or(localized("Unknown"));
-        const QIcon icon(pathIcon(*path).pixmap(kMenuIconSize));
-        QAction *opening = open->addAction(icon, title);
-        opening->setData(RepresentedPaths::path(*path));
-        connect(
-            opening, &QAction::triggered, this, [this, opening] { openAncestorInFinder(opening); });
-        QAction *showing = info->addAction(icon, title);
-        showing->setData(RepresentedPaths::path(*path));
-        connect(showing, &QAction::triggered, this, [this, showing] { openInInfoWindow(showing); });
-    }
-}
-
-void ListWindow::setUpMultiSelectionMenu()
-{
-    m_menuActsOnSelection = true;
-    for (QAction *item : { m_ui->openAncestorItem, m_ui->infoAncestorItem }) {
-        if (QMenu *submenu = item->menu()) {
-            item->setMenu(nullptr);
-            submenu->deleteLater();
-        }
-        item->setEnabled(true);
-    }
-    m_ui->openAncestorItem->setData(RepresentedPaths::list(m_core.state().selectedItems()));
-    m_ui->infoAncestorItem->setData(QVariant());
 }
 
 namespace {
@@ -584,11 +445,11 @@ void ListWindow::editNameOfSelectedItem()
 void ListWindow::onToolbarItemSelected(QAction *sender)
 {
     switch (tagOf(sender)) {
-    case 3:
-    case 5:
+    case infoTag:
+    case otherInfoTag:
         m_core.fire(Global::fileInfo());
         break;
-    case 4:
+    case openTag:
         m_core.fire(Global::open());
         break;
     default:

@@ -10,13 +10,12 @@
 // subscribes to `core` and wires the view. Closing announces windowClosed and removes the
 // middleware; from then on the application state lets the controller go (deleteLater).
 //
-// After every event the window redraws from the whole state: the title counts the rows shown,
-// the toolbar follows the selection and the details pane shows the list's emptiness, the one
-// selected item (a folder's total size and item counts are walked on the work pool and shown
-// when they arrive) or the number of selected items. The outline's context menu is prepared
-// each time it opens: a right-click outside the selection selects the clicked row alone, and
-// for one item two submenus list it and every folder above it, to open or to show info.
-// GUI thread, except dropped(), which only fires into the store.
+// After every event the window redraws from the whole state: the title counts the rows shown
+// (also when rows are listed later or folders open or close), the toolbar follows the
+// selection and the details pane (ListDetailsPane) shows the list's emptiness, the one
+// selected item or the number of selected items. The outline's context menu
+// (ListContextMenu) is prepared each time it opens. A new window opens wide enough for its
+// columns, within the screen. GUI thread, except dropped(), which only fires into the store.
 
 #include <memory>
 #include <optional>
@@ -41,6 +40,9 @@ class ListWindow;
 }
 
 namespace tarnwell::listwindow {
+
+class ListContextMenu;
+class ListDetailsPane;
 
 class ListWindow final : public ControllerWindow, public FileDropDelegate {
     Q_OBJECT
@@ -106,29 +108,22 @@ private:
     void windowWillClose() override;
     void outlineViewSelectionDidChange();
     void redraw(const ListWindowState &state);
-    void enableSelectionActions(bool anySelected);
     void drawDetails();
-    void drawSingleItem(const PathListItem &item, const QModelIndex &index);
-    void drawFolderSize(const Path &folder);
-    void stopSizeWalk();
-    int shownRowCount(const QModelIndex &parent = {}) const;
+    void drawTitle();
+    void scheduleTitle();
+    void fitToColumns();
+    int shownRowCount() const;
     QAction *actionsToolbarItem() const;
     void buildMenus();
-    void setUpSingleSelectionMenu(const Path &item);
-    void setUpMultiSelectionMenu();
 
     std::unique_ptr<Ui::ListWindow> m_ui;
     ListWindowStore m_core;
     // Relays renames made elsewhere into `core` while the window is open.
     ScopedRemover m_globalObserver;
-    QMenu *m_contextMenu = nullptr;
-    // With two or more rows selected, tags 3 and 4 act on the selection themselves.
-    bool m_menuActsOnSelection = false;
-    // Page 1 shows a row whose details had not arrived; drawn again when work finishes.
-    bool m_detailsPending = false;
-    // The folder whose size is being walked; a result for an older walk is dropped.
-    std::optional<Path> m_sizeWalk;
-    quint64 m_sizeGeneration = 0;
+    ListContextMenu *m_menu = nullptr;
+    ListDetailsPane *m_details = nullptr;
+    // A title redraw is queued for the next turn of the event loop.
+    bool m_titlePending = false;
 };
 
 } // namespace tarnwell::listwindow

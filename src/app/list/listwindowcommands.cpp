@@ -92,7 +92,7 @@ QString changedCaseName(const QString &name, CaseFormat caseFormat)
 void SelectItemsToAdd::execute(const ListWindowState &, ListWindowStore &store) const
 {
     ListWindowServices::installed()->chooseItems(
-        true, true, [sink = store.sink()](const QList<Path> &paths) {
+        localized("Add Items"), true, true, [sink = store.sink()](const QList<Path> &paths) {
             logChosen(paths);
             sink.fire(ItemsAddedEvent(paths));
         });
@@ -101,7 +101,7 @@ void SelectItemsToAdd::execute(const ListWindowState &, ListWindowStore &store) 
 void SelectContainersToAdd::execute(const ListWindowState &, ListWindowStore &store) const
 {
     ListWindowServices::installed()->chooseItems(
-        true, false, [sink = store.sink()](const QList<Path> &folders) {
+        localized("Add Contents"), true, false, [sink = store.sink()](const QList<Path> &folders) {
             logChosen(folders);
             QList<Path> entries;
             for (const Path &folder : folders) {

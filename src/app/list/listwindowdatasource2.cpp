@@ -21,37 +21,12 @@ namespace {
 // Rows whose details one background task reads; the view gets one notification per row.
 constexpr size_t kDetailsBatch = 200;
 
+// Up to this many runs of neighbouring rows are removed with a notification each.
+constexpr int kRunsRemovedOneByOne = 32;
+
 template <class T> int compareValues(const T &a, const T &b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-int compareDates(const std::optional<Timestamp> &a, const std::optional<Timestamp> &b)
-{
-    if (a.has_value() != b.has_value())
-        return a.has_value() ? 1 : -1;
-    return a ? compareValues(*a, *b) : 0;
-}
-
-int compareRows(const PathListItem &a, const PathListItem &b, int column)
-{
-    const auto &x = a.details();
-    const auto &y = b.details();
-    switch (column) {
-    case ListWindowDataSource2::iconColumn:
-        return compareValues(x.iconName, y.iconName);
-    case ListWindowDataSource2::nameColumn:
-        return QString::localeAwareCompare(a.name(), b.name());
-    case ListWindowDataSource2::createdColumn:
-        return compareDates(x.creationDate, y.creationDate);
-    case ListWindowDataSource2::modifiedColumn:
-        return compareDates(x.lastModifiedDate, y.lastModifiedDate);
-    case ListWindowDataSource2::sizeColumn:
-        return compareValues(x.byteCount, y.byteCount);
-    case ListWindowDataSource2::locationColumn:
-        return QString::localeAwareCompare(x.fullPath, y.fullPath);
-    }
-    return 0;
 }
 
 } // namespace
@@ -132,28 +107,121 @@ void ListWindowDataSource2::removeRows(
     PathListItem *folder, const QSet<Path> &paths, bool entriesToo)
 {
     auto &rows = folder ? folder->children() : m_items;
+    std::vector<bool> goes(rows.size());
+    int runs = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        goes[i] = paths.contains(rows[i]->source());
+        runs += goes[i] && (i == 0 || !goes[i - 1]);
+    }
+    if (runs > kRunsRemovedOneByOne)
+        removeScattered(folder, goes);
+    else if (runs > 0)
+        removeRuns(folder, goes);
+    if (!entriesToo)
+        return;
+    for (const auto &row : rows) {
+        if (!row->children().empty())
+            removeRows(row.get(), paths, true);
+    }
+}
+
+void ListWindowDataSource2::removeRuns(PathListItem *folder, const std::vector<bool> &goes)
+{
+    auto &rows = folder ? folder->children() : m_items;
     const QModelIndex parent = folder ? indexOf(folder) : QModelIndex();
+    // While the runs go, only rows with entries need their number right (an entry's parent()
+    // reads it); the others are numbered once at the end.
+    std::vector<PathListItem *> folders;
+    for (const auto &row : rows) {
+        if (!row->children().empty())
+            folders.push_back(row.get());
+    }
     // From the back, one notification per run of neighbouring rows.
     int last = int(rows.size()) - 1;
+    int lowest = int(rows.size());
     while (last >= 0) {
-        if (!paths.contains(rows[size_t(last)]->source())) {
+        if (!goes[size_t(last)]) {
             --last;
             continue;
         }
         int first = last;
-        while (first > 0 && paths.contains(rows[size_t(first - 1)]->source()))
+        while (first > 0 && goes[size_t(first - 1)])
             --first;
+        // The folders are in row order: those behind the run move up, those in it go.
+        size_t behind = folders.size();
+        while (behind > 0 && folders[behind - 1]->row() > last)
+            --behind;
+        size_t inRun = behind;
+        while (inRun > 0 && folders[inRun - 1]->row() >= first)
+            --inRun;
+        folders.erase(
+            folders.begin() + std::ptrdiff_t(inRun), folders.begin() + std::ptrdiff_t(behind));
         beginRemoveRows(parent, first, last);
         rows.erase(rows.begin() + first, rows.begin() + last + 1);
-        for (size_t i = size_t(first); i < rows.size(); ++i)
-            rows[i]->setRow(int(i));
+        for (size_t i = inRun; i < folders.size(); ++i)
+            folders[i]->setRow(folders[i]->row() - (last - first + 1));
         endRemoveRows();
+        lowest = first;
         last = first - 1;
     }
-    if (!entriesToo)
-        return;
-    for (const auto &row : rows)
-        removeRows(row.get(), paths, true);
+    for (size_t i = size_t(lowest); i < rows.size(); ++i)
+        rows[i]->setRow(int(i));
+}
+
+void ListWindowDataSource2::removeScattered(PathListItem *folder, const std::vector<bool> &goes)
+{
+    // Each removal notification costs the model a walk over all its persistent indexes, which
+    // a large selection leaves many of; many runs go as one change of layout instead, with
+    // the indexes of rows that went made invalid.
+    auto &rows = folder ? folder->children() : m_items;
+    Q_EMIT layoutAboutToBeChanged();
+    std::vector<int> movedTo(rows.size(), -1);
+    Rows kept;
+    kept.reserve(rows.size());
+    Rows gone;
+    QSet<const PathListItem *> goneItems;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (goes[i]) {
+            goneItems.insert(rows[i].get());
+            gone.push_back(std::move(rows[i]));
+        } else {
+            movedTo[i] = int(kept.size());
+            kept.push_back(std::move(rows[i]));
+        }
+    }
+    rows = std::move(kept);
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i]->setRow(int(i));
+
+    QModelIndexList from;
+    QModelIndexList to;
+    for (const QModelIndex &index : persistentIndexList()) {
+        auto *owner = static_cast<PathListItem *>(index.internalPointer());
+        if (owner == folder) {
+            const int row
+                = size_t(index.row()) < movedTo.size() ? movedTo[size_t(index.row())] : -1;
+            from.append(index);
+            to.append(row < 0 ? QModelIndex() : createIndex(row, index.column(), folder));
+            continue;
+        }
+        // An index under a row of this level goes with that row.
+        for (const PathListItem *above = owner; above; above = above->parentItem()) {
+            if (above->parentItem() == folder) {
+                if (goneItems.contains(above)) {
+                    from.append(index);
+                    to.append(QModelIndex());
+                }
+                break;
+            }
+        }
+    }
+    changePersistentIndexList(from, to);
+    Q_EMIT layoutChanged();
+    // Views may still hold plain indexes into the rows that went until they lay out again.
+    m_released.insert(m_released.end(), std::make_move_iterator(gone.begin()),
+        std::make_move_iterator(gone.end()));
+    QMetaObject::invokeMethod(
+        this, [this] { m_released.clear(); }, Qt::QueuedConnection);
 }
 
 void ListWindowDataSource2::replace(const PathMap &changes)
@@ -446,23 +514,84 @@ void ListWindowDataSource2::sort(int column, Qt::SortOrder order)
     if (column < 0 || column >= kColumnCount || m_items.size() < 2)
         return;
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<PathListItem *> before;
-    before.reserve(m_items.size());
-    for (const auto &row : m_items)
-        before.push_back(row.get());
+    // Sorts a key per row, read once each, rather than the rows. Names are compared as they
+    // are; an icon or location is ranked among the distinct ones first, since rows of one
+    // folder share a location and most share an icon, so few texts are compared.
+    const bool isRanked = column == iconColumn || column == locationColumn;
+    const auto textOf = [column](const PathListItem &row) -> const QString & {
+        return column == iconColumn ? row.details().iconName : row.details().fullPath;
+    };
+    QHash<QString, int64_t> rankOf;
+    if (isRanked) {
+        for (const auto &row : m_items)
+            rankOf.insert(textOf(*row), 0);
+        std::vector<const QString *> texts;
+        texts.reserve(size_t(rankOf.size()));
+        for (auto it = rankOf.cbegin(); it != rankOf.cend(); ++it)
+            texts.push_back(&it.key());
+        const bool byLocale = column != iconColumn;
+        const auto compare = [byLocale](const QString &a, const QString &b) {
+            return byLocale ? QString::localeAwareCompare(a, b) : compareValues(a, b);
+        };
+        std::sort(texts.begin(), texts.end(),
+            [&](const QString *a, const QString *b) { return compare(*a, *b) < 0; });
+        // Texts that compare equal share a rank.
+        int64_t rank = 0;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            if (i > 0 && compare(*texts[i - 1], *texts[i]) != 0)
+                ++rank;
+            rankOf[*texts[i]] = rank;
+        }
+    }
+    struct Entry {
+        int64_t key;
+        const QString *name; // only when sorting by name
+        size_t from;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(m_items.size());
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const PathListItem &row = *m_items[i];
+        const auto &details = row.details();
+        int64_t key = 0;
+        if (column == nameColumn) {
+            entries.push_back({ 0, &row.name(), i });
+            continue;
+        }
+        if (isRanked) {
+            key = rankOf.value(textOf(row));
+        } else if (column == sizeColumn) {
+            key = details.byteCount;
+        } else {
+            const auto &date
+                = column == createdColumn ? details.creationDate : details.lastModifiedDate;
+            // No date sorts before every date.
+            key = date ? date->time_since_epoch().count() : INT64_MIN;
+        }
+        entries.push_back({ key, nullptr, i });
+    }
     // Rows that compare equal keep their order in either direction.
-    std::stable_sort(m_items.begin(), m_items.end(), [column, order](const auto &a, const auto &b) {
-        const int result = compareRows(*a, *b, column);
+    std::stable_sort(entries.begin(), entries.end(), [order](const Entry &a, const Entry &b) {
+        const int result
+            = a.name ? QString::localeAwareCompare(*a.name, *b.name) : compareValues(a.key, b.key);
         return order == Qt::AscendingOrder ? result < 0 : result > 0;
     });
+    std::vector<int> movedTo(m_items.size());
+    Rows sorted;
+    sorted.reserve(m_items.size());
+    for (const Entry &entry : entries) {
+        movedTo[entry.from] = int(sorted.size());
+        sorted.push_back(std::move(m_items[entry.from]));
+    }
+    m_items = std::move(sorted);
     renumber();
     QModelIndexList from;
     QModelIndexList to;
     for (const QModelIndex &index : persistentIndexList()) {
-        if (index.internalPointer() != nullptr || size_t(index.row()) >= before.size())
+        if (index.internalPointer() != nullptr || size_t(index.row()) >= movedTo.size())
             continue;
         from.append(index);
-        to.append(createIndex(before[size_t(index.row())]->row(), index.column(), nullptr));
+        to.append(createIndex(movedTo[size_t(index.row())], index.column(), nullptr));
     }
     changePersistentIndexList(from, to);
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);

@@ -2,9 +2,10 @@
 // The outline model of a list window: the top-level rows the user brought in, each folder
 // row expandable into its entries, one level at a time. Six columns: icon, name (edited in
 // place), creation date, modification date, size and location. Rows are inserted and removed
-// in ranges, one notification per batch; their details (dates, size, icon, location) and a
-// folder's listing are read off the GUI thread by the background runner and filled in
-// afterwards, so a large list or folder never blocks the window. Only the top level sorts;
+// in ranges, one notification per batch (many scattered runs go as one change of layout);
+// their details (dates, size, icon, location) and a folder's listing are read off the GUI
+// thread by the background runner and filled in afterwards, so a large list or folder never
+// blocks the window. Only the top level sorts;
 // entries keep their folder's listing order.
 //
 // The list window's reducer changes the rows through append/remove/replace; the view reads
@@ -29,6 +30,7 @@
 
 namespace tarnwell::listwindow {
 
+// The "2" is part of the name as it has always been; there is no first version.
 class ListWindowDataSource2 final : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -91,6 +93,9 @@ Q_SIGNALS:
 private:
     void removeRows(PathListItem *folder, const QSet<Path> &paths, bool entriesToo);
     void replaceRows(PathListItem *folder, const PathMap &changes);
+    using Rows = std::vector<std::shared_ptr<PathListItem>>;
+    void removeRuns(PathListItem *folder, const std::vector<bool> &goes);
+    void removeScattered(PathListItem *folder, const std::vector<bool> &goes);
     void renumber(size_t from = 0);
     void loadDetails(const std::vector<std::shared_ptr<PathListItem>> &rows);
     void applyDetails(const std::weak_ptr<PathListItem> &row, PathListItem::Details details);
@@ -104,6 +109,8 @@ private:
     mutable QHash<QString, QIcon> m_icons;
     int m_pending = 0;
     std::shared_ptr<bool> m_alive;
+    // Rows removed in one change of layout, kept until the view has laid out again.
+    Rows m_released;
 };
 
 } // namespace tarnwell::listwindow

@@ -15,10 +15,10 @@ namespace {
 
 class DesktopServices final : public ListWindowServices {
 public:
-    void chooseItems(bool allowDirectories, bool allowFiles,
+    void chooseItems(const QString &title, bool allowDirectories, bool allowFiles,
         std::function<void(const QList<Path> &)> callback) override
     {
-        Dialogs::chooseFiles(allowDirectories, allowFiles, std::move(callback));
+        Dialogs::chooseFiles(title, allowDirectories, allowFiles, std::move(callback));
     }
 
     void showWarning(QWidget *window, const QString &message) override

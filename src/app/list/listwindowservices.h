@@ -22,9 +22,10 @@ class ListWindowServices {
 public:
     virtual ~ListWindowServices() = default;
 
-    // The panel for several items; nothing is called back on cancel or an empty choice.
-    virtual void chooseItems(
-        bool allowDirectories, bool allowFiles, std::function<void(const QList<Path> &)> callback)
+    // The panel for several items, titled by its purpose; nothing is called back on cancel
+    // or an empty choice.
+    virtual void chooseItems(const QString &title, bool allowDirectories, bool allowFiles,
+        std::function<void(const QList<Path> &)> callback)
         = 0;
     // A warning with one "OK" button, as a sheet on `window` (a window of its own when null).
     virtual void showWarning(QWidget *window, const QString &message) = 0;

@@ -33,11 +33,13 @@ void ListWindowState::react(const Event &event)
     } else if (const auto *added = event.as<ItemsAddedEvent>()) {
         dataSource->append(added->items);
     } else if (const auto *removed = event.as<ItemsRemovedEvent>()) {
+        // Cleared first: the selection would otherwise be cut and announced again for every
+        // run of removed rows.
+        if (view && view->selectionModel())
+            view->selectionModel()->clearSelection();
         // Items that went to the Trash left their folders: their entry rows go as well.
         dataSource->remove(
             QSet<Path>(removed->items.begin(), removed->items.end()), removed->moveToTrash);
-        if (view && view->selectionModel())
-            view->selectionModel()->clearSelection();
     } else if (const auto *renamed = event.as<ItemsRenamed>()) {
         dataSource->replace(renamed->changes);
     } else if (const auto *moved = event.as<ItemsMoved>()) {

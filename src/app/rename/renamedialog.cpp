@@ -43,10 +43,17 @@ template <class T> std::optional<T> represented(const QComboBox *popup)
     return T(data.toInt());
 }
 
-// Whether the items that the include settings select take in `isFolder`.
-bool applicable(const RenameDialogState &state, bool isFolder)
+// The folders among `items`; asks the disk for each one, until `stopped`.
+QSet<Path> foldersAmong(const QList<Path> &items, const std::atomic<bool> &stopped)
 {
-    return isFolder ? state.includeFolders : state.includeFiles;
+    QSet<Path> folders;
+    for (const Path &item : items) {
+        if (stopped)
+            break;
+        if (item.fileSystem() && item.fileSystem()->isDirectory(item))
+            folders.insert(item);
+    }
+    return folders;
 }
 
 } // namespace
@@ -95,8 +102,13 @@ RenameDialog::RenameDialog(QList<Path> items, QWidget *parent, std::shared_ptr<E
         RenamePreviewModel::updated, QHeaderView::Stretch);
 
     connectControls();
-    connect(this, &QDialog::finished, this,
-        [this] { announce(ApplicationEvents::windowClosed(this)); });
+    connect(this, &QDialog::finished, this, [this] {
+        // Work for a closed dialog would only hold the application open.
+        stopBackgroundWork();
+        announce(ApplicationEvents::windowClosed(this));
+    });
+    connect(m_preview, &QAbstractItemModel::dataChanged, this, &RenameDialog::updateExecuteButton);
+    connect(m_preview, &RenamePreviewModel::computed, this, &RenameDialog::updateExecuteButton);
     m_store->subscribe(this, [this](const RenameDialogState &state) { render(state); });
 }
 
@@ -105,6 +117,11 @@ RenameDialog::~RenameDialog() = default;
 std::shared_ptr<const RenamingStrategy> RenameDialog::strategy() const
 {
     return m_store->state().strategy();
+}
+
+QList<Path> RenameDialog::itemsToRename() const
+{
+    return m_store->state().itemsToRename().value_or(QList<Path> {});
 }
 
 void RenameDialog::connectControls()
@@ -187,34 +204,51 @@ void RenameDialog::render(const RenameDialogState &state)
     }
     ui.maintainCaseCheckbox->setEnabled(mode == ChangeMode::replaceCharacters);
 
-    const std::shared_ptr<const BasicRenamingStrategy> rule = state.strategy();
-    if (state.items != m_shownItems) {
-        m_shownItems = state.items;
-        m_preview->setItems(state.items);
-        countApplicableItems(state.items);
+    if (state.items != m_readItems)
+        readItemKinds(state.items);
+    const std::optional<QList<Path>> selected = state.itemsToRename();
+    if (selected != m_shownItems) {
+        m_shownItems = selected;
+        m_preview->setItems(selected.value_or(QList<Path> {}));
+        ui.applicableCountLabel->setText(selected
+                ? localized(QStringLiteral("Items to rename: ") + QString::number(selected->size()))
+                : QString());
     }
-    m_preview->setStrategy(rule, mode != ChangeMode::regex);
-    ui.executeButton->setEnabled(rule != nullptr);
+    std::shared_ptr<const BasicRenamingStrategy> rule = state.strategy();
+    m_hasRule = rule != nullptr;
+    m_preview->setStrategy(std::move(rule), mode != ChangeMode::regex);
+    updateExecuteButton();
 }
 
-void RenameDialog::countApplicableItems(const QList<Path> &items)
+void RenameDialog::updateExecuteButton()
 {
-    // Asking each item whether it is a folder reads the disk: off the GUI thread.
-    QPointer<RenameDialog> self(this);
-    const RenameDialogState settings = m_store->state();
-    runInBackground([self, items, settings] {
-        qsizetype count = 0;
-        for (const Path &item : items) {
-            const bool folder = item.fileSystem() && item.fileSystem()->isDirectory(item);
-            count += applicable(settings, folder) ? 1 : 0;
-        }
-        runOnMainThread([self, items, count] {
-            if (!self || self->m_shownItems != items)
-                return;
-            self->m_ui->applicableCountLabel->setText(
-                localized(QStringLiteral("Items to rename: ") + QString::number(count)));
-        });
+    // While names are still being worked out the rule may yet change one.
+    const bool changes = m_preview->isComputing() || m_preview->changesAnyName();
+    m_ui->executeButton->setEnabled(m_shownItems.has_value() && changes && m_hasRule);
+}
+
+void RenameDialog::readItemKinds(const QList<Path> &items)
+{
+    m_readItems = items;
+    *m_stopReading = true;
+    m_stopReading = std::make_shared<std::atomic<bool>>(false);
+    // Asking each item whether it is a folder reads the disk: a small set at once, as the
+    // preview's icons do, a large one off the GUI thread.
+    if (items.size() <= RenamePreviewModel::kInlineRows) {
+        m_store->fire(ItemKindsRead(items, foldersAmong(items, *m_stopReading)));
+        return;
+    }
+    runInBackground([sink = m_store->sink(), items, stopped = m_stopReading] {
+        QSet<Path> folders = foldersAmong(items, *stopped);
+        if (!*stopped)
+            sink.fire(ItemKindsRead(items, std::move(folders)));
     });
+}
+
+void RenameDialog::stopBackgroundWork()
+{
+    *m_stopReading = true;
+    m_preview->stop();
 }
 
 void RenameDialog::execute()
@@ -230,7 +264,7 @@ void RenameDialog::execute()
         return;
     // Only the items whose name the rule changes go to the confirmation.
     QPointer<RenameDialog> self(this);
-    const QList<Path> items = m_store->state().items;
+    const QList<Path> items = itemsToRename();
     runInBackground([self, items, rule] {
         QList<Path> kept = RenameConfirmationDialog::itemsChangedBy(*rule, items);
         runOnMainThread([self, kept = std::move(kept), rule] {

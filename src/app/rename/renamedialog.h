@@ -1,8 +1,11 @@
 #pragma once
 // The rename dialog: the user builds one renaming rule for a set of items while the preview
-// shows each item's name and new name. Its controls fire events into the dialog's own store
-// (user actions only); one subscriber redraws the controls, the preview, the count and the
-// Execute button from each new state, under signal blockers.
+// shows each item's name and new name. The include settings pick the items that are
+// previewed, counted and renamed, once their kinds have been read from the disk (at once for
+// a small set, on the work pool otherwise). Execute is on while there is a rule and it would
+// change at least one name (or the names are still being worked out). Its controls fire events into
+// the dialog's own store (user actions only); one subscriber redraws the controls, the preview, the
+// count and the Execute button from each new state, under signal blockers.
 //
 // Made with a parent window it is a window-modal sheet on it (open it with open()): Execute
 // ends it with kContinue and Cancel with kCancel, and whoever opened it reads strategy() in
@@ -11,9 +14,12 @@
 // items whose name the rule changes (picked out on the work pool), and when that sheet ends
 // with renames they go out as ApplicationEvents::itemsRenamed on the application store and
 // into the dialog's own state, which then names the items by their new paths. Announces
-// itself on the application store when first shown and when it ends. GUI thread only.
+// itself on the application store when first shown and when it ends, and then stops the work
+// it has under way on the work pool. GUI thread only.
 
+#include <atomic>
 #include <memory>
+#include <optional>
 
 #include <QDialog>
 #include <QList>
@@ -51,6 +57,9 @@ public:
     const RenameStore &reactor() const { return *m_store; }
     // The rule of the current settings; none while they make none.
     std::shared_ptr<const RenamingStrategy> strategy() const;
+    // The items that the include settings select, the ones previewed and counted: what
+    // Execute renames. Empty while the items' kinds are still being read.
+    QList<Path> itemsToRename() const;
     RenamePreviewModel *previewModel() const { return m_preview; }
     // The confirmation sheet that Execute opened in a window of its own, while it is open.
     RenameConfirmationDialog *confirmation() const { return m_confirmation; }
@@ -71,13 +80,18 @@ private:
     void connectControls();
     void render(const RenameDialogState &state);
     void openConfirmation(QList<Path> items, std::shared_ptr<const RenamingStrategy> rule);
-    void countApplicableItems(const QList<Path> &items);
+    void readItemKinds(const QList<Path> &items);
+    void stopBackgroundWork();
+    void updateExecuteButton();
 
     std::unique_ptr<Ui::RenameDialog> m_ui;
     std::unique_ptr<RenameStore> m_store;
     RenamePreviewModel *m_preview;
     QPointer<RenameConfirmationDialog> m_confirmation;
-    QList<Path> m_shownItems;
+    QList<Path> m_readItems; // the items whose kinds were last asked for
+    std::shared_ptr<std::atomic<bool>> m_stopReading = std::make_shared<std::atomic<bool>>(false);
+    std::optional<QList<Path>> m_shownItems;
+    bool m_hasRule = false;
     bool m_announced = false;
 };
 

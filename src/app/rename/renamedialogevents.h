@@ -5,8 +5,11 @@
 
 #include <optional>
 
+#include <QList>
+#include <QSet>
 #include <QString>
 
+#include "core/fs/path.h"
 #include "core/rename/caseformat.h"
 #include "core/rename/namemodification.h"
 #include "core/store/event.h"
@@ -115,6 +118,17 @@ struct ExtensionPreservationChanged final : Event {
         : preserveExtension(preserveExtension)
     { }
     bool preserveExtension;
+};
+
+// Which of `items` are folders, as read from the disk; dropped when the items have changed
+// since.
+struct ItemKindsRead final : Event {
+    ItemKindsRead(QList<Path> items, QSet<Path> folders)
+        : items(std::move(items))
+        , folders(std::move(folders))
+    { }
+    QList<Path> items;
+    QSet<Path> folders;
 };
 
 } // namespace tarnwell

@@ -75,16 +75,34 @@ void RenameDialogState::react(const Event &event)
         caseSensitive = e->enabled;
     } else if (const auto *e = event.as<ExtensionPreservationChanged>()) {
         preserveExtensions = e->preserveExtension;
+    } else if (const auto *e = event.as<ItemKindsRead>()) {
+        if (e->items == items)
+            folders = e->folders;
     } else if (const auto *e = event.as<ApplicationEvents>()) {
-        // Renamed items keep their place under their new path.
+        // Renamed items keep their place, and their kind, under their new path.
         if (e->kind() != ApplicationEvents::Case::itemsRenamed)
             return;
         for (Path &item : items) {
             const auto renamed = e->items().constFind(item);
-            if (renamed != e->items().cend())
-                item = renamed.value();
+            if (renamed == e->items().cend())
+                continue;
+            if (folders && folders->remove(item))
+                folders->insert(renamed.value());
+            item = renamed.value();
         }
     }
+}
+
+std::optional<QList<Path>> RenameDialogState::itemsToRename() const
+{
+    if (!folders)
+        return std::nullopt;
+    QList<Path> selected;
+    for (const Path &item : items) {
+        if (folders->contains(item) ? includeFolders : includeFiles)
+            selected.append(item);
+    }
+    return selected;
 }
 
 bool RenameDialogState::isValid() const

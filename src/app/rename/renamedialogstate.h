@@ -2,8 +2,8 @@
 // The state of the rename dialog: the items and the settings of the rule being built. Its
 // reducer applies the dialog's events and, so that a dialog left open after a confirmation
 // keeps naming real items, ApplicationEvents::itemsRenamed; it never touches the disk.
-// isValid() and strategy() are worked out from the settings each time. A value; read and
-// reduced on the store's thread, the rule it yields is safe to use on any thread.
+// isValid(), strategy() and the items to rename are worked out from the settings each time. A
+// value; read and reduced on the store's thread, the rule it yields is safe to use on any thread.
 
 #include <memory>
 #include <optional>
@@ -39,8 +39,14 @@ struct RenameDialogState {
     std::optional<CaseFormat> caseFormat;
     bool includeFiles = true;
     bool includeFolders = false;
+    // The items that are folders; none until their kinds have been read (ItemKindsRead).
+    std::optional<QSet<Path>> folders;
 
     void react(const Event &event);
+
+    // The items, in order, that the include settings select; none while their kinds are not
+    // known. These are the items previewed, counted and renamed.
+    std::optional<QList<Path>> itemsToRename() const;
 
     // Whether the pattern and replacement make sense for the mode.
     bool isValid() const;

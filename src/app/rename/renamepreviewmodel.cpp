@@ -3,15 +3,17 @@
 // a stop flag shared with the task ends it as soon as a newer rule replaces it.
 #include "app/rename/renamepreviewmodel.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include <QApplication>
 #include <QIcon>
-#include <QMimeDatabase>
 #include <QPointer>
 #include <QStyle>
 
+#include "app/shell/pathicon.h"
 #include "core/fs/filesystem.h"
+#include "core/text/localized.h"
 #include "core/util/background.h"
 
 namespace tarnwell {
@@ -102,6 +104,15 @@ void RenamePreviewModel::setStrategy(std::shared_ptr<const RenamingStrategy> rul
         Q_EMIT computed();
 }
 
+void RenamePreviewModel::stop()
+{
+    if (m_job)
+        m_job->stopped = true;
+    m_job.reset();
+    ++m_generation;
+    m_pending = 0;
+}
+
 void RenamePreviewModel::applyResults(
     quint64 generation, int first, std::vector<Result<QString>> results)
 {
@@ -125,6 +136,13 @@ std::optional<QString> RenamePreviewModel::newName(int row) const
     if (!result || !result->ok())
         return std::nullopt;
     return result->value();
+}
+
+bool RenamePreviewModel::changesAnyName() const
+{
+    return std::any_of(m_rows.begin(), m_rows.end(), [](const Row &row) {
+        return row.result && row.result->ok() && row.result->value() != row.name;
+    });
 }
 
 int RenamePreviewModel::rowCount(const QModelIndex &parent) const
@@ -161,7 +179,10 @@ QVariant RenamePreviewModel::data(const QModelIndex &index, int role) const
         const bool failed = !row.result->ok();
         switch (role) {
         case Qt::DisplayRole:
-            return failed ? row.name : row.result->value();
+            if (failed)
+                return localized("Unable to calculate new name") + QStringLiteral(": ")
+                    + row.result->error().message;
+            return row.result->value();
         case Qt::ToolTipRole:
         case kErrorRole:
             if (failed)
@@ -199,14 +220,7 @@ QIcon RenamePreviewModel::iconOf(const Row &row) const
 {
     if (!row.isFolder)
         row.isFolder = row.item.fileSystem() && row.item.fileSystem()->isDirectory(row.item);
-    QStyle *style = QApplication::style();
-    if (*row.isFolder)
-        return QIcon::fromTheme(QStringLiteral("folder"), style->standardIcon(QStyle::SP_DirIcon));
-    // By extension only: reading the contents would change the access date.
-    static const QMimeDatabase mimes;
-    const QMimeType type = mimes.mimeTypeForFile(row.name, QMimeDatabase::MatchExtension);
-    return QIcon::fromTheme(type.iconName(),
-        QIcon::fromTheme(type.genericIconName(), style->standardIcon(QStyle::SP_FileIcon)));
+    return *row.isFolder ? folderIcon() : fileIconForName(row.name);
 }
 
 } // namespace tarnwell

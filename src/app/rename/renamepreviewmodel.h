@@ -1,12 +1,12 @@
 #pragma once
 // The rename dialog's preview: one row per item with its name, an arrow and the name the rule
 // gives it. Without a rule the new name is empty; where the rule fails for a name (an
-// expression that times out, a name no item can have) the row keeps the unchanged name and
-// carries the error in kErrorRole and the tool tip. Names are worked out on the GUI thread for
-// small sets of quick rules and on the work pool otherwise, so an expensive rule never holds
-// up the window: a newer rule stops the work of the one before, and rows being worked out show
-// no new name until their result arrives. Icons come from the name's extension (folders asked
-// of the file system) when a row is first drawn. GUI thread.
+// expression that times out, a name no item can have) the row's new name says so with the
+// reason, beside a warning icon, and the reason alone is in kErrorRole and the tool tip. Names are
+// worked out on the GUI thread for small sets of quick rules and on the work pool otherwise, so an
+// expensive rule never holds up the window: a newer rule stops the work of the one before, and rows
+// being worked out show no new name until their result arrives. Icons come from the name's
+// extension (folders asked of the file system) when a row is first drawn. GUI thread.
 
 #include <memory>
 #include <optional>
@@ -38,11 +38,17 @@ public:
     // no noticeable time per name, so a small set may be done at once.
     void setStrategy(std::shared_ptr<const RenamingStrategy> rule, bool quick);
 
+    // Stops working out names; rows not yet worked out keep no new name.
+    void stop();
+
     // The new name of a row as the rule gave it; none without a rule, while it is being worked
     // out, or where the rule failed.
     std::optional<QString> newName(int row) const;
     // Whether rows are still waiting for the current rule's names.
     bool isComputing() const { return m_pending > 0; }
+    // Whether the rule gives at least one row a name other than its own, among the rows
+    // worked out so far.
+    bool changesAnyName() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

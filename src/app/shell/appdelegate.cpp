@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QMetaObject>
 #include <QWidget>
 
@@ -132,6 +133,13 @@ void AppDelegate::applicationWillTerminate()
 {
     m_log.entry();
     logsetup::flush();
+    // Text selected in a field is ours as the X selection, and at exit Qt hands whatever it
+    // owns to a clipboard manager and waits for it, up to five seconds. A selection is not
+    // worth that wait (it ends with its owner anyway); a copy to the clipboard is still
+    // handed over.
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (clipboard->supportsSelection() && clipboard->ownsSelection())
+        clipboard->clear(QClipboard::Selection);
 }
 
 void AppDelegate::closeActiveWindow()

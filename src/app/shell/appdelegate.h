@@ -72,6 +72,7 @@ public:
     // Runs no action.
     void openFiles(const QList<QByteArray> &paths);
     void applicationDidFinishLaunching();
+    // Flushes the logs and lets go of the text selection, so nothing holds up the exit.
     void applicationWillTerminate();
 
 private Q_SLOTS:

@@ -1,16 +1,33 @@
 #include "app/shell/cleaningactions.h"
 
+#include <algorithm>
+
 #include <QAction>
+#include <QFile>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 
 #include "app/shell/filemanagerbridge.h"
 #include "core/platform/trashcan.h"
+#include "core/text/localized.h"
+#include "core/util/background.h"
 #include "core/util/log.h"
 
 namespace tarnwell {
 
 namespace {
+
+// How often the progress window reads the emptying's progress.
+constexpr int kProgressIntervalMs = 50;
+// The alert names at most this many entries; the rest are in its details.
+constexpr int kLeftItemsShown = 10;
+
+QString itemsLeftText(int left)
+{
+    return left == 1 ? localized("1 item left") : localized("%1 items left").arg(left);
+}
 
 CleaningActions::Environment withDefaults(CleaningActions::Environment environment)
 {
@@ -27,6 +44,13 @@ CleaningActions::Environment withDefaults(CleaningActions::Environment environme
         environment.showAlreadyEmpty = [] { CleaningActions::makeAlreadyEmptyAlert()->exec(); };
     if (!environment.fileManager)
         environment.fileManager = sessionFileManager();
+    if (!environment.showLeftItems) {
+        environment.showLeftItems = [](const QStringList &lines) {
+            auto *alert = CleaningActions::makeLeftItemsAlert(lines).release();
+            alert->setAttribute(Qt::WA_DeleteOnClose);
+            alert->show();
+        };
+    }
     return environment;
 }
 
@@ -50,21 +74,102 @@ void CleaningActions::setEnvironment(Environment environment)
 
 void CleaningActions::emptyTrash()
 {
-    const std::vector<QByteArray> folders = m_environment.trashFolders();
-    const Result<int> count = trash::countItems(folders);
+    if (m_running)
+        return; // one at a time: its window is up
+    m_running = true;
+    runInBackground([self = QPointer<CleaningActions>(this), find = m_environment.trashFolders] {
+        const std::vector<QByteArray> folders = find();
+        const Result<int> count = trash::countItems(folders);
+        runOnMainThread([self, folders, count] {
+            if (self)
+                self->counted(folders, count);
+        });
+    });
+}
+
+void CleaningActions::counted(const std::vector<QByteArray> &folders, const Result<int> &count)
+{
     if (!count) {
         TW_LOG_ERROR("failed to count items in trash: {}", count.error().message);
+        end();
         return;
     }
     TW_LOG_DEBUG("number of items in trash: {}", *count);
     if (*count == 0) {
         m_environment.showAlreadyEmpty();
+        end();
         return;
     }
-    if (!m_environment.confirmEmptying())
+    if (!m_environment.confirmEmptying()) {
+        end();
         return;
-    if (const Result<void> emptied = trash::emptyFolders(folders); !emptied)
-        TW_LOG_ERROR("failed to empty trash with warning: {}", emptied.error().message);
+    }
+    startEmptying(folders, *count);
+}
+
+void CleaningActions::startEmptying(const std::vector<QByteArray> &folders, int count)
+{
+    m_count = count;
+    m_control = std::make_shared<trash::EmptyingControl>();
+    m_progress = new QProgressDialog(localized("Emptying the Trash: %1").arg(itemsLeftText(count)),
+        localized("Abort"), 0, count);
+    m_progress->setWindowTitle(localized("Empty Trash"));
+    m_progress->setAutoClose(false);
+    m_progress->setAutoReset(false);
+    m_progress->setMinimumDuration(300);
+    m_progress->setValue(0);
+    connect(m_progress, &QProgressDialog::canceled, this, [control = m_control, this] {
+        control->stop = true;
+        if (m_progress)
+            m_progress->setLabelText(localized("Stopping…"));
+    });
+    m_progressTimer = new QTimer(this);
+    m_progressTimer->setInterval(kProgressIntervalMs);
+    connect(m_progressTimer, &QTimer::timeout, this, [this] {
+        if (!m_progress || !m_control || m_control->stop)
+            return;
+        const int done = std::min(m_control->itemsDone.load(), m_count);
+        m_progress->setValue(done);
+        m_progress->setLabelText(
+            localized("Emptying the Trash: %1").arg(itemsLeftText(m_count - done)));
+    });
+    m_progressTimer->start();
+    runInBackground([self = QPointer<CleaningActions>(this), folders, control = m_control] {
+        const trash::EmptyingOutcome outcome = trash::emptyFolders(folders, control.get());
+        runOnMainThread([self, outcome] {
+            if (self)
+                self->emptied(outcome);
+        });
+    });
+}
+
+void CleaningActions::emptied(const trash::EmptyingOutcome &outcome)
+{
+    delete m_progressTimer;
+    m_progressTimer = nullptr;
+    if (m_progress)
+        m_progress->deleteLater();
+    m_progress = nullptr;
+    if (outcome.stopped)
+        TW_LOG_INFO(
+            "emptying the trash stopped. items left={}", m_count - m_control->itemsDone.load());
+    if (!outcome.ok()) {
+        QStringList lines;
+        for (const trash::LeftItem &item : outcome.left)
+            lines << QFile::decodeName(item.path) + QStringLiteral(": ") + item.reason.message;
+        TW_LOG_ERROR("failed to empty trash with warning: {}", lines.join(QStringLiteral("; ")));
+        m_environment.showLeftItems(lines);
+    }
+    m_control.reset();
+    end();
+}
+
+QProgressDialog *CleaningActions::progressWindow() const { return m_progress.data(); }
+
+void CleaningActions::end()
+{
+    m_running = false;
+    Q_EMIT emptyTrashEnded();
 }
 
 void CleaningActions::killFinder(const QAction *sender)
@@ -97,6 +202,21 @@ std::unique_ptr<QMessageBox> CleaningActions::makeAlreadyEmptyAlert()
     auto alert = std::make_unique<QMessageBox>();
     alert->setText(QStringLiteral("Trash Can is already empty."));
     alert->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    return alert;
+}
+
+std::unique_ptr<QMessageBox> CleaningActions::makeLeftItemsAlert(const QStringList &lines)
+{
+    auto alert = std::make_unique<QMessageBox>();
+    alert->setIcon(QMessageBox::Warning);
+    alert->setText(localized("Some items were left in the Trash."));
+    QStringList shown = lines.mid(0, kLeftItemsShown);
+    if (lines.size() > kLeftItemsShown)
+        shown << localized("and %1 more").arg(lines.size() - kLeftItemsShown);
+    alert->setInformativeText(shown.join(QLatin1Char('\n')));
+    if (lines.size() > kLeftItemsShown)
+        alert->setDetailedText(lines.join(QLatin1Char('\n')));
+    alert->addButton(localized("OK"), QMessageBox::AcceptRole);
     return alert;
 }
 

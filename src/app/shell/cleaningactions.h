@@ -2,8 +2,10 @@
 // The cleaning menu's actions: emptying the Trash (every trash folder of the user, after a
 // confirmation; an empty Trash only says so) and quitting or relaunching the file manager.
 // A sender whose object name contains "quit" only quits it; any other sender, or none,
-// relaunches it. Failures are logged, nothing else is shown. GUI thread; the Trash is
-// counted and emptied there, so the program waits while it goes.
+// relaunches it. Failures are logged. GUI thread; the Trash is counted and emptied on the
+// work pool while a progress window shows the items left and can stop the emptying, which
+// leaves the rest in the Trash. What emptying had to leave (a mounted file system, an entry
+// that would not go) is logged and listed in an alert.
 
 #include <functional>
 #include <memory>
@@ -11,9 +13,16 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include "core/platform/trashcan.h"
+#include "core/util/result.h"
 
 class QAction;
 class QMessageBox;
+class QProgressDialog;
+class QTimer;
 
 namespace tarnwell {
 
@@ -29,6 +38,8 @@ public:
         std::function<bool()> confirmEmptying; // true to go on
         std::function<void()> showAlreadyEmpty;
         std::shared_ptr<FileManagerBridge> fileManager;
+        // The entries that emptying left, one "path: reason" line each.
+        std::function<void(const QStringList &)> showLeftItems;
     };
 
     explicit CleaningActions(QObject *parent = nullptr);
@@ -43,9 +54,27 @@ public:
     // The default alerts, not yet shown.
     static std::unique_ptr<QMessageBox> makeConfirmationAlert();
     static std::unique_ptr<QMessageBox> makeAlreadyEmptyAlert();
+    static std::unique_ptr<QMessageBox> makeLeftItemsAlert(const QStringList &lines);
+
+    // The progress window of the emptying under way, if any.
+    QProgressDialog *progressWindow() const;
+
+Q_SIGNALS:
+    // An Empty Trash has run to its end, whichever way it ended.
+    void emptyTrashEnded();
 
 private:
+    void counted(const std::vector<QByteArray> &folders, const Result<int> &count);
+    void startEmptying(const std::vector<QByteArray> &folders, int count);
+    void emptied(const trash::EmptyingOutcome &outcome);
+    void end();
+
     Environment m_environment;
+    bool m_running = false;
+    QPointer<QProgressDialog> m_progress;
+    QTimer *m_progressTimer = nullptr;
+    std::shared_ptr<trash::EmptyingControl> m_control;
+    int m_count = 0;
 };
 
 } // namespace tarnwell

@@ -263,7 +263,7 @@ void openRenameDialogs(const QList<Path> &items, QObject *parent, const EventSin
     auto *dialog = new RenameDialog(items, window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(
-        dialog, &QDialog::finished, window, [dialog, items, window, firingStore](int response) {
+        dialog, &QDialog::finished, window, [dialog, window, firingStore](int response) {
             if (response != RenameDialog::kContinue)
                 return;
             const auto rule = dialog->strategy();
@@ -271,7 +271,9 @@ void openRenameDialogs(const QList<Path> &items, QObject *parent, const EventSin
                 TW_LOG_WARNING("rename dialog continued without a rule");
                 return;
             }
-            const QList<Path> changed = RenameConfirmationDialog::itemsChangedBy(*rule, items);
+            // The items the dialog's include settings selected, as it previewed them.
+            const QList<Path> changed
+                = RenameConfirmationDialog::itemsChangedBy(*rule, dialog->itemsToRename());
             auto *confirmation = new RenameConfirmationDialog(changed, rule, window);
             confirmation->setAttribute(Qt::WA_DeleteOnClose);
             QObject::connect(
@@ -352,13 +354,15 @@ DesktopCommandExecutor::DesktopCommandExecutor(Environment environment)
     if (!m_environment.openUrl)
         m_environment.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     if (!m_environment.chooseDirectory)
-        m_environment.chooseDirectory = [](std::function<void(const Path &)> callback) {
-            Dialogs::chooseDirectory(std::move(callback));
-        };
+        m_environment.chooseDirectory
+            = [](const QString &title, std::function<void(const Path &)> callback) {
+                  Dialogs::chooseDirectory(title, std::move(callback));
+              };
     if (!m_environment.chooseItems)
-        m_environment.chooseItems = [](std::function<void(const QList<Path> &)> callback) {
-            Dialogs::chooseFiles(true, true, std::move(callback));
-        };
+        m_environment.chooseItems
+            = [](const QString &title, std::function<void(const QList<Path> &)> callback) {
+                  Dialogs::chooseFiles(title, true, true, std::move(callback));
+              };
 }
 
 QMessageBox *DesktopCommandExecutor::makeCopyOverItselfAlert()
@@ -425,7 +429,8 @@ void DesktopCommandExecutor::showFileInfo(const Items &items) const
         return;
     }
     TW_LOG_DEBUG("no files provided. showing file chooser");
-    runOnMainThread([choose = m_environment.chooseItems, show] { choose(show); });
+    runOnMainThread(
+        [choose = m_environment.chooseItems, show] { choose(localized("Get Info"), show); });
 }
 
 void DesktopCommandExecutor::showFinderInfo(const Items &items) const
@@ -444,7 +449,9 @@ void DesktopCommandExecutor::showFinderInfo(const Items &items) const
     if (items)
         show(*items);
     else
-        runOnMainThread([choose = m_environment.chooseItems, show] { choose(show); });
+        runOnMainThread([choose = m_environment.chooseItems, show] {
+            choose(localized("File Manager Properties"), show);
+        });
 }
 
 void DesktopCommandExecutor::open(const GlobalCommand &command, const Items &items) const
@@ -486,7 +493,8 @@ void DesktopCommandExecutor::copy(const Items &items) const
     TW_LOG_DEBUG("getting destination for copy operation. files={}", describePaths(*items));
     runOnMainThread(
         [choose = m_environment.chooseDirectory, paths = *items, hold = holdApplication()] {
-            choose([paths, hold](const Path &folder) { copyInto(paths, folder, hold); });
+            choose(localized("Copy To"),
+                [paths, hold](const Path &folder) { copyInto(paths, folder, hold); });
         });
 }
 
@@ -496,7 +504,8 @@ void DesktopCommandExecutor::move(const Items &items, const EventSink &firingSto
         return;
     runOnMainThread([choose = m_environment.chooseDirectory, paths = *items, sink = firingStore,
                         hold = holdApplication()] {
-        choose([paths, sink, hold](const Path &folder) { moveInto(paths, folder, sink, hold); });
+        choose(localized("Move To"),
+            [paths, sink, hold](const Path &folder) { moveInto(paths, folder, sink, hold); });
     });
 }
 

@@ -72,10 +72,13 @@ public:
         std::shared_ptr<FileManagerView> fileManager; // default: D-Bus
         std::shared_ptr<CommandWindows> windows; // default: the real windows
         std::function<bool(const QUrl &)> openUrl; // default: QDesktopServices
+        // The panels, titled by their purpose.
         // default: Dialogs::chooseDirectory (callback on the work pool)
-        std::function<void(std::function<void(const Path &)>)> chooseDirectory;
+        std::function<void(const QString &title, std::function<void(const Path &)>)>
+            chooseDirectory;
         // default: Dialogs::chooseFiles for files and folders (callback on the work pool)
-        std::function<void(std::function<void(const QList<Path> &)>)> chooseItems;
+        std::function<void(const QString &title, std::function<void(const QList<Path> &)>)>
+            chooseItems;
     };
 
     DesktopCommandExecutor();

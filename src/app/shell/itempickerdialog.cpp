@@ -5,11 +5,10 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -17,23 +16,22 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "app/shell/folderlistingmodel.h"
+#include "core/fs/filesystem.h"
+#include "core/fs/filesystems.h"
+
 namespace tarnwell {
 
-ItemPickerDialog::ItemPickerDialog(const Options &options, QWidget *parent)
+ItemPickerDialog::ItemPickerDialog(const QString &title, const Options &options, QWidget *parent)
     : QDialog(parent)
     , m_options(options)
-    , m_model(new QFileSystemModel(this))
+    , m_model(new FolderListingModel(this))
     , m_view(new QTreeView(this))
     , m_location(new QLineEdit(this))
     , m_buttons(new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel, this))
 {
-    setWindowTitle(tr("Open"));
-    QDir::Filters filter = QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
-    if (options.allowFiles)
-        filter |= QDir::Files;
-    m_model->setFilter(filter);
-    m_model->setReadOnly(true);
-    m_model->setRootPath(QStringLiteral("/"));
+    setWindowTitle(title);
+    m_model->setShowsFiles(options.allowFiles);
 
     m_view->setModel(m_model);
     m_view->setObjectName(QStringLiteral("items"));
@@ -42,13 +40,11 @@ ItemPickerDialog::ItemPickerDialog(const Options &options, QWidget *parent)
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setRootIsDecorated(false);
     m_view->setItemsExpandable(false);
-    m_view->setSortingEnabled(true);
-    m_view->sortByColumn(0, Qt::AscendingOrder);
-    m_view->header()->setStretchLastSection(false);
-    m_view->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_view->setUniformRowHeights(true);
     m_view->header()->setSectionResizeMode(0, QHeaderView::Stretch);
 
     auto *up = new QToolButton(this);
+    up->setObjectName(QStringLiteral("enclosingFolder"));
     up->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
     up->setToolTip(tr("Enclosing folder"));
     auto *home = new QToolButton(this);
@@ -67,75 +63,116 @@ ItemPickerDialog::ItemPickerDialog(const Options &options, QWidget *parent)
     resize(640, 420);
 
     connect(up, &QToolButton::clicked, this, [this] {
-        QDir dir(folder());
-        if (dir.cdUp())
-            setFolder(dir.absolutePath());
+        if (const auto parentFolder = folder().parent())
+            setFolder(*parentFolder);
     });
-    connect(home, &QToolButton::clicked, this, [this] { setFolder(QDir::homePath()); });
-    connect(m_location, &QLineEdit::returnPressed, this, [this] {
-        const QFileInfo info(m_location->text());
-        if (info.isDir())
-            setFolder(info.absoluteFilePath());
-        else
-            m_location->setText(folder());
-    });
+    connect(home, &QToolButton::clicked, this,
+        [this] { setFolder(Path::fromString(QDir::homePath())); });
+    // Return in the location field is the field's own, not the Open button's.
+    m_location->installEventFilter(this);
     connect(m_view, &QTreeView::doubleClicked, this, &ItemPickerDialog::activate);
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
         &ItemPickerDialog::updateOpenButton);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &ItemPickerDialog::updateOpenButton);
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    setFolder(QDir::homePath());
+    setFolder(Path::fromString(QDir::homePath()));
+    // As in other open panels, a path can be typed at once.
+    m_location->setFocus();
+    m_location->selectAll();
 }
 
-void ItemPickerDialog::setFolder(const QString &folder)
+bool ItemPickerDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    m_view->setRootIndex(m_model->index(folder));
-    m_view->clearSelection();
-    m_location->setText(folder);
-    updateOpenButton();
+    if (watched == m_location && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            locationEntered();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
-QString ItemPickerDialog::folder() const { return m_model->filePath(m_view->rootIndex()); }
-
-void ItemPickerDialog::selectNames(const QStringList &names)
+void ItemPickerDialog::locationEntered()
 {
-    auto *selection = m_view->selectionModel();
-    selection->clearSelection();
-    const QString base = folder();
-    for (const QString &name : names) {
-        const QModelIndex index = m_model->index(QDir(base).filePath(name));
-        if (index.isValid())
-            selection->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    // Typed text names bytes through the locale's encoding, as on the command line.
+    const Path typed = Path::fromString(m_location->text());
+    const bool exists = typed.isAbsolute() && typed.fileSystem()->exists(typed);
+    const bool isFolder = exists && typed.fileSystem()->isDirectory(typed);
+    // A folder typed into a panel for folders, or a file into one for files, is the choice;
+    // another folder is opened.
+    if (exists && (isFolder ? !m_options.allowFiles : m_options.allowFiles)) {
+        m_typedChoice = typed;
+        accept();
+    } else if (isFolder) {
+        setFolder(typed);
+    } else {
+        m_location->setText(folder().description());
     }
 }
 
-QList<QByteArray> ItemPickerDialog::selectedPaths() const
+void ItemPickerDialog::setFolder(const Path &folder)
 {
+    m_model->setFolder(folder);
+    m_location->setText(folder.description());
+    updateOpenButton();
+}
+
+Path ItemPickerDialog::folder() const
+{
+    return m_model->folder().value_or(FileSystems::defaultFileSystem()->rootPath());
+}
+
+void ItemPickerDialog::selectNames(const QList<QByteArray> &names)
+{
+    auto *selection = m_view->selectionModel();
+    selection->clearSelection();
+    for (const QByteArray &name : names) {
+        const int row = m_model->rowOf(name);
+        if (row >= 0)
+            selection->select(
+                m_model->index(row), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+QList<Path> ItemPickerDialog::selectedPaths() const
+{
+    if (m_typedChoice)
+        return { *m_typedChoice };
     QModelIndexList rows = m_view->selectionModel()->selectedRows(0);
-    // The view's order, not the order of clicking (the model itself is sorted).
+    if (rows.isEmpty() && takesShownFolder())
+        return { folder() };
+    // The view's order, not the order of clicking.
     std::sort(rows.begin(), rows.end(),
         [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
-    QList<QByteArray> paths;
+    QList<Path> paths;
     for (const QModelIndex &index : rows)
-        paths << QFile::encodeName(m_model->filePath(index));
+        paths << m_model->path(index.row());
     return paths;
+}
+
+bool ItemPickerDialog::takesShownFolder() const
+{
+    return m_options.allowDirectories && !m_options.allowFiles && !m_model->isLoading();
 }
 
 void ItemPickerDialog::updateOpenButton()
 {
     const QModelIndexList rows = m_view->selectionModel()->selectedRows(0);
-    const bool allowed
-        = !rows.isEmpty() && std::all_of(rows.begin(), rows.end(), [this](const QModelIndex &i) {
-              return m_model->isDir(i) ? m_options.allowDirectories : m_options.allowFiles;
+    const bool allowed = rows.isEmpty()
+        ? takesShownFolder()
+        : std::all_of(rows.begin(), rows.end(), [this](const QModelIndex &i) {
+              return m_model->isFolder(i.row()) ? m_options.allowDirectories : m_options.allowFiles;
           });
     m_buttons->button(QDialogButtonBox::Open)->setEnabled(allowed);
 }
 
 void ItemPickerDialog::activate(const QModelIndex &index)
 {
-    if (m_model->isDir(index)) {
-        setFolder(m_model->filePath(index));
+    if (m_model->isFolder(index.row())) {
+        setFolder(m_model->path(index.row()));
         return;
     }
     if (m_options.allowFiles)

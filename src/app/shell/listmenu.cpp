@@ -214,6 +214,22 @@ void ListMenu::menuWillOpen(QMenu *menu)
         old->deleteLater();
     menu->clear();
 
+    addVolumes(menu);
+    menu->addSeparator();
+    addHome(menu);
+    menu->addSeparator();
+    addWellKnownPlaces(menu);
+    menu->addSeparator();
+    addCrashReports(menu);
+
+    for (QAction *item : menu->actions()) {
+        if (!item->isSeparator() && !item->menu())
+            connect(item, &QAction::triggered, this, [this, item] { vistrelItemSelected(item); });
+    }
+}
+
+void ListMenu::addVolumes(QMenu *menu) const
+{
     QList<QAction *> volumes;
     for (const Volume &volume : m_environment.volumes()) {
         const QByteArray &native = volume.path.native();
@@ -225,8 +241,10 @@ void ListMenu::menuWillOpen(QMenu *menu)
     }
     sortByTitle(volumes);
     menu->addActions(volumes);
-    menu->addSeparator();
+}
 
+void ListMenu::addHome(QMenu *menu)
+{
     const auto fileSystem = FileSystems::defaultFileSystem();
     const Path home(fileSystem, QFile::encodeName(QDir::homePath()));
     auto *homeMenu = new QMenu(menu);
@@ -246,8 +264,10 @@ void ListMenu::menuWillOpen(QMenu *menu)
     QAction *homeItem
         = addPlace(menu, loginName(), RepresentedPaths::path(home), menuIcon(pathIcon(home)));
     homeItem->setMenu(homeMenu);
-    menu->addSeparator();
+}
 
+void ListMenu::addWellKnownPlaces(QMenu *menu)
+{
     const QIcon folderImage = menuIcon(folderIcon());
     const QByteArray root = m_environment.systemRoot;
     const QByteArray dataHome = xdgFolder("XDG_DATA_HOME", "/.local/share");
@@ -278,6 +298,12 @@ void ListMenu::menuWillOpen(QMenu *menu)
     const QList<Path> settings = paths({ configHome, root + "/etc/xdg" });
     addPlace(menu, localized("Preferences"), RepresentedPaths::list(existing(settings)),
         iconOfFirst(settings, folderImage));
+    addTrashFolders(menu);
+}
+
+void ListMenu::addTrashFolders(QMenu *menu)
+{
+    const auto fileSystem = FileSystems::defaultFileSystem();
     QList<Path> trashed;
     for (const QByteArray &trash : trash::userTrashFolders()) {
         const Path items = folderPath(trash + "/files");
@@ -291,16 +317,15 @@ void ListMenu::menuWillOpen(QMenu *menu)
     addPlace(menu, localized("Trash Folders"), RepresentedPaths::list(trashed),
         menuIcon(QIcon::fromTheme(QStringLiteral("user-trash-full"),
             QApplication::style()->standardIcon(QStyle::SP_TrashIcon))));
-    menu->addSeparator();
+}
+
+void ListMenu::addCrashReports(QMenu *menu)
+{
+    const QByteArray root = m_environment.systemRoot;
     addPlace(menu, localized("Crash Reports"),
         RepresentedPaths::list(
             existing(paths({ root + "/var/crash", root + "/var/lib/systemd/coredump" }))),
-        folderImage);
-
-    for (QAction *item : menu->actions()) {
-        if (!item->isSeparator() && !item->menu())
-            connect(item, &QAction::triggered, this, [this, item] { vistrelItemSelected(item); });
-    }
+        menuIcon(folderIcon()));
 }
 
 void ListMenu::vistrelItemSelected(QAction *sender)

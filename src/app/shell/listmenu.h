@@ -67,6 +67,12 @@ public Q_SLOTS:
 
 private:
     QObject *keyWindowController() const;
+    // The sections of the places submenu, in the order they are shown.
+    void addVolumes(QMenu *menu) const;
+    void addHome(QMenu *menu);
+    void addWellKnownPlaces(QMenu *menu);
+    void addTrashFolders(QMenu *menu);
+    void addCrashReports(QMenu *menu);
     QAction *addPlace(QMenu *menu, const QString &title, const QVariant &paths, const QIcon &icon);
 
     Environment m_environment;

@@ -1,6 +1,7 @@
 #include "app/shell/pathicon.h"
 
 #include <QApplication>
+#include <QMimeDatabase>
 #include <QStyle>
 
 #include "core/fs/filesystem.h"
@@ -11,6 +12,15 @@ QIcon folderIcon()
 {
     return QIcon::fromTheme(
         QStringLiteral("folder"), QApplication::style()->standardIcon(QStyle::SP_DirIcon));
+}
+
+QIcon fileIconForName(const QString &name)
+{
+    static const QMimeDatabase mimes;
+    const QMimeType type = mimes.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+    return QIcon::fromTheme(type.iconName(),
+        QIcon::fromTheme(
+            type.genericIconName(), QApplication::style()->standardIcon(QStyle::SP_FileIcon)));
 }
 
 QIcon pathIcon(const Path &path)

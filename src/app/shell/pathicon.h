@@ -16,5 +16,8 @@ inline constexpr QSize kMenuIconSize { 16, 16 };
 QIcon pathIcon(const Path &path);
 // The theme's folder icon, else the style's.
 QIcon folderIcon();
+// The theme's icon for a file of this name, by its extension only (reading the contents
+// would change the access date), else the style's file icon.
+QIcon fileIconForName(const QString &name);
 
 } // namespace tarnwell

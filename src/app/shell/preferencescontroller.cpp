@@ -1,5 +1,6 @@
 #include "app/shell/preferencescontroller.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
@@ -115,8 +116,15 @@ void PreferencesController::saveChanges()
         showSaveFailure();
         return;
     }
-    announce(ApplicationEvents::windowClosed(this));
     close();
+}
+
+void PreferencesController::closeEvent(QCloseEvent *event)
+{
+    // Whichever way the window closes, the application lets go of it.
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        announce(ApplicationEvents::windowClosed(this));
 }
 
 void PreferencesController::showSaveFailure()

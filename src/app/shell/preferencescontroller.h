@@ -5,7 +5,8 @@
 // values changed on another pane are dropped with the window.
 //
 // The window announces itself to the application store with windowOpened when it loads and
-// with windowClosed only after a successful save; the store's set of open windows owns it.
+// with windowClosed when it closes, after a successful save or by its title-bar button; the
+// store's set of open windows owns it.
 // A failed save logs, shows the "Failed to save preferences" alert on the window and keeps
 // it open. showPreferences() is what the global command of that name runs. GUI thread.
 
@@ -53,6 +54,9 @@ public Q_SLOTS:
     void tabSelected(int index);
     void useDefaults();
     void saveChanges();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void windowDidLoad();

@@ -25,18 +25,28 @@ struct DirCloser {
     void operator()(DIR *d) const { ::closedir(d); }
 };
 
+Error notPassable() { return Error::fromErrno(EINVAL); }
+
 } // namespace
+
+void DefaultFileSystem::requirePassable(const Path &path)
+{
+    if (!isPassable(path))
+        throw FileSystemError(notPassable());
+}
 
 Path DefaultFileSystem::rootPath() const { return Path(FileSystems::defaultFileSystem(), "/"); }
 
 bool DefaultFileSystem::exists(const Path &path) const
 {
     struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
+    return isPassable(path) && ::lstat(path.c_str(), &st) == 0;
 }
 
 Result<void> DefaultFileSystem::createFile(const Path &path)
 {
+    if (!isPassable(path))
+        return notPassable();
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return Error::fromErrno();
@@ -48,6 +58,7 @@ void DefaultFileSystem::createDirectory(const Path &path)
 {
     // Each missing component in turn, as `mkdir -p`; an existing folder (or a link to one)
     // along the way is fine, anything else is the error.
+    requirePassable(path);
     const QByteArray &bytes = path.native();
     for (qsizetype end = 1; end <= bytes.size(); ++end) {
         if (end < bytes.size() && bytes.at(end) != '/')
@@ -70,30 +81,34 @@ void DefaultFileSystem::createDirectory(const Path &path)
 bool DefaultFileSystem::isDirectory(const Path &path) const
 {
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return isPassable(path) && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::optional<QString> DefaultFileSystem::volumeName(const Path &path) const
 {
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0)
+    if (!isPassable(path) || ::lstat(path.c_str(), &st) != 0)
         return std::nullopt;
     return MountTable::system().volumeName(st.st_dev, path.native());
 }
 
 Result<void> DefaultFileSystem::copy(const Path &source, const Path &destination)
 {
+    if (!isPassable(source) || !isPassable(destination))
+        return notPassable();
     return filecopy::copyItem(source.native(), destination.native());
 }
 
 Result<void> DefaultFileSystem::move(const Path &source, const Path &destination)
 {
+    if (!isPassable(source) || !isPassable(destination))
+        return notPassable();
     return filecopy::moveItem(source.native(), destination.native());
 }
 
 std::optional<std::vector<Path>> DefaultFileSystem::contentsOf(const Path &directory) const
 {
-    if (!directory.fileSystem()->isDirectory(directory))
+    if (!isPassable(directory) || !directory.fileSystem()->isDirectory(directory))
         return std::nullopt;
     std::vector<Path> children;
     int err = 0;

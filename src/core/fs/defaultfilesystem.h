@@ -4,6 +4,9 @@
 // Its operations live in three files: defaultfilesystem.cpp (items, listing, copy, move,
 // volumes), defaultfilesystem_views.cpp (attribute views) and defaultfilesystem_updates.cpp
 // (attribute updates).
+// A path whose bytes hold a NUL names nothing the kernel could be given whole: every
+// operation refuses it (EINVAL, or the soft failure of a read) rather than act on the part
+// before the NUL.
 
 #include "core/fs/filesystem.h"
 
@@ -33,6 +36,11 @@ public:
     void updateFinderAttributes(const Path &path, const AppleAttributeView &values) override;
 
     std::optional<std::vector<Path>> contentsOf(const Path &directory) const override;
+
+    // Whether the path's bytes can reach a system call whole.
+    static bool isPassable(const Path &path) { return !path.native().contains('\0'); }
+    // Throws FileSystemError (EINVAL) unless the path is passable.
+    static void requirePassable(const Path &path);
 };
 
 } // namespace tarnwell

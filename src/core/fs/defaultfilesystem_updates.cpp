@@ -139,6 +139,7 @@ uint32_t codeOf(const std::optional<QString> &text)
 
 void DefaultFileSystem::updateBasicAttributes(const Path &path, const BasicAttributeView &values)
 {
+    requirePassable(path);
     // A plain view carries no edits.
     const auto *editor = dynamic_cast<const MutableBasicAttributes *>(&values);
     if (editor == nullptr || !editor->hasChanges())
@@ -180,6 +181,7 @@ void DefaultFileSystem::updateBasicAttributes(const Path &path, const BasicAttri
 void DefaultFileSystem::updatePosixAttributes(
     const Path &path, const PosixFileAttributeView &values)
 {
+    requirePassable(path);
     errno = 0;
     const auto current = DefaultPosixAttributes::make(path);
     if (!current)
@@ -215,6 +217,7 @@ void DefaultFileSystem::updatePosixAttributes(
 
 void DefaultFileSystem::updateFinderAttributes(const Path &path, const AppleAttributeView &values)
 {
+    requirePassable(path);
     // A plain view (a saved one handed back for a roll-back) stands for all of its fields.
     using Field = MutableAppleAttributes::Field;
     const auto *editor = dynamic_cast<const MutableAppleAttributes *>(&values);

@@ -184,8 +184,8 @@ FileSize DefaultBasicAttributes::totalSize(std::stop_token stop) const
             m_record.allocated + m_record.resourceForkSize };
     if (!m_record.isDirectory())
         return FileSize::unknown();
-    const FolderTotals totals = FolderSize::measure(m_path.native(), FolderSize::defaultThreads(),
-        FolderSize::Forks::dataOnly, std::move(stop));
+    const FolderTotals totals
+        = FolderSize::measure(m_path.native(), FolderSize::defaultThreads(), std::move(stop));
     if (totals.stopped)
         return FileSize::unknown();
     return { totals.size, totals.size };
@@ -335,6 +335,8 @@ AllAttributesView::AllAttributesView(std::shared_ptr<const BasicAttributeView> b
 
 std::shared_ptr<const BasicAttributeView> DefaultFileSystem::basicAttributes(const Path &path) const
 {
+    if (!isPassable(path))
+        return nullptr;
     // The snapshot's statx is this file system's existence test (lstat) and more: one call
     // answers both, which matters for a view made per list row.
     return DefaultBasicAttributes::make(path);
@@ -343,17 +345,23 @@ std::shared_ptr<const BasicAttributeView> DefaultFileSystem::basicAttributes(con
 std::shared_ptr<const PosixFileAttributeView> DefaultFileSystem::posixAttributes(
     const Path &path) const
 {
+    if (!isPassable(path))
+        return nullptr;
     return DefaultPosixAttributes::make(path);
 }
 
 std::shared_ptr<const AppleAttributeView> DefaultFileSystem::finderAttributes(
     const Path &path) const
 {
+    if (!isPassable(path))
+        return nullptr;
     return DefaultAppleAttributes::make(path);
 }
 
 std::shared_ptr<const FullAttributeView> DefaultFileSystem::allAttributes(const Path &path) const
 {
+    if (!isPassable(path))
+        return nullptr;
     if (!path.fileSystem() || !path.fileSystem()->exists(path))
         return nullptr;
     // One read serves the three views: they describe the same moment.

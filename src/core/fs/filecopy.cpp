@@ -26,6 +26,8 @@
 #include <QList>
 
 #include "core/fs/xattr.h"
+#include "core/platform/mounttable.h"
+#include "core/util/fd.h"
 
 namespace tarnwell::filecopy {
 
@@ -44,26 +46,6 @@ Result<void> runMoveStep(MoveStep step)
 }
 
 Error lastError() { return Error::fromErrno(errno); }
-
-class Fd {
-public:
-    explicit Fd(int fd = -1)
-        : m_fd(fd)
-    { }
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
 
 struct DirCloser {
     void operator()(DIR *d) const { ::closedir(d); }
@@ -225,15 +207,19 @@ struct FileId {
 
 FileId idOf(const struct stat &st) { return { st.st_dev, st.st_ino }; }
 
-// The mount a folder belongs to: the kernel's mount id, which also tells bind mounts of one
-// file system apart, or the device where the kernel gives no id.
-uint64_t mountOf(int fd, const struct stat &st)
+std::optional<uint64_t> mountAt(int dirFd, const char *name, int flags)
 {
     struct statx sx;
-    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sx) == 0
-        && (sx.stx_mask & STATX_MNT_ID) != 0)
+    if (::statx(dirFd, name, flags | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sx) != 0)
+        return std::nullopt;
+    if ((sx.stx_mask & STATX_MNT_ID) != 0)
         return sx.stx_mnt_id;
-    return st.st_dev;
+    return makedev(sx.stx_dev_major, sx.stx_dev_minor);
+}
+
+uint64_t mountOf(int fd, const struct stat &st)
+{
+    return mountAt(fd, "", AT_EMPTY_PATH).value_or(st.st_dev);
 }
 
 std::optional<uint64_t> mountOf(const QByteArray &path)
@@ -486,19 +472,7 @@ Result<void> removeTree(int dirFd, const char *name, uint64_t mount)
 // and then unlinked under the old one.
 Result<void> renameNoReplace(const QByteArray &from, const QByteArray &to, bool folder)
 {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return {};
-    const int err = errno;
-    if ((err != EINVAL && err != ENOSYS) || folder)
-        return Error::fromErrno(err);
-    if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), 0) != 0)
-        return lastError();
-    if (::unlink(from.constData()) != 0) {
-        const Error e = lastError();
-        ::unlink(to.constData());
-        return e;
-    }
-    return {};
+    return renameEntry(AT_FDCWD, from, AT_FDCWD, to, folder);
 }
 
 // Whether the folder holding `path` has an entry of exactly that name. A file system that
@@ -585,6 +559,53 @@ Result<void> moveAcrossFileSystems(
 }
 
 } // namespace
+
+Result<void> renameEntry(
+    int fromDir, const QByteArray &fromName, int toDir, const QByteArray &toName, bool folder)
+{
+    if (::renameat2(fromDir, fromName.constData(), toDir, toName.constData(), RENAME_NOREPLACE)
+        == 0)
+        return {};
+    const int err = errno;
+    if ((err != EINVAL && err != ENOSYS) || folder)
+        return Error::fromErrno(err);
+    if (::linkat(fromDir, fromName.constData(), toDir, toName.constData(), 0) != 0)
+        return lastError();
+    if (::unlinkat(fromDir, fromName.constData(), 0) != 0) {
+        const Error e = lastError();
+        ::unlinkat(toDir, toName.constData(), 0);
+        return e;
+    }
+    return {};
+}
+
+uint64_t mountOf(int fd)
+{
+    struct stat st { };
+    ::fstat(fd, &st);
+    return mountOf(fd, st);
+}
+
+std::optional<uint64_t> mountOf(int dirFd, const QByteArray &name)
+{
+    return mountAt(dirFd, name.constData(), 0);
+}
+
+std::optional<QByteArray> mountPointWithin(const QByteArray &path)
+{
+    const QByteArray folder = folderOf(path);
+    const Fd parent(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (parent.valid()) {
+        const auto own = mountOf(parent.get(), lastComponent(path));
+        if (own && *own != mountOf(parent.get()))
+            return path;
+    }
+    for (const MountEntry &mount : currentMounts()) {
+        if (mount.mountPoint != path && mountPointHolds(path, mount.mountPoint))
+            return mount.mountPoint;
+    }
+    return std::nullopt;
+}
 
 Result<void> copyItem(const QByteArray &source, const QByteArray &destination)
 {

@@ -9,7 +9,9 @@
 // the source, so a failure before the end leaves the source whole.
 // Blocking, on the caller's thread; errors are errno values. Any thread.
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 #include <QByteArray>
 
@@ -25,6 +27,25 @@ Result<void> copyItem(const QByteArray &source, const QByteArray &destination);
 // even when it is another hard link of the same file. A change of case only, on a file
 // system that ignores case, goes through a temporary name.
 Result<void> moveItem(const QByteArray &source, const QByteArray &destination);
+
+// Renames the entry `fromName` of the folder `fromDir` to `toName` in `toDir` without
+// replacing anything and without ever copying: EXDEV across file systems. Where the file
+// system cannot promise not to replace, an item that is not a folder is linked under the
+// new name and unlinked under the old one.
+Result<void> renameEntry(
+    int fromDir, const QByteArray &fromName, int toDir, const QByteArray &toName, bool folder);
+
+// The mount an open item belongs to: the kernel's mount id, which also tells bind mounts of
+// one file system apart, or the device where the kernel gives no id. Two values compare
+// only with each other.
+uint64_t mountOf(int fd);
+// The same for an entry of an open folder, not following a link; none when it is not there.
+std::optional<uint64_t> mountOf(int dirFd, const QByteArray &name);
+
+// The first mount point at or below `path` (absolute, with no link in its folders): the
+// item itself when something is mounted on it, else a mount below it in the mount table.
+// None when there is none.
+std::optional<QByteArray> mountPointWithin(const QByteArray &path);
 
 // The points of a move across file systems at which a test can make it fail.
 enum class MoveStep {

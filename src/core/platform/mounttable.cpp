@@ -101,7 +101,43 @@ QByteArray realPathOf(const QByteArray &path)
     return path;
 }
 
+// The whole table from the start; none when reading fails or it is too large.
+std::optional<QByteArray> readTable(int fd)
+{
+    QByteArray text;
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        return std::nullopt;
+    std::array<char, 65536> chunk;
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return text;
+        if (text.size() + n > kMaxTableSize)
+            return std::nullopt;
+        text.append(chunk.data(), n);
+    }
+}
+
 } // namespace
+
+std::vector<MountEntry> currentMounts()
+{
+    const int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    const auto text = readTable(fd);
+    ::close(fd);
+    return text ? parseMountInfo(*text) : std::vector<MountEntry> {};
+}
+
+bool mountPointHolds(const QByteArray &mountPoint, const QByteArray &path)
+{
+    return holds(mountPoint, path);
+}
 
 std::vector<MountEntry> parseMountInfo(const QByteArray &text)
 {
@@ -201,23 +237,10 @@ void MountTable::refreshIfChanged()
         if (::poll(&p, 1, 0) <= 0 || (p.revents & (POLLPRI | POLLERR)) == 0)
             return;
     }
-    QByteArray text;
-    if (::lseek(m_fd, 0, SEEK_SET) != 0)
-        return;
-    std::array<char, 65536> chunk;
-    for (;;) {
-        const ssize_t n = ::read(m_fd, chunk.data(), chunk.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return; // keep what we had
-        if (n == 0)
-            break;
-        if (text.size() + n > kMaxTableSize)
-            return;
-        text.append(chunk.data(), n);
-    }
-    m_entries = parseMountInfo(text);
+    const auto text = readTable(m_fd);
+    if (!text)
+        return; // keep what we had
+    m_entries = parseMountInfo(*text);
     m_names.clear();
     m_loaded = true;
 }

@@ -29,6 +29,12 @@ struct MountEntry {
 // The entries of mountinfo text in order; lines that do not parse are left out.
 std::vector<MountEntry> parseMountInfo(const QByteArray &text);
 
+// This process's mount table as it stands now; empty when it cannot be read.
+std::vector<MountEntry> currentMounts();
+
+// Whether `path` is the mount point or lies below it (both absolute, without links).
+bool mountPointHolds(const QByteArray &mountPoint, const QByteArray &path);
+
 // A label as udev spells it in /dev/disk/by-label ("My\x20Disk"), decoded.
 QByteArray decodeUdevLabel(const QByteArray &name);
 

@@ -2,34 +2,21 @@
 
 #include <cerrno>
 #include <memory>
+#include <tuple>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
-
+#include "core/fs/filecopy.h"
 #include "core/platform/trash.h"
+#include "core/util/fd.h"
 
 namespace tarnwell::trash {
 namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-struct Fd {
-    int fd = -1;
-    explicit Fd(int value)
-        : fd(value)
-    { }
-    ~Fd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-};
 
 bool isRealFolder(const QByteArray &path, struct stat *st)
 {
@@ -63,40 +50,152 @@ Result<std::vector<QByteArray>> entriesOf(int folderFd)
     return names;
 }
 
-void keepFirst(std::optional<Error> &first, const Error &error)
-{
-    if (!first)
-        first = error;
-}
+// One emptying: where it stays (the trash folder's mount), what it left, whether to stop.
+class Emptying {
+public:
+    Emptying(EmptyingControl *control, EmptyingOutcome &outcome)
+        : m_control(control)
+        , m_outcome(outcome)
+    { }
 
-// Removes the entry `name` of the folder `parentFd`, a folder with all it holds.
-void removeEntry(int parentFd, const QByteArray &name, std::optional<Error> &first)
-{
-    if (::unlinkat(parentFd, name.constData(), 0) == 0 || errno == ENOENT)
-        return;
-    if (errno != EISDIR && errno != EPERM) {
-        keepFirst(first, Error::fromErrno());
-        return;
+    bool stopping()
+    {
+        if (m_control && m_control->stop.load(std::memory_order_relaxed))
+            m_outcome.stopped = true;
+        return m_outcome.stopped;
     }
-    const Fd folder(::openat(parentFd, name.constData(), kFolderFlags));
-    if (folder.fd < 0) {
-        keepFirst(first, Error::fromErrno());
-        return;
+    void leave(const QByteArray &path, const Error &reason)
+    {
+        m_outcome.left.push_back({ path, reason });
     }
-    struct stat st { };
-    if (::fstat(folder.fd, &st) == 0 && st.st_uid == ::geteuid()
-        && (st.st_mode & S_IRWXU) != S_IRWXU)
-        ::fchmod(folder.fd, st.st_mode | S_IRWXU);
-    auto names = entriesOf(folder.fd);
-    if (!names) {
-        keepFirst(first, names.error());
-        return;
+    void leaveMount(const QByteArray &path)
+    {
+        leave(path, Error { EBUSY, QStringLiteral("a file system is mounted here") });
     }
-    for (const QByteArray &child : *names)
-        removeEntry(folder.fd, child, first);
-    if (::unlinkat(parentFd, name.constData(), AT_REMOVEDIR) != 0 && errno != ENOENT)
-        keepFirst(first, Error::fromErrno());
-}
+    void itemDone()
+    {
+        if (m_control)
+            m_control->itemsDone.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    // Removes the entry `name` of the folder `parentFd` (at `path`), a folder with all it
+    // holds unless a mount is met below it; true when it is gone.
+    bool remove(int parentFd, const QByteArray &name, const QByteArray &path, uint64_t mount)
+    {
+        if (stopping())
+            return false;
+        struct stat st { };
+        if (::fstatat(parentFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT)
+                return true;
+            leave(path, Error::fromErrno());
+            return false;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            if (::unlinkat(parentFd, name.constData(), 0) == 0 || errno == ENOENT)
+                return true;
+            leave(path, Error::fromErrno());
+            return false;
+        }
+        const Fd folder(::openat(parentFd, name.constData(), kFolderFlags));
+        if (folder.get() < 0) {
+            leave(path, Error::fromErrno());
+            return false;
+        }
+        if (filecopy::mountOf(folder.get()) != mount) {
+            leaveMount(path);
+            return false;
+        }
+        if (::fstat(folder.get(), &st) == 0 && st.st_uid == ::geteuid()
+            && (st.st_mode & S_IRWXU) != S_IRWXU)
+            ::fchmod(folder.get(), st.st_mode | S_IRWXU);
+        auto names = entriesOf(folder.get());
+        if (!names) {
+            leave(path, names.error());
+            return false;
+        }
+        bool all = true;
+        for (const QByteArray &child : *names)
+            all = remove(folder.get(), child, path + '/' + child, mount) && all;
+        if (!all)
+            return false;
+        if (::unlinkat(parentFd, name.constData(), AT_REMOVEDIR) == 0 || errno == ENOENT)
+            return true;
+        leave(path, Error::fromErrno());
+        return false;
+    }
+
+    void emptyFolder(const QByteArray &folder)
+    {
+        const Fd trash(::open(folder.constData(), kFolderFlags));
+        if (trash.get() < 0) {
+            leave(folder, Error::fromErrno());
+            return;
+        }
+        const uint64_t mount = filecopy::mountOf(trash.get());
+        const QByteArray filesPath = folder + "/files";
+        const QByteArray infoPath = folder + "/info";
+        const Fd files(::openat(trash.get(), "files", kFolderFlags));
+        const int filesError = errno;
+        const Fd info(::openat(trash.get(), "info", kFolderFlags));
+        const int infoError = errno;
+        // A mount on either part leaves the whole trash folder: items and records stay
+        // together.
+        for (const auto &[fd, error, path] : { std::tuple { files.get(), filesError, filesPath },
+                 std::tuple { info.get(), infoError, infoPath } }) {
+            if (fd < 0 && error != ENOENT) {
+                leave(path, Error::fromErrno(error));
+                return;
+            }
+            if (fd >= 0 && filecopy::mountOf(fd) != mount) {
+                leaveMount(path);
+                return;
+            }
+        }
+        if (files.get() >= 0) {
+            auto names = entriesOf(files.get());
+            if (!names) {
+                leave(filesPath, names.error());
+                return;
+            }
+            for (const QByteArray &name : *names) {
+                if (stopping())
+                    return;
+                // The record goes with its item, and stays while any of the item does.
+                if (remove(files.get(), name, filesPath + '/' + name, mount) && info.get() >= 0
+                    && ::unlinkat(info.get(), (name + ".trashinfo").constData(), 0) != 0
+                    && errno != ENOENT)
+                    leave(infoPath + '/' + name + ".trashinfo", Error::fromErrno());
+                itemDone();
+            }
+        }
+        if (info.get() >= 0) {
+            auto names = entriesOf(info.get());
+            if (!names) {
+                leave(infoPath, names.error());
+                return;
+            }
+            for (const QByteArray &name : *names) {
+                if (stopping())
+                    return;
+                // Records of items that are left stay with them.
+                struct stat st { };
+                if (name.endsWith(".trashinfo") && files.get() >= 0
+                    && ::fstatat(
+                           files.get(), name.chopped(10).constData(), &st, AT_SYMLINK_NOFOLLOW)
+                        == 0)
+                    continue;
+                remove(info.get(), name, infoPath + '/' + name, mount);
+            }
+        }
+        if (::unlinkat(trash.get(), "directorysizes", 0) != 0 && errno != ENOENT)
+            leave(folder + "/directorysizes", Error::fromErrno());
+    }
+
+private:
+    EmptyingControl *m_control;
+    EmptyingOutcome &m_outcome;
+};
 
 } // namespace
 
@@ -132,11 +231,7 @@ std::vector<QByteArray> trashFolders(
 
 std::vector<QByteArray> userTrashFolders()
 {
-    QFile file(QStringLiteral("/proc/self/mountinfo"));
-    std::vector<MountEntry> mounts;
-    if (file.open(QIODevice::ReadOnly))
-        mounts = parseMountInfo(file.readAll());
-    return trashFolders(homeTrash(), mounts, ::geteuid());
+    return trashFolders(homeTrash(), currentMounts(), ::geteuid());
 }
 
 Result<int> countItems(const std::vector<QByteArray> &folders)
@@ -144,18 +239,18 @@ Result<int> countItems(const std::vector<QByteArray> &folders)
     int count = 0;
     for (const QByteArray &folder : folders) {
         const Fd trash(::open(folder.constData(), kFolderFlags));
-        if (trash.fd < 0) {
+        if (trash.get() < 0) {
             if (errno == ENOENT)
                 continue;
             return Error::fromErrno();
         }
-        const Fd files(::openat(trash.fd, "files", kFolderFlags));
-        if (files.fd < 0) {
+        const Fd files(::openat(trash.get(), "files", kFolderFlags));
+        if (files.get() < 0) {
             if (errno == ENOENT)
                 continue;
             return Error::fromErrno();
         }
-        auto names = entriesOf(files.fd);
+        auto names = entriesOf(files.get());
         if (!names)
             return names.error();
         count += static_cast<int>(names->size());
@@ -163,36 +258,16 @@ Result<int> countItems(const std::vector<QByteArray> &folders)
     return count;
 }
 
-Result<void> emptyFolders(const std::vector<QByteArray> &folders)
+EmptyingOutcome emptyFolders(const std::vector<QByteArray> &folders, EmptyingControl *control)
 {
-    std::optional<Error> first;
+    EmptyingOutcome outcome;
+    Emptying emptying(control, outcome);
     for (const QByteArray &folder : folders) {
-        const Fd trash(::open(folder.constData(), kFolderFlags));
-        if (trash.fd < 0) {
-            keepFirst(first, Error::fromErrno());
-            continue;
-        }
-        for (const char *part : { "files", "info" }) {
-            const Fd sub(::openat(trash.fd, part, kFolderFlags));
-            if (sub.fd < 0) {
-                if (errno != ENOENT)
-                    keepFirst(first, Error::fromErrno());
-                continue;
-            }
-            auto names = entriesOf(sub.fd);
-            if (!names) {
-                keepFirst(first, names.error());
-                continue;
-            }
-            for (const QByteArray &name : *names)
-                removeEntry(sub.fd, name, first);
-        }
-        if (::unlinkat(trash.fd, "directorysizes", 0) != 0 && errno != ENOENT)
-            keepFirst(first, Error::fromErrno());
+        if (emptying.stopping())
+            break;
+        emptying.emptyFolder(folder);
     }
-    if (first)
-        return *first;
-    return {};
+    return outcome;
 }
 
 } // namespace tarnwell::trash

@@ -4,9 +4,11 @@
 // (only when it is a real folder owned by the user). The walk is descriptor-relative and
 // never follows a symbolic link: a link in the trash is removed, its target is left alone.
 // Folders the user owns but cannot write are made writable before their entries go.
-// Blocking, any thread; failures are Errors with the system's text, the walk goes on past
-// them and the first one is answered.
+// Emptying never leaves the trash folder's own mount, and can be stopped between any two
+// entries. Blocking, any thread; failures are Errors with the system's text, and the walk
+// goes on past them.
 
+#include <atomic>
 #include <vector>
 
 #include <sys/types.h>
@@ -28,8 +30,29 @@ std::vector<QByteArray> userTrashFolders();
 // The number of items in the "files" folders of the trash folders.
 Result<int> countItems(const std::vector<QByteArray> &folders);
 
-// Removes everything in the "files" and "info" folders of the trash folders, and their
-// "directorysizes" caches; the folders themselves stay.
-Result<void> emptyFolders(const std::vector<QByteArray> &folders);
+// Follows and steers an emptying from another thread.
+struct EmptyingControl {
+    std::atomic<bool> stop { false }; // set to stop before the next entry
+    std::atomic<int> itemsDone { 0 }; // items of the "files" folders dealt with so far
+};
+
+// An entry that emptying left in place, with the reason.
+struct LeftItem {
+    QByteArray path;
+    Error reason;
+};
+
+struct EmptyingOutcome {
+    std::vector<LeftItem> left;
+    bool stopped = false; // the control asked to stop; what was not reached stays
+    bool ok() const { return left.empty(); }
+};
+
+// Removes every item of the "files" folders of the trash folders with its record in "info",
+// then records whose item is gone, then the "directorysizes" caches; the folders themselves
+// stay. Nothing on another mount than its trash folder's is touched: a mount point met
+// anywhere is left with everything below it (EBUSY), and so is its item's record.
+EmptyingOutcome emptyFolders(
+    const std::vector<QByteArray> &folders, EmptyingControl *control = nullptr);
 
 } // namespace tarnwell::trash

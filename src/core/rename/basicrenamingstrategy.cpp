@@ -79,8 +79,7 @@ qsizetype findText(QStringView text, QStringView needle, qsizetype from = 0)
 Error matchError(UErrorCode status)
 {
     if (status == U_REGEX_TIME_OUT)
-        return Error { ETIMEDOUT,
-            QStringLiteral("The regular expression took too long on this name") };
+        return Error { ETIMEDOUT, QStringLiteral("time limit exceeded") };
     return Error { EINVAL,
         QStringLiteral("The regular expression failed on this name (%1)")
             .arg(QLatin1String(u_errorName(status))) };
@@ -401,148 +400,190 @@ Result<BasicRenamingStrategy::Stem> BasicRenamingStrategy::changeStem(
     NameBuffer &out, QStringView stem, const Compiled &c, bool mayKeepName) const
 {
     using Kind = Compiled::Kind;
-
     switch (c.kind) {
     case Kind::none:
-        if (mayKeepName)
-            return Stem::unchanged;
-        out += stem;
-        return Stem::appended;
-
+        return keepStem(out, stem, mayKeepName);
     case Kind::replace:
+        // "$" also matches before a final line terminator, which the plain search would miss.
         if (c.literalSearch
-            && !(c.location == MatchLocation::end && !stem.empty()
-                && isLineTerminator(stem.back()))) {
-            const QStringView find(c.find);
-            const QString &replacement = c.replacement.text();
-            qsizetype at = -1;
-            switch (c.location) {
-            case MatchLocation::beginning:
-                at = stem.startsWith(find) ? 0 : -1;
-                break;
-            case MatchLocation::end:
-                at = stem.endsWith(find) ? stem.size() - find.size() : -1;
-                break;
-            case MatchLocation::everywhere:
-                at = findText(stem, find);
-                if (at >= 0 && c.mode == ReplacementMode::all) {
-                    qsizetype from = 0;
-                    for (qsizetype i = at; i >= 0; i = findText(stem, find, from)) {
-                        out += stem.mid(from, i - from);
-                        out += replacement;
-                        from = i + find.size();
-                    }
-                    out += stem.mid(from);
-                    return Stem::appended;
-                }
-                // The last of the non-overlapping matches found from the left.
-                if (c.mode == ReplacementMode::last) {
-                    for (qsizetype i = at; i >= 0; i = findText(stem, find, i + find.size()))
-                        at = i;
-                }
-                break;
-            }
-            if (at < 0) {
-                if (mayKeepName)
-                    return Stem::unchanged;
-                out += stem;
-                return Stem::appended;
-            }
-            out += stem.left(at);
-            out += replacement;
-            out += stem.mid(at + find.size());
-            return Stem::appended;
-        }
-        [[fallthrough]];
-
-    case Kind::regex: {
-        Worker &w = c.worker();
-        UErrorCode status = U_ZERO_ERROR;
-        icu::RegexMatcher *m = w.matcherFor(*c.expression, status);
-        if (!m)
-            return matchError(status);
-        const icu::UnicodeString input = alias(stem);
-        m->reset(input);
-        bool found = m->find(status);
-        if (U_FAILURE(status))
-            return matchError(status);
-        if (!found) {
-            if (mayKeepName)
-                return Stem::unchanged;
-            out += stem;
-            return Stem::appended;
-        }
-        auto currentGroup = [&](int n, int32_t &start, int32_t &end) {
-            start = m->start(n, status);
-            end = m->end(n, status);
-            return start >= 0;
-        };
-        if (c.mode == ReplacementMode::all) {
-            int32_t from = 0;
-            for (; found; found = m->find(status)) {
-                const int32_t start = m->start(status);
-                out += stem.mid(from, start - from);
-                c.replacement.expand(out, stem, currentGroup);
-                from = m->end(status);
-            }
-            if (U_FAILURE(status))
-                return matchError(status);
-            out += stem.mid(from);
-            return Stem::appended;
-        }
-        if (c.mode == ReplacementMode::first) {
-            const int32_t start = m->start(status);
-            const int32_t end = m->end(status);
-            out += stem.left(start);
-            c.replacement.expand(out, stem, currentGroup);
-            out += stem.mid(end);
-            return Stem::appended;
-        }
-        // Last: remember the groups of every match, then splice the last one.
-        const int groups = m->groupCount();
-        w.groups.resize(size_t(2 * (groups + 1)));
-        for (; found; found = m->find(status)) {
-            for (int n = 0; n <= groups; ++n) {
-                w.groups[size_t(2 * n)] = m->start(n, status);
-                w.groups[size_t(2 * n + 1)] = m->end(n, status);
-            }
-        }
-        if (U_FAILURE(status))
-            return matchError(status);
-        out += stem.left(w.groups[0]);
-        c.replacement.expand(out, stem, [&](int n, int32_t &start, int32_t &end) {
-            start = w.groups[size_t(2 * n)];
-            end = w.groups[size_t(2 * n + 1)];
-            return start >= 0;
-        });
-        out += stem.mid(w.groups[1]);
-        return Stem::appended;
-    }
-
+            && !(
+                c.location == MatchLocation::end && !stem.empty() && isLineTerminator(stem.back())))
+            return replaceText(out, stem, c, mayKeepName);
+        return replaceMatches(out, stem, c, mayKeepName);
+    case Kind::regex:
+        return replaceMatches(out, stem, c, mayKeepName);
     case Kind::replaceCharacters:
-        c.worker().forEachCharacter(stem, [&](QStringView character) {
-            const QString normal = nfc(character);
-            QStringView current = character;
-            QStringView currentNfc = normal;
-            for (size_t i = 0; i < c.from.size(); ++i) {
-                if (currentNfc == c.from[i]) {
-                    current = c.to[i];
-                    currentNfc = c.toNfc[i];
-                }
-            }
-            out += current;
-        });
+        replaceCharacters(out, stem, c);
         return Stem::appended;
-
     case Kind::deleteCharacters:
-        c.worker().forEachCharacter(stem, [&](QStringView character) {
-            const QString normal = nfc(character);
-            if (std::find(c.from.begin(), c.from.end(), normal) == c.from.end())
-                out += character;
-        });
+        deleteCharacters(out, stem, c);
         return Stem::appended;
     }
     return Stem::appended;
+}
+
+BasicRenamingStrategy::Stem BasicRenamingStrategy::keepStem(
+    NameBuffer &out, QStringView stem, bool mayKeepName)
+{
+    if (mayKeepName)
+        return Stem::unchanged;
+    out += stem;
+    return Stem::appended;
+}
+
+BasicRenamingStrategy::Stem BasicRenamingStrategy::replaceText(
+    NameBuffer &out, QStringView stem, const Compiled &c, bool mayKeepName)
+{
+    const QStringView find(c.find);
+    const QString &replacement = c.replacement.text();
+    qsizetype at = -1;
+    switch (c.location) {
+    case MatchLocation::beginning:
+        at = stem.startsWith(find) ? 0 : -1;
+        break;
+    case MatchLocation::end:
+        at = stem.endsWith(find) ? stem.size() - find.size() : -1;
+        break;
+    case MatchLocation::everywhere:
+        at = findText(stem, find);
+        if (at >= 0 && c.mode == ReplacementMode::all) {
+            qsizetype from = 0;
+            for (qsizetype i = at; i >= 0; i = findText(stem, find, from)) {
+                out += stem.mid(from, i - from);
+                out += replacement;
+                from = i + find.size();
+            }
+            out += stem.mid(from);
+            return Stem::appended;
+        }
+        // The last of the non-overlapping matches found from the left.
+        if (c.mode == ReplacementMode::last) {
+            for (qsizetype i = at; i >= 0; i = findText(stem, find, i + find.size()))
+                at = i;
+        }
+        break;
+    }
+    if (at < 0)
+        return keepStem(out, stem, mayKeepName);
+    out += stem.left(at);
+    out += replacement;
+    out += stem.mid(at + find.size());
+    return Stem::appended;
+}
+
+Result<BasicRenamingStrategy::Stem> BasicRenamingStrategy::replaceMatches(
+    NameBuffer &out, QStringView stem, const Compiled &c, bool mayKeepName)
+{
+    Worker &w = c.worker();
+    UErrorCode status = U_ZERO_ERROR;
+    icu::RegexMatcher *m = w.matcherFor(*c.expression, status);
+    if (!m)
+        return matchError(status);
+    const icu::UnicodeString input = alias(stem);
+    m->reset(input);
+    const bool found = m->find(status);
+    if (U_FAILURE(status))
+        return matchError(status);
+    if (!found)
+        return keepStem(out, stem, mayKeepName);
+    switch (c.mode) {
+    case ReplacementMode::all:
+        return replaceEveryMatch(out, stem, c, *m);
+    case ReplacementMode::first:
+        replaceCurrentMatch(out, stem, c, *m);
+        return Stem::appended;
+    case ReplacementMode::last:
+        return replaceLastMatch(out, stem, c, w);
+    }
+    return Stem::appended;
+}
+
+Result<BasicRenamingStrategy::Stem> BasicRenamingStrategy::replaceEveryMatch(
+    NameBuffer &out, QStringView stem, const Compiled &c, icu::RegexMatcher &m)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    auto currentGroup = [&](int n, int32_t &start, int32_t &end) {
+        start = m.start(n, status);
+        end = m.end(n, status);
+        return start >= 0;
+    };
+    int32_t from = 0;
+    for (bool found = true; found; found = m.find(status)) {
+        const int32_t start = m.start(status);
+        out += stem.mid(from, start - from);
+        c.replacement.expand(out, stem, currentGroup);
+        from = m.end(status);
+    }
+    if (U_FAILURE(status))
+        return matchError(status);
+    out += stem.mid(from);
+    return Stem::appended;
+}
+
+void BasicRenamingStrategy::replaceCurrentMatch(
+    NameBuffer &out, QStringView stem, const Compiled &c, icu::RegexMatcher &m)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t start = m.start(status);
+    const int32_t end = m.end(status);
+    out += stem.left(start);
+    c.replacement.expand(out, stem, [&](int n, int32_t &groupStart, int32_t &groupEnd) {
+        groupStart = m.start(n, status);
+        groupEnd = m.end(n, status);
+        return groupStart >= 0;
+    });
+    out += stem.mid(end);
+}
+
+Result<BasicRenamingStrategy::Stem> BasicRenamingStrategy::replaceLastMatch(
+    NameBuffer &out, QStringView stem, const Compiled &c, Worker &w)
+{
+    // Remember the groups of every match, then splice the last one.
+    icu::RegexMatcher &m = *w.matcher;
+    UErrorCode status = U_ZERO_ERROR;
+    const int groups = m.groupCount();
+    w.groups.resize(size_t(2 * (groups + 1)));
+    for (bool found = true; found; found = m.find(status)) {
+        for (int n = 0; n <= groups; ++n) {
+            w.groups[size_t(2 * n)] = m.start(n, status);
+            w.groups[size_t(2 * n + 1)] = m.end(n, status);
+        }
+    }
+    if (U_FAILURE(status))
+        return matchError(status);
+    out += stem.left(w.groups[0]);
+    c.replacement.expand(out, stem, [&](int n, int32_t &start, int32_t &end) {
+        start = w.groups[size_t(2 * n)];
+        end = w.groups[size_t(2 * n + 1)];
+        return start >= 0;
+    });
+    out += stem.mid(w.groups[1]);
+    return Stem::appended;
+}
+
+void BasicRenamingStrategy::replaceCharacters(NameBuffer &out, QStringView stem, const Compiled &c)
+{
+    c.worker().forEachCharacter(stem, [&](QStringView character) {
+        const QString normal = nfc(character);
+        QStringView current = character;
+        QStringView currentNfc = normal;
+        for (size_t i = 0; i < c.from.size(); ++i) {
+            if (currentNfc == c.from[i]) {
+                current = c.to[i];
+                currentNfc = c.toNfc[i];
+            }
+        }
+        out += current;
+    });
+}
+
+void BasicRenamingStrategy::deleteCharacters(NameBuffer &out, QStringView stem, const Compiled &c)
+{
+    c.worker().forEachCharacter(stem, [&](QStringView character) {
+        const QString normal = nfc(character);
+        if (std::find(c.from.begin(), c.from.end(), normal) == c.from.end())
+            out += character;
+    });
 }
 
 Result<QString> BasicRenamingStrategy::apply(const QString &name) const

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <unicode/locid.h>
+#include <unicode/regex.h>
 
 #include "core/rename/caseformat.h"
 #include "core/rename/namemodification.h"
@@ -70,6 +71,20 @@ private:
     // appends nothing and says so.
     Result<Stem> changeStem(
         NameBuffer &out, QStringView stem, const Compiled &c, bool mayKeepName) const;
+    // The phases of changeStem: the stem as it is, the plain-text search, the expression's
+    // matches (every one, the first, or the last) and the two character changes.
+    static Stem keepStem(NameBuffer &out, QStringView stem, bool mayKeepName);
+    static Stem replaceText(NameBuffer &out, QStringView stem, const Compiled &c, bool mayKeepName);
+    static Result<Stem> replaceMatches(
+        NameBuffer &out, QStringView stem, const Compiled &c, bool mayKeepName);
+    static Result<Stem> replaceEveryMatch(
+        NameBuffer &out, QStringView stem, const Compiled &c, icu::RegexMatcher &m);
+    static void replaceCurrentMatch(
+        NameBuffer &out, QStringView stem, const Compiled &c, icu::RegexMatcher &m);
+    static Result<Stem> replaceLastMatch(
+        NameBuffer &out, QStringView stem, const Compiled &c, Worker &w);
+    static void replaceCharacters(NameBuffer &out, QStringView stem, const Compiled &c);
+    static void deleteCharacters(NameBuffer &out, QStringView stem, const Compiled &c);
 
     NameModification m_name = modification::None {};
     std::optional<QString> m_prefix;

@@ -39,11 +39,15 @@ template <> struct fmt::formatter<tarnwell::Path> : fmt::formatter<QString> {
     }
 };
 
-// Levels: verbose = trace, then debug, info, warning, error.
+// Levels: verbose = trace, then debug, info, warning, error. The arguments are evaluated only
+// when the level is logged: some describe every path of a large list.
 #define TW_LOG_AT(level, ...)                                                                      \
-    spdlog::default_logger_raw()->log(                                                             \
-        spdlog::source_loc { __FILE__, __LINE__, static_cast<const char *>(__func__) }, level,     \
-        __VA_ARGS__)
+    do {                                                                                           \
+        if (spdlog::default_logger_raw()->should_log(level))                                       \
+            spdlog::default_logger_raw()->log(                                                     \
+                spdlog::source_loc { __FILE__, __LINE__, static_cast<const char *>(__func__) },    \
+                level, __VA_ARGS__);                                                               \
+    } while (false)
 #define TW_LOG_VERBOSE(...) TW_LOG_AT(spdlog::level::trace, __VA_ARGS__)
 #define TW_LOG_DEBUG(...) TW_LOG_AT(spdlog::level::debug, __VA_ARGS__)
 #define TW_LOG_INFO(...) TW_LOG_AT(spdlog::level::info, __VA_ARGS__)

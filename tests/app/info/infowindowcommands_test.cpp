@@ -469,6 +469,7 @@ TEST_F(InfoCommandsTest, ClonesCodesFromTheChosenItem)
     settle(*executor);
     ASSERT_EQ(services->panels.size(), 3u);
     EXPECT_EQ(services->panelsAllowDirectories, (std::vector<bool> { true, true, true }));
+    EXPECT_EQ(services->panelTitles, (std::vector<QString>(3, QStringLiteral("Copy From"))));
     for (const auto &answer : services->panels) {
         answer(source);
         settle(*executor);

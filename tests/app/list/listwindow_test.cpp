@@ -9,6 +9,9 @@
 #include <QMimeData>
 #include <QDropEvent>
 #include <QDragEnterEvent>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QScreen>
 #include <QPointer>
 #include <QTest>
 #include <QTreeView>
@@ -215,6 +218,32 @@ TEST_F(ListWindowTest, EntriesOfAnOpenFolderShowTheirIconsInTheIconColumn)
     EXPECT_EQ(view->visualRect(entry).left(), view->visualRect(top).left());
     EXPECT_GT(view->visualRect(entry.siblingAtColumn(ListWindowDataSource2::nameColumn)).left(),
         view->visualRect(top.siblingAtColumn(ListWindowDataSource2::nameColumn)).left());
+}
+
+TEST_F(ListWindowTest, OpensWideEnoughForEveryColumnWithinTheScreen)
+{
+    open({ path("a"), path("b") });
+    QTreeView *view = window->outlineView();
+    QHeaderView *header = view->header();
+    const QFontMetrics metrics(view->font());
+    int columns = 0;
+    for (int column = 0; column < ListWindowDataSource2::kColumnCount; ++column)
+        columns += header->sectionSize(column);
+    // Names and locations are as long as they come; dates and sizes have a widest form.
+    for (int column : { ListWindowDataSource2::createdColumn, ListWindowDataSource2::modifiedColumn,
+             ListWindowDataSource2::sizeColumn }) {
+        const QString text = view->model()->index(0, column).data().toString();
+        EXPECT_GT(header->sectionSize(column), metrics.horizontalAdvance(text))
+            << ListWindowDataSource2::columnIdentifier(column).toStdString() << ": "
+            << text.toStdString();
+    }
+    const QRect screen = window->screen()->availableGeometry();
+    // A screen too small for them all gets a window as wide as it.
+    if (window->frameGeometry().width() < screen.width()) {
+        EXPECT_LE(columns, view->viewport()->width()) << "every column is in view";
+    }
+    EXPECT_LE(window->frameGeometry().width(), screen.width());
+    EXPECT_LE(window->frameGeometry().height(), screen.height());
 }
 
 TEST_F(ListWindowTest, ControlWClosesAndOtherKeysDoNot)

@@ -414,6 +414,7 @@ TEST_F(ListCommandsTest, AddingItemsTakesThePanelsChoice)
     ASSERT_EQ(services->panels().size(), 1u);
     EXPECT_TRUE(services->panels()[0].allowDirectories);
     EXPECT_TRUE(services->panels()[0].allowFiles);
+    EXPECT_EQ(services->panels()[0].title, QStringLiteral("Add Items"));
     EXPECT_EQ(rowNames(), (QStringList { "a", "folder" }));
     ASSERT_FALSE(log.matching("passing msg to event loop. message=[[").empty());
     EXPECT_EQ(log.matching("passing msg to event loop.")[0].message.back(), ']');
@@ -431,6 +432,7 @@ TEST_F(ListCommandsTest, AddingContentsAddsTheEntriesOfTheChosenFolders)
     ASSERT_EQ(services->panels().size(), 1u);
     EXPECT_TRUE(services->panels()[0].allowDirectories);
     EXPECT_FALSE(services->panels()[0].allowFiles);
+    EXPECT_EQ(services->panels()[0].title, QStringLiteral("Add Contents"));
     QStringList names = rowNames();
     names.sort();
     EXPECT_EQ(names, (QStringList { "file", "sub" }));

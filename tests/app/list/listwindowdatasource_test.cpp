@@ -242,6 +242,56 @@ TEST_F(ListModelTest, RowsGoInAndOutInRanges)
     EXPECT_EQ(removed.count(), 2) << "b and c go together, e alone";
 }
 
+TEST_F(ListModelTest, RemovingKeepsTheOtherRowsTheirIndexesAndTheirFoldersEntries)
+{
+    // Few runs go one notification each; many go as one change of layout. Either way the
+    // rows left, the indexes kept on them and the entries of open folders must be the same.
+    struct Case {
+        const char *name;
+        int every; // every n-th file goes
+    };
+    for (const Case &c : { Case { "few runs", 20 }, Case { "many runs", 2 } }) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        QList<Path> paths;
+        QSet<Path> going;
+        QStringList left;
+        for (int i = 0; i < 80; ++i) {
+            const QByteArray name = "r" + QByteArray::number(i).rightJustified(2, '0');
+            paths.append(i == 10 || i == 41 ? createFolder(name) : createFile(name));
+            if (i == 10 || i == 41)
+                createFile(name + "/entry");
+            if (i == 41 || (i != 10 && i % c.every == 1))
+                going.insert(paths.last());
+            else
+                left.append(QString::fromLatin1(name));
+        }
+        attachTester();
+        model->append(paths);
+        for (int folder : { 10, 41 })
+            model->fetchMore(model->index(folder, 0));
+        const QPersistentModelIndex kept = model->index(78, ListWindowDataSource2::sizeColumn);
+        const QPersistentModelIndex gone = model->index(1, 0);
+        const QPersistentModelIndex keptEntry = model->index(0, 0, model->index(10, 0));
+        const QPersistentModelIndex goneEntry = model->index(0, 0, model->index(41, 0));
+
+        model->remove(going);
+        EXPECT_EQ(topNames(), left);
+        ASSERT_TRUE(kept.isValid());
+        EXPECT_EQ(model->itemAt(kept)->source(), paths[78]);
+        EXPECT_EQ(kept.column(), ListWindowDataSource2::sizeColumn);
+        EXPECT_FALSE(gone.isValid());
+        EXPECT_FALSE(goneEntry.isValid());
+        ASSERT_TRUE(keptEntry.isValid());
+        EXPECT_EQ(model->itemAt(keptEntry)->source(), path("r10/entry"));
+        EXPECT_EQ(model->itemAt(keptEntry.parent())->source(), paths[10]);
+        EXPECT_EQ(keptEntry.parent().row(), int(left.indexOf(QStringLiteral("r10"))));
+        for (int row = 0; row < model->rowCount(); ++row)
+            EXPECT_EQ(model->indexOf(model->itemAt(model->index(row, 0))).row(), row);
+    }
+}
+
 TEST_F(ListModelTest, AReplacedFolderRowListsTheNewFolder)
 {
     const Path folder = createFolder("old");

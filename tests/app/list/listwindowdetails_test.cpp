@@ -166,6 +166,40 @@ TEST_F(ListWindowDetailsTest, TheTitleCountsTheRowsOfExpandedFolders)
     EXPECT_EQ(window->windowTitle(), "Items: 7");
 }
 
+TEST_F(ListWindowDetailsTest, TheTitleFollowsAFolderRenamedWhileOpenAndListedAgainLater)
+{
+    // Disk work waits until the test runs it, as the work pool would finish it later.
+    std::vector<std::function<void()>> work;
+    const auto runWork = [&work] {
+        while (!work.empty()) {
+            auto task = std::move(work.front());
+            work.erase(work.begin());
+            task();
+        }
+        QCoreApplication::processEvents();
+    };
+    delete window.data();
+    window = new ListWindow(
+        std::make_shared<ListWindowDataSource2>(
+            [&work](std::function<void()> task) { work.push_back(std::move(task)); }),
+        executor);
+    for (const char *name : { "e/1", "e/2", "e/3" })
+        createFile(name);
+    open({ path("e"), path("a") });
+    runWork();
+    window->outlineView()->expand(row(0));
+    runWork();
+    ASSERT_EQ(window->outlineView()->model()->rowCount(row(0)), 3);
+    EXPECT_EQ(window->windowTitle(), "Items: 5");
+
+    ASSERT_EQ(::rename(at("e").constData(), at("f").constData()), 0);
+    window->core().fire(ItemsRenamed(PathMap { { path("e"), path("f") } }, true));
+    drain();
+    runWork();
+    ASSERT_EQ(window->outlineView()->model()->rowCount(row(0)), 3);
+    EXPECT_EQ(window->windowTitle(), "Items: 5");
+}
+
 TEST_F(ListWindowDetailsTest, RightClickOutsideTheSelectionSelectsTheClickedRowAlone)
 {
     open({ path("a"), path("b"), path("c") });

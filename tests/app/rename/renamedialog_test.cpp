@@ -7,16 +7,20 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include "app/rename/renameconfirmationdialog.h"
 #include "app/rename/renamepreviewmodel.h"
 #include "core/store/applicationevents.h"
 #include "core/store/applicationstore.h"
+#include "core/util/background.h"
 #include "support/tempdir.h"
 
 namespace tarnwell {
@@ -86,15 +90,20 @@ protected:
     QPointer<RenameDialog> dialog;
 };
 
-TEST_F(RenameDialogTest, OpensWithNoRuleAndCountsTheFiles)
+TEST_F(RenameDialogTest, OpensWithNoRuleAndPreviewsAndCountsTheFiles)
 {
-    make({ createFile("a.txt"), createFile("b.txt"), createFolder("folder") });
+    make({ createFile("a.txt"), createFolder("folder"), createFile("b.txt") });
     EXPECT_FALSE(executable());
-    ASSERT_EQ(dialog->previewModel()->rowCount(), 3);
-    for (int row = 0; row < 3; ++row)
+    // Folders are left out by the initial settings: out of the preview and the count alike.
+    const RenamePreviewModel *model = dialog->previewModel();
+    ASSERT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->data(model->index(0, 0)).toString(), QStringLiteral("a.txt"));
+    EXPECT_EQ(model->data(model->index(1, 0)).toString(), QStringLiteral("b.txt"));
+    for (int row = 0; row < 2; ++row)
         EXPECT_EQ(preview(row), QString());
-    QTRY_COMPARE(
+    EXPECT_EQ(
         control<QLabel>("applicableCountLabel")->text(), QStringLiteral("Items to rename: 2"));
+    EXPECT_EQ(dialog->itemsToRename(), (QList<Path> { path("a.txt"), path("b.txt") }));
     // The controls start as the state does.
     EXPECT_EQ(control<QComboBox>("nameModificationType")->currentIndex(), 0);
     EXPECT_TRUE(control<QCheckBox>("caseSensitiveCheckbox")->isChecked());
@@ -200,24 +209,46 @@ TEST_F(RenameDialogTest, RunawayExpressionIsThatRowsErrorAndLeavesTheWindowFree)
     EXPECT_TRUE(executable());
     QTRY_VERIFY(!dialog->previewModel()->isComputing());
     const RenamePreviewModel *model = dialog->previewModel();
-    EXPECT_FALSE(
-        model->data(model->index(0, RenamePreviewModel::updated), RenamePreviewModel::kErrorRole)
-            .toString()
-            .isEmpty());
-    EXPECT_EQ(preview(0), QString(40, QLatin1Char('a')) + QStringLiteral("b"));
+    const QModelIndex failed = model->index(0, RenamePreviewModel::updated);
+    EXPECT_EQ(model->data(failed, RenamePreviewModel::kErrorRole).toString(),
+        QStringLiteral("time limit exceeded"));
+    // The reason is shown in the row itself, beside the warning icon.
+    EXPECT_EQ(preview(0), QStringLiteral("Unable to calculate new name: time limit exceeded"));
+    EXPECT_FALSE(model->data(failed, Qt::DecorationRole).value<QIcon>().isNull());
     EXPECT_EQ(preview(1), QStringLiteral("x"));
+    EXPECT_TRUE(executable());
+}
+
+TEST_F(RenameDialogTest, CancelStopsTheWorkUnderWay)
+{
+    // Enough items for their kinds and names to be worked out on the work pool, each name
+    // one that keeps a runaway expression busy until its time limit.
+    QList<Path> many;
+    for (int i = 0; i < RenamePreviewModel::kInlineRows + 44; ++i)
+        many << Path(at(QByteArray(40, 'a') + QByteArray::number(i) + "b"));
+    make(many);
+    QTRY_VERIFY((executor->drain(), dialog->previewModel()->rowCount() == many.size()));
+    choose("nameModificationType", 4);
+    type("replacementValue", QStringLiteral("x"));
+    type("nameValue", QStringLiteral("(a+)+\\d+$"));
+    ASSERT_TRUE(dialog->previewModel()->isComputing());
+    click("cancelButton");
+    EXPECT_FALSE(dialog->previewModel()->isComputing());
+    // Left alone, the names would take half a minute.
+    EXPECT_TRUE(workPool().waitForDone(5000));
 }
 
 TEST_F(RenameDialogTest, LengthFieldTurnsTrimmingOnAndOff)
 {
     make({ path("Photograph.jpeg") });
     choose("nameModificationType", 5);
-    EXPECT_TRUE(executable());
+    EXPECT_FALSE(executable()) << "a rule that changes no name";
     type("maxNameLengthField", QStringLiteral("5"));
     EXPECT_TRUE(control<QCheckBox>("shortenNamesCheckbox")->isChecked());
     EXPECT_FALSE(executable());
     type("maxNameLengthField", QStringLiteral("8"));
     EXPECT_EQ(preview(0), QStringLiteral("Pho.jpeg"));
+    EXPECT_TRUE(executable());
     click("shortenNamesCheckbox");
     EXPECT_EQ(preview(0), QStringLiteral("Photograph.jpeg"));
     type("maxNameLengthField", QString());
@@ -281,6 +312,7 @@ TEST_F(RenameDialogAnnouncedTest, SheetEndsWithContinueOnExecute)
     QSignalSpy finished(dialog.data(), &QDialog::finished);
     EXPECT_TRUE(dialog->windowModality() == Qt::WindowModal);
     choose("nameModificationType", 5);
+    type("prefixField", QStringLiteral("x_"));
     click("executeButton");
     ASSERT_EQ(finished.size(), 1);
     EXPECT_EQ(finished.at(0).at(0).toInt(), RenameDialog::kContinue);
@@ -336,6 +368,26 @@ TEST_F(RenameDialogAnnouncedTest, OwnWindowConfirmsTheChangedItemsAndReportsTheR
     EXPECT_EQ(dialog->reactor().state().items, (QList<Path> { path("a"), path("b"), c }));
     EXPECT_EQ(dialog->previewModel()->data(dialog->previewModel()->index(0, 0)).toString(),
         QStringLiteral("a"));
+    // The rule now changes no name, so there is nothing left to execute.
+    EXPECT_FALSE(executable());
+}
+
+TEST_F(RenameDialogAnnouncedTest, OwnWindowRenamesOnlyTheItemsItPreviewed)
+{
+    const Path a = createFile("a.txt"), folder = createFolder("data.txt");
+    make({ folder, a });
+    type("nameValue", QStringLiteral("a"));
+    type("replacementValue", QStringLiteral("z"));
+    QSignalSpy opened(dialog.data(), &RenameDialog::confirmationOpened);
+    click("executeButton");
+    QTRY_COMPARE(opened.size(), 1);
+    EXPECT_EQ(dialog->confirmation()->items(), QList<Path> { a });
+    dialog->confirmation()
+        ->findChild<QPushButton *>(QStringLiteral("renameRemainingButton"))
+        ->click();
+    QTRY_VERIFY(!dialog->confirmation());
+    EXPECT_TRUE(QFileInfo::exists(QFile::decodeName(at("z.txt"))));
+    EXPECT_TRUE(QFileInfo(QFile::decodeName(at("data.txt"))).isDir());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QIcon>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
@@ -66,9 +67,16 @@ TEST(RenamePreviewModelTest, FailingNameKeepsItsNameAndShowsTheError)
     model.setItems({ Path(QByteArray("/x/a-b")), Path(QByteArray("/x/c")) });
     // "-" to "/" cannot name an item.
     model.setStrategy(replaceRule("-", "/"), true);
-    EXPECT_EQ(cell(model, 0, RenamePreviewModel::updated), QStringLiteral("a-b"));
-    EXPECT_FALSE(
-        cell(model, 0, RenamePreviewModel::updated, RenamePreviewModel::kErrorRole).isEmpty());
+    const QString reason
+        = cell(model, 0, RenamePreviewModel::updated, RenamePreviewModel::kErrorRole);
+    EXPECT_FALSE(reason.isEmpty());
+    // The new-name column says why, beside the warning icon.
+    EXPECT_EQ(cell(model, 0, RenamePreviewModel::updated),
+        QStringLiteral("Unable to calculate new name: ") + reason);
+    EXPECT_FALSE(model.data(model.index(0, RenamePreviewModel::updated), Qt::DecorationRole)
+                     .value<QIcon>()
+                     .isNull());
+    EXPECT_FALSE(model.changesAnyName()) << "a-b fails and c stays c";
     EXPECT_EQ(model.newName(0), std::nullopt);
     EXPECT_TRUE(
         cell(model, 1, RenamePreviewModel::updated, RenamePreviewModel::kErrorRole).isEmpty());

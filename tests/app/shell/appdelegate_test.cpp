@@ -6,10 +6,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
+#include <QProcess>
 #include <QStringList>
 #include <QTest>
 
@@ -245,6 +247,40 @@ TEST_F(AppDelegateTest, TheCloseKeysCloseAWindowThatCarriesNoMenu)
     EXPECT_TRUE(d.mainWindow()->isVisible()) << "only the active window closes";
 }
 
+// Offscreen there is no X selection, so the check runs in a child of this test binary on the
+// X display; the child is the same test with TARNWELL_XCB_CHILD set.
+TEST_F(AppDelegateTest, QuittingLetsGoOfTheTextSelectionButNotTheClipboard)
+{
+    if (qEnvironmentVariableIsSet("TARNWELL_XCB_CHILD")) {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->setText(QStringLiteral("selected in a field"), QClipboard::Selection);
+        clipboard->setText(QStringLiteral("copied"), QClipboard::Clipboard);
+        TW_TRY_VERIFY(clipboard->ownsSelection() && clipboard->ownsClipboard());
+        makeDelegate().applicationWillTerminate();
+        EXPECT_FALSE(clipboard->ownsSelection());
+        EXPECT_TRUE(clipboard->ownsClipboard()) << "a copy is still handed over at exit";
+        clipboard->clear(QClipboard::Clipboard);
+        return;
+    }
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "no X display (run under xvfb-run)";
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("TARNWELL_XCB_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    child.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--gtest_filter=%1.%2")
+                .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name())) });
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
 } // namespace
 } // namespace tarnwell
 
@@ -277,7 +313,7 @@ protected:
             window = new RenameDialog({ Path(at("a")) }, nullptr, executor);
             break;
         case Front::folderPanel:
-            Dialogs::chooseDirectory([](const Path &) {});
+            Dialogs::chooseDirectory(QStringLiteral("Move To"), [](const Path &) {});
             for (QWidget *w : QApplication::topLevelWidgets()) {
                 if (w->objectName() == QLatin1String(Dialogs::kDirectoryPanel) && w->isVisible())
                     window = w;

@@ -98,15 +98,19 @@ protected:
             return openerWorks;
         };
         // Like the real panels: the choice arrives on the work pool.
-        environment.chooseDirectory = [this](std::function<void(const Path &)> callback) {
-            ++panels;
-            if (chosenFolder)
-                runInBackground([callback, folder = *chosenFolder] { callback(folder); });
-        };
-        environment.chooseItems = [this](std::function<void(const QList<Path> &)> callback) {
-            ++panels;
-            runInBackground([callback, items = chosenItems] { callback(items); });
-        };
+        environment.chooseDirectory
+            = [this](const QString &title, std::function<void(const Path &)> callback) {
+                  ++panels;
+                  panelTitles << title;
+                  if (chosenFolder)
+                      runInBackground([callback, folder = *chosenFolder] { callback(folder); });
+              };
+        environment.chooseItems
+            = [this](const QString &title, std::function<void(const QList<Path> &)> callback) {
+                  ++panels;
+                  panelTitles << title;
+                  runInBackground([callback, items = chosenItems] { callback(items); });
+              };
         executor = std::make_unique<DesktopCommandExecutor>(std::move(environment));
     }
     void TearDown() override
@@ -177,6 +181,7 @@ protected:
     QList<QUrl> opened;
     bool openerWorks = true;
     int panels = 0;
+    QStringList panelTitles; // in the order the panels were asked for
 
 private:
     QByteArray m_previousData;
@@ -195,6 +200,7 @@ TEST_F(DesktopCommandExecutorTest, CopiesIntoTheChosenFolderAndNeverReplaces)
     EXPECT_EQ(readFile("a/y"), "y");
     EXPECT_EQ(alert(DesktopCommandExecutor::kCopyOverItselfAlert), nullptr);
     EXPECT_TRUE(store.state().moved.isEmpty());
+    EXPECT_EQ(panelTitles, QStringList { QStringLiteral("Copy To") });
 }
 
 TEST_F(DesktopCommandExecutorTest, CopyOverItselfAsksAndContinuesWithTheRest)
@@ -236,6 +242,7 @@ TEST_F(DesktopCommandExecutorTest, MoveReportsOnlyTheMovesThatSucceeded)
     EXPECT_FALSE(exists("a/x"));
     EXPECT_EQ(readFile("a/y"), "new y");
     EXPECT_EQ(readFile("b/y"), "old y");
+    EXPECT_EQ(panelTitles, QStringList { QStringLiteral("Move To") });
 }
 
 TEST_F(DesktopCommandExecutorTest, AFolderGivenWithItsEntriesGoesOnceWithThem)
@@ -408,6 +415,7 @@ TEST_F(DesktopCommandExecutorTest, CommandsWithoutItemsTakeTheSelectionOrStop)
     run(GlobalCommand::fileInfo());
     TW_TRY_COMPARE(windows->info.size(), 2);
     EXPECT_EQ(windows->info.last(), QList<Path> { path("a/x") });
+    EXPECT_EQ(panelTitles, (QStringList { QStringLiteral("Copy To"), QStringLiteral("Get Info") }));
     run(GlobalCommand::list());
     ASSERT_EQ(windows->lists.size(), 1);
     EXPECT_TRUE(windows->lists.first().isEmpty());
@@ -548,7 +556,9 @@ TEST_F(DesktopCommandExecutorTest, RenameSheetConfirmsAndReportsOnlyWhatWasRenam
         QWidget parent;
         parent.show();
         const Path a = createFile("a.txt", "A"), b = createFile("b.md", "B");
-        run(GlobalCommand::rename(QList<Path> { a, b }, &parent));
+        // A folder: left out by the dialog's include settings, so never renamed.
+        const Path folder = createFolder("c.txt");
+        run(GlobalCommand::rename(QList<Path> { a, folder, b }, &parent));
         RenameDialog *dialog = nullptr;
         TW_TRY_VERIFY((dialog = visibleRenameDialog()));
         EXPECT_EQ(dialog->parentWidget(), &parent);
@@ -580,6 +590,7 @@ TEST_F(DesktopCommandExecutorTest, RenameSheetConfirmsAndReportsOnlyWhatWasRenam
             EXPECT_EQ(heardByTheApplication, QList<PathMap> { c.expected });
         }
         EXPECT_EQ(readFile("b.md"), "B");
+        EXPECT_EQ(::rmdir(at("c.txt").constData()), 0) << "the folder kept its name";
         for (const char *left : { "a.txt", "a", "b.md" })
             ::unlink(at(left).constData());
     }

@@ -16,7 +16,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QThreadPool>
 
 #include "app/shell/appdelegate.h"
@@ -29,6 +32,7 @@
 #include "core/util/background.h"
 #include "support/logcapture.h"
 #include "support/recordingcommands.h"
+#include "support/scratchmount.h"
 #include "support/tempdir.h"
 
 namespace tarnwell {
@@ -69,7 +73,8 @@ protected:
                     ++confirmations;
                     return confirm;
                 },
-                [this] { ++emptyAlerts; }, fileManager });
+                [this] { ++emptyAlerts; }, fileManager,
+                [this](const QStringList &lines) { leftLines.append(lines); } });
     }
     void TearDown() override
     {
@@ -88,6 +93,13 @@ protected:
         struct stat st { };
         return ::lstat(at(relative).constData(), &st) == 0;
     }
+    // Empty Trash from the menu, to its end: counting and emptying run on the work pool.
+    void emptyTrash()
+    {
+        QSignalSpy ended(MainMenu::cleaningActions(), &CleaningActions::emptyTrashEnded);
+        trigger(MainMenu::kEmptyTrashItem);
+        ASSERT_TRUE(ended.count() == 1 || ended.wait(10000)) << "Empty Trash did not end";
+    }
 
     test::LogCapture log;
     test::ScopedRecordingCommands commands;
@@ -98,6 +110,7 @@ protected:
     bool confirm = true;
     int confirmations = 0;
     int emptyAlerts = 0;
+    QStringList leftLines;
 };
 
 struct CommandItem {
@@ -234,7 +247,7 @@ TEST_F(MainMenuTest, QuitClosesTheWindowsAndEndsOnlyOnceFileWorkIsDone)
 TEST_F(MainMenuTest, EmptyTrashOnAnEmptyTrashOnlySaysSo)
 {
     createFolder("Trash/files");
-    trigger(MainMenu::kEmptyTrashItem);
+    emptyTrash();
     EXPECT_EQ(emptyAlerts, 1);
     EXPECT_EQ(confirmations, 0);
     EXPECT_EQ(log.matching("number of items in trash: 0").size(), 1u);
@@ -248,13 +261,13 @@ TEST_F(MainMenuTest, EmptyTrashAsksAndEmptiesOnlyWhenConfirmed)
     createSymlink("Trash/files/link", at("outside/keep.txt"));
 
     confirm = false;
-    trigger(MainMenu::kEmptyTrashItem);
+    emptyTrash();
     EXPECT_EQ(confirmations, 1);
     EXPECT_TRUE(exists("Trash/files/a.txt")) << "declining keeps everything";
     EXPECT_TRUE(log.matching("failed").empty());
 
     confirm = true;
-    trigger(MainMenu::kEmptyTrashItem);
+    emptyTrash();
     EXPECT_EQ(confirmations, 2);
     EXPECT_EQ(emptyAlerts, 0);
     EXPECT_FALSE(exists("Trash/files/a.txt"));
@@ -264,12 +277,74 @@ TEST_F(MainMenuTest, EmptyTrashAsksAndEmptiesOnlyWhenConfirmed)
     EXPECT_EQ(log.matching("number of items in trash: 2").size(), 2u) << "once for each attempt";
 }
 
+TEST_F(MainMenuTest, EmptyTrashLeavesAMountedFileSystemAndSaysSo)
+{
+    createFile("Trash/files/plain.txt", "goes");
+    createFolder("Trash/files/folder/mnt");
+    createFile("Trash/info/folder.trashinfo", "[Trash Info]\n");
+    test::ScratchMount mount(at("Trash/files/folder/mnt"), "tmpfs");
+    if (!mount.ok())
+        GTEST_SKIP() << mount.reason();
+    createFile("Trash/files/folder/mnt/precious.txt", "on the mount");
+
+    emptyTrash();
+    EXPECT_EQ(readFile("Trash/files/folder/mnt/precious.txt"), "on the mount");
+    EXPECT_TRUE(exists("Trash/info/folder.trashinfo"));
+    EXPECT_FALSE(exists("Trash/files/plain.txt"));
+    const QString line = QFile::decodeName(at("Trash/files/folder/mnt"))
+        + QStringLiteral(": a file system is mounted here");
+    EXPECT_EQ(leftLines, QStringList { line });
+    EXPECT_EQ(log.matching("failed to empty trash with warning: " + line.toStdString()).size(), 1u);
+    EXPECT_EQ(MainMenu::cleaningActions()->progressWindow(), nullptr);
+}
+
+TEST_F(MainMenuTest, AbortedEmptyingKeepsEveryItemLeftWithItsRecord)
+{
+    constexpr int kItems = 3000;
+    for (int i = 0; i < kItems; ++i) {
+        const QByteArray name = "item" + QByteArray::number(i);
+        createFile("Trash/files/" + name, "x");
+        createFile("Trash/info/" + name + ".trashinfo", "[Trash Info]\n");
+    }
+    bool shown = false;
+    MainMenu::cleaningActions()->setEnvironment(
+        { [this] { return std::vector<QByteArray> { at("Trash") }; },
+            [&shown] {
+                // Abort as soon as the progress window is up.
+                QTimer::singleShot(0, [&shown] {
+                    QProgressDialog *progress = MainMenu::cleaningActions()->progressWindow();
+                    auto *abort = progress ? progress->findChild<QPushButton *>() : nullptr;
+                    shown = abort != nullptr && abort->text() == QStringLiteral("Abort");
+                    if (abort)
+                        abort->click();
+                });
+                return true;
+            },
+            [] {}, fileManager, [](const QStringList &) {} });
+    emptyTrash();
+    EXPECT_TRUE(shown);
+    int left = 0;
+    for (int i = 0; i < kItems; ++i) {
+        const QByteArray name = "item" + QByteArray::number(i);
+        const bool item = exists("Trash/files/" + name);
+        EXPECT_EQ(item, exists("Trash/info/" + name + ".trashinfo")) << name.constData();
+        left += item ? 1 : 0;
+    }
+    // However far it got, the log says what stayed.
+    if (left > 0) {
+        EXPECT_EQ(
+            log.matching("emptying the trash stopped. items left=" + std::to_string(left)).size(),
+            1u);
+    }
+    EXPECT_EQ(MainMenu::cleaningActions()->progressWindow(), nullptr);
+}
+
 TEST_F(MainMenuTest, UnreadableTrashIsLoggedAndNothingIsAsked)
 {
     createFolder("elsewhere/files");
     createFile("elsewhere/files/a.txt", "a");
     createSymlink("Trash", at("elsewhere"));
-    trigger(MainMenu::kEmptyTrashItem);
+    emptyTrash();
     EXPECT_EQ(confirmations + emptyAlerts, 0);
     EXPECT_EQ(log.matching("failed to count items in trash: ").size(), 1u);
     EXPECT_TRUE(exists("elsewhere/files/a.txt"));

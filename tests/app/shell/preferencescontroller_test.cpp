@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
@@ -75,12 +77,20 @@ TEST_F(PreferencesControllerTest, SavingAtOnceStoresTheGeneralPaneAndClosesTheWi
     EXPECT_EQ(stored("debugLogs").toString(), QStringLiteral("true"));
 }
 
-TEST_F(PreferencesControllerTest, ClosingWithoutSavingKeepsTheWindowAnnounced)
+TEST_F(PreferencesControllerTest, TheTitleBarCloseButtonReleasesTheWindowUnsaved)
 {
-    PreferencesController &controller = open();
-    controller.close();
+    plant({ { "debugLogs", true } });
+    QPointer<PreferencesController> controller = &open();
+    controller->general()->findChild<QComboBox *>("dropActionPopup")->setCurrentIndex(1);
+    // What the window manager's close button sends.
+    QCloseEvent close;
+    QApplication::sendEvent(controller.data(), &close);
     executor->drain();
-    EXPECT_TRUE(store->state().activeWindows.contains(&controller));
+    EXPECT_TRUE(close.isAccepted());
+    EXPECT_FALSE(store->state().activeWindows.contains(controller.data()));
+    EXPECT_FALSE(stored("dropAction").isValid()) << "closing is not saving";
+    // Released later, never inside its own close handler.
+    QTRY_VERIFY(controller.isNull());
 }
 
 TEST_F(PreferencesControllerTest, TheSectionsPopupChoosesThePaneThatIsSaved)

@@ -11,6 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "core/fs/filesystems.h"
+#include "core/fs/mutableappleattributes.h"
+#include "core/fs/mutablebasicattributes.h"
+#include "core/fs/mutableposixfileattributes.h"
+#include "support/treesnapshot.h"
 #include "support/asuser.h"
 #include "support/logcapture.h"
 #include "support/tempdir.h"
@@ -179,6 +183,56 @@ TEST_F(DefaultFileSystemTest, ContentsOfAnUnreadableFolderIsNoneWithOneErrorLine
 TEST_F(DefaultFileSystemTest, VolumeNameOfAMissingItemIsNone)
 {
     EXPECT_FALSE(fs().volumeName(path("missing")).has_value());
+}
+
+// A path cut at a NUL would name another item: "x\0y" must not reach "x".
+TEST_F(DefaultFileSystemTest, EveryOperationRefusesAPathHoldingANul)
+{
+    createFile("x", "kept");
+    createFolder("d/inner");
+    const auto cut = [this](const char *relative) {
+        return Path(FileSystems::defaultFileSystem(), at(relative) + QByteArray("\0y", 2));
+    };
+    const test::TreeSnapshot before = test::snapshotTree(root());
+
+    EXPECT_FALSE(fs().exists(cut("x")));
+    EXPECT_FALSE(fs().isDirectory(cut("d")));
+    EXPECT_FALSE(fs().contentsOf(cut("d")).has_value());
+    EXPECT_FALSE(fs().volumeName(cut("x")).has_value());
+    EXPECT_EQ(fs().basicAttributes(cut("x")), nullptr);
+    EXPECT_EQ(fs().posixAttributes(cut("x")), nullptr);
+    EXPECT_EQ(fs().finderAttributes(cut("x")), nullptr);
+    EXPECT_EQ(fs().allAttributes(cut("x")), nullptr);
+
+    const auto code = [](const Result<void> &r) { return r.ok() ? 0 : r.error().code; };
+    EXPECT_EQ(code(fs().createFile(cut("new"))), EINVAL);
+    EXPECT_EQ(code(fs().copy(cut("x"), path("copy"))), EINVAL);
+    EXPECT_EQ(code(fs().copy(path("x"), cut("copy"))), EINVAL);
+    EXPECT_EQ(code(fs().move(cut("x"), path("moved"))), EINVAL);
+    EXPECT_EQ(code(fs().move(path("x"), cut("moved"))), EINVAL);
+    EXPECT_EQ(code(fs().move(cut("d"), path("moved"))), EINVAL);
+
+    const auto thrownCode = [](const std::function<void()> &call) {
+        try {
+            call();
+        } catch (const FileSystemError &e) {
+            return e.error().code;
+        }
+        return 0;
+    };
+    EXPECT_EQ(thrownCode([&] { fs().createDirectory(cut("newdir")); }), EINVAL);
+    // Editors made from the real item, handed over with the cut path.
+    MutableBasicAttributes basic(fs().basicAttributes(path("x")));
+    basic.setLastModifiedDate(Timestamp(std::chrono::seconds(1000000000)));
+    EXPECT_EQ(thrownCode([&] { fs().updateBasicAttributes(cut("x"), basic); }), EINVAL);
+    MutablePosixFileAttributes posix(*fs().posixAttributes(path("x")));
+    posix.setPermissions(FilePermissions(0600));
+    EXPECT_EQ(thrownCode([&] { fs().updatePosixAttributes(cut("x"), posix); }), EINVAL);
+    MutableAppleAttributes finder(fs().finderAttributes(path("x")));
+    finder.setComments(QStringLiteral("note"));
+    EXPECT_EQ(thrownCode([&] { fs().updateFinderAttributes(cut("x"), finder); }), EINVAL);
+
+    EXPECT_EQ(test::snapshotTree(root()), before);
 }
 
 TEST(DefaultFileSystemRootTest, RootPathOfAnyFileSystemIsOnTheDefault)

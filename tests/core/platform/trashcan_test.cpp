@@ -1,5 +1,6 @@
 #include "core/platform/trashcan.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <pwd.h>
@@ -9,10 +10,20 @@
 #include <gtest/gtest.h>
 
 #include "support/asuser.h"
+#include "support/scratchmount.h"
 #include "support/tempdir.h"
+#include "support/treesnapshot.h"
 
 namespace tarnwell::trash {
 namespace {
+
+std::string describe(const EmptyingOutcome &outcome)
+{
+    std::string out;
+    for (const LeftItem &item : outcome.left)
+        out += item.path.toStdString() + ": " + item.reason.message.toStdString() + "\n";
+    return out;
+}
 
 class TrashCanTest : public test::TempDir {
 protected:
@@ -84,7 +95,7 @@ TEST_F(TrashCanTest, CountsAndEmptiesWithoutFollowingLinks)
     EXPECT_EQ(*before, 6);
 
     const auto emptied = emptyFolders(folders);
-    ASSERT_TRUE(emptied.ok()) << emptied.error().message.toStdString();
+    ASSERT_TRUE(emptied.ok()) << describe(emptied);
 
     const auto after = countItems(folders);
     ASSERT_TRUE(after.ok());
@@ -126,12 +137,89 @@ TEST_F(TrashCanTest, ReadOnlyFoldersOfTheUserAreEmptiedToo)
     ASSERT_EQ(::chmod(at("Trash/files/locked/inner").constData(), 0555), 0);
     ASSERT_EQ(::chmod(at("Trash/files/locked").constData(), 0555), 0);
 
-    std::optional<Result<void>> emptied;
+    std::optional<EmptyingOutcome> emptied;
     test::asUnprivilegedUser([&] { emptied = emptyFolders({ at("Trash") }); });
     ASSERT_TRUE(emptied.has_value());
-    EXPECT_TRUE(emptied->ok()) << emptied->error().message.toStdString();
+    EXPECT_TRUE(emptied->ok()) << describe(*emptied);
     EXPECT_FALSE(exists("Trash/files/locked"));
     EXPECT_FALSE(exists("Trash/info/locked.trashinfo"));
+}
+
+TEST_F(TrashCanTest, EmptyingLeavesEveryMountInTheTrashWithAllBelowIt)
+{
+    createFile("outside/keep.txt", "precious");
+    createFile("Trash/files/plain.txt", "goes");
+    createFile("Trash/info/plain.txt.trashinfo", "[Trash Info]\n");
+    createFile("Trash/files/folder/loose.txt", "goes");
+    createFolder("Trash/files/folder/sub/mnt");
+    createFile("Trash/info/folder.trashinfo", "[Trash Info]\n");
+    createFolder("Trash/files/bound");
+    createFile("Trash/info/bound.trashinfo", "[Trash Info]\n");
+    createFile("Trash/info/orphan.trashinfo", "[Trash Info]\n");
+    test::ScratchMount tmpfs(at("Trash/files/folder/sub/mnt"), "tmpfs");
+    if (!tmpfs.ok())
+        GTEST_SKIP() << tmpfs.reason();
+    test::ScratchMount bound = test::ScratchMount::bind(at("outside"), at("Trash/files/bound"));
+    if (!bound.ok())
+        GTEST_SKIP() << bound.reason();
+    createFile("Trash/files/folder/sub/mnt/deep/on-tmpfs.txt", "precious too");
+    const test::TreeSnapshot mounted = test::snapshotTree(at("Trash/files/folder/sub/mnt"));
+    const test::TreeSnapshot outside = test::snapshotTree(at("outside"));
+
+    EmptyingControl control;
+    const EmptyingOutcome outcome = emptyFolders({ at("Trash") }, &control);
+    EXPECT_FALSE(outcome.stopped);
+    ASSERT_EQ(outcome.left.size(), 2u) << describe(outcome);
+    EXPECT_EQ(outcome.left[0].reason.code, EBUSY);
+    EXPECT_EQ(outcome.left[1].reason.code, EBUSY);
+    std::vector<QByteArray> left { outcome.left[0].path, outcome.left[1].path };
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left,
+        (std::vector<QByteArray> { at("Trash/files/bound"), at("Trash/files/folder/sub/mnt") }));
+    EXPECT_EQ(control.itemsDone.load(), 3);
+
+    EXPECT_EQ(test::snapshotTree(at("Trash/files/folder/sub/mnt")), mounted);
+    EXPECT_EQ(test::snapshotTree(at("outside")), outside);
+    EXPECT_EQ(readFile("outside/keep.txt"), "precious");
+    // What is left stays listed; the rest is gone.
+    EXPECT_TRUE(exists("Trash/info/folder.trashinfo"));
+    EXPECT_TRUE(exists("Trash/info/bound.trashinfo"));
+    EXPECT_FALSE(exists("Trash/files/plain.txt"));
+    EXPECT_FALSE(exists("Trash/info/plain.txt.trashinfo"));
+    EXPECT_FALSE(exists("Trash/files/folder/loose.txt"));
+    EXPECT_FALSE(exists("Trash/info/orphan.trashinfo"));
+    EXPECT_EQ(*countItems({ at("Trash") }), 2);
+}
+
+TEST_F(TrashCanTest, AMountedTrashPartIsLeftWhole)
+{
+    createFolder("Trash/files");
+    createFile("Trash/info/x.trashinfo", "[Trash Info]\n");
+    test::ScratchMount tmpfs(at("Trash/files"), "tmpfs");
+    if (!tmpfs.ok())
+        GTEST_SKIP() << tmpfs.reason();
+    createFile("Trash/files/x", "precious");
+    const EmptyingOutcome outcome = emptyFolders({ at("Trash") });
+    ASSERT_EQ(outcome.left.size(), 1u) << describe(outcome);
+    EXPECT_EQ(outcome.left[0].path, at("Trash/files"));
+    EXPECT_EQ(readFile("Trash/files/x"), "precious");
+    EXPECT_TRUE(exists("Trash/info/x.trashinfo"));
+}
+
+TEST_F(TrashCanTest, AStoppedEmptyingLeavesWhatItDidNotReach)
+{
+    createFile("Trash/files/a", "a");
+    createFile("Trash/info/a.trashinfo", "[Trash Info]\n");
+    createFile("Trash/files/b/c", "c");
+    createFile("Trash/info/b.trashinfo", "[Trash Info]\n");
+    createFile("Trash/directorysizes", "1 2 b\n");
+    const test::TreeSnapshot before = test::snapshotTree(at("Trash"));
+    EmptyingControl control;
+    control.stop = true;
+    const EmptyingOutcome outcome = emptyFolders({ at("Trash") }, &control);
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_TRUE(outcome.ok()) << describe(outcome);
+    EXPECT_EQ(test::snapshotTree(at("Trash")), before);
 }
 
 } // namespace

@@ -15,9 +15,10 @@ void RecordingInfoServices::showDateAdjuster(
 }
 
 void RecordingInfoServices::chooseFile(
-    bool allowDirectories, std::function<void(const Path &)> callback)
+    const QString &title, bool allowDirectories, std::function<void(const Path &)> callback)
 {
     panelsAllowDirectories.push_back(allowDirectories);
+    panelTitles.push_back(title);
     panels.push_back(std::move(callback));
 }
 

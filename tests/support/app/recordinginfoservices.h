@@ -29,12 +29,14 @@ public:
         DateCallback callback) override;
     void showDateAdjuster(
         QWidget *parent, TimestampType type, Timestamp start, DateCallback callback) override;
-    void chooseFile(bool allowDirectories, std::function<void(const Path &)> callback) override;
+    void chooseFile(const QString &title, bool allowDirectories,
+        std::function<void(const Path &)> callback) override;
     void setClipboardText(const QString &text) override;
 
     std::vector<RecordedSheet> sheets;
     std::vector<std::function<void(const Path &)>> panels;
     std::vector<bool> panelsAllowDirectories;
+    std::vector<QString> panelTitles;
     std::vector<QString> clipboard; // every text put there, in order
 };
 

@@ -6,13 +6,13 @@
 
 namespace tarnwell::test {
 
-void RecordingListServices::chooseItems(
-    bool allowDirectories, bool allowFiles, std::function<void(const QList<Path> &)> callback)
+void RecordingListServices::chooseItems(const QString &title, bool allowDirectories,
+    bool allowFiles, std::function<void(const QList<Path> &)> callback)
 {
     QList<Path> choice;
     {
         std::lock_guard guard(m_lock);
-        m_panels.push_back({ allowDirectories, allowFiles });
+        m_panels.push_back({ allowDirectories, allowFiles, title });
         choice = m_choice;
     }
     if (!choice.isEmpty())

@@ -16,11 +16,12 @@ namespace tarnwell::test {
 struct PanelRequest {
     bool allowDirectories;
     bool allowFiles;
+    QString title;
 };
 
 class RecordingListServices : public listwindow::ListWindowServices {
 public:
-    void chooseItems(bool allowDirectories, bool allowFiles,
+    void chooseItems(const QString &title, bool allowDirectories, bool allowFiles,
         std::function<void(const QList<Path> &)> callback) override;
     void showWarning(QWidget *window, const QString &message) override;
     void copyText(const QString &text) override;

@@ -43,6 +43,17 @@ ScratchMount::ScratchMount(const QByteArray &folder, const char *type, const cha
     m_folder = folder;
 }
 
+ScratchMount ScratchMount::bind(const QByteArray &source, const QByteArray &folder)
+{
+    ScratchMount made;
+    if (::mount(source.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0) {
+        made.m_reason = std::string("cannot bind a folder here: ") + std::strerror(errno);
+        return made;
+    }
+    made.m_folder = folder;
+    return made;
+}
+
 ScratchMount ScratchMount::ext4Image(
     const QByteArray &image, const QByteArray &folder, const QString &label)
 {

@@ -6,11 +6,10 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-
-#include <QFile>
 
 namespace tarnwell::test {
 
@@ -47,12 +46,18 @@ void describe(const QByteArray &path, const std::string &relative, TreeSnapshot 
     std::string text;
     switch (st.st_mode & S_IFMT) {
     case S_IFREG: {
-        QFile f(QFile::decodeName(path));
+        // By bytes: a name that is not text has no QFile name.
         text = "file ";
-        if (f.open(QIODevice::ReadOnly))
-            text += f.readAll().toStdString();
-        else
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
             text += "<unreadable>";
+            break;
+        }
+        char buffer[65536];
+        ssize_t n;
+        while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+            text.append(buffer, size_t(n));
+        ::close(fd);
         break;
     }
     case S_IFDIR:

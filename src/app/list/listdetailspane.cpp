@@ -1,0 +1,171 @@
+// See listdetailspane.h.
+#include "app/list/listdetailspane.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include "app/list/listwindowdatasource2.h"
+#include "core/fs/filesystem.h"
+#include "core/fs/files.h"
+#include "core/text/dates.h"
+#include "core/text/localized.h"
+#include "core/text/sizetext.h"
+#include "core/util/background.h"
+#include "core/util/expiringcache.h"
+#include "ui_ListWindow.h"
+
+namespace tarnwell::listwindow {
+namespace {
+
+enum DetailsPage { emptyListPage = 0, singleItemPage = 1, multipleItemsPage = 2 };
+
+// Sizes as the details pane shows them; the raw count stays in the label's "value".
+void setByteCount(QLabel *label, int64_t bytes)
+{
+    label->setProperty("value", qlonglong(bytes));
+    label->setText(bytes < 0 ? localized("Unknown File Size")
+                             : toSizeRepresentation(bytes) + QStringLiteral(" (")
+                + decimalText(bytes) + QLatin1Char(' ') + localized("bytes") + QLatin1Char(')'));
+}
+
+void setDate(QLabel *label, const std::optional<Timestamp> &date)
+{
+    label->setProperty(
+        "value", date ? QVariant(qlonglong(date->time_since_epoch().count())) : QVariant());
+    label->setText(date ? dates::string(*date) : QString());
+}
+
+// The format with each "%i", in order, replaced by a count in the locale's style.
+QString withCounts(QString format, std::initializer_list<qlonglong> counts)
+{
+    const QLocale locale;
+    qsizetype from = 0;
+    for (qlonglong count : counts) {
+        from = format.indexOf(QLatin1String("%i"), from);
+        if (from < 0)
+            break;
+        const QString text = locale.toString(count);
+        format.replace(from, 2, text);
+        from += text.size();
+    }
+    return format;
+}
+
+} // namespace
+
+ListDetailsPane::ListDetailsPane(Ui::ListWindow &ui, QObject *parent)
+    : QObject(parent)
+    , m_ui(ui)
+{ }
+
+void ListDetailsPane::showEmptyList()
+{
+    m_pending = false;
+    stopSizeWalk();
+    m_ui.detailsTabView->setCurrentIndex(emptyListPage);
+}
+
+bool ListDetailsPane::draw(const QModelIndexList &selected, const ListWindowDataSource2 &model)
+{
+    m_pending = false;
+    if (selected.size() == 1) {
+        if (const PathListItem *item = model.itemAt(selected.first())) {
+            drawSingleItem(*item, selected.first());
+            return true;
+        }
+    }
+    stopSizeWalk();
+    m_ui.detailsTabView->setCurrentIndex(multipleItemsPage);
+    m_ui.selectedItemsCountLabel->setText(
+        withCounts(localized("Items selected: %i"), { qlonglong(selected.size()) }));
+    m_ui.multipleSelectionInfoButton->setEnabled(!selected.isEmpty());
+    return false;
+}
+
+void ListDetailsPane::drawSingleItem(const PathListItem &item, const QModelIndex &index)
+{
+    const Path &path = item.source();
+    m_ui.detailsTabView->setCurrentIndex(singleItemPage);
+    const QIcon icon = index.siblingAtColumn(ListWindowDataSource2::iconColumn)
+                           .data(Qt::DecorationRole)
+                           .value<QIcon>();
+    m_ui.selectedItemIcon->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(64, 64));
+    m_ui.selectedItemName->setText(item.name());
+
+    const auto finder = path.fileSystem()->finderAttributes(path);
+    const std::optional<QString> kind = finder ? finder->kind() : std::nullopt;
+    m_ui.selectedItemKind->setText(
+        kind && !kind->isEmpty() ? *kind : localized("Unknown File Type"));
+
+    // Until the row's details arrive it is drawn as a file of unknown size, then again.
+    m_pending = !item.hasDetails();
+    if (item.isExpandable()) {
+        drawFolderSize(path);
+    } else {
+        stopSizeWalk();
+        setByteCount(m_ui.selectedItemSize, item.details().byteCount);
+        m_ui.selectedItemSizePart2->clear();
+    }
+
+    if (const auto itemDates = Files::dates(path)) {
+        setDate(m_ui.selectedItemCreationDate, itemDates->creation);
+        setDate(m_ui.selectedItemModifiedDate, itemDates->modified);
+    } else {
+        for (QLabel *field : { m_ui.selectedItemCreationDate, m_ui.selectedItemModifiedDate }) {
+            field->setProperty("value", QVariant());
+            field->setText(localized("Unknown"));
+        }
+    }
+}
+
+void ListDetailsPane::stopSizeWalk()
+{
+    // A walk still under way finds a newer generation and leaves the fields alone.
+    m_sizeWalk.reset();
+    ++m_sizeGeneration;
+}
+
+void ListDetailsPane::drawFolderSize(const Path &folder)
+{
+    // The size known to the info windows shows at once; the counts are always walked.
+    const std::optional<FileSize> known = knownSizes().value(folder);
+    if (known) {
+        setByteCount(m_ui.selectedItemSize, known->actual);
+    } else {
+        m_ui.selectedItemSize->setProperty("value", QVariant());
+        m_ui.selectedItemSize->setText(localized("Calculating size..."));
+    }
+    m_ui.selectedItemSizePart2->clear();
+    // A walk of this folder still under way answers this redraw too.
+    if (m_sizeWalk == folder)
+        return;
+    m_sizeWalk = folder;
+    const quint64 generation = ++m_sizeGeneration;
+    QPointer<ListDetailsPane> self(this);
+    runInBackground([self, folder, known, generation] {
+        FileSize size = known.value_or(FileSize::unknown());
+        if (!known) {
+            if (const auto basic = folder.fileSystem()->basicAttributes(folder))
+                size = basic->totalSize();
+        }
+        const auto counts = Files::countContents(folder, true);
+        runOnMainThread([self, folder, known, size, counts, generation] {
+            if (!known && size.isKnown())
+                knownSizes().setValue(folder, size);
+            // Dropped when the pane has moved on to another item since.
+            if (!self || self->m_sizeGeneration != generation)
+                return;
+            self->m_sizeWalk.reset();
+            setByteCount(self->m_ui.selectedItemSize, size.actual);
+            if (counts)
+                self->m_ui.selectedItemSizePart2->setText(
+                    withCounts(localized("for %i items (%i files and %i folders)"),
+                        { counts->files + counts->folders, counts->files, counts->folders }));
+        });
+    });
+}
+
+} // namespace tarnwell::listwindow

@@ -1,0 +1,49 @@
+#pragma once
+// The details pane of a list window, a stack of three pages: the empty list's, one selected
+// row's (icon, name, kind, size, dates; a folder's total size and item counts are walked on
+// the work pool and shown when they arrive, or dropped when the pane has moved on) and the
+// count of several or no selected rows. The window draws it after every event. GUI thread.
+
+#include <optional>
+
+#include <QModelIndexList>
+#include <QObject>
+
+#include "core/fs/path.h"
+
+namespace Ui {
+class ListWindow;
+}
+
+namespace tarnwell::listwindow {
+
+class ListWindowDataSource2;
+class PathListItem;
+
+class ListDetailsPane final : public QObject {
+    Q_OBJECT
+public:
+    // `ui` holds the pane's widgets and outlives the pane.
+    ListDetailsPane(Ui::ListWindow &ui, QObject *parent);
+
+    // The page of a list without rows.
+    void showEmptyList();
+    // The page of the one selected row, or the count of the rows selected. Answers whether
+    // one row was shown.
+    bool draw(const QModelIndexList &selected, const ListWindowDataSource2 &model);
+    // The row shown had not got its details yet; it is drawn again when work finishes.
+    bool isPending() const { return m_pending; }
+
+private:
+    void drawSingleItem(const PathListItem &item, const QModelIndex &index);
+    void drawFolderSize(const Path &folder);
+    void stopSizeWalk();
+
+    Ui::ListWindow &m_ui;
+    bool m_pending = false;
+    // The folder whose size is being walked; a result for an older walk is dropped.
+    std::optional<Path> m_sizeWalk;
+    quint64 m_sizeGeneration = 0;
+};
+
+} // namespace tarnwell::listwindow
