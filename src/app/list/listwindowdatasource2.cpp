@@ -100,10 +100,10 @@ int ListWindowDataSource2::append(const QList<Path> &paths)
 void ListWindowDataSource2::remove(const QSet<Path> &paths, bool entriesToo)
 {
     if (!paths.isEmpty())
-        removeRows(nullptr, paths, entriesToo);
+        removeRowsOf(nullptr, paths, entriesToo);
 }
 
-void ListWindowDataSource2::removeRows(
+void ListWindowDataSource2::removeRowsOf(
     PathListItem *folder, const QSet<Path> &paths, bool entriesToo)
 {
     auto &rows = folder ? folder->children() : m_items;
@@ -121,7 +121,7 @@ void ListWindowDataSource2::removeRows(
         return;
     for (const auto &row : rows) {
         if (!row->children().empty())
-            removeRows(row.get(), paths, true);
+            removeRowsOf(row.get(), paths, true);
     }
 }
 
@@ -264,7 +264,7 @@ void ListWindowDataSource2::replaceRows(PathListItem *folder, const PathMap &cha
         loadDetails({ replacement });
     }
     if (!movedOut.isEmpty())
-        removeRows(folder, movedOut, false);
+        removeRowsOf(folder, movedOut, false);
 }
 
 void ListWindowDataSource2::renumber(size_t from)

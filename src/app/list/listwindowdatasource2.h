@@ -91,7 +91,8 @@ Q_SIGNALS:
     void workFinished();
 
 private:
-    void removeRows(PathListItem *folder, const QSet<Path> &paths, bool entriesToo);
+    // Not removeRows: that name is the model's own (virtual) and would be hidden.
+    void removeRowsOf(PathListItem *folder, const QSet<Path> &paths, bool entriesToo);
     void replaceRows(PathListItem *folder, const PathMap &changes);
     using Rows = std::vector<std::shared_ptr<PathListItem>>;
     void removeRuns(PathListItem *folder, const std::vector<bool> &goes);
