@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# Compares searchbench with find and fdfind on a tree (made by gen_tree): first that the
+# Compares search-bench with find and fdfind on a tree (made by make-tree): first that the
 # three give the same sorted set of paths for each query, then their wall times side by
-# side with hyperfine, warm cache, ours at its default thread count and at one thread.
+# side with hyperfine, warm cache, ours at its default thread count and at one thread; then
+# ours at each worker count of WORKERS (default 4 8 12 16 and the number of cores), and
+# "visible only" against its floor (search-bench --mode floor: a bare walk that reads each
+# visible entry's Finder information once) at the same counts.
 # Usage: bench/compare-search.sh TREE [BUILD_DIR]   (BUILD_DIR defaults to build)
+# SKIP_TOOLS=1 leaves out find's and fdfind's wall times (their results are still compared).
 # Prints a report on standard output; commit it under bench/results/.
 set -euo pipefail
 
 tree=$(realpath "$1")
 build=${2:-build}
-ours=$(realpath "$build/bench/searchbench")
+ours=$(realpath "$build/bench/search-bench")
 runs=${RUNS:-10}
+workers=$(printf '%s\n' ${WORKERS:-4 8 12 16 $(nproc)} | sort -nu | paste -sd,)
 work=$(mktemp -d "${TMPDIR:-/tmp}/compare-search.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export LC_ALL=C
@@ -21,7 +26,7 @@ done
 # name | our flags | find expression | fdfind arguments
 queries=(
     "everything|--include-packages|-mindepth 1|-HI --one-file-system ."
-    "visible only|--include-packages --visible|-mindepth 1 -name .* -prune -o -print|-I --one-file-system ."
+    "visible only|--include-packages --visible|-mindepth 1 -name .* -prune -o -name flagged* -o -print|-I --one-file-system -E flagged* ."
     "name contains report ignoring case|--include-packages --contains report|-mindepth 1 -iname *report*|-HI --one-file-system -i report"
     "extension txt|--include-packages --extension txt|-mindepth 1 -name ?*.txt|-HI --one-file-system -e txt ."
     "folders only|--include-packages --folders|-mindepth 1 -type d|-HI --one-file-system -t d ."
@@ -31,7 +36,7 @@ queries=(
 echo "# Search comparison"
 echo
 echo "tree: $tree ($(find "$tree" -mindepth 1 -xdev | wc -l) entries)"
-echo "machine: $(nproc) cores, $(uname -sr), load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "machine: $(nproc) cores, $(uname -sr), load average $(cut -d' ' -f1-3 /proc/loadavg) at the start"
 echo "tools: $(find --version | head -1); $(fdfind --version); $(hyperfine --version)"
 echo "date: $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo
@@ -40,7 +45,8 @@ echo "- find runs with -xdev and -mindepth 1 (the root itself is not an item und
 echo "  fdfind with --one-file-system and -I (no ignore files); -H except for 'visible only'."
 echo "- fdfind ends folder paths with '/'; the comparison strips it."
 echo "- 'visible only': a leading dot hides an item and its subtree for all three; ours also"
-echo "  hides items with the Finder invisible flag (the generated tree sets none)."
+echo "  hides items with the Finder invisible flag, which find and fdfind cannot read: the"
+echo "  generated tree flags only files named flagged*, and those two leave that name out."
 echo "- 'extension txt': ours takes the text after the last dot, and a name whose only dot"
 echo "  leads it (\".txt\") has no extension; find's -name '?*.txt' and fdfind's -e txt agree."
 echo "  fdfind compares extensions ignoring case; the generated tree has only lower-case ones."
@@ -72,22 +78,23 @@ for q in "${queries[@]}"; do
 done
 echo
 
-echo "## Wall times (hyperfine, warm cache, $runs runs after 2 warm-ups, output to /dev/null)"
-echo
-summary="$work/summary"
-: >"$summary"
-i=0
-for q in "${queries[@]}"; do
-    IFS='|' read -r name flags findexpr fdargs <<<"$q"
-    i=$((i + 1))
-    set -f
-    hyperfine -N --warmup 2 --runs "$runs" --style none --export-json "$work/q$i.json" \
-        -n ours "$ours --root $tree $flags" \
-        -n "ours-1-thread" "$ours --root $tree $flags --threads 1" \
-        -n find "find $tree -xdev $findexpr" \
-        -n fdfind "fdfind $fdargs $tree" >/dev/null 2>&1
-    set +f
-    python3 - "$name" "$work/q$i.json" >>"$summary" <<'PY'
+if [ -z "${SKIP_TOOLS:-}" ]; then
+    echo "## Wall times (hyperfine, warm cache, $runs runs after 2 warm-ups, output to /dev/null)"
+    echo
+    summary="$work/summary"
+    : >"$summary"
+    i=0
+    for q in "${queries[@]}"; do
+        IFS='|' read -r name flags findexpr fdargs <<<"$q"
+        i=$((i + 1))
+        set -f
+        hyperfine -N --warmup 2 --runs "$runs" --style none --export-json "$work/q$i.json" \
+            -n ours "$ours --root $tree $flags" \
+            -n "ours-1-thread" "$ours --root $tree $flags --threads 1" \
+            -n find "find $tree -xdev $findexpr" \
+            -n fdfind "fdfind $fdargs $tree" >/dev/null 2>&1
+        set +f
+        python3 - "$name" "$work/q$i.json" >>"$summary" <<'PY'
 import json, sys
 name, path = sys.argv[1], sys.argv[2]
 r = {x["command"]: x for x in json.load(open(path))["results"]}
@@ -96,13 +103,71 @@ sd = r["ours"]["stddev"] * 1000
 best = min(find, fd)
 print(f"| {name} | {ours:.0f} ± {sd:.0f} | {one:.0f} | {find:.0f} | {fd:.0f} | {ours / best:.2f} | {'yes' if ours <= best / 4 else 'no'} |")
 PY
+    done
+    echo "| query | ours ms | ours 1 thread ms | find ms | fdfind ms | ours / faster tool | within 1/4 |"
+    echo "|---|---|---|---|---|---|---|"
+    cat "$summary"
+    echo
+fi
+
+echo "## Workers (ours, mean ms ± standard deviation of $runs runs after 2 warm-ups)"
+echo
+header="| query |"
+rule="|---|"
+for t in ${workers//,/ }; do
+    header="$header $t |"
+    rule="$rule---|"
 done
-echo "| query | ours ms | ours 1 thread ms | find ms | fdfind ms | ours / faster tool | within 1/4 |"
-echo "|---|---|---|---|---|---|---|"
-cat "$summary"
+echo "$header"
+echo "$rule"
+i=0
+for q in "${queries[@]}"; do
+    IFS='|' read -r name flags findexpr fdargs <<<"$q"
+    i=$((i + 1))
+    hyperfine -N --warmup 2 --runs "$runs" --style none --export-json "$work/w$i.json" \
+        -L t "$workers" "$ours --root $tree $flags --threads {t}" >/dev/null 2>&1
+    python3 - "$name" "$work/w$i.json" <<'PY'
+import json, sys
+name, path = sys.argv[1], sys.argv[2]
+r = json.load(open(path))["results"]
+print(f"| {name} | " + " | ".join(f"{x['mean'] * 1000:.0f} ± {x['stddev'] * 1000:.0f}" for x in r) + " |")
+PY
+done
 echo
 
-echo "## Batches (searchbench --stats, default threads)"
+echo "## Visible only against its floor (bare walk, one Finder-information read per entry)"
+echo
+"$ours" --root "$tree" --mode floor | sort >"$work/floor"
+set -f
+find "$tree" -xdev -mindepth 1 -name '.*' -prune -o -name 'flagged*' -o -print | sort >"$work/find"
+set +f
+if cmp -s "$work/floor" "$work/find"; then
+    echo "The floor finds what find finds ($(wc -l <"$work/floor") paths)."
+else
+    status=1
+    echo "The floor DIFFERS from find: it is not measuring the same query."
+fi
+echo
+# Each count's two commands run one after the other, so that a drift in the machine's load
+# falls on both.
+for t in ${workers//,/ }; do
+    hyperfine -N --warmup 2 --runs "$runs" --style none --export-json "$work/floor$t.json" \
+        -n ours "$ours --root $tree --include-packages --visible --threads $t" \
+        -n floor "$ours --root $tree --mode floor --threads $t" >/dev/null 2>&1
+done
+python3 - "$work" ${workers//,/ } <<'PY'
+import json, sys
+work, counts = sys.argv[1], sys.argv[2:]
+print("| workers | ours ms | floor ms | ours / floor | within 1.15 |")
+print("|---|---|---|---|---|")
+for t in counts:
+    r = {x["command"]: x for x in json.load(open(f"{work}/floor{t}.json"))["results"]}
+    o, f = r["ours"]["mean"] * 1000, r["floor"]["mean"] * 1000
+    print(f"| {t} | {o:.0f} ± {r['ours']['stddev'] * 1000:.0f} | {f:.0f} ± {r['floor']['stddev'] * 1000:.0f} | {o / f:.2f} | {'yes' if o <= 1.15 * f else 'no'} |")
+PY
+echo
+
+echo "## Batches (search-bench --stats, default threads)"
 echo
 for q in "${queries[@]}"; do
     IFS='|' read -r name flags findexpr fdargs <<<"$q"
@@ -116,4 +181,5 @@ echo
 for _ in 1 2 3; do
     echo "- $("$ours" --root "$tree" --include-packages --stats --cancel-after 50 2>&1 >/dev/null)"
 done
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 exit $status

@@ -184,8 +184,8 @@ FileSize DefaultBasicAttributes::totalSize(std::stop_token stop) const
             m_record.allocated + m_record.resourceForkSize };
     if (!m_record.isDirectory())
         return FileSize::unknown();
-    const FolderTotals totals = FolderSize::measure(m_path.native(), FolderSize::defaultThreads(),
-        FolderSize::Forks::dataOnly, std::move(stop));
+    const FolderTotals totals
+        = FolderSize::measure(m_path.native(), FolderSize::defaultThreads(), std::move(stop));
     if (totals.stopped)
         return FileSize::unknown();
     return { totals.size, totals.size };

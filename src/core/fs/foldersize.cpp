@@ -72,30 +72,37 @@ struct XattrArgs {
 };
 std::atomic<bool> haveGetxattrat { true };
 
-int64_t resourceForkSize(int dirfd, const char *name)
+// The size of a regular file's resource fork: one attribute-size read. A file system without
+// user attributes says so once; the walk stays on one file system and asks no more.
+int64_t resourceForkSize(int dirfd, const char *name, std::atomic<bool> &noUserAttributes)
 {
+    if (noUserAttributes.load(std::memory_order_relaxed))
+        return 0;
+    long size = -1;
     if (haveGetxattrat.load(std::memory_order_relaxed)) {
         XattrArgs args { 0, 0, 0 };
-        const long size = ::syscall(__NR_getxattrat, dirfd, name, AT_SYMLINK_NOFOLLOW,
-            kResourceForkKey, &args, sizeof args);
-        if (size >= 0)
-            return size;
-        if (errno != ENOSYS)
-            return 0;
-        haveGetxattrat.store(false, std::memory_order_relaxed);
+        size = ::syscall(__NR_getxattrat, dirfd, name, AT_SYMLINK_NOFOLLOW, kResourceForkKey, &args,
+            sizeof args);
+        if (size < 0 && errno == ENOSYS)
+            haveGetxattrat.store(false, std::memory_order_relaxed);
     }
-    char path[64 + 256];
-    std::snprintf(path, sizeof path, "/proc/self/fd/%d/%s", dirfd, name);
-    const ssize_t size = ::lgetxattr(path, kResourceForkKey, nullptr, 0);
-    return size > 0 ? size : 0;
+    if (!haveGetxattrat.load(std::memory_order_relaxed)) {
+        char path[64 + 256];
+        std::snprintf(path, sizeof path, "/proc/self/fd/%d/%s", dirfd, name);
+        size = ::lgetxattr(path, kResourceForkKey, nullptr, 0);
+    }
+    if (size >= 0)
+        return size;
+    if (errno == ENOTSUP)
+        noUserAttributes.store(true, std::memory_order_relaxed);
+    return 0;
 }
 
 class Walk {
 public:
-    Walk(dev_t device, int maxThreads, bool forks, std::stop_token stop)
+    Walk(dev_t device, int maxThreads, std::stop_token stop)
         : m_device(device)
         , m_maxThreads(std::max(1, maxThreads))
-        , m_forks(forks)
         , m_stop(std::move(stop))
     { }
 
@@ -209,7 +216,7 @@ private:
                         continue;
                     if (!S_ISREG(child.st_mode))
                         continue;
-                    const int64_t fork = m_forks ? resourceForkSize(fd, name) : 0;
+                    const int64_t fork = resourceForkSize(fd, name, m_noUserAttributes);
                     auto &t = local.totals;
                     t.size = saturatingAdd(t.size, saturatingAdd(child.st_size, fork));
                     t.allocated = saturatingAdd(t.allocated,
@@ -222,8 +229,8 @@ private:
 
     const dev_t m_device;
     const int m_maxThreads;
-    const bool m_forks;
     const std::stop_token m_stop;
+    std::atomic<bool> m_noUserAttributes { false };
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::vector<Task> m_pending;
@@ -238,16 +245,15 @@ private:
 int FolderSize::defaultThreads()
 {
     const unsigned cores = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(cores, 1u, 8u));
+    return static_cast<int>(std::clamp(cores, 1u, 12u));
 }
 
-FolderTotals FolderSize::measure(
-    const QByteArray &nativePath, int maxThreads, Forks forks, std::stop_token stop)
+FolderTotals FolderSize::measure(const QByteArray &nativePath, int maxThreads, std::stop_token stop)
 {
     struct stat st;
     if (::lstat(nativePath.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return {};
-    Walk walk(st.st_dev, maxThreads, forks == Forks::withResourceForks, std::move(stop));
+    Walk walk(st.st_dev, maxThreads, std::move(stop));
     return walk.run(Task { nullptr, nativePath.toStdString() });
 }
 

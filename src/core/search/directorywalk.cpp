@@ -530,7 +530,7 @@ DirectoryWalkCatalog::DirectoryWalkCatalog(int threads)
 int DirectoryWalkCatalog::defaultThreads()
 {
     const unsigned cores = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(cores, 1u, 8u));
+    return static_cast<int>(std::clamp(cores, 1u, 12u));
 }
 
 CatalogResult DirectoryWalkCatalog::search(

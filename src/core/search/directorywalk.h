@@ -23,7 +23,9 @@ namespace tarnwell {
 
 class DirectoryWalkCatalog : public Catalog {
 public:
-    // Workers per search; 0: min(cores, 8).
+    // Workers per search; 0: min(cores, 12). Measured on a tree of a million entries, warm:
+    // twelve workers beat eight by a fifth to a third, and more than twelve gained nothing
+    // (bench/results/search-workers.txt).
     explicit DirectoryWalkCatalog(int threads = 0);
 
     CatalogResult search(const QByteArray &root, const SearchBlock &block, uint32_t options,

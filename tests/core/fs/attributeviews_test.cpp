@@ -215,9 +215,9 @@ INSTANTIATE_TEST_SUITE_P(Tree, AttributeViewsTest,
         ViewRow { .item = "tiny.dat", .kind = Kind::file, .typeCode = "TEXT", .totalActual = 1 },
         ViewRow {
             .item = "empty", .kind = Kind::folder, .totalActual = 0, .mime = "inode/directory" },
-        // A folder sums its files' data forks: two.txt's resource fork is left out.
+        // A folder sums both forks of its files: two.txt's resource fork counts.
         ViewRow {
-            .item = "nested", .kind = Kind::folder, .totalActual = 30, .mime = "inode/directory" },
+            .item = "nested", .kind = Kind::folder, .totalActual = 35, .mime = "inode/directory" },
         ViewRow { .item = "Thing.app",
             .kind = Kind::folder,
             .package = true,

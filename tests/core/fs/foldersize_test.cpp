@@ -30,23 +30,48 @@ TEST_F(FolderSizeTest, CountsTheDataOfRegularFilesOnly)
     EXPECT_EQ(totals.folders, 2u);
 }
 
-TEST_F(FolderSizeTest, ResourceForksAddToBothCountsWhenAskedFor)
+TEST_F(FolderSizeTest, ResourceForksAddToBothCounts)
 {
     TARNWELL_REQUIRE_USER_XATTRS();
     createFile("top/forked", QByteArray(3, 'd'), {},
         { { "user.com.apple.ResourceFork", QByteArray(300, 'r') } });
-    createFile("top/plain", QByteArray(4, 'd'));
-    struct stat forked, plain;
+    createFile("top/plain", QByteArray(4, 'd'), {},
+        { { "user.com.apple.FinderInfo", QByteArray(32, '\0') } });
+    createFile("top/sub/emptyFork", QByteArray(5, 'd'), {},
+        { { "user.com.apple.ResourceFork", QByteArray() } });
+    struct stat forked, plain, emptyFork;
     ASSERT_EQ(::stat(at("top/forked").constData(), &forked), 0);
     ASSERT_EQ(::stat(at("top/plain").constData(), &plain), 0);
-    const int64_t blocks = (forked.st_blocks + plain.st_blocks) * 512;
-    const FolderTotals with
-        = FolderSize::measure(at("top"), 1, FolderSize::Forks::withResourceForks);
-    EXPECT_EQ(with.size, 307);
-    EXPECT_EQ(with.allocated, blocks + 300);
-    const FolderTotals without = FolderSize::measure(at("top"), 1);
-    EXPECT_EQ(without.size, 7);
-    EXPECT_EQ(without.allocated, blocks);
+    ASSERT_EQ(::stat(at("top/sub/emptyFork").constData(), &emptyFork), 0);
+    const int64_t blocks = (forked.st_blocks + plain.st_blocks + emptyFork.st_blocks) * 512;
+    const FolderTotals totals = FolderSize::measure(at("top"), 1);
+    EXPECT_EQ(totals.size, 312); // other attributes add nothing
+    EXPECT_EQ(totals.allocated, blocks + 300);
+    EXPECT_EQ(totals.files, 3u);
+}
+
+TEST_F(FolderSizeTest, EveryThreadCountsTheForksOfItsFiles)
+{
+    TARNWELL_REQUIRE_USER_XATTRS();
+    // Enough entries for helpers to join the walk; every seventh file has a fork.
+    int64_t expected = 0;
+    for (int d = 0; d < 30; ++d) {
+        for (int f = 0; f < 80; ++f) {
+            const int n = d * 80 + f;
+            const QByteArray name = "top/d" + QByteArray::number(d / 6) + "/e"
+                + QByteArray::number(d) + "/f" + QByteArray::number(f);
+            if (n % 7 == 0) {
+                createFile(name, QByteArray(n % 11, 'x'), {},
+                    { { "user.com.apple.ResourceFork", QByteArray(1 + n % 97, 'r') } });
+                expected += n % 11 + 1 + n % 97;
+            } else {
+                createFile(name, QByteArray(n % 11, 'x'));
+                expected += n % 11;
+            }
+        }
+    }
+    for (int threads : { 1, 2, 8 })
+        EXPECT_EQ(FolderSize::measure(at("top"), threads).size, expected) << threads;
 }
 
 TEST_F(FolderSizeTest, NotAFolderGivesZero)
@@ -86,12 +111,11 @@ TEST_F(FolderSizeTest, AStoppedWalkEndsWithoutEnteringAndSaysSo)
     std::stop_source stop;
     stop.request_stop();
     for (int threads : { 1, 8 }) {
-        const FolderTotals stopped = FolderSize::measure(
-            at("top"), threads, FolderSize::Forks::dataOnly, stop.get_token());
+        const FolderTotals stopped = FolderSize::measure(at("top"), threads, stop.get_token());
         EXPECT_TRUE(stopped.stopped) << threads;
         EXPECT_EQ(stopped.folders, 0u) << threads;
-        const FolderTotals whole = FolderSize::measure(
-            at("top"), threads, FolderSize::Forks::dataOnly, std::stop_source().get_token());
+        const FolderTotals whole
+            = FolderSize::measure(at("top"), threads, std::stop_source().get_token());
         EXPECT_FALSE(whole.stopped) << threads;
         EXPECT_EQ(whole.size, 60) << threads;
     }

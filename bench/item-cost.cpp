@@ -1,7 +1,7 @@
 // What one per-item call costs on top of listing a folder, on one thread, warm cache:
 // the Finder-info read that "skip invisible" makes for every visible item, beside a bare
 // getdents64 listing and a stat of the same names.
-//   itemcost DIR [--folders N]   (the first N folders under DIR, depth first; default 20000)
+//   item-cost DIR [--folders N]   (the first N folders under DIR, depth first; default 20000)
 // Prints nanoseconds per item for each way, best of three passes.
 
 #include <algorithm>
@@ -93,7 +93,7 @@ double timeIt(const std::vector<Folder> &folders, size_t items,
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: itemcost DIR [--folders N]\n");
+        std::fprintf(stderr, "usage: item-cost DIR [--folders N]\n");
         return 2;
     }
     size_t maxFolders = 20000;

@@ -1,15 +1,20 @@
 // Runs one search and prints the matching paths, one per line, through a large buffer.
-//   searchbench --root DIR [criteria] [--threads N] [--mode walk|engine] [--stats]
-//               [--cancel-after MS]
+//   search-bench --root DIR [criteria] [--threads N] [--mode walk|engine|floor] [--stats]
+//                [--cancel-after MS]
 // Criteria: --contains T (repeatable) [--or] | --starts T | --ends T | --is T |
 //   --matches PATTERN | --length N; --case-sensitive (default: ignoring case); --negate;
 //   --extension E [--not-extension]; --visible | --invisible; --include-packages;
 //   --packages | --no-packages; --folders | --files [KIND] | --symlinks | --stationery | --alias.
 // --mode walk prints what the directory walk returns for the criteria's options word,
-// without the engine's post-filters. --stats prints to standard error the number of catalog
-// calls, the batch sizes, the time to the first batch and the largest gap between batches;
-// with --cancel-after, also the time from the cancel to the completion. A closed pipe ends
-// the search and the program quietly with status 0.
+// without the engine's post-filters. --mode floor ignores the criteria and prints what
+// "visible only" with package contents finds, by the least work that query needs: a bare
+// parallel walk (same thread count, one folder stack) that skips dot-names and reads the
+// Finder information of every other entry but symbolic links once, leaving out and not
+// entering the flagged ones. It keeps none of the walk's other rules (mount points, names that are
+// not UTF-8, long paths), so it is a floor to measure against, not a search. --stats prints to
+// standard error the number of catalog calls, the batch sizes, the time to the first batch and the
+// largest gap between batches; with --cancel-after, also the time from the cancel to the
+// completion. A closed pipe ends the search and the program quietly with status 0.
 
 #include <algorithm>
 #include <cerrno>
@@ -22,6 +27,13 @@
 #include <thread>
 #include <vector>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "core/search/directorywalk.h"
@@ -104,9 +116,135 @@ struct Stats {
     }
 };
 
+// getxattrat(2); the number is the same on every architecture.
+#ifdef SYS_getxattrat
+constexpr long kGetXattrAt = SYS_getxattrat;
+#else
+constexpr long kGetXattrAt = 464;
+#endif
+
+// The floor of "visible only": see the header comment.
+class FloorWalk {
+public:
+    // Workers hand their lines over in chunks; the calling thread writes them, as the
+    // search's caller does, so that no worker waits on the output.
+    FloorWalk(std::string root, int threads, Output &out)
+    {
+        m_stack.push_back(std::move(root));
+        m_running = threads;
+        std::vector<std::thread> workers;
+        for (int i = 0; i < threads; ++i)
+            workers.emplace_back([this] { work(); });
+        std::unique_lock lock(m_outLock);
+        for (;;) {
+            m_outReady.wait(lock, [this] { return !m_chunks.empty() || m_running == 0; });
+            if (m_chunks.empty())
+                break;
+            std::string chunk = std::move(m_chunks.front());
+            m_chunks.pop_front();
+            lock.unlock();
+            out.line(chunk.data(), chunk.size() - 1);
+            lock.lock();
+        }
+        lock.unlock();
+        for (std::thread &t : workers)
+            t.join();
+    }
+
+private:
+    struct XattrArgs {
+        uint64_t value;
+        uint32_t size;
+        uint32_t flags;
+    };
+
+    void work()
+    {
+        std::vector<char> dirents(64 * 1024);
+        std::vector<std::string> found;
+        std::string lines, path;
+        for (;;) {
+            std::string folder;
+            {
+                std::unique_lock lock(m_lock);
+                m_ready.wait(lock, [this] { return !m_stack.empty() || m_busy == 0; });
+                if (m_stack.empty())
+                    break;
+                folder = std::move(m_stack.back());
+                m_stack.pop_back();
+                ++m_busy;
+            }
+            const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+            for (long n; fd >= 0
+                 && (n = ::syscall(SYS_getdents64, fd, dirents.data(), dirents.size())) > 0;) {
+                for (long at = 0; at < n;) {
+                    const auto *d = reinterpret_cast<const struct dirent64 *>(dirents.data() + at);
+                    at += d->d_reclen;
+                    if (d->d_name[0] == '.')
+                        continue;
+                    unsigned char info[32];
+                    XattrArgs args { reinterpret_cast<uint64_t>(info), sizeof info, 0 };
+                    const long got = d->d_type == DT_LNK
+                        ? -1
+                        : ::syscall(kGetXattrAt, fd, d->d_name, AT_SYMLINK_NOFOLLOW,
+                            "user.com.apple.FinderInfo", &args, sizeof args);
+                    if (got >= 10 && (info[8] & 0x40))
+                        continue;
+                    path.assign(folder).append("/").append(d->d_name);
+                    lines.append(path).push_back('\n');
+                    if (d->d_type == DT_DIR)
+                        found.push_back(path);
+                }
+            }
+            if (fd >= 0)
+                ::close(fd);
+            if (lines.size() >= (1 << 16))
+                handOver(lines);
+            bool wakeAll;
+            {
+                std::lock_guard lock(m_lock);
+                for (std::string &f : found)
+                    m_stack.push_back(std::move(f));
+                --m_busy;
+                wakeAll = m_busy == 0 || found.size() > 1;
+            }
+            if (wakeAll)
+                m_ready.notify_all();
+            else if (!found.empty())
+                m_ready.notify_one();
+            found.clear();
+        }
+        handOver(lines);
+        std::lock_guard g(m_outLock);
+        --m_running;
+        m_outReady.notify_one();
+    }
+
+    void handOver(std::string &lines)
+    {
+        if (lines.empty())
+            return;
+        {
+            std::lock_guard g(m_outLock);
+            m_chunks.push_back(std::move(lines));
+        }
+        m_outReady.notify_one();
+        lines = std::string();
+        lines.reserve(1 << 17);
+    }
+
+    std::mutex m_lock, m_outLock;
+    std::condition_variable m_outReady;
+    std::deque<std::string> m_chunks;
+    int m_running = 0;
+    std::condition_variable m_ready;
+    std::vector<std::string> m_stack;
+    int m_busy = 0;
+};
+
 [[noreturn]] void usage(const char *why)
 {
-    std::fprintf(stderr, "searchbench: %s\n", why);
+    std::fprintf(stderr, "search-bench: %s\n", why);
     std::exit(2);
 }
 
@@ -117,7 +255,8 @@ int main(int argc, char **argv)
     std::signal(SIGPIPE, SIG_IGN);
     QString root;
     int threads = 0;
-    bool walkMode = false, stats = false, ignoringCase = true, negate = false, orJoin = false;
+    bool walkMode = false, floorMode = false, stats = false, ignoringCase = true, negate = false,
+         orJoin = false;
     long cancelAfter = -1;
     QStringList contains;
     std::optional<NameSearchOption> option;
@@ -133,9 +272,11 @@ int main(int argc, char **argv)
             root = value();
         else if (a == "--threads")
             threads = value().toInt();
-        else if (a == "--mode")
-            walkMode = value() == "walk";
-        else if (a == "--stats")
+        else if (a == "--mode") {
+            const QString mode = value();
+            walkMode = mode == QLatin1String("walk");
+            floorMode = mode == QLatin1String("floor");
+        } else if (a == "--stats")
             stats = true;
         else if (a == "--cancel-after")
             cancelAfter = value().toLong();
@@ -203,6 +344,11 @@ int main(int argc, char **argv)
     const Path rootPath = Path::fromString(root);
     double cancelToDone = -1;
 
+    if (floorMode) {
+        FloorWalk(rootPath.native().toStdString(),
+            threads > 0 ? threads : DirectoryWalkCatalog::defaultThreads(), out);
+        return 0;
+    }
     if (walkMode) {
         const SearchPlan plan = planSearch(d);
         SearchBlock block;
@@ -221,7 +367,7 @@ int main(int argc, char **argv)
         for (;;) {
             const CatalogResult r = counting->search(rootPath.native(), block, options, state);
             if (r.status == CatalogStatus::failed) {
-                std::fprintf(stderr, "searchbench: %s\n", std::strerror(r.error));
+                std::fprintf(stderr, "search-bench: %s\n", std::strerror(r.error));
                 return 1;
             }
             if (!results.empty())
