@@ -42,7 +42,8 @@ QString colonSeparatedPath(const Path &item)
     return parts.join(QLatin1Char(':'));
 }
 
-std::optional<QString> attributeText(CopyableAttribute attribute, const Path &item)
+std::optional<QString> attributeText(
+    CopyableAttribute attribute, const Path &item, std::stop_token stop)
 {
     const auto &fs = item.fileSystem();
     switch (attribute) {
@@ -61,7 +62,10 @@ std::optional<QString> attributeText(CopyableAttribute attribute, const Path &it
         if (const auto known = knownSizes().value(item)) {
             size = *known;
         } else if (const auto basic = fs->basicAttributes(item)) {
-            size = basic->totalSize();
+            size = basic->totalSize(stop);
+            // A walk cut short has no size to tell.
+            if (!size.isKnown() && stop.stop_requested())
+                return std::nullopt;
         }
         const QString text = bytesText(size);
         return text.isEmpty() ? std::nullopt : std::optional<QString>(text);

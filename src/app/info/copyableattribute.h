@@ -5,6 +5,7 @@
 // it), so it runs off the GUI thread; any thread.
 
 #include <optional>
+#include <stop_token>
 
 #include <QString>
 
@@ -40,8 +41,10 @@ constexpr std::optional<CopyableAttribute> copyableAttributeFromRawValue(int raw
 }
 
 // The text for the item; none when the item has no such value (no kind, no version text,
-// no creation date, no code, ...), so the clipboard is left alone.
-std::optional<QString> attributeText(CopyableAttribute attribute, const Path &item);
+// no creation date, no code, ...), so the clipboard is left alone. A folder's size walk
+// ended on `stop` gives none too.
+std::optional<QString> attributeText(
+    CopyableAttribute attribute, const Path &item, std::stop_token stop = {});
 
 // The volume's name and the components below "/", joined with ":" ("Disk:a:b.txt").
 QString colonSeparatedPath(const Path &item);

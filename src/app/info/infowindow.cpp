@@ -97,6 +97,7 @@ void InfoWindow::windowWillClose()
 {
     // A closed window measures nothing more, so the process can end at once.
     m_ui->basic->stopWalks();
+    m_ui->toolbar->stopWalks();
     if (ApplicationStore *app = applicationStore())
         app->fire(ApplicationEvents::windowClosed(this));
     m_globalObserver.release();

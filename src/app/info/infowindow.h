@@ -6,10 +6,11 @@
 //
 // The window loads when it is first shown: it announces itself to the application-wide
 // store (windowOpened), joins that store as middleware to relay renames made elsewhere
-// into `core`, fires info::WindowLoaded and subscribes the panes. Closing announces
-// windowClosed, stops the pane's size walks and removes the middleware; from then on the
-// application state lets the controller go (deleteLater). From its making, `core` keeps its
-// reading of the displayed item current (followDisplayedItem). GUI thread.
+// into `core`, fires info::WindowLoaded and subscribes the panes. Closing stops the size
+// walks of its pane and of its copied attributes, announces windowClosed and removes the
+// middleware; from then on the application state lets the controller go (deleteLater). From
+// its making, `core` keeps its reading of the displayed item current (followDisplayedItem).
+// GUI thread.
 
 #include <memory>
 

@@ -158,8 +158,8 @@ void CopyAttribute::execute(const InfoWindowState &state, InfoWindowStore &) con
     const auto item = state.displayedPath();
     if (!item)
         return;
-    runInBackground([item = *item, attribute = m_attribute] {
-        const auto text = attributeText(attribute, item);
+    runInBackground([item = *item, attribute = m_attribute, stop = m_stop] {
+        const auto text = attributeText(attribute, item, stop);
         if (!text)
             return;
         runOnMainThread([text = *text] { InfoServices::installed()->setClipboardText(text); });

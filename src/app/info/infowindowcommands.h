@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <stop_token>
 
 #include <QMap>
 
@@ -72,16 +73,18 @@ public:
 };
 
 // Puts one attribute of the displayed item on the clipboard as text; an attribute with no
-// text leaves the clipboard as it was.
+// text leaves the clipboard as it was, as does a folder's size walk ended on `stop`.
 class CopyAttribute final : public Command<InfoWindowState> {
 public:
-    explicit CopyAttribute(CopyableAttribute attribute)
+    explicit CopyAttribute(CopyableAttribute attribute, std::stop_token stop = {})
         : m_attribute(attribute)
+        , m_stop(std::move(stop))
     { }
     void execute(const InfoWindowState &state, InfoWindowStore &store) const override;
 
 private:
     CopyableAttribute m_attribute;
+    std::stop_token m_stop;
 };
 
 // The apply itself, the steps of ChangeApplier in order and its roll-back on a failure,

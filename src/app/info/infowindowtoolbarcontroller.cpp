@@ -46,6 +46,14 @@ InfoWindowToolbarController::InfoWindowToolbarController(QWidget *parent)
     : QToolBar(parent)
 { }
 
+InfoWindowToolbarController::~InfoWindowToolbarController() { stopWalks(); }
+
+void InfoWindowToolbarController::stopWalks()
+{
+    m_walks.request_stop();
+    m_walks = std::stop_source();
+}
+
 void InfoWindowToolbarController::setListViewMenu(QMenu *menu)
 {
     if (m_listViewMenu)
@@ -136,7 +144,7 @@ void InfoWindowToolbarController::copyAttribute(QAction *sender)
     const std::optional<CopyableAttribute> attribute
         = tag ? copyableAttributeFromRawValue(*tag) : std::nullopt;
     if (attribute)
-        fire(command(info::CopyAttribute(*attribute)));
+        fire(command(info::CopyAttribute(*attribute, m_walks.get_token())));
 }
 
 void InfoWindowToolbarController::renameItems()

@@ -6,8 +6,11 @@
 // say what they stand for by their "tag" property: the copy-attribute menu's tags are
 // CopyableAttribute raw values; the list menu's are 0 (the item), 1 (the folder's contents)
 // and 2 (all items). A redraw enables the copy-attribute items that the displayed item can
-// give a text for; the list menu's items are enabled each time it is about to show. GUI
-// thread.
+// give a text for; the list menu's items are enabled each time it is about to show. The
+// walks of copied folder sizes stop when the window closes (stopWalks) or the toolbar goes.
+// GUI thread.
+
+#include <stop_token>
 
 #include <QMenu>
 #include <QPointer>
@@ -27,6 +30,7 @@ public:
     static constexpr char kTagProperty[] = "tag";
 
     explicit InfoWindowToolbarController(QWidget *parent = nullptr);
+    ~InfoWindowToolbarController() override;
 
     // Sets the store the actions fire on; none drops them.
     void setReactor(InfoWindowStore *reactor) { m_reactor = reactor; }
@@ -41,6 +45,11 @@ public:
     // setReactor, then a redraw for every state of `store` while the toolbar lives.
     void attach(InfoWindowStore &store);
     void redraw(const InfoWindowState &state);
+
+    // Stops the size walks of the copies made so far; later copies start new ones.
+    void stopWalks();
+    // What the size walks of copies made from now on stop on.
+    std::stop_token walkStopToken() const { return m_walks.get_token(); }
 
 public Q_SLOTS:
     void revealItemInFinder();
@@ -65,6 +74,7 @@ private:
     QPointer<QMenu> m_copyAttributeMenu;
     QPointer<QMenu> m_listViewMenu;
     QPointer<QWidget> m_window;
+    std::stop_source m_walks;
 };
 
 } // namespace tarnwell

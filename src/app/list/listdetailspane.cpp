@@ -61,6 +61,15 @@ ListDetailsPane::ListDetailsPane(Ui::ListWindow &ui, QObject *parent)
     , m_ui(ui)
 { }
 
+ListDetailsPane::~ListDetailsPane() { stopWalks(); }
+
+void ListDetailsPane::stopWalks()
+{
+    stopSizeWalk();
+    m_walks.request_stop();
+    m_walks = std::stop_source();
+}
+
 void ListDetailsPane::showEmptyList()
 {
     m_pending = false;
@@ -123,9 +132,11 @@ void ListDetailsPane::drawSingleItem(const PathListItem &item, const QModelIndex
 
 void ListDetailsPane::stopSizeWalk()
 {
-    // A walk still under way finds a newer generation and leaves the fields alone.
+    // A walk still under way finds a newer generation and leaves the fields alone; its size
+    // is still wanted in knownSizes, its counts are not.
     m_sizeWalk.reset();
     ++m_sizeGeneration;
+    m_counting.request_stop();
 }
 
 void ListDetailsPane::drawFolderSize(const Path &folder)
@@ -142,16 +153,20 @@ void ListDetailsPane::drawFolderSize(const Path &folder)
     // A walk of this folder still under way answers this redraw too.
     if (m_sizeWalk == folder)
         return;
+    stopSizeWalk();
     m_sizeWalk = folder;
-    const quint64 generation = ++m_sizeGeneration;
+    const quint64 generation = m_sizeGeneration;
+    m_counting = std::stop_source();
     QPointer<ListDetailsPane> self(this);
-    runInBackground([self, folder, known, generation] {
+    runInBackground([self, folder, known, generation, stop = m_walks.get_token(),
+                        counting = m_counting.get_token()] {
         FileSize size = known.value_or(FileSize::unknown());
         if (!known) {
             if (const auto basic = folder.fileSystem()->basicAttributes(folder))
-                size = basic->totalSize();
+                size = basic->totalSize(stop);
         }
-        const auto counts = Files::countContents(folder, true);
+        // A stopped size is unknown and stays out of knownSizes.
+        const auto counts = Files::countContents(folder, true, counting);
         runOnMainThread([self, folder, known, size, counts, generation] {
             if (!known && size.isKnown())
                 knownSizes().setValue(folder, size);

@@ -2,9 +2,13 @@
 // The details pane of a list window, a stack of three pages: the empty list's, one selected
 // row's (icon, name, kind, size, dates; a folder's total size and item counts are walked on
 // the work pool and shown when they arrive, or dropped when the pane has moved on) and the
-// count of several or no selected rows. The window draws it after every event. GUI thread.
+// count of several or no selected rows. A size walked to its end goes into knownSizes even
+// when the pane has moved on; the counts of a folder no longer shown stop, and every walk
+// stops when the window closes (stopWalks) or the pane goes. The window draws it after every
+// event. GUI thread.
 
 #include <optional>
+#include <stop_token>
 
 #include <QModelIndexList>
 #include <QObject>
@@ -25,6 +29,7 @@ class ListDetailsPane final : public QObject {
 public:
     // `ui` holds the pane's widgets and outlives the pane.
     ListDetailsPane(Ui::ListWindow &ui, QObject *parent);
+    ~ListDetailsPane() override;
 
     // The page of a list without rows.
     void showEmptyList();
@@ -33,6 +38,13 @@ public:
     bool draw(const QModelIndexList &selected, const ListWindowDataSource2 &model);
     // The row shown had not got its details yet; it is drawn again when work finishes.
     bool isPending() const { return m_pending; }
+
+    // Stops the walks started so far; later redraws start new ones.
+    void stopWalks();
+    // What the size walks started from now on stop on.
+    std::stop_token walkStopToken() const { return m_walks.get_token(); }
+    // What the count of the folder shown now stops on.
+    std::stop_token countStopToken() const { return m_counting.get_token(); }
 
 private:
     void drawSingleItem(const PathListItem &item, const QModelIndex &index);
@@ -44,6 +56,9 @@ private:
     // The folder whose size is being walked; a result for an older walk is dropped.
     std::optional<Path> m_sizeWalk;
     quint64 m_sizeGeneration = 0;
+    std::stop_source m_walks;
+    // The count of the folder being walked; a fresh one for each walk.
+    std::stop_source m_counting;
 };
 
 } // namespace tarnwell::listwindow

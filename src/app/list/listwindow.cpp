@@ -261,6 +261,8 @@ void ListWindow::fitToColumns()
 
 void ListWindow::windowWillClose()
 {
+    // A closed window measures nothing more, so the process can end at once.
+    m_details->stopWalks();
     m_ui->dragAndDropDestination->setDelegate(nullptr);
     if (ApplicationStore *app = applicationStore())
         app->fire(ApplicationEvents::windowClosed(this));

@@ -7,8 +7,9 @@
 //
 // The window loads when it is first shown: it announces itself to the application-wide store
 // (windowOpened), adds a middleware there that forwards renames made elsewhere as ItemsMoved,
-// subscribes to `core` and wires the view. Closing announces windowClosed and removes the
-// middleware; from then on the application state lets the controller go (deleteLater).
+// subscribes to `core` and wires the view. Closing stops the details pane's walks, announces
+// windowClosed and removes the middleware; from then on the application state lets the
+// controller go (deleteLater).
 //
 // After every event the window redraws from the whole state: the title counts the rows shown
 // (also when rows are listed later or folders open or close), the toolbar follows the

@@ -57,7 +57,8 @@ FileType Files::type(const Path &path)
     return FileType::file;
 }
 
-std::optional<Files::Counts> Files::countContents(const Path &path, bool recursing)
+std::optional<Files::Counts> Files::countContents(
+    const Path &path, bool recursing, std::stop_token stop)
 {
     const auto &fs = path.fileSystem();
     if (!fs || !fs->exists(path) || !fs->isDirectory(path))
@@ -76,6 +77,8 @@ std::optional<Files::Counts> Files::countContents(const Path &path, bool recursi
     firstVisit(path);
     std::vector<Path> pending { path };
     while (!pending.empty()) {
+        if (stop.stop_requested())
+            return std::nullopt;
         const Path folder = std::move(pending.back());
         pending.pop_back();
         const auto children = fs->contentsOf(folder);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 
 #include <QString>
 
@@ -46,8 +47,10 @@ public:
     // The files and folders below a folder, the folder itself not counted; none for a
     // missing item or a non-folder. A link to a folder counts as a folder and is entered,
     // but every physical folder is entered once, so links into a cycle end. Without
-    // `recursing`, only the folder's files are counted.
-    static std::optional<Counts> countContents(const Path &path, bool recursing = true);
+    // `recursing`, only the folder's files are counted. A count that ends on `stop` has no
+    // answer either; it stops before the next folder is read.
+    static std::optional<Counts> countContents(
+        const Path &path, bool recursing = true, std::stop_token stop = {});
 };
 
 } // namespace tarnwell

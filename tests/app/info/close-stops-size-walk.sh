@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The real program, shown on an X display, measures "/" in its info window; closing the
-# window must end the process at once instead of when the walk is done.
-# Usage: close-stops-size-walk.sh PROGRAM. Skips (77) without xvfb-run or xdotool.
+# The real program, shown on an X display, measures "/" in its info window (or, with "list",
+# in the details pane of a list window holding "/"); closing the window must end the process
+# at once instead of when the walk is done.
+# Usage: close-stops-size-walk.sh PROGRAM [info|list]. Skips (77) without xvfb-run or xdotool.
 set -u
 program=$1
+action=${2:-info}
 command -v xdotool >/dev/null || { echo "xdotool missing"; exit 77; }
 # A display of its own: the keys sent here must not reach tests that read the held keys.
 if [ -z "${TARNWELL_OWN_DISPLAY:-}" ]; then
@@ -15,6 +17,9 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export HOME=$home XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state \
     XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache QT_QPA_PLATFORM=xcb
+# The first list window selects its first row, so its details pane measures "/".
+mkdir -p "$XDG_CONFIG_HOME/Tarnwell"
+printf '[General]\ndropAction=%s\n' "$action" >"$XDG_CONFIG_HOME/Tarnwell/Tarnwell.ini"
 
 "$program" / >"$home/out.txt" 2>&1 &
 pid=$!

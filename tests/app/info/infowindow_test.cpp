@@ -39,6 +39,7 @@
 #include "core/store/applicationstore.h"
 #include "core/store/executor.h"
 #include "core/store/sharedevents.h"
+#include "core/util/expiringcache.h"
 #include "support/app/recordinginfoservices.h"
 #include "support/app/settle.h"
 #include "support/asuser.h"
@@ -332,6 +333,26 @@ TEST_F(InfoWindowTest, TheItemPickerElidesALongNameInTheMiddle)
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Qua"))) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith(QStringLiteral(".txt"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+}
+
+TEST_F(InfoWindowTest, ClosingStopsTheWalkOfACopiedFolderSize)
+{
+    open({ path("folder") });
+    QAction *copySize
+        = tagged(window->toolbar()->copyAttributeMenu(), rawValue(Attribute::sizeInfo));
+    // With no known size to take, the copy walks the folder itself.
+    knownSizes().remove(path("folder"));
+    copySize->trigger();
+    drain();
+    ASSERT_EQ(services->clipboard.size(), 1u);
+
+    knownSizes().remove(path("folder"));
+    const std::stop_token walks = window->toolbar()->walkStopToken();
+    copySize->trigger();
+    window->close();
+    drain();
+    EXPECT_TRUE(walks.stop_requested());
+    EXPECT_EQ(services->clipboard.size(), 1u) << "a stopped walk copies nothing";
 }
 
 TEST_F(InfoWindowTest, AppliesTrashReportsToItsItems)

@@ -627,6 +627,26 @@ TEST_F(InfoCommandsTest, CopiedSizeOfAFolderIsTheKnownSizeWhileItIsFresh)
         attributeText(CopyableAttribute::sizeInfo, folder), bytes.string(FileSize { 60, 60 }));
 }
 
+TEST_F(InfoCommandsTest, AStoppedWalkOfAFolderCopiesNoSize)
+{
+    const Path folder = createFolder("walked");
+    const Path file = createFile("walked/a", QByteArray(60, 'a'));
+    knownSizes().remove(folder);
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_EQ(attributeText(CopyableAttribute::sizeInfo, folder, stop.get_token()), std::nullopt);
+    // A file's size is no walk.
+    ASSERT_TRUE(attributeText(CopyableAttribute::sizeInfo, file));
+    EXPECT_EQ(attributeText(CopyableAttribute::sizeInfo, file, stop.get_token()),
+        attributeText(CopyableAttribute::sizeInfo, file));
+
+    test::ScopedRecordingInfoServices services;
+    auto store = storeFor({ folder });
+    store->fire(CopyAttribute(CopyableAttribute::sizeInfo, stop.get_token()));
+    settle(*executor);
+    EXPECT_TRUE(services->clipboard.empty());
+}
+
 TEST(CopyAttribute, UnreadableItemCopiesUnknownSize)
 {
     EXPECT_EQ(attributeText(CopyableAttribute::sizeInfo, Path(QByteArray("/nonexistent/x"))),

@@ -13,6 +13,7 @@
 #include <QThreadPool>
 #include <QToolBar>
 
+#include "app/list/listdetailspane.h"
 #include "app/list/listwindowfixture.h"
 #include "app/shell/representedpaths.h"
 #include "core/fs/filesystem.h"
@@ -55,6 +56,7 @@ protected:
         return answer;
     }
     QModelIndex row(int number) const { return window->outlineView()->model()->index(number, 0); }
+    ListDetailsPane *details() const { return window->findChild<ListDetailsPane *>(); }
 };
 
 TEST_F(ListWindowDetailsTest, AnEmptyListShowsTheEmptyPageAndDisablesActions)
@@ -151,6 +153,45 @@ TEST_F(ListWindowDetailsTest, AWalkFinishingAfterTheSelectionMovedOnIsDropped)
     EXPECT_EQ(field("selectedItemName")->text(), "a");
     EXPECT_EQ(field("selectedItemSize")->property("value").toLongLong(), 0);
     EXPECT_TRUE(field("selectedItemSizePart2")->text().isEmpty());
+}
+
+TEST_F(ListWindowDetailsTest, MovingOnStopsTheCountsButNotTheSizeWalk)
+{
+    createFile("d/x", QByteArray(10, 'x'));
+    createFile("e/y", QByteArray(20, 'y'));
+    knownSizes().remove(path("d"));
+    open({ path("d"), path("e"), path("a") });
+    selectRows({ 0 });
+    const std::stop_token counts = details()->countStopToken();
+    const std::stop_token walks = details()->walkStopToken();
+    // Straight from one folder to the next.
+    window->outlineView()->selectionModel()->select(
+        row(1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    drain();
+    EXPECT_TRUE(counts.stop_requested());
+    EXPECT_FALSE(walks.stop_requested());
+    EXPECT_FALSE(details()->countStopToken().stop_requested());
+    // The size walked for the folder left behind is still there for others.
+    workPool().waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(knownSizes().value(path("d")).value_or(FileSize::unknown()).actual, 10);
+    EXPECT_EQ(field("selectedItemName")->text(), "e");
+}
+
+TEST_F(ListWindowDetailsTest, ClosingStopsTheWalksOfTheDetailsPane)
+{
+    createFile("d/x", QByteArray(10, 'x'));
+    knownSizes().remove(path("d"));
+    open({ path("d"), path("a") });
+    selectRows({ 0 });
+    const std::stop_token counts = details()->countStopToken();
+    const std::stop_token walks = details()->walkStopToken();
+    EXPECT_FALSE(counts.stop_requested());
+    EXPECT_FALSE(walks.stop_requested());
+    window->close();
+    drain();
+    EXPECT_TRUE(counts.stop_requested());
+    EXPECT_TRUE(walks.stop_requested());
 }
 
 TEST_F(ListWindowDetailsTest, TheTitleCountsTheRowsOfExpandedFolders)

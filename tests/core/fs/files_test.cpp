@@ -65,6 +65,16 @@ TEST_F(FilesTest, CountContentsWithoutRecursingCountsOnlyFiles)
     EXPECT_EQ(Files::countContents(path("top"), false), (Files::Counts { 1, 0 }));
 }
 
+TEST_F(FilesTest, AStoppedCountHasNoAnswer)
+{
+    createFile("top/a");
+    createFile("top/sub/b");
+    std::stop_source stop;
+    EXPECT_EQ(Files::countContents(path("top"), true, stop.get_token()), (Files::Counts { 2, 1 }));
+    stop.request_stop();
+    EXPECT_EQ(Files::countContents(path("top"), true, stop.get_token()), std::nullopt);
+}
+
 TEST_F(FilesTest, DatesComeFromTheBasicView)
 {
     const Timestamp modified = timestampFrom(1'500'000'000, 1);
