@@ -32,18 +32,8 @@ deps:
 $(BUILD)/build.ninja: | deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 
-# CMake 3.25's automoc misses a source that gains Q_OBJECT and a new file that has it (its
-# stamp does not depend on the source list). Rerunning it after any source change is cheap.
-define refresh_autogen
-	@for stamp in $(1)/*/*_autogen/timestamp; do \
-		if [ -f "$$stamp" ] && [ -n "$$(find src tests -newer "$$stamp" -print -quit)" ]; then \
-			rm -f "$$stamp"; fi; \
-	done
-endef
-
 build: deps $(BUILD)/build.ninja
 	$(call apply_werror,$(BUILD))
-	$(call refresh_autogen,$(BUILD))
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -63,7 +53,6 @@ $(BUILD_ASAN)/build.ninja: | deps
 test-sanitize: deps $(BUILD_ASAN)/build.ninja
 	@cmake -S . -B $(BUILD_ASAN) -DTARNWELL_TEST_TIMEOUT=600 \
 		$(if $(WERROR),-DTARNWELL_WERROR=$(WERROR)) > /dev/null
-	$(call refresh_autogen,$(BUILD_ASAN))
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	cd $(BUILD_ASAN) && xvfb-run -a -s "-screen 0 1280x1024x24" \
 		ctest -j $(JOBS) --output-on-failure
@@ -74,7 +63,6 @@ $(BUILD_TSAN)/build.ninja: | deps
 		-DTARNWELL_BENCH=OFF $(CMAKE_FLAGS)
 
 test-tsan: deps $(BUILD_TSAN)/build.ninja
-	$(call refresh_autogen,$(BUILD_TSAN))
 	cmake --build $(BUILD_TSAN) -j $(JOBS) --target tarnwell_core_tests
 	QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 		$(BUILD_TSAN)/tests/tarnwell_core_tests --gtest_filter='$(TSAN_TESTS)'
