@@ -189,10 +189,11 @@ void FindWindow::redraw(const FindWindowState &state)
         } else {
             location = rootVolumeName();
             if (location.isEmpty())
-                location = localized("Unknown");
+                location = localized(QT_TRANSLATE_NOOP("Localizable", "Unknown"));
         }
         m_sheet->progressSearchLocation()->setText(
-            localized("Searching") + QStringLiteral(" \"") + location + QLatin1Char('"'));
+            localized(QT_TRANSLATE_NOOP("Localizable", "Searching")) + QStringLiteral(" \"")
+            + location + QLatin1Char('"'));
         m_progressShowing = true;
         // Over the middle of the window, like a sheet, also where no window manager places it.
         m_sheet->adjustSize();
@@ -202,7 +203,8 @@ void FindWindow::redraw(const FindWindowState &state)
     }
     const qsizetype found = state.currentSearch->results.size();
     m_sheet->progressItemsFoundLabel()->setText(
-        localized("Matches Found:") + QLatin1Char(' ') + QString::number(found));
+        localized(QT_TRANSLATE_NOOP("Localizable", "Matches Found:")) + QLatin1Char(' ')
+        + QString::number(found));
     if (state.maxResults && found >= *state.maxResults && serial != m_endedSerial) {
         m_core->fire(SearchTerminated(true));
         endSheet();

@@ -143,7 +143,8 @@ void NameRow::rebuildHistoryMenu()
     m_historyMenu.clear();
     m_menuEntries = history();
     if (m_menuEntries.empty()) {
-        QAction *none = m_historyMenu.addAction(localized("No history"));
+        QAction *none
+            = m_historyMenu.addAction(localized(QT_TRANSLATE_NOOP("Localizable", "No history")));
         none->setEnabled(false);
         return;
     }
@@ -155,7 +156,8 @@ void NameRow::rebuildHistoryMenu()
         });
     }
     m_historyMenu.addSeparator();
-    QAction *clear = m_historyMenu.addAction(localized("Clear history"));
+    QAction *clear
+        = m_historyMenu.addAction(localized(QT_TRANSLATE_NOOP("Localizable", "Clear history")));
     clear->setObjectName(QStringLiteral("clearHistory"));
     connect(clear, &QAction::triggered, this, &NameRow::clearHistory);
 }

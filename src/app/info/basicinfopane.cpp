@@ -135,11 +135,13 @@ void BasicInfoPane::redraw(const InfoWindowState &state)
 
     const auto finder = fs.finderAttributes(*item);
     const std::optional<QString> kind = finder ? finder->kind() : std::nullopt;
-    m_ui->kindLabel->setText(kind ? *kind : localized("Unknown File Type"));
+    m_ui->kindLabel->setText(
+        kind ? *kind : localized(QT_TRANSLATE_NOOP("Localizable", "Unknown File Type")));
 
     const std::optional<QString> volume = fs.volumeName(*item);
     const std::optional<Path> parent = item->parent();
-    m_ui->locationField->setText((volume ? *volume : localized("Unknown"))
+    m_ui->locationField->setText(
+        (volume ? *volume : localized(QT_TRANSLATE_NOOP("Localizable", "Unknown")))
         + (parent ? *parent : fs.rootPath()).description());
 
     m_ui->iconButton->setPixmap(iconFor(*item, style()).pixmap(64, 64));
@@ -211,7 +213,7 @@ void BasicInfoPane::drawTotalSize(const Path &item)
         return;
     }
     knownSizes().remove(item);
-    m_ui->totalSizeField->setText(localized("Calculating..."));
+    m_ui->totalSizeField->setText(localized(QT_TRANSLATE_NOOP("Localizable", "Calculating...")));
     QPointer<BasicInfoPane> self(this);
     runInBackground([self, item, stop = m_walks.get_token()] {
         const auto basic = item.fileSystem()->basicAttributes(item);

@@ -16,7 +16,8 @@ namespace {
 
 QString volumeOf(const Path &item)
 {
-    return item.fileSystem()->volumeName(item).value_or(localized("Unknown"));
+    return item.fileSystem()->volumeName(item).value_or(
+        localized(QT_TRANSLATE_NOOP("Localizable", "Unknown")));
 }
 
 std::optional<QString> dateText(const std::optional<Timestamp> &date)
@@ -78,9 +79,11 @@ std::optional<QString> attributeText(
         if (!finder)
             return std::nullopt;
         const auto resource = finder->resourceSize();
-        return localized("Data fork: ") + bytesText(finder->dataSize()) + QStringLiteral(", ")
-            + (resource ? localized("resource fork: ") + bytesText(*resource)
-                        : localized("No resource fork"));
+        return localized(QT_TRANSLATE_NOOP("Localizable", "Data fork: "))
+            + bytesText(finder->dataSize()) + QStringLiteral(", ")
+            + (resource ? localized(QT_TRANSLATE_NOOP("Localizable", "resource fork: "))
+                        + bytesText(*resource)
+                        : localized(QT_TRANSLATE_NOOP("Localizable", "No resource fork")));
     }
     case CopyableAttribute::createdDate:
     case CopyableAttribute::modifiedDate:

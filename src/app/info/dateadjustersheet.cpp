@@ -34,7 +34,8 @@ DateAdjusterSheet::DateAdjusterSheet(
 
     m_ui->modalTitle->setText(localized(titleWord(type) + QStringLiteral(" Date")));
     m_ui->currentDate->setText(dateText(value));
-    m_ui->buttons->button(QDialogButtonBox::Ok)->setText(localized("Apply"));
+    m_ui->buttons->button(QDialogButtonBox::Ok)
+        ->setText(localized(QT_TRANSLATE_NOOP("Localizable", "Apply")));
     // Linux keeps no settable birth time, and no backup date at all.
     const bool settable = type == TimestampType::Modified || type == TimestampType::Accessed;
     m_ui->buttons->button(QDialogButtonBox::Ok)->setEnabled(settable);

@@ -87,7 +87,8 @@ void FinderAttributesController::redraw(const InfoWindowState &state)
 
     const auto finder = item->fileSystem()->finderAttributes(*item);
     const std::optional<QString> comment = Files::comment(*item);
-    m_ui->backupDatePopup->setItemText(0, localized("No Backup Date"));
+    m_ui->backupDatePopup->setItemText(
+        0, localized(QT_TRANSLATE_NOOP("Localizable", "No Backup Date")));
 
     // Only a plain file has codes, a version and forks; an item that has gone has nothing.
     const bool plainFile = finder && Files::type(*item) == FileType::file;
@@ -146,13 +147,15 @@ void FinderAttributesController::drawForks(const Path &item,
     static const FileSizeFormatter formatter;
     m_ui->dataForkSizeField->setText(formatter.string(finder->dataSize()));
     const std::optional<FileSize> resourceSize = finder->resourceSize();
-    m_ui->resourceForkSizeField->setText(
-        resourceSize ? formatter.string(*resourceSize) : localized("No resource fork"));
+    m_ui->resourceForkSizeField->setText(resourceSize
+            ? formatter.string(*resourceSize)
+            : localized(QT_TRANSLATE_NOOP("Localizable", "No resource fork")));
 
     std::optional<HfsResourceFork> fork = HfsResourceFork::of(finder);
     const std::optional<QString> version = fork ? fork->version() : std::nullopt;
-    m_ui->versionField->setText(
-        version ? *version : localized("<no version information available>"));
+    m_ui->versionField->setText(version
+            ? *version
+            : localized(QT_TRANSLATE_NOOP("Localizable", "<no version information available>")));
     if (!fork || comment)
         return;
     const std::optional<ResourceData> old = fork->firstResource(QStringLiteral("CEKI"));

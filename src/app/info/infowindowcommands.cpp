@@ -112,8 +112,8 @@ enum class Codes { creator, type, both };
 
 void clone(Codes codes, const EventSink &sink)
 {
-    InfoServices::installed()->chooseFile(
-        localized("Copy From"), true, [codes, sink](const Path &chosen) {
+    InfoServices::installed()->chooseFile(localized(QT_TRANSLATE_NOOP("Localizable", "Copy From")),
+        true, [codes, sink](const Path &chosen) {
             runInBackground([codes, sink, chosen] {
                 const auto finder = chosen.fileSystem()->finderAttributes(chosen);
                 const FieldValue creator

@@ -95,7 +95,8 @@ void ListContextMenu::setUpSingleSelectionMenu(const Path &item)
     for (std::optional<Path> path = item; path; path = path->parent()) {
         QString title = path->displayName();
         if (path->isRoot())
-            title = path->fileSystem()->volumeName(*path).value_or(localized("Unknown"));
+            title = path->fileSystem()->volumeName(*path).value_or(
+                localized(QT_TRANSLATE_NOOP("Localizable", "Unknown")));
         const QIcon icon(pathIcon(*path).pixmap(kMenuIconSize));
         QAction *opening = open->addAction(icon, title);
         opening->setData(RepresentedPaths::path(*path));

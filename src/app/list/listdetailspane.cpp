@@ -26,9 +26,10 @@ enum DetailsPage { emptyListPage = 0, singleItemPage = 1, multipleItemsPage = 2 
 void setByteCount(QLabel *label, int64_t bytes)
 {
     label->setProperty("value", qlonglong(bytes));
-    label->setText(bytes < 0 ? localized("Unknown File Size")
+    label->setText(bytes < 0 ? localized(QT_TRANSLATE_NOOP("Localizable", "Unknown File Size"))
                              : toSizeRepresentation(bytes) + QStringLiteral(" (")
-                + decimalText(bytes) + QLatin1Char(' ') + localized("bytes") + QLatin1Char(')'));
+                + decimalText(bytes) + QLatin1Char(' ')
+                + localized(QT_TRANSLATE_NOOP("Localizable", "bytes")) + QLatin1Char(')'));
 }
 
 void setDate(QLabel *label, const std::optional<Timestamp> &date)
@@ -89,7 +90,8 @@ bool ListDetailsPane::draw(const QModelIndexList &selected, const ListWindowData
     stopSizeWalk();
     m_ui.detailsTabView->setCurrentIndex(multipleItemsPage);
     m_ui.selectedItemsCountLabel->setText(
-        withCounts(localized("Items selected: %i"), { qlonglong(selected.size()) }));
+        withCounts(localized(QT_TRANSLATE_NOOP("Localizable", "Items selected: %i")),
+            { qlonglong(selected.size()) }));
     m_ui.multipleSelectionInfoButton->setEnabled(!selected.isEmpty());
     return false;
 }
@@ -106,8 +108,9 @@ void ListDetailsPane::drawSingleItem(const PathListItem &item, const QModelIndex
 
     const auto finder = path.fileSystem()->finderAttributes(path);
     const std::optional<QString> kind = finder ? finder->kind() : std::nullopt;
-    m_ui.selectedItemKind->setText(
-        kind && !kind->isEmpty() ? *kind : localized("Unknown File Type"));
+    m_ui.selectedItemKind->setText(kind && !kind->isEmpty()
+            ? *kind
+            : localized(QT_TRANSLATE_NOOP("Localizable", "Unknown File Type")));
 
     // Until the row's details arrive it is drawn as a file of unknown size, then again.
     m_pending = !item.hasDetails();
@@ -125,7 +128,7 @@ void ListDetailsPane::drawSingleItem(const PathListItem &item, const QModelIndex
     } else {
         for (QLabel *field : { m_ui.selectedItemCreationDate, m_ui.selectedItemModifiedDate }) {
             field->setProperty("value", QVariant());
-            field->setText(localized("Unknown"));
+            field->setText(localized(QT_TRANSLATE_NOOP("Localizable", "Unknown")));
         }
     }
 }
@@ -147,7 +150,8 @@ void ListDetailsPane::drawFolderSize(const Path &folder)
         setByteCount(m_ui.selectedItemSize, known->actual);
     } else {
         m_ui.selectedItemSize->setProperty("value", QVariant());
-        m_ui.selectedItemSize->setText(localized("Calculating size..."));
+        m_ui.selectedItemSize->setText(
+            localized(QT_TRANSLATE_NOOP("Localizable", "Calculating size...")));
     }
     m_ui.selectedItemSizePart2->clear();
     // A walk of this folder still under way answers this redraw too.
@@ -177,7 +181,8 @@ void ListDetailsPane::drawFolderSize(const Path &folder)
             setByteCount(self->m_ui.selectedItemSize, size.actual);
             if (counts)
                 self->m_ui.selectedItemSizePart2->setText(
-                    withCounts(localized("for %i items (%i files and %i folders)"),
+                    withCounts(localized(QT_TRANSLATE_NOOP(
+                                   "Localizable", "for %i items (%i files and %i folders)")),
                         { counts->files + counts->folders, counts->files, counts->folders }));
         });
     });

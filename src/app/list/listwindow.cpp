@@ -113,7 +113,7 @@ void ListWindow::buildMenus()
     connect(m_ui->finderInfoAction, &QAction::triggered, this, &ListWindow::showFinderInfo);
     connect(m_ui->removeMenuItem, &QAction::triggered, this, &ListWindow::removeItem);
     connect(m_ui->trashMenuItem, &QAction::triggered, this, &ListWindow::moveSelectedToTrash);
-    auto *caseMenu = new QMenu(localized("Change Case"), this);
+    auto *caseMenu = new QMenu(localized(QT_TRANSLATE_NOOP("Localizable", "Change Case")), this);
     caseMenu->addActions({ m_ui->upperCaseAction, m_ui->lowerCaseAction, m_ui->titleCaseAction });
 
     auto *actions = new QMenu(this);
@@ -310,7 +310,8 @@ void ListWindow::drawDetails()
 void ListWindow::drawTitle()
 {
     m_titlePending = false;
-    setWindowTitle(localized("Items:") + QLatin1Char(' ') + QLocale().toString(shownRowCount()));
+    setWindowTitle(localized(QT_TRANSLATE_NOOP("Localizable", "Items:")) + QLatin1Char(' ')
+        + QLocale().toString(shownRowCount()));
 }
 
 void ListWindow::scheduleTitle()
@@ -345,7 +346,7 @@ int ListWindow::shownRowCount() const
 
 QAction *ListWindow::actionsToolbarItem() const
 {
-    const QString label = localized("Actions");
+    const QString label = localized(QT_TRANSLATE_NOOP("Localizable", "Actions"));
     for (QAction *item : m_ui->toolbar->actions()) {
         if (plainText(item) == label)
             return item;

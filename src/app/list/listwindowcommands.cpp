@@ -92,7 +92,8 @@ QString changedCaseName(const QString &name, CaseFormat caseFormat)
 void SelectItemsToAdd::execute(const ListWindowState &, ListWindowStore &store) const
 {
     ListWindowServices::installed()->chooseItems(
-        localized("Add Items"), true, true, [sink = store.sink()](const QList<Path> &paths) {
+        localized(QT_TRANSLATE_NOOP("Localizable", "Add Items")), true, true,
+        [sink = store.sink()](const QList<Path> &paths) {
             logChosen(paths);
             sink.fire(ItemsAddedEvent(paths));
         });
@@ -101,7 +102,8 @@ void SelectItemsToAdd::execute(const ListWindowState &, ListWindowStore &store) 
 void SelectContainersToAdd::execute(const ListWindowState &, ListWindowStore &store) const
 {
     ListWindowServices::installed()->chooseItems(
-        localized("Add Contents"), true, false, [sink = store.sink()](const QList<Path> &folders) {
+        localized(QT_TRANSLATE_NOOP("Localizable", "Add Contents")), true, false,
+        [sink = store.sink()](const QList<Path> &folders) {
             logChosen(folders);
             QList<Path> entries;
             for (const Path &folder : folders) {
@@ -142,8 +144,9 @@ void RemoveSelectedItems::execute(const ListWindowState &state, ListWindowStore 
                 errors.join(QStringLiteral("; ")));
             runOnMainThread([window, services, failures] {
                 services->showWarning(window.data(),
-                    localized("Some items could not be moved to the Trash") + QStringLiteral("\n\n")
-                        + failureListText(failures));
+                    localized(QT_TRANSLATE_NOOP(
+                        "Localizable", "Some items could not be moved to the Trash"))
+                        + QStringLiteral("\n\n") + failureListText(failures));
             });
         }
         if (trashed.isEmpty())
@@ -219,7 +222,7 @@ void SimpleRename::execute(const ListWindowState &state, ListWindowStore &store)
         TW_LOG_ERROR("failed to rename file. error={}", moved.error().message);
         runOnMainThread([window] {
             ListWindowServices::installed()->showWarning(
-                window.data(), localized("Name change failed"));
+                window.data(), localized(QT_TRANSLATE_NOOP("Localizable", "Name change failed")));
         });
     });
 }

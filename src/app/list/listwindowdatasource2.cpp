@@ -477,15 +477,15 @@ QVariant ListWindowDataSource2::headerData(int section, Qt::Orientation orientat
         return {};
     switch (section) {
     case nameColumn:
-        return localized("Name");
+        return localized(QT_TRANSLATE_NOOP("Localizable", "Name"));
     case createdColumn:
-        return localized("Date Created");
+        return localized(QT_TRANSLATE_NOOP("Localizable", "Date Created"));
     case modifiedColumn:
-        return localized("Date Modified");
+        return localized(QT_TRANSLATE_NOOP("Localizable", "Date Modified"));
     case sizeColumn:
-        return localized("Size");
+        return localized(QT_TRANSLATE_NOOP("Localizable", "Size"));
     case locationColumn:
-        return localized("Location");
+        return localized(QT_TRANSLATE_NOOP("Localizable", "Location"));
     }
     return section == iconColumn ? QVariant(QString()) : QVariant();
 }

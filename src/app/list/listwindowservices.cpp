@@ -25,7 +25,7 @@ public:
     {
         auto *box = new QMessageBox(
             QMessageBox::Warning, QString(), message, QMessageBox::NoButton, window);
-        box->addButton(localized("OK"), QMessageBox::AcceptRole);
+        box->addButton(localized(QT_TRANSLATE_NOOP("Localizable", "OK")), QMessageBox::AcceptRole);
         box->setAttribute(Qt::WA_DeleteOnClose);
         if (window)
             box->setWindowModality(Qt::WindowModal);

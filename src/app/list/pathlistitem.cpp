@@ -47,7 +47,8 @@ PathListItem::Details PathListItem::readDetails(const Path &path)
         details.byteCount = basic->totalSize().actual;
     }
 
-    const QString volume = fileSystem->volumeName(path).value_or(localized("Unknown"));
+    const QString volume = fileSystem->volumeName(path).value_or(
+        localized(QT_TRANSLATE_NOOP("Localizable", "Unknown")));
     const auto parent = path.parent();
     details.fullPath = volume + (parent ? parent->description() : QString());
 

@@ -55,7 +55,8 @@ RenameConfirmationDialog::RenameConfirmationDialog(
     connect(this, &QDialog::finished, this,
         [this] { announce(ApplicationEvents::windowClosed(this)); });
     if (m_items.isEmpty()) {
-        m_ui->currentNameLabel->setText(localized("No items to rename"));
+        m_ui->currentNameLabel->setText(
+            localized(QT_TRANSLATE_NOOP("Localizable", "No items to rename")));
         m_ui->renameButton->setEnabled(false);
     }
     showItem(0);
@@ -109,7 +110,8 @@ void RenameConfirmationDialog::showItem(int index)
         m_ui->newNameField->setToolTip(QString());
         m_ui->renameButton->setEnabled(true);
     } else {
-        m_ui->newNameField->setText(localized("Unable to calculate new name"));
+        m_ui->newNameField->setText(
+            localized(QT_TRANSLATE_NOOP("Localizable", "Unable to calculate new name")));
         m_ui->newNameField->setToolTip(newName.error().message);
         m_ui->renameButton->setEnabled(false);
     }
@@ -241,7 +243,8 @@ void RenameConfirmationDialog::finishBatch(const PathMap &renamed, const QString
     }
     // The sheet ends once the user has seen what was left as it was.
     m_ui->abortButton->setEnabled(false);
-    QMessageBox *alert = showAlert(localized("Some items could not be renamed"), QString());
+    QMessageBox *alert = showAlert(
+        localized(QT_TRANSLATE_NOOP("Localizable", "Some items could not be renamed")), QString());
     setFailureList(alert, failures);
     connect(alert, &QDialog::finished, this, [this, reason] { closeWithReason(reason); });
 }

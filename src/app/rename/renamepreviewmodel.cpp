@@ -180,8 +180,8 @@ QVariant RenamePreviewModel::data(const QModelIndex &index, int role) const
         switch (role) {
         case Qt::DisplayRole:
             if (failed)
-                return localized("Unable to calculate new name") + QStringLiteral(": ")
-                    + row.result->error().message;
+                return localized(QT_TRANSLATE_NOOP("Localizable", "Unable to calculate new name"))
+                    + QStringLiteral(": ") + row.result->error().message;
             return row.result->value();
         case Qt::ToolTipRole:
         case kErrorRole:

@@ -26,7 +26,8 @@ constexpr int kLeftItemsShown = 10;
 
 QString itemsLeftText(int left)
 {
-    return left == 1 ? localized("1 item left") : localized("%1 items left").arg(left);
+    return left == 1 ? localized(QT_TRANSLATE_NOOP("Localizable", "1 item left"))
+                     : localized(QT_TRANSLATE_NOOP("Localizable", "%1 items left")).arg(left);
 }
 
 CleaningActions::Environment withDefaults(CleaningActions::Environment environment)
@@ -111,9 +112,11 @@ void CleaningActions::startEmptying(const std::vector<QByteArray> &folders, int 
 {
     m_count = count;
     m_control = std::make_shared<trash::EmptyingControl>();
-    m_progress = new QProgressDialog(localized("Emptying the Trash: %1").arg(itemsLeftText(count)),
-        localized("Abort"), 0, count);
-    m_progress->setWindowTitle(localized("Empty Trash"));
+    m_progress
+        = new QProgressDialog(localized(QT_TRANSLATE_NOOP("Localizable", "Emptying the Trash: %1"))
+                                  .arg(itemsLeftText(count)),
+            localized(QT_TRANSLATE_NOOP("Localizable", "Abort")), 0, count);
+    m_progress->setWindowTitle(localized(QT_TRANSLATE_NOOP("Localizable", "Empty Trash")));
     m_progress->setAutoClose(false);
     m_progress->setAutoReset(false);
     m_progress->setMinimumDuration(300);
@@ -121,7 +124,7 @@ void CleaningActions::startEmptying(const std::vector<QByteArray> &folders, int 
     connect(m_progress, &QProgressDialog::canceled, this, [control = m_control, this] {
         control->stop = true;
         if (m_progress)
-            m_progress->setLabelText(localized("Stopping…"));
+            m_progress->setLabelText(localized(QT_TRANSLATE_NOOP("Localizable", "Stopping…")));
     });
     m_progressTimer = new QTimer(this);
     m_progressTimer->setInterval(kProgressIntervalMs);
@@ -131,7 +134,8 @@ void CleaningActions::startEmptying(const std::vector<QByteArray> &folders, int 
         const int done = std::min(m_control->itemsDone.load(), m_count);
         m_progress->setValue(done);
         m_progress->setLabelText(
-            localized("Emptying the Trash: %1").arg(itemsLeftText(m_count - done)));
+            localized(QT_TRANSLATE_NOOP("Localizable", "Emptying the Trash: %1"))
+                .arg(itemsLeftText(m_count - done)));
     });
     m_progressTimer->start();
     runInBackground([self = QPointer<CleaningActions>(this), folders, control = m_control] {
@@ -209,14 +213,16 @@ std::unique_ptr<QMessageBox> CleaningActions::makeLeftItemsAlert(const QStringLi
 {
     auto alert = std::make_unique<QMessageBox>();
     alert->setIcon(QMessageBox::Warning);
-    alert->setText(localized("Some items were left in the Trash."));
+    alert->setText(
+        localized(QT_TRANSLATE_NOOP("Localizable", "Some items were left in the Trash.")));
     QStringList shown = lines.mid(0, kLeftItemsShown);
     if (lines.size() > kLeftItemsShown)
-        shown << localized("and %1 more").arg(lines.size() - kLeftItemsShown);
+        shown << localized(QT_TRANSLATE_NOOP("Localizable", "and %1 more"))
+                     .arg(lines.size() - kLeftItemsShown);
     alert->setInformativeText(shown.join(QLatin1Char('\n')));
     if (lines.size() > kLeftItemsShown)
         alert->setDetailedText(lines.join(QLatin1Char('\n')));
-    alert->addButton(localized("OK"), QMessageBox::AcceptRole);
+    alert->addButton(localized(QT_TRANSLATE_NOOP("Localizable", "OK")), QMessageBox::AcceptRole);
     return alert;
 }
 

@@ -53,7 +53,8 @@ QString fileManagerFailure(const QDBusError &error)
 {
     if (error.type() == QDBusError::ServiceUnknown
         || error.name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
-        return localized("No file manager is available on the session bus");
+        return localized(
+            QT_TRANSLATE_NOOP("Localizable", "No file manager is available on the session bus"));
     return error.message();
 }
 
@@ -63,7 +64,8 @@ void callFileManager(const QString &method, const QStringList &uris, FileManager
     if (!bus.isConnected()) {
         TW_LOG_ERROR("file manager call failed. method={} items=[{}] error=no session bus", method,
             uris.join(QStringLiteral(", ")));
-        failed(localized("There is no session bus to reach a file manager"));
+        failed(localized(
+            QT_TRANSLATE_NOOP("Localizable", "There is no session bus to reach a file manager")));
         return;
     }
     QDBusMessage message
@@ -156,7 +158,9 @@ QList<QPair<Path, Path>> targetsIn(const QList<Path> &items, const Path &folder,
             pairs.append({ item, *target });
         } else {
             TW_LOG_ERROR("cannot name the item in the folder. source={} folder={}", item, folder);
-            failures << Failure { item, localized("The name cannot be used in the folder") };
+            failures << Failure { item,
+                localized(
+                    QT_TRANSLATE_NOOP("Localizable", "The name cannot be used in the folder")) };
         }
     }
     return pairs;
@@ -172,7 +176,8 @@ void copyPairs(const QList<QPair<Path, Path>> &pairs, Failures failures, const H
             failures << Failure { source, copied.error().message };
         }
     }
-    reportFailures(localized("Some items could not be copied"), failures, hold);
+    reportFailures(localized(QT_TRANSLATE_NOOP("Localizable", "Some items could not be copied")),
+        failures, hold);
 }
 
 // Work pool.
@@ -248,7 +253,8 @@ void moveInto(
     }
     if (!moved.isEmpty())
         firingStore.fire(ItemsMoved(withEntriesGiven(moved, items)));
-    reportFailures(localized("Some items could not be moved"), failures, hold);
+    reportFailures(localized(QT_TRANSLATE_NOOP("Localizable", "Some items could not be moved")),
+        failures, hold);
 }
 
 void openRenameDialogs(const QList<Path> &items, QObject *parent, const EventSink &firingStore)
@@ -368,11 +374,14 @@ DesktopCommandExecutor::DesktopCommandExecutor(Environment environment)
 QMessageBox *DesktopCommandExecutor::makeCopyOverItselfAlert()
 {
     QMessageBox *alert = makeAlert(QMessageBox::Warning, kCopyOverItselfAlert,
-        localized("At least one of the items copied would be copying over itself."));
+        localized(QT_TRANSLATE_NOOP(
+            "Localizable", "At least one of the items copied would be copying over itself.")));
     alert->setInformativeText(localized(
         "You can skip those items and continue copying the rest, or cancel copying all items."));
-    QPushButton *proceed = alert->addButton(localized("Continue Copying"), QMessageBox::AcceptRole);
-    alert->addButton(localized("Cancel"), QMessageBox::RejectRole);
+    QPushButton *proceed = alert->addButton(
+        localized(QT_TRANSLATE_NOOP("Localizable", "Continue Copying")), QMessageBox::AcceptRole);
+    alert->addButton(
+        localized(QT_TRANSLATE_NOOP("Localizable", "Cancel")), QMessageBox::RejectRole);
     alert->setDefaultButton(proceed);
     return alert;
 }
@@ -380,8 +389,8 @@ QMessageBox *DesktopCommandExecutor::makeCopyOverItselfAlert()
 QMessageBox *DesktopCommandExecutor::makeNothingToMoveAlert(const Path &folder)
 {
     return makeAlert(QMessageBox::Information, kNothingToMoveAlert,
-        localized("No items needed to be moved to") + QStringLiteral(" \"") + folder.displayName()
-            + QStringLiteral("\""));
+        localized(QT_TRANSLATE_NOOP("Localizable", "No items needed to be moved to"))
+            + QStringLiteral(" \"") + folder.displayName() + QStringLiteral("\""));
 }
 
 void DesktopCommandExecutor::execute(
@@ -429,8 +438,9 @@ void DesktopCommandExecutor::showFileInfo(const Items &items) const
         return;
     }
     TW_LOG_DEBUG("no files provided. showing file chooser");
-    runOnMainThread(
-        [choose = m_environment.chooseItems, show] { choose(localized("Get Info"), show); });
+    runOnMainThread([choose = m_environment.chooseItems, show] {
+        choose(localized(QT_TRANSLATE_NOOP("Localizable", "Get Info")), show);
+    });
 }
 
 void DesktopCommandExecutor::showFinderInfo(const Items &items) const
@@ -441,8 +451,9 @@ void DesktopCommandExecutor::showFinderInfo(const Items &items) const
                 Failures failures;
                 for (const Path &item : paths)
                     failures << Failure { item, reason };
-                reportFailures(
-                    localized("The information of some items could not be shown"), failures, hold);
+                reportFailures(localized(QT_TRANSLATE_NOOP("Localizable",
+                                   "The information of some items could not be shown")),
+                    failures, hold);
             });
         });
     };
@@ -450,7 +461,7 @@ void DesktopCommandExecutor::showFinderInfo(const Items &items) const
         show(*items);
     else
         runOnMainThread([choose = m_environment.chooseItems, show] {
-            choose(localized("File Manager Properties"), show);
+            choose(localized(QT_TRANSLATE_NOOP("Localizable", "File Manager Properties")), show);
         });
 }
 
@@ -473,10 +484,12 @@ void DesktopCommandExecutor::open(const GlobalCommand &command, const Items &ite
             failures << Failure { item, reason };
         } else if (!m_environment.openUrl(fileUrlOf(item))) {
             TW_LOG_ERROR("failed to open item. item={} error=no application opens it", item);
-            failures << Failure { item, localized("No application is set to open it") };
+            failures << Failure { item,
+                localized(QT_TRANSLATE_NOOP("Localizable", "No application is set to open it")) };
         }
     }
-    reportFailures(localized("Some items could not be opened"), failures, holdApplication());
+    reportFailures(localized(QT_TRANSLATE_NOOP("Localizable", "Some items could not be opened")),
+        failures, holdApplication());
 }
 
 void DesktopCommandExecutor::showList(const Items &items) const
@@ -493,7 +506,7 @@ void DesktopCommandExecutor::copy(const Items &items) const
     TW_LOG_DEBUG("getting destination for copy operation. files={}", describePaths(*items));
     runOnMainThread(
         [choose = m_environment.chooseDirectory, paths = *items, hold = holdApplication()] {
-            choose(localized("Copy To"),
+            choose(localized(QT_TRANSLATE_NOOP("Localizable", "Copy To")),
                 [paths, hold](const Path &folder) { copyInto(paths, folder, hold); });
         });
 }
@@ -504,7 +517,7 @@ void DesktopCommandExecutor::move(const Items &items, const EventSink &firingSto
         return;
     runOnMainThread([choose = m_environment.chooseDirectory, paths = *items, sink = firingStore,
                         hold = holdApplication()] {
-        choose(localized("Move To"),
+        choose(localized(QT_TRANSLATE_NOOP("Localizable", "Move To")),
             [paths, sink, hold](const Path &folder) { moveInto(paths, folder, sink, hold); });
     });
 }
@@ -533,14 +546,17 @@ void DesktopCommandExecutor::reveal(const Items &items) const
                 if (folder && (opened.contains(*folder) || openUrl(fileUrlOf(*folder)))) {
                     opened << *folder;
                     failures << Failure { item,
-                        localized("%1; its folder was opened instead").arg(reason) };
+                        localized(
+                            QT_TRANSLATE_NOOP("Localizable", "%1; its folder was opened instead"))
+                            .arg(reason) };
                 } else {
                     TW_LOG_ERROR("failed to open the enclosing folder. item={}", item);
                     failures << Failure { item, reason };
                 }
             }
-            reportFailures(
-                localized("Some items could not be shown in the file manager"), failures, hold);
+            reportFailures(localized(QT_TRANSLATE_NOOP(
+                               "Localizable", "Some items could not be shown in the file manager")),
+                failures, hold);
         });
     });
 }
@@ -567,7 +583,9 @@ void DesktopCommandExecutor::trash(const Items &items, const EventSink &firingSt
             }
         }
         firingStore.fire(ItemsTrashed(trashed, firstError));
-        reportFailures(localized("Some items could not be moved to the Trash"), failures, hold);
+        reportFailures(localized(QT_TRANSLATE_NOOP(
+                           "Localizable", "Some items could not be moved to the Trash")),
+            failures, hold);
     });
 }
 

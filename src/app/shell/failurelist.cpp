@@ -15,7 +15,8 @@ QString failureListText(const QStringList &failures)
 {
     QStringList listed = failures.mid(0, kListed);
     if (failures.size() > kListed)
-        listed.append(localized("and %1 more").arg(failures.size() - kListed));
+        listed.append(localized(QT_TRANSLATE_NOOP("Localizable", "and %1 more"))
+                          .arg(failures.size() - kListed));
     return listed.join(QLatin1Char('\n'));
 }
 

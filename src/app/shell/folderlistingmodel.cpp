@@ -111,7 +111,7 @@ QVariant FolderListingModel::data(const QModelIndex &index, int role) const
 QVariant FolderListingModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section == 0)
-        return localized("Name");
+        return localized(QT_TRANSLATE_NOOP("Localizable", "Name"));
     return QAbstractListModel::headerData(section, orientation, role);
 }
 

@@ -170,7 +170,8 @@ bool ListMenu::validateMenuItem(QAction *item, const QMenu *menu) const
     TW_LOG_DEBUG("validating item [{}] from menu [{}]", item->text(), menu->objectName());
     if (menu->objectName() == QLatin1String(kVistrelIdentifier))
         return true;
-    if (item->text().remove(QLatin1Char('&')) == localized("Open List..."))
+    if (item->text().remove(QLatin1Char('&'))
+        == localized(QT_TRANSLATE_NOOP("Localizable", "Open List...")))
         return false;
     if (menu->actions().indexOf(item) < kFirstWindowItem)
         return true;
@@ -279,25 +280,26 @@ void ListMenu::addWellKnownPlaces(QMenu *menu)
         = paths({ dataHome, root + "/usr/local/share", root + "/usr/share" });
     const QList<Path> logCandidates = paths({ stateHome, root + "/var/log" });
 
-    addPlace(menu, localized("Application Support"),
+    addPlace(menu, localized(QT_TRANSLATE_NOOP("Localizable", "Application Support")),
         RepresentedPaths::list(paths({ dataHome, root + "/usr/share" })), folderImage);
-    addPlace(menu, localized("Caches"),
+    addPlace(menu, localized(QT_TRANSLATE_NOOP("Localizable", "Caches")),
         RepresentedPaths::list(paths({ cacheHome, root + "/var/cache" })), folderImage);
-    addPlace(menu, localized("Contextual Menu Items"), RepresentedPaths::function([libraries] {
-        return existing(appended(libraries, "file-manager/actions"));
-    }),
+    addPlace(menu, localized(QT_TRANSLATE_NOOP("Localizable", "Contextual Menu Items")),
+        RepresentedPaths::function(
+            [libraries] { return existing(appended(libraries, "file-manager/actions")); }),
         folderImage);
-    addPlace(menu, localized("Fonts"),
+    addPlace(menu, localized(QT_TRANSLATE_NOOP("Localizable", "Fonts")),
         RepresentedPaths::list(existing(appended(libraries, "fonts"))), folderImage);
-    addPlace(menu, localized("Library"), RepresentedPaths::list(libraries),
-        iconOfFirst(libraries, folderImage));
-    addPlace(menu, localized("Logs"), RepresentedPaths::list(existing(logCandidates)), folderImage);
+    addPlace(menu, localized(QT_TRANSLATE_NOOP("Localizable", "Library")),
+        RepresentedPaths::list(libraries), iconOfFirst(libraries, folderImage));
+    addPlace(menu, localized(QT_TRANSLATE_NOOP("Localizable", "Logs")),
+        RepresentedPaths::list(existing(logCandidates)), folderImage);
     const QList<Path> panes = appended(libraries, "applications");
-    addPlace(menu, localized("Preference Panes"), RepresentedPaths::list(panes),
-        iconOfFirst(panes, folderImage));
+    addPlace(menu, localized(QT_TRANSLATE_NOOP("Localizable", "Preference Panes")),
+        RepresentedPaths::list(panes), iconOfFirst(panes, folderImage));
     const QList<Path> settings = paths({ configHome, root + "/etc/xdg" });
-    addPlace(menu, localized("Preferences"), RepresentedPaths::list(existing(settings)),
-        iconOfFirst(settings, folderImage));
+    addPlace(menu, localized(QT_TRANSLATE_NOOP("Localizable", "Preferences")),
+        RepresentedPaths::list(existing(settings)), iconOfFirst(settings, folderImage));
     addTrashFolders(menu);
 }
 
@@ -314,7 +316,8 @@ void ListMenu::addTrashFolders(QMenu *menu)
         else
             trashed << items;
     }
-    addPlace(menu, localized("Trash Folders"), RepresentedPaths::list(trashed),
+    addPlace(menu, localized(QT_TRANSLATE_NOOP("Localizable", "Trash Folders")),
+        RepresentedPaths::list(trashed),
         menuIcon(QIcon::fromTheme(QStringLiteral("user-trash-full"),
             QApplication::style()->standardIcon(QStyle::SP_TrashIcon))));
 }
@@ -322,7 +325,7 @@ void ListMenu::addTrashFolders(QMenu *menu)
 void ListMenu::addCrashReports(QMenu *menu)
 {
     const QByteArray root = m_environment.systemRoot;
-    addPlace(menu, localized("Crash Reports"),
+    addPlace(menu, localized(QT_TRANSLATE_NOOP("Localizable", "Crash Reports")),
         RepresentedPaths::list(
             existing(paths({ root + "/var/crash", root + "/var/lib/systemd/coredump" }))),
         menuIcon(folderIcon()));

@@ -57,7 +57,7 @@ void PreferencesController::windowDidLoad()
 {
     m_ui->setupUi(this);
     localizeInterface(this);
-    setWindowTitle(localized("Preferences"));
+    setWindowTitle(localized(QT_TRANSLATE_NOOP("Localizable", "Preferences")));
 
     m_tabContainer = m_ui->tabContainer;
     m_general = m_ui->general;
@@ -130,11 +130,12 @@ void PreferencesController::closeEvent(QCloseEvent *event)
 void PreferencesController::showSaveFailure()
 {
     auto *alert = new QMessageBox(QMessageBox::Critical, windowTitle(),
-        localized("Failed to save preferences"), QMessageBox::Ok, this);
+        localized(QT_TRANSLATE_NOOP("Localizable", "Failed to save preferences")), QMessageBox::Ok,
+        this);
     alert->setObjectName(QStringLiteral("saveFailureAlert"));
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
-    alert->button(QMessageBox::Ok)->setText(localized("OK"));
+    alert->button(QMessageBox::Ok)->setText(localized(QT_TRANSLATE_NOOP("Localizable", "OK")));
     alert->open();
 }
 
