@@ -581,9 +581,11 @@ Result<void> renameEntry(
 
 uint64_t mountOf(int fd)
 {
+    if (const auto mount = mountAt(fd, "", AT_EMPTY_PATH))
+        return *mount;
     struct stat st { };
     ::fstat(fd, &st);
-    return mountOf(fd, st);
+    return st.st_dev;
 }
 
 std::optional<uint64_t> mountOf(int dirFd, const QByteArray &name)

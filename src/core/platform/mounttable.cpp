@@ -124,14 +124,18 @@ std::optional<QByteArray> readTable(int fd)
 
 } // namespace
 
-std::vector<MountEntry> currentMounts()
+std::vector<MountEntry> currentMounts() { return MountTable::system().entries(); }
+
+const MountEntry *innermostMountHolding(
+    const std::vector<MountEntry> &mounts, const QByteArray &path)
 {
-    const int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    const auto text = readTable(fd);
-    ::close(fd);
-    return text ? parseMountInfo(*text) : std::vector<MountEntry> {};
+    const MountEntry *best = nullptr;
+    for (const MountEntry &e : mounts) {
+        if (holds(e.mountPoint, path)
+            && (best == nullptr || e.mountPoint.size() >= best->mountPoint.size()))
+            best = &e;
+    }
+    return best;
 }
 
 bool mountPointHolds(const QByteArray &mountPoint, const QByteArray &path)
@@ -225,6 +229,13 @@ std::optional<QString> MountTable::volumeName(dev_t device, const QByteArray &pa
     return name;
 }
 
+std::vector<MountEntry> MountTable::entries()
+{
+    std::lock_guard guard(m_lock);
+    refreshIfChanged();
+    return m_loaded ? m_entries : std::vector<MountEntry> {};
+}
+
 void MountTable::refreshIfChanged()
 {
     if (m_fd < 0) {
@@ -255,15 +266,8 @@ const MountEntry *MountTable::entryFor(dev_t device, const QByteArray &path) con
     }
     if (best != nullptr)
         return best;
-    // Otherwise the innermost mount point holding the path; a later mount over the same
-    // point hides the earlier one.
-    const QByteArray real = realPathOf(path);
-    for (const MountEntry &e : m_entries) {
-        if (holds(e.mountPoint, real)
-            && (best == nullptr || e.mountPoint.size() >= best->mountPoint.size()))
-            best = &e;
-    }
-    return best;
+    // Otherwise the mount whose point holds the path.
+    return innermostMountHolding(m_entries, realPathOf(path));
 }
 
 std::optional<QString> MountTable::nameOf(const MountEntry &entry) const

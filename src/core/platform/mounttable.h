@@ -32,6 +32,11 @@ std::vector<MountEntry> parseMountInfo(const QByteArray &text);
 // This process's mount table as it stands now; empty when it cannot be read.
 std::vector<MountEntry> currentMounts();
 
+// The innermost mount point holding `path` among `mounts`; a later mount over the same point
+// hides an earlier one. Null when none holds it.
+const MountEntry *innermostMountHolding(
+    const std::vector<MountEntry> &mounts, const QByteArray &path);
+
 // Whether `path` is the mount point or lies below it (both absolute, without links).
 bool mountPointHolds(const QByteArray &mountPoint, const QByteArray &path);
 
@@ -52,6 +57,9 @@ public:
     // `device`. Where no mount lists that device (a btrfs subvolume, say) the mount whose
     // point holds the path answers. None when the table cannot be read.
     std::optional<QString> volumeName(dev_t device, const QByteArray &path);
+
+    // The mounts as the table lists them now; none when it cannot be read.
+    std::vector<MountEntry> entries();
 
 private:
     void refreshIfChanged();

@@ -114,17 +114,12 @@ Result<QByteArray> topDirTrash(const QByteArray &topDir)
     return own;
 }
 
-// The innermost mount point holding `path`; a later mount over the same point hides an
-// earlier one.
 std::optional<QByteArray> mountPointOf(const QByteArray &path)
 {
-    std::optional<QByteArray> best;
-    for (const MountEntry &mount : currentMounts()) {
-        if (mountPointHolds(mount.mountPoint, path)
-            && (!best || mount.mountPoint.size() >= best->size()))
-            best = mount.mountPoint;
-    }
-    return best;
+    const std::vector<MountEntry> mounts = currentMounts();
+    if (const MountEntry *mount = innermostMountHolding(mounts, path))
+        return mount->mountPoint;
+    return std::nullopt;
 }
 
 std::optional<uint64_t> mountOfFolder(const QByteArray &path)
@@ -248,23 +243,8 @@ QByteArray homeTrash()
 
 QByteArray encodeRecordPath(const QByteArray &path)
 {
-    // QUrl's encoder would take the bytes for UTF-8 text.
-    static const char hex[] = "0123456789ABCDEF";
-    QByteArray out;
-    out.reserve(path.size());
-    for (const char c : path) {
-        const auto b = static_cast<unsigned char>(c);
-        const bool alnum
-            = (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
-        if (alnum || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += c;
-        } else {
-            out += '%';
-            out += hex[b >> 4];
-            out += hex[b & 0xF];
-        }
-    }
-    return out;
+    // Byte by byte, so a name that is not UTF-8 keeps its bytes.
+    return path.toPercentEncoding("/");
 }
 
 Result<Path> moveToTrash(const Path &item)
