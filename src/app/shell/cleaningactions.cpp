@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "app/shell/failurelist.h"
 #include "app/shell/filemanagerbridge.h"
 #include "core/platform/trashcan.h"
 #include "core/text/localized.h"
@@ -21,8 +22,6 @@ namespace {
 
 // How often the progress window reads the emptying's progress.
 constexpr int kProgressIntervalMs = 50;
-// The alert names at most this many entries; the rest are in its details.
-constexpr int kLeftItemsShown = 10;
 
 QString itemsLeftText(int left)
 {
@@ -215,13 +214,7 @@ std::unique_ptr<QMessageBox> CleaningActions::makeLeftItemsAlert(const QStringLi
     alert->setIcon(QMessageBox::Warning);
     alert->setText(
         localized(QT_TRANSLATE_NOOP("Localizable", "Some items were left in the Trash.")));
-    QStringList shown = lines.mid(0, kLeftItemsShown);
-    if (lines.size() > kLeftItemsShown)
-        shown << localized(QT_TRANSLATE_NOOP("Localizable", "and %1 more"))
-                     .arg(lines.size() - kLeftItemsShown);
-    alert->setInformativeText(shown.join(QLatin1Char('\n')));
-    if (lines.size() > kLeftItemsShown)
-        alert->setDetailedText(lines.join(QLatin1Char('\n')));
+    setFailureList(alert.get(), lines);
     alert->addButton(localized(QT_TRANSLATE_NOOP("Localizable", "OK")), QMessageBox::AcceptRole);
     return alert;
 }

@@ -7,7 +7,6 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
-#include <QEventLoopLocker>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
@@ -110,18 +109,8 @@ QMessageBox *makeAlert(QMessageBox::Icon style, const char *objectName, const QS
     return alert;
 }
 
-// Keeps the application running while a command's panel, file work or alerts are under way:
-// a command run with no window open would otherwise end with the process when its panel
-// closes. Given back on the GUI thread, where quitting is decided.
+// Held by a command until its panel, file work and alerts are done.
 using Hold = std::shared_ptr<void>;
-
-Hold holdApplication()
-{
-    if (!QCoreApplication::instance())
-        return {};
-    return Hold(new QEventLoopLocker,
-        [](QEventLoopLocker *locker) { runOnMainThread([locker] { delete locker; }); });
-}
 
 // An item a command could not carry out, and why.
 struct Failure {

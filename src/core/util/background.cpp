@@ -24,17 +24,18 @@ void runInBackground(std::function<void()> task) { runInBackground(workPool(), s
 
 void runInBackground(QThreadPool &pool, std::function<void()> task)
 {
-    // The lock is taken here and given back on the GUI thread, where quitting is decided.
-    std::shared_ptr<QEventLoopLocker> locker;
-    if (QCoreApplication::instance())
-        locker = std::make_shared<QEventLoopLocker>();
-    pool.start([task = std::move(task), locker]() mutable {
+    pool.start([task = std::move(task), hold = holdApplication()]() mutable {
         task();
-        if (auto *app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(
-                app, [locker = std::move(locker)]() mutable { locker.reset(); },
-                Qt::QueuedConnection);
+        hold.reset();
     });
+}
+
+std::shared_ptr<void> holdApplication()
+{
+    if (!QCoreApplication::instance())
+        return {};
+    return std::shared_ptr<QEventLoopLocker>(new QEventLoopLocker,
+        [](QEventLoopLocker *locker) { runOnMainThread([locker] { delete locker; }); });
 }
 
 void runOnMainThread(std::function<void()> task)

@@ -5,6 +5,7 @@
 // under it. Any thread.
 
 #include <functional>
+#include <memory>
 
 class QThreadPool;
 
@@ -17,6 +18,11 @@ QThreadPool &workPool();
 void runInBackground(std::function<void()> task);
 // Runs `task` on another pool of the program's, holding the application open as well.
 void runInBackground(QThreadPool &pool, std::function<void()> task);
+
+// Keeps the application running while the returned value lives (a command's panel, file
+// work or alerts under way: with no window open the process would otherwise end when a panel
+// closes). Given back on the GUI thread, where quitting is decided.
+std::shared_ptr<void> holdApplication();
 
 // Runs `task` on the GUI thread: at once when called there, else queued to its event loop.
 void runOnMainThread(std::function<void()> task);
