@@ -19,6 +19,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include "core/fs/xattr.h"
+
 namespace tarnwell {
 
 namespace {
@@ -60,37 +62,13 @@ struct LinuxDirent64 {
 };
 constexpr size_t kDirentNameOffset = 19;
 
-// getxattrat(2) (Linux 6.13): the attribute of a name inside an open folder without
-// building a path. Older kernels go through the folder's /proc/self/fd entry.
-#ifndef __NR_getxattrat
-#define __NR_getxattrat 464
-#endif
-struct XattrArgs {
-    uint64_t value;
-    uint32_t size;
-    uint32_t flags;
-};
-std::atomic<bool> haveGetxattrat { true };
-
 // The size of a regular file's resource fork: one attribute-size read. A file system without
 // user attributes says so once; the walk stays on one file system and asks no more.
 int64_t resourceForkSize(int dirfd, const char *name, std::atomic<bool> &noUserAttributes)
 {
     if (noUserAttributes.load(std::memory_order_relaxed))
         return 0;
-    long size = -1;
-    if (haveGetxattrat.load(std::memory_order_relaxed)) {
-        XattrArgs args { 0, 0, 0 };
-        size = ::syscall(__NR_getxattrat, dirfd, name, AT_SYMLINK_NOFOLLOW, kResourceForkKey, &args,
-            sizeof args);
-        if (size < 0 && errno == ENOSYS)
-            haveGetxattrat.store(false, std::memory_order_relaxed);
-    }
-    if (!haveGetxattrat.load(std::memory_order_relaxed)) {
-        char path[64 + 256];
-        std::snprintf(path, sizeof path, "/proc/self/fd/%d/%s", dirfd, name);
-        size = ::lgetxattr(path, kResourceForkKey, nullptr, 0);
-    }
+    const ssize_t size = xattr::getAt(dirfd, name, kResourceForkKey, nullptr, 0);
     if (size >= 0)
         return size;
     if (errno == ENOTSUP)

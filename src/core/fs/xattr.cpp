@@ -1,6 +1,13 @@
 #include "core/fs/xattr.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstdint>
+
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <sys/xattr.h>
 
@@ -89,6 +96,36 @@ Result<std::vector<QByteArray>> listRaw(const QByteArray &nativePath)
             names.push_back(n);
     }
     return names;
+}
+
+namespace {
+// The number is the same on every architecture.
+#ifdef SYS_getxattrat
+constexpr long kGetXattrAt = SYS_getxattrat;
+#else
+constexpr long kGetXattrAt = 464;
+#endif
+struct XattrArgs {
+    uint64_t value;
+    uint32_t size;
+    uint32_t flags;
+};
+std::atomic<bool> haveGetXattrAt { true };
+} // namespace
+
+ssize_t getAt(int dirFd, const char *name, const char *key, void *value, size_t size)
+{
+    if (haveGetXattrAt.load(std::memory_order_relaxed)) {
+        XattrArgs args { reinterpret_cast<uint64_t>(value), static_cast<uint32_t>(size), 0 };
+        const long got
+            = ::syscall(kGetXattrAt, dirFd, name, AT_SYMLINK_NOFOLLOW, key, &args, sizeof args);
+        if (got >= 0 || errno != ENOSYS)
+            return got;
+        haveGetXattrAt.store(false, std::memory_order_relaxed);
+    }
+    char path[64 + 256];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d/%s", dirFd, name);
+    return ::lgetxattr(path, key, value, size);
 }
 
 } // namespace tarnwell::xattr

@@ -45,6 +45,13 @@ inline Result<void> write(const Path &p, const QString &name, const QByteArray &
 }
 inline Result<void> remove(const Path &p, const QString &name) { return remove(p.native(), name); }
 
+// The raw attribute `key` (a name on disk) of the entry `name` inside the open folder
+// `dirFd`, not following a final link, answered as lgetxattr answers (a `size` of 0 asks the
+// length). Relative to the folder: no walk of a whole path for every item in a folder walk.
+// Kernels before getxattrat(2) (Linux 6.13) are asked through the folder's /proc/self/fd
+// entry.
+ssize_t getAt(int dirFd, const char *name, const char *key, void *value, size_t size);
+
 // The raw on-disk names of the item's attributes, without following a final symbolic link.
 Result<std::vector<QByteArray>> listRaw(const QByteArray &nativePath);
 

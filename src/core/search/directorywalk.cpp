@@ -23,6 +23,7 @@
 #include <QString>
 
 #include "core/fs/finderinfo.h"
+#include "core/fs/foldersize.h"
 #include "core/fs/package.h"
 #include "core/fs/xattr.h"
 #include "core/search/namematcher.h"
@@ -67,18 +68,6 @@ bool mountOf(int fd, uint64_t &mount)
         mount = (uint64_t(st.stx_dev_major) << 32 | st.stx_dev_minor) | (uint64_t(1) << 63);
     return true;
 }
-
-// getxattrat(2), Linux 6.13 and later; the number is the same on every architecture.
-#ifdef SYS_getxattrat
-constexpr long kGetXattrAt = SYS_getxattrat;
-#else
-constexpr long kGetXattrAt = 464;
-#endif
-struct XattrArgs {
-    uint64_t value;
-    uint32_t size;
-    uint32_t flags;
-};
 
 // Matches travel from a worker to the caller in chunks: the paths' bytes in one buffer,
 // so that a worker allocates once per chunk and the caller makes each path itself.
@@ -376,17 +365,7 @@ private:
         if (isSymlink || m_noFinderInfo.load(std::memory_order_relaxed) || path.size() >= PATH_MAX)
             return 0;
         unsigned char info[FinderInfo::kSize];
-        ssize_t got = -1;
-        if (!m_noXattrAt.load(std::memory_order_relaxed)) {
-            // Relative to the folder: no walk of the whole path for every item.
-            XattrArgs args { reinterpret_cast<uint64_t>(info), sizeof info, 0 };
-            got = ::syscall(kGetXattrAt, dirFd, name, AT_SYMLINK_NOFOLLOW, m_finderInfoName.c_str(),
-                &args, sizeof args);
-            if (got < 0 && errno == ENOSYS)
-                m_noXattrAt.store(true, std::memory_order_relaxed);
-        }
-        if (m_noXattrAt.load(std::memory_order_relaxed))
-            got = ::lgetxattr(path.c_str(), m_finderInfoName.c_str(), info, sizeof info);
+        const ssize_t got = xattr::getAt(dirFd, name, m_finderInfoName.c_str(), info, sizeof info);
         if (got >= 0)
             return got >= 10 ? uint16_t(info[8] << 8 | info[9])
                              : (got == 9 ? uint16_t(info[8] << 8) : 0);
@@ -496,7 +475,6 @@ private:
     std::optional<std::unordered_set<std::string>> m_mountPoints;
     std::atomic<bool> m_stop { false };
     std::atomic<bool> m_noFinderInfo { false };
-    std::atomic<bool> m_noXattrAt { false };
 
     std::mutex m_stackLock;
     std::condition_variable m_stackReady;
@@ -527,11 +505,8 @@ DirectoryWalkCatalog::DirectoryWalkCatalog(int threads)
     : m_threads(threads > 0 ? threads : defaultThreads())
 { }
 
-int DirectoryWalkCatalog::defaultThreads()
-{
-    const unsigned cores = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(cores, 1u, 12u));
-}
+// Both walks are bound by the same per-entry system calls.
+int DirectoryWalkCatalog::defaultThreads() { return FolderSize::defaultThreads(); }
 
 CatalogResult DirectoryWalkCatalog::search(
     const QByteArray &root, const SearchBlock &block, uint32_t options, SearchState &state)
