@@ -100,11 +100,7 @@ BasicInfoPane::BasicInfoPane(QWidget *parent)
 
 BasicInfoPane::~BasicInfoPane() { stopWalks(); }
 
-void BasicInfoPane::stopWalks()
-{
-    m_walks.request_stop();
-    m_walks = std::stop_source();
-}
+void BasicInfoPane::stopWalks() { m_walks.stop(); }
 
 void BasicInfoPane::attach(InfoWindowStore &store)
 {
@@ -215,7 +211,7 @@ void BasicInfoPane::drawTotalSize(const Path &item)
     knownSizes().remove(item);
     m_ui->totalSizeField->setText(localized(QT_TRANSLATE_NOOP("Localizable", "Calculating...")));
     QPointer<BasicInfoPane> self(this);
-    runInBackground([self, item, stop = m_walks.get_token()] {
+    runInBackground([self, item, stop = m_walks.token()] {
         const auto basic = item.fileSystem()->basicAttributes(item);
         const FileSize size = basic ? basic->totalSize(stop) : FileSize::unknown();
         if (stop.stop_requested())

@@ -20,6 +20,7 @@
 #include "app/info/infowindowcommands.h"
 #include "app/info/infowindowstate.h"
 #include "core/fs/timestamp.h"
+#include "core/util/background.h"
 
 class QComboBox;
 class QLabel;
@@ -63,7 +64,7 @@ public:
     // Stops the size walks started so far; later redraws start new ones.
     void stopWalks();
     // What the size walks started from now on stop on.
-    std::stop_token walkStopToken() const { return m_walks.get_token(); }
+    std::stop_token walkStopToken() const { return m_walks.token(); }
 
 public slots:
     // The action of the three date pop-ups: `index` was chosen in `popup`.
@@ -81,7 +82,7 @@ private:
     QStringList m_tagTokens;
     // The item drawn last, for a size that finishes with no store to ask.
     std::optional<Path> m_drawn;
-    std::stop_source m_walks;
+    WalkStopper m_walks;
 };
 
 } // namespace tarnwell

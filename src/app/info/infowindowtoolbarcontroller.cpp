@@ -48,11 +48,7 @@ InfoWindowToolbarController::InfoWindowToolbarController(QWidget *parent)
 
 InfoWindowToolbarController::~InfoWindowToolbarController() { stopWalks(); }
 
-void InfoWindowToolbarController::stopWalks()
-{
-    m_walks.request_stop();
-    m_walks = std::stop_source();
-}
+void InfoWindowToolbarController::stopWalks() { m_walks.stop(); }
 
 void InfoWindowToolbarController::setListViewMenu(QMenu *menu)
 {
@@ -144,7 +140,7 @@ void InfoWindowToolbarController::copyAttribute(QAction *sender)
     const std::optional<CopyableAttribute> attribute
         = tag ? copyableAttributeFromRawValue(*tag) : std::nullopt;
     if (attribute)
-        fire(command(info::CopyAttribute(*attribute, m_walks.get_token())));
+        fire(command(info::CopyAttribute(*attribute, m_walks.token())));
 }
 
 void InfoWindowToolbarController::renameItems()

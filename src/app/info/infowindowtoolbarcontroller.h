@@ -18,6 +18,7 @@
 
 #include "app/info/infowindowcommands.h"
 #include "app/info/infowindowstate.h"
+#include "core/util/background.h"
 
 class QAction;
 
@@ -49,7 +50,7 @@ public:
     // Stops the size walks of the copies made so far; later copies start new ones.
     void stopWalks();
     // What the size walks of copies made from now on stop on.
-    std::stop_token walkStopToken() const { return m_walks.get_token(); }
+    std::stop_token walkStopToken() const { return m_walks.token(); }
 
 public Q_SLOTS:
     void revealItemInFinder();
@@ -74,7 +75,7 @@ private:
     QPointer<QMenu> m_copyAttributeMenu;
     QPointer<QMenu> m_listViewMenu;
     QPointer<QWidget> m_window;
-    std::stop_source m_walks;
+    WalkStopper m_walks;
 };
 
 } // namespace tarnwell

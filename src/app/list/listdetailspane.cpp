@@ -67,8 +67,7 @@ ListDetailsPane::~ListDetailsPane() { stopWalks(); }
 void ListDetailsPane::stopWalks()
 {
     stopSizeWalk();
-    m_walks.request_stop();
-    m_walks = std::stop_source();
+    m_walks.stop();
 }
 
 void ListDetailsPane::showEmptyList()
@@ -162,7 +161,7 @@ void ListDetailsPane::drawFolderSize(const Path &folder)
     const quint64 generation = m_sizeGeneration;
     m_counting = std::stop_source();
     QPointer<ListDetailsPane> self(this);
-    runInBackground([self, folder, known, generation, stop = m_walks.get_token(),
+    runInBackground([self, folder, known, generation, stop = m_walks.token(),
                         counting = m_counting.get_token()] {
         FileSize size = known.value_or(FileSize::unknown());
         if (!known) {

@@ -14,6 +14,7 @@
 #include <QObject>
 
 #include "core/fs/path.h"
+#include "core/util/background.h"
 
 namespace Ui {
 class ListWindow;
@@ -42,7 +43,7 @@ public:
     // Stops the walks started so far; later redraws start new ones.
     void stopWalks();
     // What the size walks started from now on stop on.
-    std::stop_token walkStopToken() const { return m_walks.get_token(); }
+    std::stop_token walkStopToken() const { return m_walks.token(); }
     // What the count of the folder shown now stops on.
     std::stop_token countStopToken() const { return m_counting.get_token(); }
 
@@ -56,7 +57,7 @@ private:
     // The folder whose size is being walked; a result for an older walk is dropped.
     std::optional<Path> m_sizeWalk;
     quint64 m_sizeGeneration = 0;
-    std::stop_source m_walks;
+    WalkStopper m_walks;
     // The count of the folder being walked; a fresh one for each walk.
     std::stop_source m_counting;
 };

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <stop_token>
 
 class QThreadPool;
 
@@ -23,6 +24,26 @@ void runInBackground(QThreadPool &pool, std::function<void()> task);
 // work or alerts under way: with no window open the process would otherwise end when a panel
 // closes). Given back on the GUI thread, where quitting is decided.
 std::shared_ptr<void> holdApplication();
+
+// Stops the background walks that were handed its token: on stop(), which also makes a fresh
+// token for the walks after it, and when it goes. The thread that owns it.
+class WalkStopper {
+public:
+    WalkStopper() = default;
+    WalkStopper(const WalkStopper &) = delete;
+    WalkStopper &operator=(const WalkStopper &) = delete;
+    ~WalkStopper() { m_source.request_stop(); }
+
+    void stop()
+    {
+        m_source.request_stop();
+        m_source = std::stop_source();
+    }
+    std::stop_token token() const { return m_source.get_token(); }
+
+private:
+    std::stop_source m_source;
+};
 
 // Runs `task` on the GUI thread: at once when called there, else queued to its event loop.
 void runOnMainThread(std::function<void()> task);
