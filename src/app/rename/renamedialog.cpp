@@ -209,7 +209,8 @@ void RenameDialog::render(const RenameDialogState &state)
     const std::optional<QList<Path>> selected = state.itemsToRename();
     if (selected != m_shownItems) {
         m_shownItems = selected;
-        m_preview->setItems(selected.value_or(QList<Path> {}));
+        m_preview->setItems(
+            selected.value_or(QList<Path> {}), state.folders ? &*state.folders : nullptr);
         ui.applicableCountLabel->setText(selected
                 ? localized(QStringLiteral("Items to rename: ") + QString::number(selected->size()))
                 : QString());

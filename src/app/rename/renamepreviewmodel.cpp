@@ -37,7 +37,7 @@ RenamePreviewModel::~RenamePreviewModel()
         m_job->stopped = true;
 }
 
-void RenamePreviewModel::setItems(const QList<Path> &items)
+void RenamePreviewModel::setItems(const QList<Path> &items, const QSet<Path> *folders)
 {
     beginResetModel();
     if (m_job)
@@ -47,8 +47,11 @@ void RenamePreviewModel::setItems(const QList<Path> &items)
     m_pending = 0;
     m_rows.clear();
     m_rows.reserve(items.size());
-    for (const Path &item : items)
+    for (const Path &item : items) {
         m_rows.push_back(Row { item, item.displayName(), std::nullopt, std::nullopt });
+        if (folders)
+            m_rows.back().isFolder = folders->contains(item);
+    }
     endResetModel();
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <QAbstractTableModel>
+#include <QSet>
 #include <QList>
 
 #include "core/fs/path.h"
@@ -33,7 +34,9 @@ public:
     explicit RenamePreviewModel(QObject *parent = nullptr);
     ~RenamePreviewModel() override;
 
-    void setItems(const QList<Path> &items);
+    // `folders`, when given, are the items known to be folders: the others are files, and no
+    // row asks the disk for its kind.
+    void setItems(const QList<Path> &items, const QSet<Path> *folders = nullptr);
     // Works out the new names under `rule` (none: no new names). `quick` says the rule takes
     // no noticeable time per name, so a small set may be done at once.
     void setStrategy(std::shared_ptr<const RenamingStrategy> rule, bool quick);
