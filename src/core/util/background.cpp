@@ -34,8 +34,11 @@ std::shared_ptr<void> holdApplication()
 {
     if (!QCoreApplication::instance())
         return {};
-    return std::shared_ptr<QEventLoopLocker>(new QEventLoopLocker,
-        [](QEventLoopLocker *locker) { runOnMainThread([locker] { delete locker; }); });
+    return std::shared_ptr<QEventLoopLocker>(new QEventLoopLocker, [](QEventLoopLocker *locker) {
+        // Owned by the posted call, so it is freed even when the loop never runs it.
+        runOnMainThread(
+            [owned = std::shared_ptr<QEventLoopLocker>(locker)]() mutable { owned.reset(); });
+    });
 }
 
 void runOnMainThread(std::function<void()> task)
