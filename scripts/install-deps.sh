@@ -16,6 +16,7 @@ packages=(
     fonts-dejavu-core attr
     fd-find hyperfine gdu ccache clang-format
     trash-cli gvfs gvfs-daemons libglib2.0-bin
+    openbox strace locales
 )
 
 missing=()
