@@ -110,7 +110,8 @@ Run emptyOnce(tarnwell::CleaningActions &actions, const std::string &trash, int 
     QTimer::singleShot(0, &actions, [&] { actions.emptyTrash(); });
     loop.exec();
     meter.stop();
-    run.itemsLeft = tarnwell::trash::countItems({ QByteArray::fromStdString(trash) }).valueOr(-1);
+    const auto left = tarnwell::trash::countItems({ QByteArray::fromStdString(trash) });
+    run.itemsLeft = left.ok() ? left.items : -1;
     return run;
 }
 

@@ -23,6 +23,14 @@ namespace {
 // How often the progress window reads the emptying's progress.
 constexpr int kProgressIntervalMs = 50;
 
+QStringList leftLines(const std::vector<trash::LeftItem> &left)
+{
+    QStringList lines;
+    for (const trash::LeftItem &item : left)
+        lines << QFile::decodeName(item.path) + QStringLiteral(": ") + item.reason.message;
+    return lines;
+}
+
 QString itemsLeftText(int left)
 {
     return left == 1 ? localized(QT_TRANSLATE_NOOP("Localizable", "1 item left"))
@@ -79,7 +87,7 @@ void CleaningActions::emptyTrash()
     m_running = true;
     runInBackground([self = QPointer<CleaningActions>(this), find = m_environment.trashFolders] {
         const std::vector<QByteArray> folders = find();
-        const Result<int> count = trash::countItems(folders);
+        const trash::ItemCount count = trash::countItems(folders);
         runOnMainThread([self, folders, count] {
             if (self)
                 self->counted(folders, count);
@@ -87,16 +95,19 @@ void CleaningActions::emptyTrash()
     });
 }
 
-void CleaningActions::counted(const std::vector<QByteArray> &folders, const Result<int> &count)
+void CleaningActions::counted(const std::vector<QByteArray> &folders, const trash::ItemCount &count)
 {
-    if (!count) {
-        TW_LOG_ERROR("failed to count items in trash: {}", count.error().message);
-        end();
-        return;
-    }
-    TW_LOG_DEBUG("number of items in trash: {}", *count);
-    if (*count == 0) {
-        m_environment.showAlreadyEmpty();
+    // The folders that can be read are counted and emptied whatever the others hold.
+    if (!count.ok())
+        TW_LOG_ERROR("failed to count items in trash: {}",
+            leftLines(count.unreadable).join(QStringLiteral("; ")));
+    TW_LOG_DEBUG("number of items in trash: {}", count.items);
+    if (count.items == 0) {
+        // Unreadable folders may hold items: the Trash is not known to be empty.
+        if (count.ok())
+            m_environment.showAlreadyEmpty();
+        else
+            m_environment.showLeftItems(leftLines(count.unreadable));
         end();
         return;
     }
@@ -104,7 +115,7 @@ void CleaningActions::counted(const std::vector<QByteArray> &folders, const Resu
         end();
         return;
     }
-    startEmptying(folders, *count);
+    startEmptying(folders, count.items);
 }
 
 void CleaningActions::startEmptying(const std::vector<QByteArray> &folders, int count)
@@ -157,9 +168,7 @@ void CleaningActions::emptied(const trash::EmptyingOutcome &outcome)
         TW_LOG_INFO(
             "emptying the trash stopped. items left={}", m_count - m_control->itemsDone.load());
     if (!outcome.ok()) {
-        QStringList lines;
-        for (const trash::LeftItem &item : outcome.left)
-            lines << QFile::decodeName(item.path) + QStringLiteral(": ") + item.reason.message;
+        const QStringList lines = leftLines(outcome.left);
         TW_LOG_ERROR("failed to empty trash with warning: {}", lines.join(QStringLiteral("; ")));
         m_environment.showLeftItems(lines);
     }
