@@ -83,6 +83,14 @@ Result<void> remove(const QByteArray &nativePath, const QString &name)
     return {};
 }
 
+Result<void> removeNoFollow(const QByteArray &nativePath, const QString &name)
+{
+    const QByteArray key = linuxName(name);
+    if (::lremovexattr(nativePath.constData(), key.constData()) != 0)
+        return Error::fromErrno();
+    return {};
+}
+
 Result<std::vector<QByteArray>> listRaw(const QByteArray &nativePath)
 {
     const auto list = readGrowing([&](char *buffer, size_t size) {
