@@ -149,8 +149,8 @@ int main(int argc, char **argv)
     tarnwell::CleaningActions actions(tarnwell::CleaningActions::Environment {
         [trash] { return std::vector<QByteArray> { QByteArray::fromStdString(trash) }; },
         [] { return true; }, [] {}, std::make_shared<NoFileManager>(),
-        [](const QStringList &lines) {
-            std::printf("left: %lld entries\n", (long long)lines.size());
+        [](const QList<tarnwell::FailedItem> &left) {
+            std::printf("left: %lld entries\n", (long long)left.size());
         } });
 
     QElapsedTimer filling;

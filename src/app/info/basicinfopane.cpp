@@ -23,6 +23,7 @@
 #include "core/util/expiringcache.h"
 #include "core/util/log.h"
 #include "ui_BasicInfoPane.h"
+#include "core/text/plaintext.h"
 
 namespace tarnwell {
 
@@ -121,7 +122,7 @@ void BasicInfoPane::redraw(const InfoWindowState &state)
     FileSystem &fs = *item->fileSystem();
 
     if (QWidget *shown = window ? window() : nullptr)
-        shown->setWindowTitle(item->displayName());
+        shown->setWindowTitle(plaintext::visible(item->displayName()));
 
     const auto name = state.changes.constFind(EditableField::name);
     const QString *pendingName = name == state.changes.cend() ? nullptr : name->toText();
@@ -136,9 +137,11 @@ void BasicInfoPane::redraw(const InfoWindowState &state)
 
     const std::optional<QString> volume = fs.volumeName(*item);
     const std::optional<Path> parent = item->parent();
+    // Two texts from outside side by side: neither may reorder the other.
     m_ui->locationField->setText(
-        (volume ? *volume : localized(QT_TRANSLATE_NOOP("Localizable", "Unknown")))
-        + (parent ? *parent : fs.rootPath()).description());
+        plaintext::isolated(
+            volume ? *volume : localized(QT_TRANSLATE_NOOP("Localizable", "Unknown")))
+        + plaintext::isolated((parent ? *parent : fs.rootPath()).description()));
 
     m_ui->iconButton->setPixmap(iconFor(*item, style()).pixmap(64, 64));
     m_ui->iconModifiedMarker->setVisible(state.changes.contains(EditableField::icon));
@@ -177,9 +180,9 @@ void BasicInfoPane::redraw(const InfoWindowState &state)
     m_tagTokens.clear();
     if (finder) {
         for (const FinderTag &tag : finder->tags())
-            m_tagTokens << (tag.color
-                    ? tag.name + QStringLiteral(" (") + tag.color->name + QStringLiteral(")")
-                    : tag.name);
+            m_tagTokens << (tag.color ? plaintext::isolated(tag.name) + QStringLiteral(" (")
+                        + tag.color->name + QStringLiteral(")")
+                                      : plaintext::isolated(tag.name));
     }
     m_ui->tagTokenField->setText(m_tagTokens.join(QStringLiteral(", ")));
 }

@@ -129,14 +129,15 @@ void RemoveSelectedItems::execute(const ListWindowState &state, ListWindowStore 
         const auto services = ListWindowServices::installed();
         PathMap went;
         QList<Path> trashed;
-        QStringList errors, failures;
+        QStringList errors;
+        QList<FailedItem> failures;
         for (const Path &item : items) {
             if (auto where = services->moveToTrash(item)) {
                 went.insert(item, *where);
                 trashed.append(item);
             } else {
                 errors.append(item.description() + QStringLiteral(": ") + where.error().message);
-                failures.append(item.displayName() + QStringLiteral(": ") + where.error().message);
+                failures.append(FailedItem { item.displayName(), where.error().message });
             }
         }
         if (!errors.isEmpty()) {
@@ -145,8 +146,8 @@ void RemoveSelectedItems::execute(const ListWindowState &state, ListWindowStore 
             runOnMainThread([window, services, failures] {
                 services->showWarning(window.data(),
                     localized(QT_TRANSLATE_NOOP(
-                        "Localizable", "Some items could not be moved to the Trash"))
-                        + QStringLiteral("\n\n") + failureListText(failures));
+                        "Localizable", "Some items could not be moved to the Trash")),
+                    failures);
             });
         }
         if (trashed.isEmpty())

@@ -23,12 +23,21 @@ namespace {
 // How often the progress window reads the emptying's progress.
 constexpr int kProgressIntervalMs = 50;
 
-QStringList leftLines(const std::vector<trash::LeftItem> &left)
+QList<FailedItem> leftItems(const std::vector<trash::LeftItem> &left)
+{
+    QList<FailedItem> items;
+    for (const trash::LeftItem &item : left)
+        items << FailedItem { QFile::decodeName(item.path), item.reason.message };
+    return items;
+}
+
+// The left items as the log writes them, "path: reason; path: reason".
+QString logged(const QList<FailedItem> &items)
 {
     QStringList lines;
-    for (const trash::LeftItem &item : left)
-        lines << QFile::decodeName(item.path) + QStringLiteral(": ") + item.reason.message;
-    return lines;
+    for (const FailedItem &item : items)
+        lines << item.name + QStringLiteral(": ") + item.reason;
+    return lines.join(QStringLiteral("; "));
 }
 
 QString itemsLeftText(int left)
@@ -53,8 +62,8 @@ CleaningActions::Environment withDefaults(CleaningActions::Environment environme
     if (!environment.fileManager)
         environment.fileManager = sessionFileManager();
     if (!environment.showLeftItems) {
-        environment.showLeftItems = [](const QStringList &lines) {
-            auto *alert = CleaningActions::makeLeftItemsAlert(lines).release();
+        environment.showLeftItems = [](const QList<FailedItem> &left) {
+            auto *alert = CleaningActions::makeLeftItemsAlert(left).release();
             alert->setAttribute(Qt::WA_DeleteOnClose);
             alert->show();
         };
@@ -99,15 +108,14 @@ void CleaningActions::counted(const std::vector<QByteArray> &folders, const tras
 {
     // The folders that can be read are counted and emptied whatever the others hold.
     if (!count.ok())
-        TW_LOG_ERROR("failed to count items in trash: {}",
-            leftLines(count.unreadable).join(QStringLiteral("; ")));
+        TW_LOG_ERROR("failed to count items in trash: {}", logged(leftItems(count.unreadable)));
     TW_LOG_DEBUG("number of items in trash: {}", count.items);
     if (count.items == 0) {
         // Unreadable folders may hold items: the Trash is not known to be empty.
         if (count.ok())
             m_environment.showAlreadyEmpty();
         else
-            m_environment.showLeftItems(leftLines(count.unreadable));
+            m_environment.showLeftItems(leftItems(count.unreadable));
         end();
         return;
     }
@@ -168,9 +176,9 @@ void CleaningActions::emptied(const trash::EmptyingOutcome &outcome)
         TW_LOG_INFO(
             "emptying the trash stopped. items left={}", m_count - m_control->itemsDone.load());
     if (!outcome.ok()) {
-        const QStringList lines = leftLines(outcome.left);
-        TW_LOG_ERROR("failed to empty trash with warning: {}", lines.join(QStringLiteral("; ")));
-        m_environment.showLeftItems(lines);
+        const QList<FailedItem> left = leftItems(outcome.left);
+        TW_LOG_ERROR("failed to empty trash with warning: {}", logged(left));
+        m_environment.showLeftItems(left);
     }
     m_control.reset();
     end();
@@ -217,13 +225,13 @@ std::unique_ptr<QMessageBox> CleaningActions::makeAlreadyEmptyAlert()
     return alert;
 }
 
-std::unique_ptr<QMessageBox> CleaningActions::makeLeftItemsAlert(const QStringList &lines)
+std::unique_ptr<QMessageBox> CleaningActions::makeLeftItemsAlert(const QList<FailedItem> &left)
 {
     auto alert = std::make_unique<QMessageBox>();
     alert->setIcon(QMessageBox::Warning);
     alert->setText(
         localized(QT_TRANSLATE_NOOP("Localizable", "Some items were left in the Trash.")));
-    setFailureList(alert.get(), lines);
+    setFailureList(alert.get(), left);
     alert->addButton(localized(QT_TRANSLATE_NOOP("Localizable", "OK")), QMessageBox::AcceptRole);
     return alert;
 }

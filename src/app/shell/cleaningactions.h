@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "app/shell/failurelist.h"
 #include "core/platform/trashcan.h"
 #include "core/util/result.h"
 
@@ -39,8 +40,8 @@ public:
         std::function<bool()> confirmEmptying; // true to go on
         std::function<void()> showAlreadyEmpty;
         std::shared_ptr<FileManagerBridge> fileManager;
-        // The trash folders and entries that emptying left, one "path: reason" line each.
-        std::function<void(const QStringList &)> showLeftItems;
+        // The trash folders and entries that emptying left, each with its reason.
+        std::function<void(const QList<FailedItem> &)> showLeftItems;
     };
 
     explicit CleaningActions(QObject *parent = nullptr);
@@ -55,7 +56,7 @@ public:
     // The default alerts, not yet shown.
     static std::unique_ptr<QMessageBox> makeConfirmationAlert();
     static std::unique_ptr<QMessageBox> makeAlreadyEmptyAlert();
-    static std::unique_ptr<QMessageBox> makeLeftItemsAlert(const QStringList &lines);
+    static std::unique_ptr<QMessageBox> makeLeftItemsAlert(const QList<FailedItem> &left);
 
     // The progress window of the emptying under way, if any.
     QProgressDialog *progressWindow() const;

@@ -9,6 +9,8 @@
 #include "core/fs/filesystem.h"
 #include "core/text/localized.h"
 #include "core/util/background.h"
+#include "app/shell/failurelist.h"
+#include "core/text/plaintext.h"
 
 namespace tarnwell {
 
@@ -98,9 +100,9 @@ QVariant FolderListingModel::data(const QModelIndex &index, int role) const
     const Entry &entry = m_entries[size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
-        return entry.name;
+        return plaintext::visible(entry.name);
     case Qt::ToolTipRole:
-        return entry.path.description();
+        return richTextShowing(entry.path.description());
     case Qt::DecorationRole:
         return entry.folder ? folderIcon() : fileIconForName(entry.name);
     default:

@@ -75,7 +75,7 @@ protected:
                     return confirm;
                 },
                 [this] { ++emptyAlerts; }, fileManager,
-                [this](const QStringList &lines) { leftLines.append(lines); } });
+                [this](const QList<FailedItem> &left) { noteLeft(left); } });
     }
     void TearDown() override
     {
@@ -93,6 +93,12 @@ protected:
     {
         struct stat st { };
         return ::lstat(at(relative).constData(), &st) == 0;
+    }
+    // What emptying left, one "path: reason" line each.
+    void noteLeft(const QList<FailedItem> &left)
+    {
+        for (const FailedItem &item : left)
+            leftLines << item.name + QStringLiteral(": ") + item.reason;
     }
     // Empty Trash from the menu, to its end: counting and emptying run on the work pool.
     void emptyTrash()
@@ -321,7 +327,7 @@ TEST_F(MainMenuTest, AbortedEmptyingKeepsEveryItemLeftWithItsRecord)
                 });
                 return true;
             },
-            [] {}, fileManager, [](const QStringList &) {} });
+            [] {}, fileManager, [](const QList<FailedItem> &) {} });
     emptyTrash();
     EXPECT_TRUE(shown);
     int left = 0;
@@ -356,7 +362,7 @@ TEST_F(MainMenuTest, AnUnreadableTrashIsListedAndTheReadableOnesStillEmptied)
                 return true;
             },
             [this] { ++emptyAlerts; }, fileManager,
-            [this](const QStringList &lines) { leftLines.append(lines); } });
+            [this](const QList<FailedItem> &left) { noteLeft(left); } });
     };
 
     // Nothing readable to empty: the alert says what could not be read, not "empty".
