@@ -14,28 +14,29 @@ namespace {
 
 // A long list would make the alert taller than the screen.
 constexpr int kListed = 10;
-// Wide enough for most paths, narrow enough for an alert (Qt lets an alert's text grow to
-// about 500 pixels before it wraps it).
-constexpr int kLineCharacters = 64;
+// A line as wide as a terminal's: room for most paths and messages, narrower than the widest
+// alert Qt makes.
+constexpr int kLineCharacters = 80;
 
 QString separator() { return QStringLiteral(": "); }
 
-// `text` with every word wider than `width` pixels elided in the middle, the rest as it is,
-// so a path can neither be wrapped in the middle nor widen its alert.
-QString withLongWordsElided(const QFontMetrics &metrics, const QString &text, int width)
-{
-    QStringList words = plaintext::visible(text).split(u' ');
-    for (QString &word : words)
-        word = metrics.elidedText(word, Qt::ElideMiddle, width);
-    return words.join(u' ');
-}
-
-// The line of one failure: the name on at most `width` pixels, the reason free to wrap
-// between its words.
+// The line of one failure within `width` pixels: a part that is short keeps all it needs,
+// and the other takes the rest; two long parts share the line.
 QString fittedLine(const QWidget *alert, const FailedItem &failure, int width)
 {
-    return fitted(alert, failure.name, width) + separator()
-        + plaintext::isolated(withLongWordsElided(alert->fontMetrics(), failure.reason, width));
+    const QFontMetrics metrics = alert->fontMetrics();
+    const int room = width - metrics.horizontalAdvance(separator());
+    int name = metrics.horizontalAdvance(plaintext::visible(failure.name));
+    int reason = metrics.horizontalAdvance(plaintext::visible(failure.reason));
+    if (name + reason > room) {
+        if (reason <= room / 2)
+            name = room - reason;
+        else if (name <= room / 2)
+            reason = room - name;
+        else
+            name = reason = room / 2;
+    }
+    return fitted(alert, failure.name, name) + separator() + fitted(alert, failure.reason, reason);
 }
 
 QString wholeLine(const FailedItem &failure)
@@ -54,13 +55,17 @@ void showPlainText(QMessageBox *alert)
 
 int alertLineWidth(const QWidget *alert)
 {
-    return alert->fontMetrics().averageCharWidth() * kLineCharacters;
+    return alert->fontMetrics().horizontalAdvance(QString(kLineCharacters, u'x'));
 }
 
 QString fitted(const QWidget *widget, const QString &text, int width)
 {
-    return plaintext::isolated(
-        widget->fontMetrics().elidedText(plaintext::visible(text), Qt::ElideMiddle, width));
+    const QString shown = plaintext::visible(text);
+    const QFontMetrics metrics = widget->fontMetrics();
+    // elidedText measures in fractions of a pixel and may cut a text that just fits.
+    if (metrics.horizontalAdvance(shown) <= width)
+        return plaintext::isolated(shown);
+    return plaintext::isolated(metrics.elidedText(shown, Qt::ElideMiddle, width));
 }
 
 void setFailureList(QMessageBox *alert, const QList<FailedItem> &failures)
@@ -83,6 +88,9 @@ void setFailureList(QMessageBox *alert, const QList<FailedItem> &failures)
     if (elided)
         alert->setDetailedText(whole.join(QLatin1Char('\n')));
     showPlainText(alert);
+    // Each line fits, so none is wrapped: a path broken over two lines reads as two items.
+    if (auto *label = alert->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setWordWrap(false);
 }
 
 QString richTextShowing(const QString &text)

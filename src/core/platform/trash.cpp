@@ -376,14 +376,12 @@ Result<Path> moveToTrash(const Path &item)
     if (!parent.valid())
         return Error::fromErrno();
     const QByteArray realPath = join(*folder, name);
+    // Said without the item's path: the caller names the item.
     if (const auto trash = trashFolderHolding(realPath))
         return Error { EINVAL,
             realPath == *trash
-                ? QStringLiteral("cannot move %1 to the Trash: it is a trash folder")
-                      .arg(item.description())
-                : QStringLiteral(
-                    "cannot move %1 to the Trash: it is already in the trash folder %2")
-                      .arg(item.description(), text(*trash)) };
+                ? QStringLiteral("it is a trash folder")
+                : QStringLiteral("it is already in the trash folder %1").arg(text(*trash)) };
     if (const auto mounted = filecopy::mountPointWithin(realPath))
         return Error { EBUSY,
             QStringLiteral("cannot move %1 to the Trash: a file system is mounted at %2")

@@ -16,12 +16,10 @@ QString visible(const QString &text)
     QString out = text;
     for (QChar &c : out) {
         const char16_t u = c.unicode();
-        if (u < 0x20)
-            c = QChar(char16_t(0x2400 + u));
-        else if (u == 0x7F)
-            c = QChar(char16_t(0x2421));
-        else if (u == 0x85 || u == 0x2028 || u == 0x2029)
-            c = QChar(char16_t(0x2424));
+        if (u == u'\n' || u == u'\r' || u == 0x85 || u == 0x2028 || u == 0x2029)
+            c = QChar(char16_t(0x21B5));
+        else if (u < 0x20 || u == 0x7F)
+            c = QChar(QChar::ReplacementCharacter);
     }
     return out;
 }

@@ -8,8 +8,9 @@
 
 namespace tarnwell::plaintext {
 
-// The text on one line: control characters as the symbols that stand for them (U+2400 to
-// U+241F, U+2421 for DEL) and the Unicode line breaks (U+0085, U+2028, U+2029) as U+2424.
+// The text on one line: every line break (LF, CR, U+0085, U+2028, U+2029) as "↵" (U+21B5)
+// and every other control character as U+FFFD, marks the desktop's fonts have (the control
+// pictures of U+2400 are missing from most).
 QString visible(const QString &text);
 
 // visible(text) as one directional isolate (U+2068 ... U+2069): whatever bidirectional

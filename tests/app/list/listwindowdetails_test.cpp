@@ -132,7 +132,7 @@ TEST_F(ListWindowDetailsTest, AHostileNameShowsAsItIsEverywhere)
     EXPECT_EQ(field("selectedItemName")->textFormat(), Qt::PlainText);
     EXPECT_EQ(field("selectedItemName")->text(), QString::fromUtf8(name));
     // One line in the row and in the menu, where "&" stays a character.
-    const QString oneLine = u"<h1>Tom & Jerry\u240A<img src=x.png>"_qs;
+    const QString oneLine = u"<h1>Tom & Jerry\u21B5<img src=x.png>"_qs;
     EXPECT_EQ(rowNames(), QStringList { oneLine });
     window->menuWillOpen(row(0));
     QAction *entry = tagged(3)->menu()->actions().value(0);

@@ -37,28 +37,29 @@ TEST(FailureListTest, LongPathsAreElidedInTheMiddleAndKeptWholeInTheDetails)
     const QFontMetrics metrics = alert.fontMetrics();
     const QStringList lines = alert.informativeText().split(u'\n');
     ASSERT_EQ(lines.size(), 3) << "a line break in a name makes no line of its own";
-    // No word wider than the alert's line: nothing to wrap in the middle of a path.
-    for (const QString &line : lines) {
-        for (const QString &word : line.split(u' '))
-            EXPECT_LE(metrics.horizontalAdvance(word), width + 2) << word.toStdString();
-    }
+    // Every line fits the alert and is never wrapped: nothing breaks in the middle of a path.
+    for (const QString &line : lines)
+        EXPECT_LE(metrics.horizontalAdvance(line), width + 2) << line.toStdString();
     const QString first = test::withoutIsolates(lines[0]);
     EXPECT_TRUE(first.startsWith(QStringLiteral("/home/ann/a folder"))) << first.toStdString();
     EXPECT_TRUE(first.endsWith(QStringLiteral("end.txt: Permission denied")))
         << first.toStdString();
     EXPECT_TRUE(first.contains(QChar(0x2026)));
-    EXPECT_TRUE(test::withoutIsolates(lines[1]).startsWith(u"new\u240Aline.txt: cannot move /"_qs));
+    const QString second = test::withoutIsolates(lines[1]);
+    EXPECT_TRUE(second.startsWith(u"new\u21B5line.txt: cannot move /"_qs)) << second.toStdString();
+    EXPECT_TRUE(second.endsWith(QStringLiteral("end.txt to the Trash"))) << second.toStdString();
     EXPECT_EQ(test::withoutIsolates(lines[2]), QStringLiteral("short: No such file or directory"));
 
     const QString details = test::withoutIsolates(alert.detailedText());
     EXPECT_EQ(details.split(u'\n'),
         (QStringList { kLongPath + QStringLiteral(": Permission denied"),
-            u"new\u240Aline.txt: cannot move "_qs + kLongPath + QStringLiteral(" to the Trash"),
+            u"new\u21B5line.txt: cannot move "_qs + kLongPath + QStringLiteral(" to the Trash"),
             QStringLiteral("short: No such file or directory") }));
 
     // The alert is as wide as its lines, not as its longest path.
     ASSERT_NE(informativeLabel(alert), nullptr);
     EXPECT_EQ(informativeLabel(alert)->textFormat(), Qt::PlainText);
+    EXPECT_FALSE(informativeLabel(alert)->wordWrap());
     EXPECT_LE(informativeLabel(alert)->minimumSizeHint().width(), width + 8);
 }
 

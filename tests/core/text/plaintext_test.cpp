@@ -34,9 +34,9 @@ INSTANTIATE_TEST_SUITE_P(Names, PlainTextTest,
     ::testing::Values(IsolateRow { "markup_stays_text", u"<img src=pic.png>"_qs,
                           FSI + u"<img src=pic.png>"_qs + PDI },
         IsolateRow { "line_breaks_show", u"new\nline\r\u2029end"_qs,
-            FSI + u"new\u240Aline\u240D\u2424end"_qs + PDI },
+            FSI + u"new\u21B5line\u21B5\u21B5end"_qs + PDI },
         IsolateRow { "controls_show", QString::fromUtf16(u"a\tb\u007Fc\u0000d", 7),
-            FSI + u"a\u2409b\u2421c\u2400d"_qs + PDI },
+            FSI + u"a\uFFFDb\uFFFDc\uFFFDd"_qs + PDI },
         IsolateRow { "an_override_ends_with_the_name", u"abc"_qs + RLO + u"txt.exe"_qs,
             FSI + u"abc"_qs + RLO + u"txt.exe"_qs + PDI },
         IsolateRow { "a_stray_pop_cannot_end_it_early", u"a"_qs + PDI + RLO + u"b"_qs,
@@ -54,7 +54,7 @@ TEST(PlainTextPeerTest, APeersTextIsCutShortOnOneLine)
     EXPECT_EQ(shown.size(), plaintext::kPeerTextLength);
     EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
     EXPECT_FALSE(shown.contains(u'\n'));
-    EXPECT_EQ(plaintext::fromPeer(u"short\nmessage"_qs), u"short\u240Amessage"_qs);
+    EXPECT_EQ(plaintext::fromPeer(u"short\nmessage"_qs), u"short\u21B5message"_qs);
     // A character outside the basic plane is never cut in two.
     const QString emoji
         = QString(plaintext::kPeerTextLength - 2, u'x') + u"\U0001F600\U0001F600"_qs;
