@@ -23,6 +23,7 @@
 #include "core/store/applicationstore.h"
 #include "core/util/background.h"
 #include "support/tempdir.h"
+#include "support/waitfor.h"
 
 namespace tarnwell {
 namespace {
@@ -112,7 +113,7 @@ TEST_F(RenameDialogTest, OpensWithNoRuleAndPreviewsAndCountsEveryItem)
             .pixmap(16)
             .toImage();
     };
-    QTRY_VERIFY((executor->drain(), icon(1) == folderIcon().pixmap(16).toImage()));
+    TW_TRY_VERIFY((executor->drain(), icon(1) == folderIcon().pixmap(16).toImage()));
     EXPECT_EQ(icon(0), fileIconForName(QStringLiteral("a.txt")).pixmap(16).toImage());
     // The controls start as the state does.
     EXPECT_EQ(control<QComboBox>("nameModificationType")->currentIndex(), 0);
@@ -131,7 +132,7 @@ TEST_F(RenameDialogTest, RenamesATakenNameWouldRefuseAreMarkedBeforeExecute)
     const RenamePreviewModel *model = dialog->previewModel();
     QSignalSpy marked(model, &RenamePreviewModel::collisionsMarked);
     type("nameValue", QStringLiteral("^(a2?|c)$"));
-    QTRY_VERIFY((executor->drain(), marked.size() > 0 && !model->isComputing()));
+    TW_TRY_VERIFY((executor->drain(), marked.size() > 0 && !model->isComputing()));
     const auto mark = [model](int row) {
         return model
             ->data(
@@ -234,7 +235,7 @@ TEST_F(RenameDialogTest, RegexEnablesExecuteOnlyWhenItCompiles)
     type("nameValue", QStringLiteral("IMG_(\\d)"));
     EXPECT_TRUE(executable());
     // Expressions are worked out off the GUI thread.
-    QTRY_COMPARE(preview(0), QStringLiteral("photo-1.jpg"));
+    TW_TRY_COMPARE(preview(0), QStringLiteral("photo-1.jpg"));
 }
 
 TEST_F(RenameDialogTest, RunawayExpressionIsThatRowsErrorAndLeavesTheWindowFree)
@@ -246,7 +247,7 @@ TEST_F(RenameDialogTest, RunawayExpressionIsThatRowsErrorAndLeavesTheWindowFree)
     // The names are being worked out elsewhere while the window takes input.
     EXPECT_TRUE(dialog->previewModel()->isComputing());
     EXPECT_TRUE(executable());
-    QTRY_VERIFY(!dialog->previewModel()->isComputing());
+    TW_TRY_VERIFY(!dialog->previewModel()->isComputing());
     const RenamePreviewModel *model = dialog->previewModel();
     const QModelIndex failed = model->index(0, RenamePreviewModel::updated);
     EXPECT_EQ(model->data(failed, RenamePreviewModel::kErrorRole).toString(),
@@ -266,7 +267,7 @@ TEST_F(RenameDialogTest, CancelStopsTheWorkUnderWay)
     for (int i = 0; i < RenamePreviewModel::kInlineRows + 44; ++i)
         many << Path(at(QByteArray(40, 'a') + QByteArray::number(i) + "b"));
     make(many);
-    QTRY_VERIFY((executor->drain(), dialog->previewModel()->rowCount() == many.size()));
+    TW_TRY_VERIFY((executor->drain(), dialog->previewModel()->rowCount() == many.size()));
     choose("nameModificationType", 4);
     type("replacementValue", QStringLiteral("x"));
     type("nameValue", QStringLiteral("(a+)+\\d+$"));
@@ -385,14 +386,14 @@ TEST_F(RenameDialogAnnouncedTest, OwnWindowConfirmsTheChangedItemsAndReportsTheR
     click("preserveExtensionsCheckbox");
     EXPECT_EQ(preview(0), QStringLiteral("a"));
     click("executeButton");
-    QTRY_COMPARE(opened.size(), 1);
+    TW_TRY_COMPARE(opened.size(), 1);
     RenameConfirmationDialog *confirmation = dialog->confirmation();
     ASSERT_NE(confirmation, nullptr);
     EXPECT_EQ(confirmation->items(), (QList<Path> { a, b }));
     EXPECT_TRUE(confirmation->windowModality() == Qt::WindowModal);
     EXPECT_EQ(confirmation->parentWidget(), dialog.data());
     confirmation->findChild<QPushButton *>(QStringLiteral("renameRemainingButton"))->click();
-    QTRY_VERIFY(!dialog->confirmation());
+    TW_TRY_VERIFY(!dialog->confirmation());
     executor->drain();
     appExecutor->drain();
     EXPECT_EQ(readFile("a"), "A");
@@ -441,12 +442,12 @@ TEST_P(RenameDialogBatchTest, FoldersAreRenamedLikeFiles)
     ASSERT_TRUE(executable());
     QSignalSpy opened(dialog.data(), &RenameDialog::confirmationOpened);
     click("executeButton");
-    QTRY_COMPARE(opened.size(), 1);
+    TW_TRY_COMPARE(opened.size(), 1);
     EXPECT_EQ(dialog->confirmation()->items().size(), qsizetype(c.renamed.size()));
     dialog->confirmation()
         ->findChild<QPushButton *>(QStringLiteral("renameRemainingButton"))
         ->click();
-    QTRY_VERIFY(!dialog->confirmation());
+    TW_TRY_VERIFY(!dialog->confirmation());
     appExecutor->drain();
     PathMap expected;
     for (const auto &[old, now] : c.renamed) {
