@@ -1,6 +1,8 @@
 // Predicting the renames that a taken name would refuse; see namecollisions.h.
 #include "core/rename/namecollisions.h"
 
+#include <algorithm>
+
 #include <QFile>
 
 #include "core/fs/filesystem.h"
@@ -86,57 +88,88 @@ FolderEntriesMap readFolderEntries(const QList<Path> &items, const std::atomic<b
 std::vector<NameCollision> findNameCollisions(const QList<Path> &items,
     const std::vector<std::optional<QString>> &newNames, const FolderEntriesMap &entries)
 {
+    const qsizetype count = std::min(items.size(), qsizetype(newNames.size()));
     std::vector<NameCollision> marks(size_t(items.size()), NameCollision::none);
     struct Folder {
         FolderEntries entries; // the listing as read; empty and case-sensitive when unread
         QHash<QByteArray, int> newNameUses;
     };
-    QHash<Path, Folder> folders;
-    std::vector<std::optional<Path>> parents(size_t(items.size()));
-    auto changes = [&](qsizetype i) {
-        const auto &name = newNames[size_t(i)];
-        return parents[size_t(i)] && name && *name != items[i].displayName();
+    struct Rename {
+        qsizetype folder = -1; // none: no folder, or the name stays
+        QByteArray key, old;
     };
-    for (qsizetype i = 0; i < items.size() && size_t(i) < newNames.size(); ++i) {
-        parents[size_t(i)] = items[i].parent();
-        if (!parents[size_t(i)])
+    std::vector<Folder> folders;
+    QHash<Path, qsizetype> folderIndex;
+    std::vector<Rename> renames(static_cast<size_t>(count));
+    std::optional<Path> parent;
+    for (qsizetype i = 0; i < count; ++i) {
+        const Path &item = items[i];
+        // Items of one folder mostly come together: their parent is the folder's path and
+        // the name, without asking Path to normalise each one.
+        const QByteArray &bytes = item.native();
+        const QByteArray name = item.name();
+        const bool sameFolder = parent && bytes.size() == parent->native().size() + 1 + name.size()
+            && bytes.startsWith(parent->native()) && bytes.endsWith(name) && name != "."
+            && name != ".." && !name.contains('/') && parent->native() != "/";
+        if (!sameFolder)
+            parent = item.parent();
+        if (!parent)
             continue;
-        const Path &parent = *parents[size_t(i)];
-        auto folder = folders.find(parent);
-        if (folder == folders.end())
-            folder = folders.insert(parent, Folder { entries.value(parent), {} });
+        auto known = folderIndex.constFind(*parent);
+        if (known == folderIndex.cend()) {
+            known = folderIndex.insert(*parent, qsizetype(folders.size()));
+            folders.push_back(Folder { entries.value(*parent), {} });
+        }
+        Folder &folder = folders[size_t(*known)];
+        FolderEntries &listing = folder.entries;
+        Rename &rename = renames[size_t(i)];
+        rename.old = listing.caseInsensitive ? listing.nameKey(item.displayName()) : name;
         // The batch's own items are in their folders even where the listing is missing.
-        folder->entries.keys.insert(folder->entries.nameKey(items[i]));
-        if (changes(i))
-            ++folder->newNameUses[folder->entries.nameKey(*newNames[size_t(i)])];
+        listing.keys.insert(rename.old);
+        const std::optional<QString> &newName = newNames[size_t(i)];
+        if (!newName)
+            continue;
+        const QByteArray newBytes = QFile::encodeName(*newName);
+        if (newBytes == name)
+            continue;
+        rename.folder = *known;
+        rename.key = listing.caseInsensitive ? listing.nameKey(*newName) : newBytes;
+        ++folder.newNameUses[rename.key];
     }
 
     // The order in which the renames will be made; a path given twice is dealt with once.
-    QHash<Path, qsizetype> index;
-    for (qsizetype i = items.size() - 1; i >= 0; --i)
-        index.insert(items[i], i);
-    QSet<Path> done;
-    for (const Path &item : deepestFirst(items)) {
-        const qsizetype i = index.value(item, -1);
-        if (i < 0 || size_t(i) >= newNames.size() || done.contains(item) || !changes(i))
-            continue;
-        done.insert(item);
-        Folder &folder = folders[*parents[size_t(i)]];
-        const QByteArray key = folder.entries.nameKey(*newNames[size_t(i)]);
-        const QByteArray old = folder.entries.nameKey(item);
-        if (folder.newNameUses.value(key) > 1)
+    auto check = [&](qsizetype i) {
+        Rename &rename = renames[size_t(i)];
+        if (rename.folder < 0)
+            return;
+        Folder &folder = folders[size_t(rename.folder)];
+        rename.folder = -1;
+        if (folder.newNameUses.value(rename.key) > 1)
             marks[size_t(i)] = NameCollision::sameNewName;
         // A change of case alone on a folder that ignores case names the same entry.
-        if (key == old)
-            continue;
-        if (folder.entries.keys.contains(key)) {
+        if (rename.key == rename.old)
+            return;
+        if (folder.entries.keys.contains(rename.key)) {
             if (marks[size_t(i)] == NameCollision::none)
                 marks[size_t(i)] = NameCollision::existingItem;
-            continue;
+            return;
         }
-        folder.entries.keys.remove(old);
-        folder.entries.keys.insert(key);
+        folder.entries.keys.remove(rename.old);
+        folder.entries.keys.insert(rename.key);
+    };
+    const QList<Path> given = count == items.size() ? items : items.first(count);
+    const QList<Path> ordered = deepestFirst(given);
+    if (ordered.constData() == given.constData()) {
+        // Nothing nested: the order given.
+        for (qsizetype i = 0; i < count; ++i)
+            check(i);
+        return marks;
     }
+    QHash<Path, qsizetype> index;
+    for (qsizetype i = count - 1; i >= 0; --i)
+        index.insert(items[i], i);
+    for (const Path &item : ordered)
+        check(index.value(item));
     return marks;
 }
 

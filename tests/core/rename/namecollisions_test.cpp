@@ -102,6 +102,18 @@ TEST(NameCollisionsTest, FoldersAreApartAndUnreadFoldersStillCompareTheBatch)
         findNameCollisions(items, newNames, entries), (std::vector { none, none, same, same }));
 }
 
+TEST(NameCollisionsTest, AFolderAndItsOwnEntriesAreMarkedInTheirOwnFolders)
+{
+    // Renamed entries first; each is compared within the folder that holds it.
+    const QList<Path> items { Path("/f/d"), Path("/f/d/a"), Path("/f/c"), Path("/f/d/z") };
+    const std::vector<std::optional<QString>> newNames { QStringLiteral("x"), QStringLiteral("b"),
+        QStringLiteral("x"), QStringLiteral("y") };
+    const FolderEntriesMap entries { { Path("/f"), folder({ "c", "d" }) },
+        { Path("/f/d"), folder({ "a", "b", "z" }) } };
+    EXPECT_EQ(
+        findNameCollisions(items, newNames, entries), (std::vector { same, taken, same, none }));
+}
+
 // DefaultFileSystem, except that lookups ignore case as vfat's do.
 class CaseFoldingFileSystem final : public FileSystem {
 public:
