@@ -22,7 +22,7 @@ namespace tarnwell {
 namespace {
 // Names handed back to the GUI thread at a time.
 constexpr int kSlice = 500;
-// Names whose rename would fail, readable on light and dark backgrounds.
+// The colour of a new name whose rename would fail.
 const QColor kWarningColor(0xd0, 0x3a, 0x2f);
 
 QIcon warningIcon()
@@ -222,13 +222,6 @@ std::optional<QString> RenamePreviewModel::newName(int row) const
     if (!result || !result->ok())
         return std::nullopt;
     return result->value();
-}
-
-NameCollision RenamePreviewModel::collision(int row) const
-{
-    if (row < 0 || size_t(row) >= m_rows.size())
-        return NameCollision::none;
-    return m_rows[size_t(row)].collision;
 }
 
 bool RenamePreviewModel::changesAnyName() const

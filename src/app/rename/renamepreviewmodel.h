@@ -64,8 +64,6 @@ public:
     // Whether the rule gives at least one row a name other than its own, among the rows
     // worked out so far.
     bool changesAnyName() const;
-    // What the rename of a row would run into; none while it is not known.
-    NameCollision collision(int row) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
