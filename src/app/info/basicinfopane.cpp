@@ -28,17 +28,14 @@ namespace tarnwell {
 
 namespace {
 
-// The represented objects of the date items: a date travels as nanoseconds since the epoch.
-QVariant dateObject(Timestamp date)
-{
-    return QVariant::fromValue<qlonglong>(date.time_since_epoch().count());
-}
+// The represented objects of the date items: the date itself, whatever its year.
+QVariant dateObject(Timestamp date) { return QVariant::fromValue(date); }
 
 std::optional<Timestamp> objectDate(const QVariant &object)
 {
-    if (object.typeId() != QMetaType::LongLong)
+    if (object.metaType() != QMetaType::fromType<Timestamp>())
         return std::nullopt;
-    return Timestamp(std::chrono::nanoseconds(object.toLongLong()));
+    return object.value<Timestamp>();
 }
 
 QString dateText(const std::optional<Timestamp> &date)
@@ -245,9 +242,7 @@ void BasicInfoPane::onDateChanged(QComboBox *popup, int index)
     }
     const QString choice = object.toString();
     if (choice == QLatin1String("now"))
-        m_reactor->fire(info::FieldUpdated(*field,
-            Timestamp(std::chrono::time_point_cast<std::chrono::nanoseconds>(
-                std::chrono::system_clock::now()))));
+        m_reactor->fire(info::FieldUpdated(*field, Timestamp(std::chrono::system_clock::now())));
     else if (choice == QLatin1String("set") || choice == QLatin1String("adjust"))
         m_reactor->fire(CommandPtr<InfoWindowState>(
             std::make_shared<const info::UpdateDate>(*field, choice == QLatin1String("adjust"))));

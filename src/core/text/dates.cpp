@@ -1,6 +1,6 @@
 #include "core/text/dates.h"
 
-#include <limits>
+#include <cmath>
 #include <memory>
 
 #include <unicode/calendar.h>
@@ -13,15 +13,23 @@
 namespace tarnwell::dates {
 namespace {
 
-constexpr int64_t kNanosPerMilli = 1'000'000;
-constexpr int64_t kNanosPerSecond = 1'000'000'000;
+constexpr int32_t kNanosPerMilli = 1'000'000;
 
-int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-int64_t floorMod(int64_t a, int64_t b) { return a - floorDiv(a, b) * b; }
-
+// ICU's milliseconds, rounded down. Exact wherever the calendar has dates: a double holds
+// whole milliseconds exactly for some 285,000 years either side of the epoch.
 UDate toUDate(Timestamp t)
 {
-    return static_cast<UDate>(floorDiv(nanosecondsSinceEpoch(t), kNanosPerMilli));
+    return static_cast<UDate>(t.seconds()) * 1000.0
+        + static_cast<UDate>(t.nanoseconds() / kNanosPerMilli);
+}
+
+// A composed ICU date, in whole milliseconds; none beyond what 64-bit milliseconds count.
+std::optional<Timestamp> fromUDate(UDate date)
+{
+    constexpr double limit = 9.2e18;
+    if (!(date > -limit && date < limit))
+        return std::nullopt;
+    return Timestamp(std::chrono::milliseconds(static_cast<int64_t>(std::floor(date))));
 }
 
 std::unique_ptr<icu::Calendar> calendarAt(UDate when)
@@ -163,9 +171,8 @@ QString timeFieldFormat()
 
 int64_t value(Timestamp date, CalendarComponent component)
 {
-    const int64_t ns = nanosecondsSinceEpoch(date);
     if (component == CalendarComponent::nanosecond)
-        return floorMod(ns, kNanosPerSecond);
+        return date.nanoseconds();
     const auto calendar = calendarAt(toUDate(date));
     if (!calendar)
         return 0;
@@ -230,22 +237,14 @@ std::optional<Timestamp> compose(const DateFields &fields)
     const UDate result = calendar->getTime(status);
     if (U_FAILURE(status))
         return std::nullopt;
-    // Beyond what a timestamp's nanoseconds can count the conversion would wrap around.
-    constexpr double limit = double(std::numeric_limits<int64_t>::max() / 1'000'000);
-    if (!(result > -limit && result < limit))
-        return std::nullopt;
-    return Timestamp(std::chrono::milliseconds(static_cast<int64_t>(result)));
+    return fromUDate(result);
 }
 
 std::optional<Timestamp> atTime(Timestamp date, int hour, int minute, int second)
 {
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
         return std::nullopt;
-    const int64_t ns = nanosecondsSinceEpoch(date);
-    const int64_t wholeSeconds = floorDiv(ns, kNanosPerSecond);
-    const int64_t fraction = floorMod(ns, kNanosPerSecond);
-
-    const auto calendar = calendarAt(static_cast<UDate>(wholeSeconds * 1000));
+    const auto calendar = calendarAt(static_cast<UDate>(date.seconds()) * 1000.0);
     if (!calendar)
         return std::nullopt;
     calendar->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
@@ -256,10 +255,10 @@ std::optional<Timestamp> atTime(Timestamp date, int hour, int minute, int second
     calendar->set(UCAL_MILLISECOND, 0);
     UErrorCode status = U_ZERO_ERROR;
     const UDate result = calendar->getTime(status);
-    if (U_FAILURE(status))
+    const auto composed = U_SUCCESS(status) ? fromUDate(result) : std::nullopt;
+    if (!composed)
         return std::nullopt;
-    return Timestamp(std::chrono::milliseconds(static_cast<int64_t>(result))
-        + std::chrono::nanoseconds(fraction));
+    return *composed + std::chrono::nanoseconds(date.nanoseconds());
 }
 
 } // namespace tarnwell::dates
