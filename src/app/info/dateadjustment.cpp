@@ -55,6 +55,13 @@ void DateAdjustment::adjust(Unit unit, int64_t offset)
     }
 }
 
+std::optional<Timestamp> DateAdjustment::adjusted() const
+{
+    if (!dates::inCalendar(m_value))
+        return std::nullopt;
+    return dates::compose(m_components);
+}
+
 void DateAdjustment::reset()
 {
     m_offsets = {};

@@ -233,6 +233,18 @@ TEST_F(DateSheetTest, AdjusterReachesFarYearsAndAppliesThem)
     EXPECT_EQ(received.date, berlin(102'300, 6, 13, 12, 0, 0));
 }
 
+TEST_F(DateSheetTest, AdjusterOfADateBeyondTheCalendarShowsNoDateAndCannotApply)
+{
+    const Timestamp far = timestampFrom(10'000'000'000'000'000, 0);
+    DateAdjusterSheet sheet(TimestampType::Modified, far, received.callback(), &window);
+    EXPECT_EQ(label(sheet, "currentDate"), dates::string(far));
+    EXPECT_EQ(sheet.adjustedDateText(), QString());
+    sheet.stepper(Unit::day)->setValue(-1);
+    EXPECT_EQ(sheet.adjustedDateText(), QString());
+    button(sheet, QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(received.calls, 0);
+}
+
 TEST_F(DateSheetTest, AdjusterResetBringsBackTheStart)
 {
     const Timestamp start = berlin(2020, 5, 5, 8, 0, 0);

@@ -234,7 +234,16 @@ INSTANTIATE_TEST_SUITE_P(Rows, FarDateStringTest,
         FarDateRow { "Year1800", utc(1800, 1, 1), "en_US", "Jan 1, 1800," },
         // Before 1582 the calendar counts Julian days: 1 January of year 1 as the Gregorian
         // rule extended backwards counts it (touch -d 0001-01-01) is the Julian 3 January.
-        FarDateRow { "YearOne", utc(1, 1, 1, 12), "en_US", "Jan 3, 1," }),
+        FarDateRow { "YearOne", utc(1, 1, 1, 12), "en_US", "Jan 3, 1," },
+        // Year 0 is 1 BC: the year alone would read as one of our era.
+        FarDateRow { "BeforeYearOne", utc(-1968, 3, 7), "en_US", "Mar 24, 1969 BC," },
+        FarDateRow { "BeforeYearOneInGerman", utc(-1968, 3, 7), "de_DE", "24.03.1969 v. Chr.," },
+        FarDateRow { "BeyondTheCalendar", timestampFrom(10'000'000'000'000'000, 5), "en_US",
+            "+316889355-01-25 17:46:40 UTC" },
+        FarDateRow { "LongBeforeTheCalendar", timestampFrom(-10'000'000'000'000'000, 0), "de_DE",
+            "-316885416-12-06 06:13:20 UTC" },
+        FarDateRow { "LastDateARecordHolds", Timestamp::max(), "en_US",
+            "+292277026596-12-04 15:30:07 UTC" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct TimestampTypeRow {
