@@ -371,6 +371,27 @@ INSTANTIATE_TEST_SUITE_P(Rows, FarDatesTest,
             { std::numeric_limits<time_t>::max(), 0 }, { std::numeric_limits<time_t>::min(), 0 } }),
     [](const auto &info) { return std::string(info.param.label); });
 
+TEST_F(AttributeUpdatesTest, DateTheFileSystemCannotKeepFailsAndKeepsTheDatesBefore)
+{
+    // 1 January 3000: ext4 would keep 10 May 2446 in its place and say nothing.
+    const Timestamp year3000 = timestampFrom(32'503'680'000, 0);
+    const Path probe = createFile("probe", "", { year3000, year3000 });
+    if (stampsOf(probe.native()).modified == year3000)
+        GTEST_SKIP() << "the build tree's file system keeps dates in 3000";
+    const Path item = createFile("file.txt", "x", { kAccessed, kModified });
+    for (const bool modifiedToo : { false, true }) {
+        auto editor = basicEditor(item);
+        editor.setLastAccessedDate(timestampFrom(1'700'000'000, 0));
+        if (modifiedToo)
+            editor.setLastModifiedDate(year3000);
+        else
+            editor.setLastAccessedDate(year3000);
+        EXPECT_EQ(thrownCode([&] { fs().updateBasicAttributes(item, editor); }), ERANGE);
+        EXPECT_EQ(stampsOf(item.native()).accessed, kAccessed);
+        EXPECT_EQ(stampsOf(item.native()).modified, kModified);
+    }
+}
+
 TEST_F(AttributeUpdatesTest, SymbolicLinkDatesAreTheLinksOwn)
 {
     const Path target = createFile("target.txt", "x", { kAccessed, kModified });
