@@ -1,7 +1,7 @@
 // Prints every member of every attribute view of each path argument as one JSON object per
 // line, for checking the attribute layer against other tools. Dates are [seconds since the
-// epoch, rounded down; nanoseconds into that second]; absent values are null; a path without views
-// prints {"path":..., "error":...}.
+// epoch, rounded down; nanoseconds into that second]; absent values are null; a path
+// without views prints {"path":..., "error":...}.
 #include <cstdio>
 
 #include <QCoreApplication>
