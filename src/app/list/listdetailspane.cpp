@@ -44,8 +44,7 @@ QString keepPhrasesTogether(QString text)
 
 void setDate(QLabel *label, const std::optional<Timestamp> &date)
 {
-    label->setProperty(
-        "value", date ? QVariant(qlonglong(date->time_since_epoch().count())) : QVariant());
+    label->setProperty("value", date ? QVariant::fromValue(*date) : QVariant());
     label->setText(date ? dates::string(*date) : QString());
 }
 
