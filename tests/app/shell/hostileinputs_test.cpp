@@ -137,7 +137,8 @@ public:
     }
     QByteArray uid() const { return QByteArray::number(static_cast<qulonglong>(::geteuid())); }
 
-    // trash-list's view of the home trash, and what it complained of.
+    // What trash-list lists and complains of about the test's own folder (it reads the
+    // trash folders of every mount, other tests' among them).
     std::pair<QByteArray, QByteArray> trashList() const
     {
         if (QStandardPaths::findExecutable(QStringLiteral("trash-list")).isEmpty())
@@ -149,7 +150,14 @@ public:
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral("trash-list"), {});
         EXPECT_TRUE(process.waitForFinished(30000));
-        return { process.readAllStandardOutput(), process.readAllStandardError() };
+        const auto ours = [this](const QByteArray &output) {
+            QByteArray lines;
+            for (const QByteArray &line : output.split('\n'))
+                if (line.contains(root()))
+                    lines += line + '\n';
+            return lines;
+        };
+        return { ours(process.readAllStandardOutput()), ours(process.readAllStandardError()) };
     }
 
     void run(const GlobalCommand &command)

@@ -272,9 +272,12 @@ TEST_P(TrashKilledTest, AKilledMoveLeavesWholeRecordsOrNone)
             EXPECT_TRUE(QByteArray::fromStdString(entry).startsWith("file " + whole)) << entry;
         }
     }
+    // trash-list reads every mount's trash folders, other tests' among them: only what it
+    // says of this test's folder counts.
     QByteArray errors;
     trashList(&errors);
-    EXPECT_EQ(errors.toStdString(), "");
+    for (const QByteArray &line : errors.split('\n'))
+        EXPECT_FALSE(line.contains(root())) << line.constData();
 
     const trash::EmptyingOutcome emptied = trash::emptyFolders({ at("data/Trash") });
     EXPECT_TRUE(emptied.ok());

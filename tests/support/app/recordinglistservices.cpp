@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "core/platform/trash.h"
+#include "support/isolates.h"
 
 namespace tarnwell::test {
 
@@ -24,7 +25,7 @@ void RecordingListServices::showWarning(
 {
     QStringList lines;
     for (const FailedItem &failure : failures)
-        lines << failure.name + QStringLiteral(": ") + failure.reason;
+        lines << test::withoutIsolates(failure.name + QStringLiteral(": ") + failure.reason);
     std::lock_guard guard(m_lock);
     m_warnings.append(
         lines.isEmpty() ? message : message + QStringLiteral("\n\n") + lines.join(u'\n'));

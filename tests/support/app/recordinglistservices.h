@@ -33,7 +33,8 @@ public:
 
     std::vector<PanelRequest> panels() const;
     // Messages of the warnings shown, each followed by a blank line and a "name: reason" line
-    // per failure listed, and the windows they were shown on.
+    // per failure listed (without the isolates around names), and the windows they were shown
+    // on.
     QStringList warnings() const;
     std::vector<QWidget *> warningWindows() const;
     QStringList copied() const;
