@@ -23,7 +23,7 @@ DailyLogSink::DailyLogSink(QByteArray folder, QByteArray base)
 
 void DailyLogSink::open(const std::tm &day)
 {
-    char date[16];
+    char date[48]; // room for any int the fields may hold
     std::snprintf(
         date, sizeof date, "_%04d-%02d-%02d", day.tm_year + 1900, day.tm_mon + 1, day.tm_mday);
     const QByteArray name = m_folder + '/' + m_base + date + ".log";

@@ -152,9 +152,10 @@ public:
         EXPECT_TRUE(process.waitForFinished(30000));
         const auto ours = [this](const QByteArray &output) {
             QByteArray lines;
-            for (const QByteArray &line : output.split('\n'))
+            for (const QByteArray &line : output.split('\n')) {
                 if (line.contains(root()))
                     lines += line + '\n';
+            }
             return lines;
         };
         return { ours(process.readAllStandardOutput()), ours(process.readAllStandardError()) };
@@ -217,9 +218,10 @@ void expectEveryLabelPlain()
         if (!window->isVisible())
             continue;
         for (const QLabel *label : window->findChildren<QLabel *>()) {
-            if (Qt::mightBeRichText(label->text()))
+            if (Qt::mightBeRichText(label->text())) {
                 EXPECT_EQ(label->textFormat(), Qt::PlainText)
                     << label->objectName().toStdString() << ": " << label->text().toStdString();
+            }
         }
     }
 }
