@@ -16,24 +16,13 @@ if [ -z "${DISPLAY:-}" ] || ! command -v xdotool >/dev/null; then
     exit 77
 fi
 
-tmp=$(mktemp -d)
-pid=
+. "$(dirname "$0")/launch-common.sh"
 held=
-cleanup() {
+before_cleanup() {
     [ -n "$held" ] && xdotool keyup c
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    exit 1
 }
 
-export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/config XDG_DATA_HOME=$tmp/data \
-    XDG_STATE_HOME=$tmp/state XDG_CACHE_HOME=$tmp/cache
-unset QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS
-mkdir -p "$HOME" "$tmp/work/dest"
+mkdir -p "$tmp/work/dest"
 printf 'plain' >"$tmp/work/plain.txt"
 
 xdotool keydown c
