@@ -39,6 +39,9 @@ public:
 // The keyboard of the session the application runs in.
 class SystemKeyboardState final : public KeyboardState {
 public:
+    SystemKeyboardState() = default;
+    SystemKeyboardState(const SystemKeyboardState &) = delete;
+    SystemKeyboardState &operator=(const SystemKeyboardState &) = delete;
     ~SystemKeyboardState() override;
 
     std::optional<QString> heldCharacters(const Logger &log) const override;
