@@ -24,10 +24,10 @@
 #include "core/store/applicationstore.h"
 #include "core/store/sharedevents.h"
 #include "core/text/localized.h"
+#include "core/text/plaintext.h"
 #include "core/util/collections.h"
 #include "core/util/log.h"
 #include "ui_FindWindow.h"
-#include "core/text/plaintext.h"
 
 namespace tarnwell::findwindow {
 namespace {

@@ -19,11 +19,11 @@
 #include "core/text/dates.h"
 #include "core/text/filesizeformatter.h"
 #include "core/text/localized.h"
+#include "core/text/plaintext.h"
 #include "core/util/background.h"
 #include "core/util/expiringcache.h"
 #include "core/util/log.h"
 #include "ui_BasicInfoPane.h"
-#include "core/text/plaintext.h"
 
 namespace tarnwell {
 

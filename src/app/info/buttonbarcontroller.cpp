@@ -8,8 +8,8 @@
 
 #include "app/info/infowindowevents.h"
 #include "core/text/localized.h"
-#include "ui_ButtonBarController.h"
 #include "core/text/plaintext.h"
+#include "ui_ButtonBarController.h"
 
 namespace tarnwell {
 

@@ -11,8 +11,8 @@
 #include "app/shell/representedpaths.h"
 #include "core/fs/filesystem.h"
 #include "core/text/localized.h"
-#include "ui_ListWindow.h"
 #include "core/text/plaintext.h"
+#include "ui_ListWindow.h"
 
 namespace tarnwell::listwindow {
 

@@ -12,9 +12,9 @@
 #include "core/platform/analytics.h"
 #include "core/text/dates.h"
 #include "core/text/localized.h"
+#include "core/text/plaintext.h"
 #include "core/util/background.h"
 #include "core/util/log.h"
-#include "core/text/plaintext.h"
 
 namespace tarnwell::listwindow {
 namespace {

@@ -13,11 +13,11 @@
 #include <QPointer>
 #include <QStyle>
 
+#include "app/shell/failurelist.h"
 #include "app/shell/pathicon.h"
 #include "core/text/localized.h"
-#include "core/util/background.h"
-#include "app/shell/failurelist.h"
 #include "core/text/plaintext.h"
+#include "core/util/background.h"
 
 namespace tarnwell {
 

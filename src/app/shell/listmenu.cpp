@@ -24,8 +24,8 @@
 #include "core/platform/analytics.h"
 #include "core/platform/trashcan.h"
 #include "core/text/localized.h"
-#include "core/util/log.h"
 #include "core/text/plaintext.h"
+#include "core/util/log.h"
 
 namespace tarnwell {
 
