@@ -29,6 +29,7 @@
 #include "core/store/applicationstore.h"
 #include "core/store/sharedevents.h"
 #include "core/text/localized.h"
+#include "core/text/plaintext.h"
 #include "core/util/background.h"
 #include "core/util/log.h"
 
@@ -47,14 +48,15 @@ QStringList fileUris(const QList<Path> &items)
     return uris;
 }
 
-// What the user reads when the bus has nobody to answer for the file manager.
+// What the user reads when the bus has nobody to answer for the file manager, else the file
+// manager's own message, cut to a size fit to show.
 QString fileManagerFailure(const QDBusError &error)
 {
     if (error.type() == QDBusError::ServiceUnknown
         || error.name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
         return localized(
             QT_TRANSLATE_NOOP("Localizable", "No file manager is available on the session bus"));
-    return error.message();
+    return plaintext::fromPeer(error.message());
 }
 
 void callFileManager(const QString &method, const QStringList &uris, FileManagerView::Failed failed)
@@ -77,7 +79,7 @@ void callFileManager(const QString &method, const QStringList &uris, FileManager
         [method, uris, failed = std::move(failed)](QDBusPendingCallWatcher *call) {
             if (call->isError()) {
                 TW_LOG_ERROR("file manager call failed. method={} items=[{}] error={}", method,
-                    uris.join(QStringLiteral(", ")), call->error().message());
+                    uris.join(QStringLiteral(", ")), plaintext::fromPeer(call->error().message()));
                 failed(fileManagerFailure(call->error()));
             }
             call->deleteLater();
@@ -105,6 +107,7 @@ QMessageBox *makeAlert(QMessageBox::Icon style, const char *objectName, const QS
     alert->setObjectName(QLatin1String(objectName));
     alert->setIcon(style);
     alert->setIconPixmap(QIcon(QStringLiteral(":/icons/TarnwellAppIcon.svg")).pixmap(64, 64));
+    alert->setTextFormat(Qt::PlainText);
     alert->setText(message);
     return alert;
 }
@@ -124,9 +127,9 @@ void reportFailures(const QString &text, const Failures &failures, Hold hold)
 {
     if (failures.isEmpty())
         return;
-    QStringList lines;
+    QList<FailedItem> lines;
     for (const Failure &failure : failures)
-        lines << failure.item.displayName() + QStringLiteral(": ") + failure.reason;
+        lines << FailedItem { failure.item.displayName(), failure.reason };
     runOnMainThread([text, lines, hold = std::move(hold)] {
         QMessageBox *alert
             = makeAlert(QMessageBox::Warning, DesktopCommandExecutor::kFailuresAlert, text);
@@ -367,6 +370,7 @@ QMessageBox *DesktopCommandExecutor::makeCopyOverItselfAlert()
             "Localizable", "At least one of the items copied would be copying over itself.")));
     alert->setInformativeText(localized(
         "You can skip those items and continue copying the rest, or cancel copying all items."));
+    showPlainText(alert);
     QPushButton *proceed = alert->addButton(
         localized(QT_TRANSLATE_NOOP("Localizable", "Continue Copying")), QMessageBox::AcceptRole);
     alert->addButton(
@@ -377,9 +381,11 @@ QMessageBox *DesktopCommandExecutor::makeCopyOverItselfAlert()
 
 QMessageBox *DesktopCommandExecutor::makeNothingToMoveAlert(const Path &folder)
 {
-    return makeAlert(QMessageBox::Information, kNothingToMoveAlert,
-        localized(QT_TRANSLATE_NOOP("Localizable", "No items needed to be moved to"))
-            + QStringLiteral(" \"") + folder.displayName() + QStringLiteral("\""));
+    QMessageBox *alert = makeAlert(QMessageBox::Information, kNothingToMoveAlert, QString());
+    alert->setText(localized(QT_TRANSLATE_NOOP("Localizable", "No items needed to be moved to"))
+        + QStringLiteral(" \"") + fitted(alert, folder.displayName(), alertLineWidth(alert))
+        + QStringLiteral("\""));
+    return alert;
 }
 
 void DesktopCommandExecutor::execute(

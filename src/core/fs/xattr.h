@@ -35,6 +35,8 @@ Result<void> write(const QByteArray &nativePath, const QString &name, const QByt
 Result<void> writeNoFollow(
     const QByteArray &nativePath, const QString &name, const QByteArray &data);
 Result<void> remove(const QByteArray &nativePath, const QString &name);
+// Removes the attribute of the item itself, not following a symbolic link at the end.
+Result<void> removeNoFollow(const QByteArray &nativePath, const QString &name);
 
 inline Result<QByteArray> read(const Path &p, const QString &name)
 {

@@ -34,6 +34,7 @@
 #include "core/store/sharedevents.h"
 #include "core/store/store.h"
 #include "core/util/background.h"
+#include "support/isolates.h"
 #include "support/logcapture.h"
 #include "support/tempdir.h"
 #include "support/waitfor.h"
@@ -311,7 +312,7 @@ TEST_F(DesktopCommandExecutorTest, FailuresShowInOneAlertPerCommandWithEachItemA
         EXPECT_EQ(box->text(), c.text);
         const QString first = taken ? QStringLiteral("x") : QStringLiteral("gone");
         const QString second = taken ? QStringLiteral("y") : QStringLiteral("lost");
-        EXPECT_EQ(box->informativeText(),
+        EXPECT_EQ(test::withoutIsolates(box->informativeText()),
             first + QStringLiteral(": ") + c.reason + QStringLiteral("\n") + second
                 + QStringLiteral(": ") + c.reason);
         int alerts = 0;
@@ -337,7 +338,7 @@ TEST_F(DesktopCommandExecutorTest, WithoutAFileManagerTheAlertSaysWhyAndRevealOp
     QMessageBox *box = nullptr;
     TW_TRY_VERIFY((box = alert(DesktopCommandExecutor::kFailuresAlert)));
     EXPECT_EQ(box->text(), QStringLiteral("Some items could not be shown in the file manager"));
-    EXPECT_EQ(box->informativeText(),
+    EXPECT_EQ(test::withoutIsolates(box->informativeText()),
         QStringLiteral("x: No file manager is available on the session bus; its folder was "
                        "opened instead\n"
                        "y: No file manager is available on the session bus; its folder was "
@@ -350,7 +351,7 @@ TEST_F(DesktopCommandExecutorTest, WithoutAFileManagerTheAlertSaysWhyAndRevealOp
 
     run(GlobalCommand::finderInfo(QList<Path> { x }));
     TW_TRY_VERIFY((box = alert(DesktopCommandExecutor::kFailuresAlert)));
-    EXPECT_EQ(box->informativeText(),
+    EXPECT_EQ(test::withoutIsolates(box->informativeText()),
         QStringLiteral("x: No file manager is available on the session bus"));
     box->accept();
     settle();
@@ -360,12 +361,13 @@ TEST_F(DesktopCommandExecutorTest, WithoutAFileManagerTheAlertSaysWhyAndRevealOp
     openerWorks = false;
     run(GlobalCommand::open(QList<Path> { x }));
     TW_TRY_VERIFY((box = alert(DesktopCommandExecutor::kFailuresAlert)));
-    EXPECT_EQ(box->informativeText(), QStringLiteral("x: No application is set to open it"));
+    EXPECT_EQ(test::withoutIsolates(box->informativeText()),
+        QStringLiteral("x: No application is set to open it"));
     box->accept();
     settle();
     run(GlobalCommand::reveal(QList<Path> { x }));
     TW_TRY_VERIFY((box = alert(DesktopCommandExecutor::kFailuresAlert)));
-    EXPECT_EQ(box->informativeText(),
+    EXPECT_EQ(test::withoutIsolates(box->informativeText()),
         QStringLiteral("x: No file manager is available on the session bus"));
     box->accept();
     settle();
@@ -378,7 +380,8 @@ TEST_F(DesktopCommandExecutorTest, MoveIntoItsOwnFolderTellsAndFiresNothing)
     run(GlobalCommand::move(QList<Path> { path("a/x") }));
     QMessageBox *box = nullptr;
     TW_TRY_VERIFY((box = alert(DesktopCommandExecutor::kNothingToMoveAlert)));
-    EXPECT_EQ(box->text(), QStringLiteral("No items needed to be moved to \"a\""));
+    EXPECT_EQ(
+        test::withoutIsolates(box->text()), QStringLiteral("No items needed to be moved to \"a\""));
     box->close();
     settle();
     EXPECT_TRUE(store.state().moved.isEmpty());
