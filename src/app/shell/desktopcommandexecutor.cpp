@@ -204,8 +204,8 @@ void addNotes(const TransferNotes &notes, Failures &failures)
 void reportOutcome(const char *failedText, const char *notedText, const Failures &failures,
     const Failures &notes, Hold hold)
 {
-    reportFailures(localized(failures.isEmpty() ? notedText : failedText), failures + notes,
-        std::move(hold));
+    reportFailures(
+        localized(failures.isEmpty() ? notedText : failedText), failures + notes, std::move(hold));
 }
 
 void copyPairs(const QList<QPair<Path, Path>> &pairs, Failures failures, const Hold &hold)
@@ -222,8 +222,8 @@ void copyPairs(const QList<QPair<Path, Path>> &pairs, Failures failures, const H
         }
     }
     reportOutcome(QT_TRANSLATE_NOOP("Localizable", "Some items could not be copied"),
-        QT_TRANSLATE_NOOP("Localizable", "Some items were copied without all they carry"),
-        failures, notes, hold);
+        QT_TRANSLATE_NOOP("Localizable", "Some items were copied without all they carry"), failures,
+        notes, hold);
 }
 
 // Work pool.

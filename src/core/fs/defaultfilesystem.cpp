@@ -27,8 +27,8 @@ struct DirCloser {
 
 Error notPassable() { return Error::fromErrno(EINVAL); }
 
-TransferNotes notesOf(const std::shared_ptr<FileSystem> &fileSystem,
-    const Result<filecopy::Report> &report)
+TransferNotes notesOf(
+    const std::shared_ptr<FileSystem> &fileSystem, const Result<filecopy::Report> &report)
 {
     TransferNotes notes;
     for (const filecopy::LeftBehind &left : *report) {

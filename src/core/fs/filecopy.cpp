@@ -127,13 +127,11 @@ std::optional<qulonglong> processStart(const QByteArray &pid)
     return ok ? std::optional(start) : std::nullopt;
 }
 
-const QByteArray &ownStamp()
+// Asked each time: a process that forks hands on no stale answer.
+QByteArray ownStamp()
 {
-    static const QByteArray stamp = [] {
-        const QByteArray pid = QByteArray::number(::getpid());
-        return pid + '-' + QByteArray::number(processStart(pid).value_or(0));
-    }();
-    return stamp;
+    const QByteArray pid = QByteArray::number(::getpid());
+    return pid + '-' + QByteArray::number(processStart(pid).value_or(0));
 }
 
 // A hidden name for work in progress: ".tarnwell-<pid>-<start>-<random>.part".
@@ -149,8 +147,9 @@ bool isStaleTemporary(const QByteArray &name)
 {
     if (!name.startsWith(kTemporaryPrefix) || !name.endsWith(kTemporarySuffix))
         return false;
-    const QList<QByteArray> parts
-        = name.mid(qsizetype(sizeof kTemporaryPrefix) - 1).chopped(sizeof kTemporarySuffix - 1).split('-');
+    const QList<QByteArray> parts = name.mid(qsizetype(sizeof kTemporaryPrefix) - 1)
+                                        .chopped(sizeof kTemporarySuffix - 1)
+                                        .split('-');
     if (parts.size() != 3)
         return false;
     bool ok = false;
@@ -389,8 +388,8 @@ Result<void> copyRange(int from, int to, off_t offset, off_t length, bool &kerne
         }
         if (buffer.empty())
             buffer.resize(256 * 1024);
-        const ssize_t n = ::pread(
-            from, buffer.data(), static_cast<size_t>(std::min<off_t>(length, off_t(buffer.size()))), offset);
+        const ssize_t n = ::pread(from, buffer.data(),
+            static_cast<size_t>(std::min<off_t>(length, off_t(buffer.size()))), offset);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -399,8 +398,8 @@ Result<void> copyRange(int from, int to, off_t offset, off_t length, bool &kerne
         if (n == 0)
             return {};
         for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::pwrite(to, buffer.data() + done, static_cast<size_t>(n - done),
-                offset + done);
+            const ssize_t w
+                = ::pwrite(to, buffer.data() + done, static_cast<size_t>(n - done), offset + done);
             if (w < 0) {
                 if (errno == EINTR)
                     continue;
@@ -456,8 +455,8 @@ struct Record {
     FileId id {};
     mode_t type = 0;
     off_t size = 0;
-    struct timespec modified {};
-    struct timespec changed {};
+    struct timespec modified { };
+    struct timespec changed { };
     std::vector<Child> children; // a folder's entries that were copied
 };
 struct Child {
@@ -809,7 +808,8 @@ public:
         if (const auto names = namesIn(folder.get())) {
             for (const QByteArray &entry : *names) {
                 if (!kept.contains(entry))
-                    stays.push_back({ join(relative, entry), LeftBehind::Reason::ChangedDuringMove });
+                    stays.push_back(
+                        { join(relative, entry), LeftBehind::Reason::ChangedDuringMove });
             }
         }
         if (stays.size() == named)
@@ -818,8 +818,8 @@ public:
     }
 
 private:
-    bool removeEntry(int dirFd, const QByteArray &name, const struct stat &st,
-        const Record &record, const QByteArray &relative)
+    bool removeEntry(int dirFd, const QByteArray &name, const struct stat &st, const Record &record,
+        const QByteArray &relative)
     {
         // Removing another name of the inode changes its change time: what this removal did
         // itself is not a change by someone else.
@@ -891,16 +891,13 @@ Result<Report> moveAcrossFileSystems(
     const QByteArray sourceFolder = folderOf(source);
     if (::faccessat(AT_FDCWD, sourceFolder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
         return lastError();
-    const Fd sourceParent(
-        ::open(sourceFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Fd sourceParent(::open(sourceFolder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!sourceParent.valid())
         return lastError();
     const bool folder = S_ISDIR(sourceStat.st_mode);
-    if (folder
-        && mountOf(sourceParent.get(), lastComponent(source)) != mountOf(sourceParent.get()))
+    if (folder && mountOf(sourceParent.get(), lastComponent(source)) != mountOf(sourceParent.get()))
         return Error::fromErrno(EBUSY);
-    const Fd into(
-        ::open(folderOf(destination).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Fd into(::open(folderOf(destination).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!into.valid())
         return lastError();
     removeStaleTemporaries(into.get());
@@ -1022,8 +1019,7 @@ Result<Report> copyItem(const QByteArray &source, const QByteArray &destination)
         if (auto inside = refuseCopyIntoItself(st, destination); !inside)
             return inside.error();
     }
-    const Fd into(
-        ::open(folderOf(destination).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Fd into(::open(folderOf(destination).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!into.valid())
         return lastError();
     const QByteArray name = lastComponent(destination);

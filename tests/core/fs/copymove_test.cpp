@@ -377,7 +377,8 @@ TEST_F(MountedTest, AttributesWhereTheyCannotGo)
         QByteArray leftBehind; // the source entry named
         QList<QByteArray> attributes;
     };
-    for (const Row &row : { Row { "tagged", "tagged", both }, Row { "folder", "folder/tagged", one } }) {
+    for (const Row &row :
+        { Row { "tagged", "tagged", both }, Row { "folder", "folder/tagged", one } }) {
         SCOPED_TRACE(row.name);
         const auto before = snapshotTree(at(row.name));
         const auto scratchBefore = snapshotTree(m_mount);
@@ -388,7 +389,8 @@ TEST_F(MountedTest, AttributesWhereTheyCannotGo)
         EXPECT_TRUE(moved.error().message.contains(QStringLiteral("extended attributes")))
             << moved.error().message.toStdString();
         EXPECT_EQ(snapshotTree(at(row.name)), before);
-        EXPECT_EQ(snapshotTree(m_mount).size(), scratchBefore.size()) << "nothing left on the scratch volume";
+        EXPECT_EQ(snapshotTree(m_mount).size(), scratchBefore.size())
+            << "nothing left on the scratch volume";
 
         const auto copied = fs().copy(path(row.name), target);
         ASSERT_TRUE(copied.ok()) << copied.error().message.toStdString();
