@@ -8,6 +8,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QIcon>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -186,7 +187,7 @@ void addNotes(const TransferNotes &notes, Failures &failures)
                 titles << attributeTitle(name);
             reason = localized(QT_TRANSLATE_NOOP("Localizable",
                                    "copied without its %1, which the destination cannot hold"))
-                         .arg(titles.join(QStringLiteral(", ")));
+                         .arg(QLocale().createSeparatedList(titles));
             break;
         }
         case TransferNote::Kind::NotRemoved:
