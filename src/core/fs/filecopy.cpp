@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <random>
@@ -319,29 +320,41 @@ Result<void> copyUserAttributes(int from, int to, bool strict, QList<QByteArray>
     return {};
 }
 
+// Which of the source's owner and group the copy was given.
+struct Ownership {
+    bool owner = false;
+    bool group = false;
+};
+
 // Owner and group as the source's, where the process may set them; a user who may not give
 // the item away still keeps its group when they belong to it. Links are not followed.
-void copyOwner(int dirFd, const char *name, int flags, const struct stat &source)
+Ownership copyOwner(int dirFd, const char *name, int flags, const struct stat &source)
 {
     if (::fchownat(dirFd, name, source.st_uid, source.st_gid, flags) == 0)
-        return;
-    static_cast<void>(::fchownat(dirFd, name, uid_t(-1), source.st_gid, flags));
+        return { true, true };
+    const bool group = ::fchownat(dirFd, name, uid_t(-1), source.st_gid, flags) == 0;
+    return { source.st_uid == ::geteuid(), group };
 }
 
-void copyOwner(int to, const struct stat &source) { copyOwner(to, "", AT_EMPTY_PATH, source); }
+Ownership copyOwner(int to, const struct stat &source)
+{
+    return copyOwner(to, "", AT_EMPTY_PATH, source);
+}
 
 // The source's permission bits, without set-id bits that would now belong to someone else.
-Result<void> copyMode(int to, const struct stat &source)
+mode_t modeFor(const struct stat &source, Ownership kept)
 {
-    struct stat made;
-    if (::fstat(to, &made) != 0)
-        return lastError();
     mode_t mode = source.st_mode & 07777;
-    if (made.st_uid != source.st_uid)
+    if (!kept.owner)
         mode &= ~S_ISUID;
-    if (made.st_gid != source.st_gid)
+    if (!kept.group)
         mode &= ~(S_ISGID | S_ISUID);
-    if (::fchmod(to, mode) != 0)
+    return mode;
+}
+
+Result<void> copyMode(int to, const struct stat &source, Ownership kept)
+{
+    if (::fchmod(to, modeFor(source, kept)) != 0)
         return lastError();
     return {};
 }
@@ -415,11 +428,14 @@ Result<void> copyRange(int from, int to, off_t offset, off_t length, bool &kerne
 
 // The file's data: a clone where the file system shares extents, else its data extents one
 // by one, so holes stay holes.
-Result<void> copyData(int from, int to)
+Result<void> copyData(int from, int to, const struct stat &st)
 {
     if (::ioctl(to, FICLONE, from) == 0)
         return {};
     bool kernelCopy = true;
+    // A file with blocks for all its bytes has no hole to look for: one range, to its end.
+    if (st.st_blocks * 512 >= st.st_size)
+        return copyRange(from, to, 0, std::numeric_limits<off_t>::max(), kernelCopy);
     off_t position = 0;
     for (;;) {
         off_t data = ::lseek(from, position, SEEK_DATA);
@@ -565,12 +581,11 @@ private:
             toDir, toName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!out.valid())
             return lastError();
-        if (auto r = copyData(from.get(), out.get()); !r)
+        if (auto r = copyData(from.get(), out.get(), st); !r)
             return r;
         if (auto r = copyAttributes(from.get(), out.get(), relative); !r)
             return r;
-        copyOwner(out.get(), st);
-        if (auto r = copyMode(out.get(), st); !r)
+        if (auto r = copyMode(out.get(), st, copyOwner(out.get(), st)); !r)
             return r;
         if (auto r = copyTimes(out.get(), st); !r)
             return r;
@@ -625,8 +640,7 @@ private:
 
         if (auto r = copyAttributes(from.get(), out.get(), relative); !r)
             return r;
-        copyOwner(out.get(), st);
-        if (auto r = copyMode(out.get(), st); !r)
+        if (auto r = copyMode(out.get(), st, copyOwner(out.get(), st)); !r)
             return r;
         return copyTimes(out.get(), st);
     }
@@ -651,7 +665,7 @@ private:
         }
         if (::symlinkat(target.constData(), toDir, toName.constData()) != 0)
             return lastError();
-        copyOwner(toDir, toName.constData(), AT_SYMLINK_NOFOLLOW, st);
+        static_cast<void>(copyOwner(toDir, toName.constData(), AT_SYMLINK_NOFOLLOW, st));
         remember(st, relative);
         if (m_forMove)
             record = recordOf(st);
@@ -664,14 +678,8 @@ private:
     {
         if (::mknodat(toDir, toName.constData(), (st.st_mode & S_IFMT) | 0600, st.st_rdev) != 0)
             return lastError();
-        copyOwner(toDir, toName.constData(), AT_SYMLINK_NOFOLLOW, st);
-        struct stat made;
-        if (::fstatat(toDir, toName.constData(), &made, AT_SYMLINK_NOFOLLOW) != 0)
-            return lastError();
-        mode_t mode = st.st_mode & 07777;
-        if (made.st_uid != st.st_uid || made.st_gid != st.st_gid)
-            mode &= 0777;
-        if (::fchmodat(toDir, toName.constData(), mode, 0) != 0)
+        const Ownership kept = copyOwner(toDir, toName.constData(), AT_SYMLINK_NOFOLLOW, st);
+        if (::fchmodat(toDir, toName.constData(), modeFor(st, kept), 0) != 0)
             return lastError();
         remember(st, relative);
         if (m_forMove)

@@ -367,11 +367,22 @@ TEST_P(PeerTest, ComesOutAsThePeersDo)
     }
     if (HasFatalFailure())
         return;
+    // Built a moment apart: the times the rows leave to the clock are made the same.
+    for (const auto &[relative, description] : snapshot(at("ours/item"))) {
+        const QByteArray tail
+            = relative.empty() ? QByteArray() : "/" + QByteArray(relative.c_str());
+        struct stat st;
+        ASSERT_EQ(::lstat((at("ours/item") + tail).constData(), &st), 0);
+        const struct timespec times[2] = { st.st_atim, st.st_mtim };
+        ASSERT_EQ(::utimensat(
+                      AT_FDCWD, (at("theirs/item") + tail).constData(), times, AT_SYMLINK_NOFOLLOW),
+            0);
+    }
+    ASSERT_EQ(snapshot(at("theirs/item")), snapshot(at("ours/item")));
     const QByteArray out = way == Way::CopyHere ? root() : m_shm;
     const QByteArray ours = out + "/ours-result";
     const QByteArray theirs = out + "/theirs-result";
     const auto expected = snapshot(at("ours/item"));
-    ASSERT_EQ(snapshot(at("theirs/item")).size(), expected.size());
 
     const Path destination(ours);
     const auto done = way == Way::MoveAcross ? fs().move(path("ours/item"), destination)
@@ -567,8 +578,9 @@ TEST_F(PeerFixture, AFailedCopyOfATreeDeeperThanPathMaxLeavesNothing)
     const QByteArray target = at("target");
     ASSERT_EQ(::mkdir(target.constData(), 0755), 0);
     ASSERT_EQ(::chmod(root().constData(), 0755), 0);
-    if (asRoot())
+    if (asRoot()) {
         ASSERT_EQ(::chown(target.constData(), nobody()->pw_uid, nobody()->pw_gid), 0);
+    }
     Result<TransferNotes> copied = Error {};
     test::asUnprivilegedUser([&] { copied = fs().copy(Path(top), Path(target + "/copy")); });
     ASSERT_FALSE(copied.ok());
@@ -676,12 +688,14 @@ TEST_P(KillTest, LeavesAWholeItemOrOneThatSaysWhatItIs)
         runKilled(move, source, into + "/item", delay);
         const bool arrived = QFile::exists(text(into + "/item"));
         // Whatever came to be under the real names is whole.
-        if (arrived)
+        if (arrived) {
             EXPECT_EQ(test::snapshotTree(into + "/item"), whole);
-        if (QFile::exists(text(source)))
+        }
+        if (QFile::exists(text(source))) {
             EXPECT_EQ(test::snapshotTree(source), whole);
-        else
+        } else {
             EXPECT_TRUE(arrived) << "the item exists whole somewhere";
+        }
         // A source left partly removed says so, and only beside a whole destination.
         EXPECT_TRUE(arrived || !QFile::exists(text(aside)));
         for (const QString &name : entriesOf(into))
