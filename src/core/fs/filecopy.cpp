@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <random>
@@ -433,9 +432,10 @@ Result<void> copyData(int from, int to, const struct stat &st)
     if (::ioctl(to, FICLONE, from) == 0)
         return {};
     bool kernelCopy = true;
-    // A file with blocks for all its bytes has no hole to look for: one range, to its end.
+    // A file with blocks for all its bytes has no hole to look for: one range, as long as
+    // the file was when it was opened.
     if (st.st_blocks * 512 >= st.st_size)
-        return copyRange(from, to, 0, std::numeric_limits<off_t>::max(), kernelCopy);
+        return copyRange(from, to, 0, st.st_size, kernelCopy);
     off_t position = 0;
     for (;;) {
         off_t data = ::lseek(from, position, SEEK_DATA);
