@@ -340,14 +340,13 @@ Ownership copyOwner(int to, const struct stat &source)
     return copyOwner(to, "", AT_EMPTY_PATH, source);
 }
 
-// The source's permission bits, without set-id bits that would now belong to someone else.
+// The source's permission bits; set-id bits only where owner and group are the source's,
+// since they would now give someone else's rights.
 mode_t modeFor(const struct stat &source, Ownership kept)
 {
     mode_t mode = source.st_mode & 07777;
-    if (!kept.owner)
-        mode &= ~S_ISUID;
-    if (!kept.group)
-        mode &= ~(S_ISGID | S_ISUID);
+    if (!kept.owner || !kept.group)
+        mode &= ~(S_ISUID | S_ISGID);
     return mode;
 }
 

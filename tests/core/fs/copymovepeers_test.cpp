@@ -300,6 +300,20 @@ const TreeRow kTrees[] = {
         false, true },
 };
 
+// Two trees built a moment apart: the times the clock gave `to` are made those of `from`.
+// (Each side needs a source of its own, since reading one moves its access times.)
+void matchTimes(const QByteArray &from, const QByteArray &to)
+{
+    for (const auto &[relative, description] : snapshot(from)) {
+        const QByteArray tail
+            = relative.empty() ? QByteArray() : "/" + QByteArray(relative.c_str());
+        struct stat st;
+        ASSERT_EQ(::lstat((from + tail).constData(), &st), 0);
+        const struct timespec times[2] = { st.st_atim, st.st_mtim };
+        ASSERT_EQ(::utimensat(AT_FDCWD, (to + tail).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+    }
+}
+
 enum class Way { CopyHere, CopyAcross, MoveAcross };
 const char *wayName(Way way)
 {
@@ -360,24 +374,13 @@ TEST_P(PeerTest, ComesOutAsThePeersDo)
         GTEST_SKIP() << "needs root to give items to another user";
     if (row.needsAttributes && (!supportsUserXattrs() || !takesUserAttributes(m_shm)))
         GTEST_SKIP() << "a file system here has no user extended attributes";
-    // Each gets a source of its own: reading one moves its access times.
     for (const char *side : { "ours", "theirs" }) {
         ASSERT_EQ(::mkdir(at(side).constData(), 0755), 0);
         row.build(at(side) + "/item");
     }
     if (HasFatalFailure())
         return;
-    // Built a moment apart: the times the rows leave to the clock are made the same.
-    for (const auto &[relative, description] : snapshot(at("ours/item"))) {
-        const QByteArray tail
-            = relative.empty() ? QByteArray() : "/" + QByteArray(relative.c_str());
-        struct stat st;
-        ASSERT_EQ(::lstat((at("ours/item") + tail).constData(), &st), 0);
-        const struct timespec times[2] = { st.st_atim, st.st_mtim };
-        ASSERT_EQ(::utimensat(
-                      AT_FDCWD, (at("theirs/item") + tail).constData(), times, AT_SYMLINK_NOFOLLOW),
-            0);
-    }
+    matchTimes(at("ours/item"), at("theirs/item"));
     ASSERT_EQ(snapshot(at("theirs/item")), snapshot(at("ours/item")));
     const QByteArray out = way == Way::CopyHere ? root() : m_shm;
     const QByteArray ours = out + "/ours-result";
@@ -450,6 +453,50 @@ TEST_F(PeerFixture, ACopyWhereAttributesCannotGoHasTheDataCpGives)
     };
     EXPECT_EQ(lacking, expected);
     EXPECT_TRUE(mounted.unmount());
+}
+
+TEST_F(PeerFixture, AUserWhoMayNotGiveItemsAwayKeepsTheirGroupAsCpDoes)
+{
+    if (!asRoot())
+        GTEST_SKIP() << "needs root to set up another user's items";
+    const struct passwd *user = nobody();
+    ASSERT_NE(user, nullptr);
+    // Root's file in the user's group, and the user's own file; the destination folder hands
+    // its group (root's) to what is made in it, so only setting the group keeps it.
+    const auto build = [user](const QByteArray &source) {
+        ASSERT_EQ(::mkdir(source.constData(), 0755), 0);
+        writeFile(source + "/roots", "r", 0755);
+        writeFile(source + "/users", "u", 0755);
+        ASSERT_EQ(::chown((source + "/roots").constData(), 0, user->pw_gid), 0);
+        ASSERT_EQ(::chown((source + "/users").constData(), user->pw_uid, user->pw_gid), 0);
+        ASSERT_EQ(::chmod((source + "/roots").constData(), 02755), 0);
+        ASSERT_EQ(::chmod((source + "/users").constData(), 06755), 0);
+    };
+    const QByteArray source = at("source");
+    build(source);
+    build(at("source2"));
+    matchTimes(source, at("source2"));
+    const QByteArray into = at("into");
+    ASSERT_EQ(::mkdir(into.constData(), 0755), 0);
+    ASSERT_EQ(::chown(into.constData(), user->pw_uid, 0), 0);
+    ASSERT_EQ(::chmod(into.constData(), 02775), 0);
+    ASSERT_EQ(::chmod(root().constData(), 0755), 0);
+
+    Result<TransferNotes> copied = Error {};
+    test::asUnprivilegedUser([&] { copied = fs().copy(Path(source), Path(into + "/ours")); });
+    ASSERT_TRUE(copied.ok()) << copied.error().message.toStdString();
+    ASSERT_EQ(runPeer({ QStringLiteral("runuser"), QStringLiteral("-u"), QStringLiteral("nobody"),
+                  QStringLiteral("--"), QStringLiteral("cp"), QStringLiteral("-a"),
+                  text(at("source2")), text(into + "/theirs") }),
+        0);
+    const auto ours = snapshot(into + "/ours");
+    EXPECT_EQ(ours, snapshot(into + "/theirs"));
+    struct stat st;
+    ASSERT_EQ(::lstat((into + "/ours/roots").constData(), &st), 0);
+    EXPECT_EQ(st.st_gid, user->pw_gid);
+    EXPECT_EQ(st.st_mode & 07777, 0755u) << "no set-id bits on an item given to someone else";
+    ASSERT_EQ(::lstat((into + "/ours/users").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 06755u);
 }
 
 // ---- A move never takes what it did not copy --------------------------------------------
