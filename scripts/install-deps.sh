@@ -17,7 +17,7 @@ packages=(
     fd-find hyperfine gdu ccache clang-format
     trash-cli gvfs gvfs-daemons libglib2.0-bin
     openbox strace locales
-    bindfs
+    bindfs xfsprogs
 )
 
 missing=()

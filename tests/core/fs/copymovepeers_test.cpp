@@ -19,6 +19,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/fiemap.h>
+#include <linux/fs.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -497,6 +499,54 @@ TEST_F(PeerFixture, AUserWhoMayNotGiveItemsAwayKeepsTheirGroupAsCpDoes)
     EXPECT_EQ(st.st_mode & 07777, 0755u) << "no set-id bits on an item given to someone else";
     ASSERT_EQ(::lstat((into + "/ours/users").constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 06755u);
+}
+
+// The extents of a file, as FIEMAP gives them: physical start and whether they are shared.
+std::vector<std::pair<uint64_t, bool>> physicalExtents(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    constexpr unsigned kExtents = 32;
+    std::vector<char> buffer(sizeof(struct fiemap) + kExtents * sizeof(struct fiemap_extent));
+    auto *map = reinterpret_cast<struct fiemap *>(buffer.data());
+    map->fm_length = FIEMAP_MAX_OFFSET;
+    map->fm_flags = FIEMAP_FLAG_SYNC;
+    map->fm_extent_count = kExtents;
+    std::vector<std::pair<uint64_t, bool>> out;
+    if (::ioctl(fd, FS_IOC_FIEMAP, map) == 0) {
+        for (unsigned i = 0; i < map->fm_mapped_extents; ++i)
+            out.emplace_back(map->fm_extents[i].fe_physical,
+                (map->fm_extents[i].fe_flags & FIEMAP_EXTENT_SHARED) != 0);
+    }
+    ::close(fd);
+    return out;
+}
+
+TEST_F(PeerFixture, AFileIsClonedWhereTheFileSystemSharesExtentsAsCpDoes)
+{
+    if (!asRoot() || QStandardPaths::findExecutable(QStringLiteral("mkfs.xfs")).isEmpty())
+        GTEST_SKIP() << "needs root and mkfs.xfs to mount an XFS image";
+    QFile image(text(at("xfs.img")));
+    ASSERT_TRUE(image.open(QIODevice::WriteOnly) && image.resize(320 << 20));
+    image.close();
+    ASSERT_EQ(runPeer({ QStringLiteral("mkfs.xfs"), QStringLiteral("-q"), image.fileName() }), 0);
+    const QByteArray disk = at("xfs");
+    ASSERT_EQ(::mkdir(disk.constData(), 0755), 0);
+    test::ScratchMount mounted = test::ScratchMount::loopImage(at("xfs.img"), disk);
+    if (!mounted.ok())
+        GTEST_SKIP() << mounted.reason();
+    writeFile(disk + "/original", QByteArray(1 << 20, 'x'));
+    ASSERT_TRUE(fs().copy(Path(disk + "/original"), Path(disk + "/ours")).ok());
+    ASSERT_EQ(runPeer({ QStringLiteral("cp"), QStringLiteral("-a"), text(disk + "/original"),
+                  text(disk + "/theirs") }),
+        0);
+    const auto original = physicalExtents(disk + "/original");
+    ASSERT_FALSE(original.empty());
+    EXPECT_TRUE(original.front().second) << "cp shares the original's blocks";
+    EXPECT_EQ(physicalExtents(disk + "/ours"), original);
+    EXPECT_EQ(physicalExtents(disk + "/theirs"), original);
+    EXPECT_TRUE(mounted.unmount());
 }
 
 // ---- A move never takes what it did not copy --------------------------------------------
