@@ -154,7 +154,9 @@ bool isStaleTemporary(const QByteArray &name)
         return false;
     bool ok = false;
     const qulonglong start = parts.at(1).toULongLong(&ok);
-    if (!ok || parts.at(0).toLongLong() <= 0)
+    const qlonglong pid = parts.at(0).toLongLong();
+    // This process's own are work in progress on another thread.
+    if (!ok || pid <= 0 || pid == ::getpid())
         return false;
     const auto running = processStart(parts.at(0));
     return !running || *running != start;
@@ -496,6 +498,7 @@ public:
     // Copies `source` to `name` in the open folder `toDir`.
     Result<void> run(const QByteArray &source, int toDir, const QByteArray &name)
     {
+        m_source = source;
         m_topDir = toDir;
         m_topName = name;
         return copyEntry(AT_FDCWD, source.constData(), toDir, name, {}, m_record);
@@ -503,8 +506,6 @@ public:
 
     const Record &record() const { return m_record; }
     Report &report() { return m_report; }
-
-    void setSource(const QByteArray &source) { m_source = source; }
 
 private:
     Result<void> copyEntry(int fromDir, const char *fromName, int toDir, const QByteArray &toName,
@@ -911,7 +912,6 @@ Result<Report> moveAcrossFileSystems(
     const QByteArray name = lastComponent(destination);
 
     TreeCopy copy(true);
-    copy.setSource(source);
     const auto temporary = copyToTemporary(copy, source, into.get());
     if (!temporary)
         return temporary.error();
@@ -1035,7 +1035,6 @@ Result<Report> copyItem(const QByteArray &source, const QByteArray &destination)
         return Error::fromErrno(EEXIST);
     removeStaleTemporaries(into.get());
     TreeCopy copy(false);
-    copy.setSource(source);
     const auto temporary = copyToTemporary(copy, source, into.get());
     if (!temporary)
         return temporary.error();
