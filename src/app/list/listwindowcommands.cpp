@@ -205,8 +205,9 @@ void ChangeCaseFormat::execute(const ListWindowState &state, ListWindowStore &st
                 continue;
             }
             const Result<Path> destination = renamed(item, newName);
-            const Result<void> moved = destination ? item.fileSystem()->move(item, *destination)
-                                                   : Result<void>(destination.error());
+            const Result<TransferNotes> moved = destination
+                ? item.fileSystem()->move(item, *destination)
+                : Result<TransferNotes>(destination.error());
             if (!moved) {
                 TW_LOG_WARNING("failed to change item name: {} -> {}. error={}", item, newName,
                     moved.error().message);
@@ -241,8 +242,9 @@ void SimpleRename::execute(const ListWindowState &state, ListWindowStore &store)
         if (item.displayName() == newName)
             return;
         const Result<Path> destination = renamed(item, newName);
-        const Result<void> moved = destination ? item.fileSystem()->move(item, *destination)
-                                               : Result<void>(destination.error());
+        const Result<TransferNotes> moved = destination
+            ? item.fileSystem()->move(item, *destination)
+            : Result<TransferNotes>(destination.error());
         if (moved) {
             sink.fire(ItemsRenamed(PathMap { { item, *destination } }, true));
             return;
