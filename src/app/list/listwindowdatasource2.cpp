@@ -509,6 +509,30 @@ bool ListWindowDataSource2::setData(const QModelIndex &index, const QVariant &va
     return false;
 }
 
+QModelIndexList ListWindowDataSource2::match(
+    const QModelIndex &start, int role, const QVariant &value, int hits, Qt::MatchFlags flags) const
+{
+    const PathListItem *first = itemAt(start);
+    if (!first || start.column() != nameColumn || role != Qt::DisplayRole
+        || (flags & Qt::MatchTypeMask) != Qt::MatchStartsWith || (flags & Qt::MatchRecursive)
+        || value.metaType() != QMetaType::fromType<QString>())
+        return QAbstractItemModel::match(start, role, value, hits, flags);
+    const QString prefix = value.toString();
+    const Qt::CaseSensitivity cs
+        = (flags & Qt::MatchCaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    PathListItem *folder = first->parentItem();
+    const auto &rows = folder ? folder->children() : m_items;
+    const size_t from = size_t(start.row());
+    const size_t end = (flags & Qt::MatchWrap) ? from + rows.size() : rows.size();
+    QModelIndexList found;
+    for (size_t i = from; i < end && (hits < 0 || found.size() < hits); ++i) {
+        const size_t row = i % rows.size();
+        if (rows[row]->nameStartsWith(prefix, cs))
+            found.append(createIndex(int(row), nameColumn, folder));
+    }
+    return found;
+}
+
 void ListWindowDataSource2::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= kColumnCount || m_items.size() < 2)

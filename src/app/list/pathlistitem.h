@@ -43,6 +43,11 @@ public:
 
     const Path &source() const { return m_source; }
     const QString &name() const { return m_name; }
+    // Whether the name begins with `prefix`, as QString::startsWith compares.
+    bool nameStartsWith(const QString &prefix, Qt::CaseSensitivity cs) const
+    {
+        return m_name.startsWith(prefix, cs);
+    }
 
     bool hasDetails() const { return m_details.has_value(); }
     // Details before they are read: not expandable, no dates, size -1, empty texts.
