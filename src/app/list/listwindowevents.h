@@ -53,13 +53,14 @@ public:
     bool wasSuccessful;
 };
 
-// The outline's selection changed to these rows' paths.
+// The outline's selection changed; `count` rows are selected now. A count rather than the
+// rows' paths: nothing needs them, and a select-all of a million rows would list them all.
 class ListWindowSelectionChangedEvent final : public Event {
 public:
-    explicit ListWindowSelectionChangedEvent(QList<Path> items)
-        : items(std::move(items))
+    explicit ListWindowSelectionChangedEvent(qsizetype count)
+        : count(count)
     { }
-    QList<Path> items;
+    qsizetype count;
 };
 
 // Something the window shows of its items changed on disk; redraw.

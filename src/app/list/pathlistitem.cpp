@@ -33,6 +33,7 @@ PathListItem::Details PathListItem::readDetails(const Path &path)
 {
     Details details;
     if (const auto dates = Files::dates(path)) {
+        details.datesRead = true;
         details.creationDate = dates->creation;
         details.lastModifiedDate = dates->modified;
     } else {
@@ -52,8 +53,10 @@ PathListItem::Details PathListItem::readDetails(const Path &path)
     const auto parent = path.parent();
     details.fullPath = volume + (parent ? parent->description() : QString());
 
-    if (const auto finder = fileSystem->finderAttributes(path))
+    if (const auto finder = fileSystem->finderAttributes(path)) {
         details.iconName = finder->iconName();
+        details.kind = finder->kind().value_or(QString());
+    }
     return details;
 }
 

@@ -25,6 +25,8 @@ public:
     struct Details {
         bool isExpandable = false; // a folder (packages too), links to folders followed
         QString iconName; // freedesktop icon name, resolved by the view
+        QString kind; // empty when the item has no Finder attributes
+        bool datesRead = false; // false: the dates could not be read
         std::optional<Timestamp> creationDate;
         std::optional<Timestamp> lastModifiedDate;
         int64_t byteCount = -1; // -1 for a folder and when the size cannot be read

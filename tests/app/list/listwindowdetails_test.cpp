@@ -122,6 +122,34 @@ TEST_F(ListWindowDetailsTest, OneFileShowsItsByteCountAndDates)
     EXPECT_FALSE(field("selectedItemModifiedDate")->text().isEmpty());
 }
 
+TEST_F(ListWindowDetailsTest, OneRowShowsTheKindAndDatesItsRowRead)
+{
+    // The pane draws from the reading the row made in the background, as the columns do:
+    // an item gone from the disk since shows what was read, not "Unknown".
+    const Path file = createFile("k.txt", QByteArray(3, 'x'),
+        { Timestamp(std::chrono::seconds(1'000'000)), Timestamp(std::chrono::seconds(2'000'000)) });
+    open({ file, path("a") });
+    const QString kind = *file.fileSystem()->finderAttributes(file)->kind();
+    ASSERT_EQ(::unlink(file.c_str()), 0);
+    selectRows({ 0 });
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(field("selectedItemKind")->text(), kind);
+    EXPECT_EQ(field("selectedItemModifiedDate")->property("value").toLongLong(),
+        Timestamp(std::chrono::seconds(2'000'000)).time_since_epoch().count());
+    EXPECT_EQ(field("selectedItemSize")->property("value").toLongLong(), 3);
+}
+
+TEST_F(ListWindowDetailsTest, ARowWhoseDatesCouldNotBeReadShowsThemUnknown)
+{
+    test::LogCapture log;
+    open({ path("missing"), path("a") });
+    selectRows({ 0 });
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(field("selectedItemKind")->text(), "Unknown File Type");
+    EXPECT_EQ(field("selectedItemCreationDate")->text(), "Unknown");
+    EXPECT_EQ(field("selectedItemModifiedDate")->text(), "Unknown");
+}
+
 TEST_F(ListWindowDetailsTest, OneFolderShowsItsWalkedSizeAndCounts)
 {
     createFile("d/x", QByteArray(10, 'x'));
