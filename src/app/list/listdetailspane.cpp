@@ -82,7 +82,7 @@ bool ListDetailsPane::draw(const SelectionSummary &selected, const ListWindowDat
     m_pending = false;
     if (selected.count == 1) {
         if (const PathListItem *item = model.itemAt(selected.only)) {
-            drawSingleItem(*item, selected.only);
+            drawSingleItem(*item, selected.only, model);
             return true;
         }
     }
@@ -95,7 +95,8 @@ bool ListDetailsPane::draw(const SelectionSummary &selected, const ListWindowDat
     return false;
 }
 
-void ListDetailsPane::drawSingleItem(const PathListItem &item, const QModelIndex &index)
+void ListDetailsPane::drawSingleItem(
+    const PathListItem &item, const QModelIndex &index, const ListWindowDataSource2 &model)
 {
     const Path &path = item.source();
     m_ui.detailsTabView->setCurrentIndex(singleItemPage);
@@ -108,10 +109,10 @@ void ListDetailsPane::drawSingleItem(const PathListItem &item, const QModelIndex
     // Until the row's details arrive it is drawn without them, then again.
     m_pending = !item.hasDetails();
     const PathListItem::Details &details = item.details();
+    const QString kind = model.texts().kind(details.kind);
     m_ui.selectedItemKind->setText(m_pending ? QString()
-            : !details.kind.isEmpty()
-            ? details.kind
-            : localized(QT_TRANSLATE_NOOP("Localizable", "Unknown File Type")));
+            : !kind.isEmpty()                ? kind
+                              : localized(QT_TRANSLATE_NOOP("Localizable", "Unknown File Type")));
     if (item.isExpandable()) {
         drawFolderSize(path);
     } else {
@@ -121,8 +122,8 @@ void ListDetailsPane::drawSingleItem(const PathListItem &item, const QModelIndex
     }
 
     if (m_pending || details.datesRead) {
-        setDate(m_ui.selectedItemCreationDate, details.creationDate);
-        setDate(m_ui.selectedItemModifiedDate, details.lastModifiedDate);
+        setDate(m_ui.selectedItemCreationDate, details.creationDate());
+        setDate(m_ui.selectedItemModifiedDate, details.lastModifiedDate());
     } else {
         for (QLabel *field : { m_ui.selectedItemCreationDate, m_ui.selectedItemModifiedDate }) {
             field->setProperty("value", QVariant());

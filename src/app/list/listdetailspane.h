@@ -49,7 +49,8 @@ public:
     std::stop_token countStopToken() const { return m_counting.get_token(); }
 
 private:
-    void drawSingleItem(const PathListItem &item, const QModelIndex &index);
+    void drawSingleItem(
+        const PathListItem &item, const QModelIndex &index, const ListWindowDataSource2 &model);
     void drawFolderSize(const Path &folder);
     void stopSizeWalk();
 

@@ -4,12 +4,15 @@
 #include <chrono>
 
 #include <QApplication>
+#include <QFile>
 #include <QPointer>
 #include <QStyle>
+#include <QThread>
 
 #include "core/fs/filesystem.h"
 #include "core/fs/filesystems.h"
 #include "core/platform/analytics.h"
+#include "core/text/collationkeys.h"
 #include "core/text/dates.h"
 #include "core/text/localized.h"
 #include "core/util/background.h"
@@ -18,16 +21,22 @@
 namespace tarnwell::listwindow {
 namespace {
 
-// Rows whose details one background task reads; the view gets one notification per row.
-constexpr size_t kDetailsBatch = 200;
+// Rows whose details one background task reads; the view gets a notification per run of
+// neighbouring rows.
+constexpr size_t kDetailsBatch = 512;
+
+// Paths beyond this many become rows off the GUI thread, and go in in slices of this many.
+constexpr qsizetype kSlice = 50000;
+
+// Lists longer than this sort off the GUI thread.
+constexpr size_t kSortedAtOnce = 20000;
+
+// Batches of details read at the same time: as many as there are threads to read them,
+// so the pool's queue never fills with one list's work.
+int detailsReaders() { return std::max(1, QThread::idealThreadCount()); }
 
 // Up to this many runs of neighbouring rows are removed with a notification each.
 constexpr int kRunsRemovedOneByOne = 32;
-
-template <class T> int compareValues(const T &a, const T &b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
 
 } // namespace
 
@@ -42,6 +51,7 @@ QString ListWindowDataSource2::columnIdentifier(int column)
 ListWindowDataSource2::ListWindowDataSource2(Runner runner, QObject *parent)
     : QAbstractItemModel(parent)
     , m_runner(std::move(runner))
+    , m_texts(std::make_shared<RowTexts>())
 {
     if (!m_runner)
         m_runner = [](std::function<void()> task) { runInBackground(std::move(task)); };
@@ -76,66 +86,183 @@ QModelIndex ListWindowDataSource2::indexOf(const PathListItem *item, int column)
 
 int ListWindowDataSource2::append(const QList<Path> &paths)
 {
-    std::vector<std::shared_ptr<PathListItem>> rows;
-    rows.reserve(size_t(paths.size()));
+    qsizetype made = 0;
     for (const Path &path : paths) {
-        if (auto row = PathListItem::make(path)) {
-            rows.push_back(std::move(row));
-        } else {
+        if (path.native().isEmpty()) {
             TW_LOG_ERROR("an item that should have been made was missing. path={}", path);
             analytics::trackEvent(QStringLiteral("nil PathListItem"));
+        } else {
+            ++made;
         }
     }
-    if (rows.empty())
+    if (made == 0)
         return 0;
+    inTurn([this, paths] {
+        if (paths.size() <= kSlice) {
+            Rows rows;
+            rows.reserve(size_t(paths.size()));
+            for (const Path &path : paths) {
+                if (auto row = PathListItem::make(path))
+                    rows.push_back(std::move(row));
+            }
+            insertRows(std::move(rows));
+            return;
+        }
+        // Made off the GUI thread, inserted a slice at a time; later changes wait.
+        m_busy = true;
+        ++m_pending;
+        m_runner([self = QPointer(this), paths] {
+            for (qsizetype start = 0; start < paths.size(); start += kSlice) {
+                auto rows = std::make_shared<Rows>();
+                rows->reserve(size_t(std::min(kSlice, paths.size() - start)));
+                for (qsizetype i = start; i < std::min(paths.size(), start + kSlice); ++i) {
+                    if (auto row = PathListItem::make(paths[i]))
+                        rows->push_back(std::move(row));
+                }
+                const bool last = start + kSlice >= paths.size();
+                runOnMainThread([self, rows, last] {
+                    if (!self)
+                        return;
+                    self->insertRows(std::move(*rows));
+                    if (!last)
+                        return;
+                    self->finishWork();
+                    self->m_busy = false;
+                    self->nextInTurn();
+                });
+            }
+        });
+    });
+    return int(made);
+}
+
+void ListWindowDataSource2::inTurn(std::function<void()> change)
+{
+    if (m_busy || !m_waiting.empty()) {
+        m_waiting.push_back(std::move(change));
+        return;
+    }
+    change();
+}
+
+void ListWindowDataSource2::nextInTurn()
+{
+    while (!m_busy && !m_waiting.empty()) {
+        auto change = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        change();
+    }
+}
+
+void ListWindowDataSource2::insertRows(Rows rows)
+{
+    if (rows.empty())
+        return;
     const int first = int(m_items.size());
     beginInsertRows({}, first, first + int(rows.size()) - 1);
     m_items.insert(m_items.end(), rows.begin(), rows.end());
     renumber(size_t(first));
     endInsertRows();
     loadDetails(rows);
-    return int(rows.size());
 }
 
-void ListWindowDataSource2::remove(const QSet<Path> &paths, bool entriesToo)
+void ListWindowDataSource2::remove(
+    const QList<Path> &paths, bool entriesToo, const std::optional<RowSpans> &selected)
 {
-    if (!paths.isEmpty())
-        removeRowsOf(nullptr, paths, entriesToo);
+    if (paths.isEmpty())
+        return;
+    inTurn([this, paths, entriesToo, selected] {
+        if (!selected || selected->generation != m_generation || entriesToo) {
+            removeRowsOf(nullptr, QSet<Path>(paths.begin(), paths.end()), entriesToo);
+            return;
+        }
+        // The selected rows go by their numbers. Rows elsewhere holding one of their paths
+        // go too; to find them the smaller side is hashed: the selected paths, or the rows
+        // left.
+        std::vector<bool> goes(m_items.size());
+        size_t chosen = 0;
+        for (const auto &[first, last] : selected->spans) {
+            for (int row = first; row <= last && size_t(row) < goes.size(); ++row) {
+                chosen += !goes[size_t(row)];
+                goes[size_t(row)] = true;
+            }
+        }
+        const size_t left = m_items.size() - chosen;
+        if (left > 0 && chosen > 0) {
+            if (chosen <= left) {
+                QSet<Path> going;
+                going.reserve(qsizetype(chosen));
+                for (size_t i = 0; i < goes.size(); ++i) {
+                    if (goes[i])
+                        going.insert(m_items[i]->source());
+                }
+                for (size_t i = 0; i < goes.size(); ++i)
+                    goes[i] = goes[i] || going.contains(m_items[i]->source());
+            } else {
+                QHash<Path, std::vector<size_t>> kept;
+                kept.reserve(qsizetype(left));
+                for (size_t i = 0; i < goes.size(); ++i) {
+                    if (!goes[i])
+                        kept[m_items[i]->source()].push_back(i);
+                }
+                for (size_t i = 0; i < goes.size() && !kept.isEmpty(); ++i) {
+                    if (!goes[i])
+                        continue;
+                    const auto found = kept.constFind(m_items[i]->source());
+                    if (found == kept.constEnd())
+                        continue;
+                    for (size_t twin : *found)
+                        goes[twin] = true;
+                    kept.erase(found);
+                }
+            }
+        }
+        removeMarked(nullptr, goes);
+    });
 }
 
 void ListWindowDataSource2::removeRowsOf(
     PathListItem *folder, const QSet<Path> &paths, bool entriesToo)
 {
-    auto &rows = folder ? folder->children() : m_items;
+    const auto &rows = folder ? std::as_const(*folder).children() : m_items;
     std::vector<bool> goes(rows.size());
-    int runs = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
+    for (size_t i = 0; i < rows.size(); ++i)
         goes[i] = paths.contains(rows[i]->source());
-        runs += goes[i] && (i == 0 || !goes[i - 1]);
-    }
-    if (runs > kRunsRemovedOneByOne)
-        removeScattered(folder, goes);
-    else if (runs > 0)
-        removeRuns(folder, goes);
+    removeMarked(folder, goes);
     if (!entriesToo)
         return;
     for (const auto &row : rows) {
-        if (!row->children().empty())
+        if (row->hasChildren())
             removeRowsOf(row.get(), paths, true);
     }
 }
 
+void ListWindowDataSource2::removeMarked(PathListItem *folder, const std::vector<bool> &goes)
+{
+    int runs = 0;
+    for (size_t i = 0; i < goes.size(); ++i)
+        runs += goes[i] && (i == 0 || !goes[i - 1]);
+    if (runs == 0)
+        return;
+    ++m_generation;
+    if (runs > kRunsRemovedOneByOne)
+        removeScattered(folder, goes);
+    else
+        removeRuns(folder, goes);
+}
+
 void ListWindowDataSource2::removeRuns(PathListItem *folder, const std::vector<bool> &goes)
 {
-    auto &rows = folder ? folder->children() : m_items;
+    auto &rows = folder ? folder->mutableChildren() : m_items;
     const QModelIndex parent = folder ? indexOf(folder) : QModelIndex();
     // While the runs go, only rows with entries need their number right (an entry's parent()
     // reads it); the others are numbered once at the end.
     std::vector<PathListItem *> folders;
     for (const auto &row : rows) {
-        if (!row->children().empty())
+        if (row->hasChildren())
             folders.push_back(row.get());
     }
+    Rows gone;
     // From the back, one notification per run of neighbouring rows.
     int last = int(rows.size()) - 1;
     int lowest = int(rows.size());
@@ -157,6 +284,8 @@ void ListWindowDataSource2::removeRuns(PathListItem *folder, const std::vector<b
         folders.erase(
             folders.begin() + std::ptrdiff_t(inRun), folders.begin() + std::ptrdiff_t(behind));
         beginRemoveRows(parent, first, last);
+        gone.insert(gone.end(), std::make_move_iterator(rows.begin() + first),
+            std::make_move_iterator(rows.begin() + last + 1));
         rows.erase(rows.begin() + first, rows.begin() + last + 1);
         for (size_t i = inRun; i < folders.size(); ++i)
             folders[i]->setRow(folders[i]->row() - (last - first + 1));
@@ -166,6 +295,7 @@ void ListWindowDataSource2::removeRuns(PathListItem *folder, const std::vector<b
     }
     for (size_t i = size_t(lowest); i < rows.size(); ++i)
         rows[i]->setRow(int(i));
+    release(std::move(gone));
 }
 
 void ListWindowDataSource2::removeScattered(PathListItem *folder, const std::vector<bool> &goes)
@@ -173,16 +303,16 @@ void ListWindowDataSource2::removeScattered(PathListItem *folder, const std::vec
     // Each removal notification costs the model a walk over all its persistent indexes, which
     // a large selection leaves many of; many runs go as one change of layout instead, with
     // the indexes of rows that went made invalid.
-    auto &rows = folder ? folder->children() : m_items;
+    auto &rows = folder ? folder->mutableChildren() : m_items;
     Q_EMIT layoutAboutToBeChanged();
     std::vector<int> movedTo(rows.size(), -1);
     Rows kept;
     kept.reserve(rows.size());
     Rows gone;
-    QSet<const PathListItem *> goneItems;
     for (size_t i = 0; i < rows.size(); ++i) {
         if (goes[i]) {
-            goneItems.insert(rows[i].get());
+            // A row that went is numbered -1, so the indexes under it can tell.
+            rows[i]->setRow(-1);
             gone.push_back(std::move(rows[i]));
         } else {
             movedTo[i] = int(kept.size());
@@ -207,7 +337,7 @@ void ListWindowDataSource2::removeScattered(PathListItem *folder, const std::vec
         // An index under a row of this level goes with that row.
         for (const PathListItem *above = owner; above; above = above->parentItem()) {
             if (above->parentItem() == folder) {
-                if (goneItems.contains(above)) {
+                if (above->row() < 0) {
                     from.append(index);
                     to.append(QModelIndex());
                 }
@@ -217,22 +347,39 @@ void ListWindowDataSource2::removeScattered(PathListItem *folder, const std::vec
     }
     changePersistentIndexList(from, to);
     Q_EMIT layoutChanged();
-    // Views may still hold plain indexes into the rows that went until they lay out again.
-    m_released.insert(m_released.end(), std::make_move_iterator(gone.begin()),
-        std::make_move_iterator(gone.end()));
+    release(std::move(gone));
+}
+
+void ListWindowDataSource2::release(Rows rows)
+{
+    if (rows.empty())
+        return;
+    // Views may still hold plain indexes into the rows that went until they lay out again;
+    // then they are freed off the GUI thread, which a million rows would otherwise hold up.
+    const bool first = m_released.empty();
+    m_released.insert(m_released.end(), std::make_move_iterator(rows.begin()),
+        std::make_move_iterator(rows.end()));
+    if (!first)
+        return;
     QMetaObject::invokeMethod(
-        this, [this] { m_released.clear(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            auto gone = std::make_shared<Rows>(std::move(m_released));
+            m_released.clear();
+            m_runner([gone]() mutable { gone.reset(); });
+        },
+        Qt::QueuedConnection);
 }
 
 void ListWindowDataSource2::replace(const PathMap &changes)
 {
     if (!changes.isEmpty())
-        replaceRows(nullptr, changes);
+        inTurn([this, changes] { replaceRows(nullptr, changes); });
 }
 
 void ListWindowDataSource2::replaceRows(PathListItem *folder, const PathMap &changes)
 {
-    auto &rows = folder ? folder->children() : m_items;
+    auto &rows = folder ? folder->mutableChildren() : m_items;
     QSet<Path> movedOut;
     for (size_t i = 0; i < rows.size(); ++i) {
         const auto found = changes.constFind(rows[i]->source());
@@ -247,10 +394,11 @@ void ListWindowDataSource2::replaceRows(PathListItem *folder, const PathMap &cha
             continue;
         }
         const QModelIndex row = createIndex(int(i), 0, folder);
-        auto &children = rows[i]->children();
         const bool wasListed = rows[i]->listing() == PathListItem::Listing::listed;
-        if (!children.empty()) {
+        if (rows[i]->hasChildren()) {
+            auto &children = rows[i]->mutableChildren();
             beginRemoveRows(row, 0, int(children.size()) - 1);
+            release(std::move(children));
             children.clear();
             endRemoveRows();
         }
@@ -259,6 +407,7 @@ void ListWindowDataSource2::replaceRows(PathListItem *folder, const PathMap &cha
             continue;
         // A folder whose entries were shown lists the new folder's once it is known.
         replacement->setListWhenKnown(wasListed);
+        release(Rows { std::move(rows[i]) });
         rows[i] = replacement;
         Q_EMIT dataChanged(row, createIndex(int(i), kColumnCount - 1, folder));
         loadDetails({ replacement });
@@ -273,46 +422,87 @@ void ListWindowDataSource2::renumber(size_t from)
         m_items[i]->setRow(int(i));
 }
 
-void ListWindowDataSource2::loadDetails(const std::vector<std::shared_ptr<PathListItem>> &rows)
+void ListWindowDataSource2::loadDetails(const Rows &rows)
 {
-    for (size_t start = 0; start < rows.size(); start += kDetailsBatch) {
-        std::vector<std::pair<std::weak_ptr<PathListItem>, Path>> batch;
-        for (size_t i = start; i < std::min(rows.size(), start + kDetailsBatch); ++i)
-            batch.emplace_back(rows[i], rows[i]->source());
+    for (const auto &row : rows)
+        m_detailsQueue.emplace_back(row);
+    readMoreDetails();
+}
+
+void ListWindowDataSource2::readMoreDetails()
+{
+    while (!m_detailsQueue.empty() && m_detailsReading < detailsReaders()) {
+        std::vector<std::weak_ptr<PathListItem>> rows;
+        std::vector<Path> paths;
+        while (!m_detailsQueue.empty() && rows.size() < kDetailsBatch) {
+            // Rows that went before their turn are not read.
+            if (const auto row = m_detailsQueue.front().lock()) {
+                rows.push_back(row);
+                paths.push_back(row->source());
+            }
+            m_detailsQueue.pop_front();
+        }
+        if (rows.empty())
+            return;
+        ++m_detailsReading;
         ++m_pending;
-        m_runner([self = QPointer(this), batch = std::move(batch)] {
+        m_runner([self = QPointer(this), texts = m_texts, rows = std::move(rows),
+                     paths = std::move(paths)] {
+            DetailsReader reader(texts);
             std::vector<PathListItem::Details> details;
-            details.reserve(batch.size());
-            for (const auto &[row, path] : batch) {
+            details.reserve(paths.size());
+            for (const Path &path : paths) {
                 const auto started = std::chrono::steady_clock::now();
-                details.push_back(PathListItem::readDetails(path));
+                details.push_back(reader.read(path));
                 const std::chrono::duration<double, std::milli> took
                     = std::chrono::steady_clock::now() - started;
                 TW_LOG_DEBUG("Converting path to list item completed. path=[{}] time=[{}ms]", path,
                     took.count());
             }
-            runOnMainThread([self, batch, details = std::move(details)]() mutable {
+            runOnMainThread([self, rows, details = std::move(details)] {
                 if (!self)
                     return;
-                for (size_t i = 0; i < batch.size(); ++i)
-                    self->applyDetails(batch[i].first, std::move(details[i]));
+                --self->m_detailsReading;
+                self->applyDetails(rows, details);
                 self->finishWork();
+                self->readMoreDetails();
             });
         });
     }
 }
 
-void ListWindowDataSource2::applyDetails(
-    const std::weak_ptr<PathListItem> &row, PathListItem::Details details)
+void ListWindowDataSource2::applyDetails(const std::vector<std::weak_ptr<PathListItem>> &rows,
+    const std::vector<PathListItem::Details> &details)
 {
-    const auto item = row.lock();
-    const QModelIndex index = indexOf(item.get());
-    if (!index.isValid())
-        return;
-    item->setDetails(std::move(details));
-    Q_EMIT dataChanged(index, index.siblingAtColumn(kColumnCount - 1));
-    if (item->listWhenKnown() && item->isExpandable())
-        fetchMore(index);
+    // One notification per run of neighbouring rows under one parent.
+    const PathListItem *runParent = nullptr;
+    int runFirst = -1;
+    int runLast = -1;
+    const auto flush = [&] {
+        if (runFirst < 0)
+            return;
+        Q_EMIT dataChanged(
+            createIndex(runFirst, 0, runParent), createIndex(runLast, kColumnCount - 1, runParent));
+        runFirst = -1;
+    };
+    std::vector<std::shared_ptr<PathListItem>> listNow;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto item = rows[i].lock();
+        if (!item || !indexOf(item.get()).isValid())
+            continue;
+        item->setDetails(details[i]);
+        if (item->parentItem() != runParent || item->row() != runLast + 1 || runFirst < 0) {
+            flush();
+            runParent = item->parentItem();
+            runFirst = item->row();
+        }
+        runLast = item->row();
+        if (item->listWhenKnown() && item->isExpandable())
+            listNow.push_back(item);
+    }
+    flush();
+    for (const auto &folder : listNow)
+        fetchMore(indexOf(folder.get()));
 }
 
 void ListWindowDataSource2::finishWork()
@@ -379,8 +569,9 @@ void ListWindowDataSource2::fetchMore(const QModelIndex &parent)
         return;
     PathListItem *folder = itemAt(parent);
     folder->setListing(PathListItem::Listing::listing);
-    std::weak_ptr<PathListItem> weak = (folder->parentItem() ? folder->parentItem()->children()
-                                                             : m_items)[size_t(folder->row())];
+    std::weak_ptr<PathListItem> weak
+        = (folder->parentItem() ? std::as_const(*folder->parentItem()).children()
+                                : m_items)[size_t(folder->row())];
     ++m_pending;
     m_runner([self = QPointer(this), weak, path = folder->source()] {
         auto contents = FileSystems::defaultFileSystem()->contentsOf(path);
@@ -408,7 +599,7 @@ void ListWindowDataSource2::applyListing(
     folder->setListing(PathListItem::Listing::listed);
     if (contents->empty())
         return;
-    std::vector<std::shared_ptr<PathListItem>> children;
+    Rows children;
     children.reserve(contents->size());
     for (const Path &entry : *contents) {
         if (auto child = PathListItem::make(entry, folder.get(), int(children.size())))
@@ -417,7 +608,7 @@ void ListWindowDataSource2::applyListing(
     if (children.empty())
         return;
     beginInsertRows(index, 0, int(children.size()) - 1);
-    folder->children() = children;
+    folder->mutableChildren() = children;
     endInsertRows();
     loadDetails(children);
 }
@@ -425,11 +616,12 @@ void ListWindowDataSource2::applyListing(
 QIcon ListWindowDataSource2::icon(const PathListItem &item) const
 {
     const auto &details = item.details();
-    const QString key = details.iconName + (details.isExpandable ? u'/' : u'.');
+    const QString iconName = m_texts->iconName(details.kind);
+    const QString key = iconName + (details.isExpandable ? u'/' : u'.');
     auto found = m_icons.constFind(key);
     if (found != m_icons.constEnd())
         return *found;
-    QIcon icon = details.iconName.isEmpty() ? QIcon() : QIcon::fromTheme(details.iconName);
+    QIcon icon = iconName.isEmpty() ? QIcon() : QIcon::fromTheme(iconName);
     if (icon.isNull() && QApplication::style())
         icon = QApplication::style()->standardIcon(
             details.isExpandable ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
@@ -456,17 +648,22 @@ QVariant ListWindowDataSource2::data(const QModelIndex &index, int role) const
     case nameColumn:
         return item->name();
     case createdColumn:
-        return details.creationDate ? QVariant(dates::string(*details.creationDate)) : QVariant();
+        if (const auto date = details.creationDate())
+            return dates::string(*date);
+        return {};
     case modifiedColumn:
-        return details.lastModifiedDate ? QVariant(dates::string(*details.lastModifiedDate))
-                                        : QVariant();
+        if (const auto date = details.lastModifiedDate())
+            return dates::string(*date);
+        return {};
     case sizeColumn:
         if (!item->hasDetails())
             return {};
         return details.byteCount == -1 ? QVariant(QStringLiteral("\u2014"))
                                        : QVariant(qlonglong(details.byteCount));
     case locationColumn:
-        return details.fullPath;
+        if (!item->hasDetails())
+            return {};
+        return m_texts->location(details.location);
     }
     return {};
 }
@@ -533,79 +730,161 @@ QModelIndexList ListWindowDataSource2::match(
     return found;
 }
 
+namespace {
+
+// What the top level sorts by, taken from the rows on the GUI thread and sorted anywhere.
+struct SortKeys {
+    int column = 0;
+    Qt::SortOrder order = Qt::AscendingOrder;
+    std::vector<int64_t> numbers; // size, dates, or a text's number in `texts`
+    std::vector<QByteArray> paths; // by name: the rows' paths, their names taken from them
+    QHash<uint32_t, QString> texts; // by icon or location: each text once
+};
+
+// The rows' new order: for each place, the row that goes there. Rows that compare equal keep
+// their order in either direction.
+std::vector<int> sortedOrder(const SortKeys &keys)
+{
+    const size_t count = keys.column == ListWindowDataSource2::nameColumn ? keys.paths.size()
+                                                                          : keys.numbers.size();
+    std::vector<int> order(count);
+    for (size_t i = 0; i < count; ++i)
+        order[i] = int(i);
+    const bool ascending = keys.order == Qt::AscendingOrder;
+    if (keys.column == ListWindowDataSource2::nameColumn) {
+        // Each name collated once; the comparisons compare keys.
+        CollationKeys collation;
+        for (const QByteArray &path : keys.paths) {
+            const qsizetype slash = path.lastIndexOf('/');
+            collation.append(
+                path == "/" ? QStringLiteral("/") : QFile::decodeName(path.sliced(slash + 1)));
+        }
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            const int result = collation.compare(size_t(a), size_t(b));
+            return ascending ? result < 0 : result > 0;
+        });
+        return order;
+    }
+    std::vector<int64_t> numbers = keys.numbers;
+    if (keys.column == ListWindowDataSource2::iconColumn
+        || keys.column == ListWindowDataSource2::locationColumn) {
+        // Rows of one folder share a location and most share an icon: the distinct texts are
+        // ranked once, and the rows sort by rank. Texts that compare equal share a rank.
+        std::vector<std::pair<uint32_t, QString>> texts;
+        texts.reserve(size_t(keys.texts.size()));
+        for (auto it = keys.texts.cbegin(); it != keys.texts.cend(); ++it)
+            texts.emplace_back(it.key(), it.value());
+        CollationKeys collation;
+        const bool byLocale = keys.column == ListWindowDataSource2::locationColumn;
+        if (byLocale) {
+            for (const auto &[id, text] : texts)
+                collation.append(text);
+        }
+        std::vector<size_t> ranked(texts.size());
+        for (size_t i = 0; i < ranked.size(); ++i)
+            ranked[i] = i;
+        const auto compare = [&](size_t a, size_t b) {
+            if (byLocale)
+                return collation.compare(a, b);
+            return texts[a].second < texts[b].second ? -1 : (texts[b].second < texts[a].second);
+        };
+        std::sort(
+            ranked.begin(), ranked.end(), [&](size_t a, size_t b) { return compare(a, b) < 0; });
+        QHash<uint32_t, int64_t> rankOf;
+        int64_t rank = 0;
+        for (size_t i = 0; i < ranked.size(); ++i) {
+            if (i > 0 && compare(ranked[i - 1], ranked[i]) != 0)
+                ++rank;
+            rankOf.insert(texts[ranked[i]].first, rank);
+        }
+        for (int64_t &number : numbers)
+            number = rankOf.value(uint32_t(number));
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return ascending ? numbers[size_t(a)] < numbers[size_t(b)]
+                         : numbers[size_t(b)] < numbers[size_t(a)];
+    });
+    return order;
+}
+
+} // namespace
+
 void ListWindowDataSource2::sort(int column, Qt::SortOrder order)
 {
-    if (column < 0 || column >= kColumnCount || m_items.size() < 2)
+    if (column < 0 || column >= kColumnCount)
+        return;
+    inTurn([this, column, order] {
+        if (m_items.size() < 2)
+            return;
+        auto keys = std::make_shared<SortKeys>();
+        keys->column = column;
+        keys->order = order;
+        if (column == nameColumn) {
+            keys->paths.reserve(m_items.size());
+            for (const auto &row : m_items)
+                keys->paths.push_back(row->source().native());
+        } else {
+            keys->numbers.reserve(m_items.size());
+            for (const auto &row : m_items) {
+                const auto &details = row->details();
+                switch (column) {
+                case sizeColumn:
+                    keys->numbers.push_back(details.byteCount);
+                    break;
+                // No date sorts before every date.
+                case createdColumn:
+                    keys->numbers.push_back(details.created);
+                    break;
+                case modifiedColumn:
+                    keys->numbers.push_back(details.modified);
+                    break;
+                default: {
+                    // Rows still without details have no icon and no location yet.
+                    const uint32_t id = column == iconColumn ? details.kind : details.location;
+                    keys->numbers.push_back(id);
+                    if (!keys->texts.contains(id))
+                        keys->texts.insert(id,
+                            column == iconColumn
+                                ? m_texts->iconName(id)
+                                : (row->hasDetails() ? m_texts->location(id) : QString()));
+                    break;
+                }
+                }
+            }
+        }
+        if (m_items.size() <= kSortedAtOnce) {
+            applyOrder(sortedOrder(*keys));
+            return;
+        }
+        // Later changes wait for the new order.
+        m_busy = true;
+        ++m_pending;
+        m_runner([self = QPointer(this), keys] {
+            auto sorted = std::make_shared<std::vector<int>>(sortedOrder(*keys));
+            runOnMainThread([self, sorted] {
+                if (!self)
+                    return;
+                self->applyOrder(*sorted);
+                self->finishWork();
+                self->m_busy = false;
+                self->nextInTurn();
+            });
+        });
+    });
+}
+
+void ListWindowDataSource2::applyOrder(const std::vector<int> &order)
+{
+    if (order.size() != m_items.size())
         return;
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    // Sorts a key per row, read once each, rather than the rows. Names are compared as they
-    // are; an icon or location is ranked among the distinct ones first, since rows of one
-    // folder share a location and most share an icon, so few texts are compared.
-    const bool isRanked = column == iconColumn || column == locationColumn;
-    const auto textOf = [column](const PathListItem &row) -> const QString & {
-        return column == iconColumn ? row.details().iconName : row.details().fullPath;
-    };
-    QHash<QString, int64_t> rankOf;
-    if (isRanked) {
-        for (const auto &row : m_items)
-            rankOf.insert(textOf(*row), 0);
-        std::vector<const QString *> texts;
-        texts.reserve(size_t(rankOf.size()));
-        for (auto it = rankOf.cbegin(); it != rankOf.cend(); ++it)
-            texts.push_back(&it.key());
-        const bool byLocale = column != iconColumn;
-        const auto compare = [byLocale](const QString &a, const QString &b) {
-            return byLocale ? QString::localeAwareCompare(a, b) : compareValues(a, b);
-        };
-        std::sort(texts.begin(), texts.end(),
-            [&](const QString *a, const QString *b) { return compare(*a, *b) < 0; });
-        // Texts that compare equal share a rank.
-        int64_t rank = 0;
-        for (size_t i = 0; i < texts.size(); ++i) {
-            if (i > 0 && compare(*texts[i - 1], *texts[i]) != 0)
-                ++rank;
-            rankOf[*texts[i]] = rank;
-        }
-    }
-    struct Entry {
-        int64_t key;
-        const QString *name; // only when sorting by name
-        size_t from;
-    };
-    std::vector<Entry> entries;
-    entries.reserve(m_items.size());
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        const PathListItem &row = *m_items[i];
-        const auto &details = row.details();
-        int64_t key = 0;
-        if (column == nameColumn) {
-            entries.push_back({ 0, &row.name(), i });
-            continue;
-        }
-        if (isRanked) {
-            key = rankOf.value(textOf(row));
-        } else if (column == sizeColumn) {
-            key = details.byteCount;
-        } else {
-            const auto &date
-                = column == createdColumn ? details.creationDate : details.lastModifiedDate;
-            // No date sorts before every date.
-            key = date ? date->time_since_epoch().count() : INT64_MIN;
-        }
-        entries.push_back({ key, nullptr, i });
-    }
-    // Rows that compare equal keep their order in either direction.
-    std::stable_sort(entries.begin(), entries.end(), [order](const Entry &a, const Entry &b) {
-        const int result
-            = a.name ? QString::localeAwareCompare(*a.name, *b.name) : compareValues(a.key, b.key);
-        return order == Qt::AscendingOrder ? result < 0 : result > 0;
-    });
+    ++m_generation;
     std::vector<int> movedTo(m_items.size());
     Rows sorted;
     sorted.reserve(m_items.size());
-    for (const Entry &entry : entries) {
-        movedTo[entry.from] = int(sorted.size());
-        sorted.push_back(std::move(m_items[entry.from]));
+    for (int from : order) {
+        movedTo[size_t(from)] = int(sorted.size());
+        sorted.push_back(std::move(m_items[size_t(from)]));
     }
     m_items = std::move(sorted);
     renumber();

@@ -3,6 +3,10 @@
 // window and background commands fire them), reduced on the store's thread. ItemsMoved, the
 // shared event of moves and renames made elsewhere, is declared with the global commands.
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include <QList>
 #include <QPointer>
 #include <QAbstractItemView>
@@ -31,15 +35,26 @@ public:
     QList<Path> items;
 };
 
-// Rows to remove by path; the selection is cleared.
+// Top-level rows as spans of row numbers, taken when the rows had the given generation
+// (ListWindowDataSource2::generation()); good only while it lasts.
+struct RowSpans {
+    quint64 generation = 0;
+    std::vector<std::pair<int, int>> spans; // first and last row, merged and in order
+};
+
+// Rows to remove by path; the selection is cleared. `rows`, when given, are the rows the
+// paths were taken from (the selection), which then go by number.
 class ItemsRemovedEvent final : public Event {
 public:
-    ItemsRemovedEvent(QList<Path> items, bool moveToTrash)
+    ItemsRemovedEvent(
+        QList<Path> items, bool moveToTrash, std::optional<RowSpans> rows = std::nullopt)
         : items(std::move(items))
         , moveToTrash(moveToTrash)
+        , rows(std::move(rows))
     { }
     QList<Path> items;
     bool moveToTrash;
+    std::optional<RowSpans> rows;
 };
 
 // Renames done by the list's own commands: old path to new path.

@@ -83,6 +83,19 @@ SelectionSummary summarizeSelection(const QAbstractItemView &view)
     return summary;
 }
 
+std::optional<std::vector<std::pair<int, int>>> topLevelSpans(const QAbstractItemView &view)
+{
+    const QItemSelectionModel *selection = view.selectionModel();
+    if (!selection || !selection->model())
+        return std::vector<std::pair<int, int>> {};
+    std::vector<Level> levels = selectedLevels(*selection);
+    if (levels.empty())
+        return std::vector<std::pair<int, int>> {};
+    if (levels.size() > 1 || levels.front().parent.isValid())
+        return std::nullopt;
+    return std::move(levels.front().spans);
+}
+
 // Works on the selection's ranges rather than its cell indexes: a select-all of many rows is
 // one range, and listing every cell would cost a persistent index per row.
 QModelIndexList selectedItems(const QAbstractItemView &view)

@@ -4,6 +4,10 @@
 // order in which they were selected. No selection gives an empty list. A row counts once
 // however many of its cells are selected. GUI thread.
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include <QAbstractItemView>
 #include <QModelIndexList>
 
@@ -18,5 +22,9 @@ struct SelectionSummary {
     QModelIndex only; // column 0; valid when exactly one row is selected
 };
 SelectionSummary summarizeSelection(const QAbstractItemView &view);
+
+// The selected rows as merged spans of row numbers, in order, when every one of them is a
+// top-level row; none when an entry of an open folder is selected.
+std::optional<std::vector<std::pair<int, int>>> topLevelSpans(const QAbstractItemView &view);
 
 } // namespace tarnwell::listwindow

@@ -3,6 +3,7 @@
 #include "core/fs/defaultfilesystem.h"
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
@@ -50,6 +51,35 @@ int64_t ownResourceForkSize(const QByteArray &native)
     static const QByteArray key = xattr::linuxName(QString::fromLatin1(xattr::kResourceFork));
     const ssize_t size = ::lgetxattr(native.constData(), key.constData(), nullptr, 0);
     return size > 0 ? size : 0;
+}
+
+// Which of the attributes a record reads the item has. One listing answers for all three,
+// so an item without any (most) costs one call instead of one per attribute. A list that
+// cannot be had, or does not fit, says "maybe" for each: they are then asked one by one.
+struct OwnAttributes {
+    bool finderInfo = true;
+    bool resourceFork = true;
+    bool tags = true;
+};
+
+OwnAttributes listOwnAttributes(const QByteArray &native)
+{
+    static const QByteArray finderInfo = xattr::linuxName(QString::fromLatin1(xattr::kFinderInfo));
+    static const QByteArray resourceFork
+        = xattr::linuxName(QString::fromLatin1(xattr::kResourceFork));
+    static const QByteArray tags = xattr::linuxName(QString::fromLatin1(xattr::kUserTags));
+    char names[1024];
+    const ssize_t got = ::llistxattr(native.constData(), names, sizeof names);
+    if (got < 0)
+        return {};
+    OwnAttributes own { false, false, false };
+    for (const char *name = names; name < names + got; name += std::strlen(name) + 1) {
+        const QByteArrayView listed(name);
+        own.finderInfo = own.finderInfo || listed == finderInfo;
+        own.resourceFork = own.resourceFork || listed == resourceFork;
+        own.tags = own.tags || listed == tags;
+    }
+    return own;
 }
 
 // Account names through NSS; none when the id has no entry.
@@ -100,10 +130,16 @@ std::optional<ItemRecord> ItemRecord::read(const Path &path)
         && (sx.stx_attributes & STATX_ATTR_IMMUTABLE);
     r.name = path.name();
     // Links and special files cannot carry user attributes: spare the calls.
-    if (S_ISREG(r.mode) || S_ISDIR(r.mode))
-        r.finderInfo = readOwnFinderInfo(path.native());
-    if (S_ISREG(r.mode))
-        r.resourceForkSize = ownResourceForkSize(path.native());
+    if (S_ISREG(r.mode) || S_ISDIR(r.mode)) {
+        const OwnAttributes own = listOwnAttributes(path.native());
+        r.hasTags = own.tags;
+        if (own.finderInfo)
+            r.finderInfo = readOwnFinderInfo(path.native());
+        if (S_ISREG(r.mode) && own.resourceFork)
+            r.resourceForkSize = ownResourceForkSize(path.native());
+    } else {
+        r.hasTags = false;
+    }
     return r;
 }
 
@@ -232,7 +268,7 @@ std::shared_ptr<const DefaultAppleAttributes> DefaultAppleAttributes::make(
     const Path &path, ItemRecord record)
 {
     std::vector<FinderTags::Entry> tags;
-    if (record.isRegularFile() || record.isDirectory()) {
+    if (record.hasTags && (record.isRegularFile() || record.isDirectory())) {
         auto bytes = xattr::readNoFollow(path.native(), QString::fromLatin1(xattr::kUserTags));
         if (bytes)
             tags = FinderTags::decode(*bytes);
@@ -330,6 +366,35 @@ AllAttributesView::AllAttributesView(std::shared_ptr<const BasicAttributeView> b
     , m_posix(std::move(posix))
     , m_finder(std::move(finder))
 { }
+
+// ---- Files::summary ------------------------------------------------------------------------
+
+std::optional<Files::Summary> Files::summary(const Path &path)
+{
+    const auto &fileSystem = path.fileSystem();
+    const auto basic = fileSystem ? fileSystem->basicAttributes(path) : nullptr;
+    if (!basic)
+        return std::nullopt;
+    Summary summary;
+    summary.creation = basic->creationDate();
+    summary.modified = basic->lastModifiedDate();
+    summary.isDirectory
+        = basic->isDirectory() || (basic->isSymbolicLink() && fileSystem->isDirectory(path));
+    // Never a folder's size here: that would walk it.
+    if (!summary.isDirectory)
+        summary.byteCount = basic->totalSize().actual;
+    if (const auto *own = dynamic_cast<const DefaultBasicAttributes *>(basic.get())) {
+        // The kind comes from the same reading: no second one for the Finder view.
+        const ItemKind kind = ItemKind::of(own->record());
+        summary.device = own->record().device;
+        summary.kind = kind.description;
+        summary.iconName = kind.iconName;
+    } else if (const auto finder = fileSystem->finderAttributes(path)) {
+        summary.kind = finder->kind().value_or(QString());
+        summary.iconName = finder->iconName();
+    }
+    return summary;
+}
 
 // ---- DefaultFileSystem --------------------------------------------------------------------
 
