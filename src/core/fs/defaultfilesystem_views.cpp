@@ -15,7 +15,9 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QHash>
 #include <QMimeDatabase>
+#include <QRegularExpression>
 
 #include "core/fs/defaultattributes.h"
 #include "core/fs/files.h"
@@ -157,18 +159,86 @@ bool ItemRecord::isInvisible() const
     return name.startsWith('.') || (finderFlags() & FinderInfo::kInvisible) != 0;
 }
 
+namespace {
+
+// QMimeDatabase answers under one lock that all threads share, and compiles its rarer glob
+// patterns anew for every name it is asked about: tens of microseconds for a name that
+// matches nothing, asked once per row of a list. Each thread keeps the kinds it made by type,
+// and the type of a name without a dot that no dot-less pattern matches, which is the same
+// for every such name (the extension decides, and it has none).
+class KindLookup {
+public:
+    QMimeType forName(const char *type) const
+    {
+        return m_db.mimeTypeForName(QString::fromLatin1(type));
+    }
+
+    QMimeType forFile(const QString &fileName)
+    {
+        if (fileName.contains(QLatin1Char('.')))
+            return m_db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+        loadDotlessPatterns();
+        for (const QRegularExpression &pattern : m_dotless) {
+            if (pattern.match(fileName).hasMatch())
+                return m_db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+        }
+        if (!m_unmatched)
+            m_unmatched = m_db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+        return *m_unmatched;
+    }
+
+    ItemKind kind(const QMimeType &mime, bool unrecognised)
+    {
+        const QString key = mime.name() + (unrecognised ? u'?' : u'!');
+        auto found = m_kinds.constFind(key);
+        if (found == m_kinds.constEnd())
+            found = m_kinds.insert(key,
+                ItemKind { unrecognised ? QStringLiteral("Unrecognized File Type") : mime.comment(),
+                    mime.iconName() });
+        return *found;
+    }
+
+private:
+    void loadDotlessPatterns()
+    {
+        if (m_loaded)
+            return;
+        m_loaded = true;
+        // Matched ignoring case: a pattern that only matches with another case makes the
+        // name go to the database, which then decides.
+        for (const QMimeType &type : m_db.allMimeTypes()) {
+            for (const QString &glob : type.globPatterns()) {
+                if (!glob.contains(QLatin1Char('.')))
+                    m_dotless.emplace_back(QRegularExpression::wildcardToRegularExpression(glob),
+                        QRegularExpression::CaseInsensitiveOption);
+            }
+        }
+    }
+
+    QMimeDatabase m_db;
+    bool m_loaded = false;
+    std::vector<QRegularExpression> m_dotless;
+    std::optional<QMimeType> m_unmatched;
+    QHash<QString, ItemKind> m_kinds;
+};
+
+KindLookup &kindLookup()
+{
+    thread_local KindLookup lookup;
+    return lookup;
+}
+
+} // namespace
+
 ItemKind ItemKind::of(const ItemRecord &record)
 {
-    const QMimeDatabase db;
-    auto named = [&](const char *type) {
-        const QMimeType mime = db.mimeTypeForName(QString::fromLatin1(type));
-        return ItemKind { mime.comment(), mime.iconName() };
-    };
+    KindLookup &lookup = kindLookup();
+    auto named = [&](const char *type) { return lookup.kind(lookup.forName(type), false); };
     const QString fileName = QFile::decodeName(record.name);
     if (record.isPackage()) {
-        const QMimeType mime = db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+        const QMimeType mime = lookup.forFile(fileName);
         if (!mime.isDefault())
-            return ItemKind { mime.comment(), mime.iconName() };
+            return lookup.kind(mime, false);
     }
     if (record.isDirectory())
         return named("inode/directory");
@@ -182,10 +252,8 @@ ItemKind ItemKind::of(const ItemRecord &record)
         return named("inode/chardevice");
     if (S_ISBLK(record.mode))
         return named("inode/blockdevice");
-    const QMimeType mime = db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
-    if (mime.isDefault() || !mime.isValid())
-        return ItemKind { QStringLiteral("Unrecognized File Type"), mime.iconName() };
-    return ItemKind { mime.comment(), mime.iconName() };
+    const QMimeType mime = lookup.forFile(fileName);
+    return lookup.kind(mime, mime.isDefault() || !mime.isValid());
 }
 
 // ---- DefaultBasicAttributes ---------------------------------------------------------------
