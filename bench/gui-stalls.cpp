@@ -309,6 +309,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Tarnwell"));
     QApplication app(argc, argv);
 
+    const double rssAtStart = statusMb("VmRSS:");
     const bool given = argc > 2;
     const QByteArray folder = given ? QByteArray(argv[2]) : home + "/items";
     if (!given)
@@ -346,11 +347,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no list window with %d rows\n", rows);
         return 1;
     }
-    // The bench's own list of paths existed before; the rows share its path bytes.
-    std::printf("launch: details settled at %.0f rows/s; %.2f KB per row resident after launch "
-                "(%.2f KB at the peak)\n",
-        rows / (settle / 1000.0), (statusMb("VmRSS:") - rssBefore) * 1024.0 / rows,
-        (peakRssMb() - rssBefore) * 1024.0 / rows);
+    // The bench's own list of paths existed before; the rows share its path bytes. Counted
+    // with them, as a launch's arguments are, and without.
+    const double rssAfter = statusMb("VmRSS:");
+    std::printf("launch: details settled at %.0f rows/s; resident per row after launch: %.2f KB "
+                "with the paths, %.2f KB without (%.2f KB at the peak)\n",
+        rows / (settle / 1000.0), (rssAfter - rssAtStart) * 1024.0 / rows,
+        (rssAfter - rssBefore) * 1024.0 / rows, (peakRssMb() - rssBefore) * 1024.0 / rows);
     std::fflush(stdout);
     window->resize(1200, 700);
     QHeaderView *header = view(window)->header();
