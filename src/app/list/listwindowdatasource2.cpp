@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QStyle>
+#include <QCoreApplication>
 #include <QThread>
 
 #include "core/fs/filesystem.h"
@@ -52,7 +53,11 @@ ListWindowDataSource2::ListWindowDataSource2(Runner runner, QObject *parent)
     : QAbstractItemModel(parent)
     , m_runner(std::move(runner))
     , m_texts(std::make_shared<RowTexts>())
+    , m_results(std::make_shared<DetailsResults>())
 {
+    // Read details are taken in every few milliseconds, between turns that see to input.
+    m_drain.setInterval(4);
+    connect(&m_drain, &QTimer::timeout, this, &ListWindowDataSource2::applyReadDetails);
     if (!m_runner)
         m_runner = [](std::function<void()> task) { runInBackground(std::move(task)); };
 }
@@ -446,8 +451,8 @@ void ListWindowDataSource2::readMoreDetails()
             return;
         ++m_detailsReading;
         ++m_pending;
-        m_runner([self = QPointer(this), texts = m_texts, rows = std::move(rows),
-                     paths = std::move(paths)] {
+        m_runner([self = QPointer(this), results = m_results, texts = m_texts,
+                     rows = std::move(rows), paths = std::move(paths)]() mutable {
             DetailsReader reader(texts);
             std::vector<PathListItem::Details> details;
             details.reserve(paths.size());
@@ -459,16 +464,39 @@ void ListWindowDataSource2::readMoreDetails()
                 TW_LOG_DEBUG("Converting path to list item completed. path=[{}] time=[{}ms]", path,
                     took.count());
             }
-            runOnMainThread([self, rows, details = std::move(details)] {
-                if (!self)
-                    return;
-                --self->m_detailsReading;
-                self->applyDetails(rows, details);
-                self->finishWork();
-                self->readMoreDetails();
-            });
+            const QThread *gui = QCoreApplication::instance()->thread();
+            if (QThread::currentThread() != gui) {
+                // Collected for the GUI thread's next round: a stream of posted results
+                // would keep it from its input.
+                const std::lock_guard lock(results->lock);
+                results->done.push_back({ std::move(rows), std::move(details) });
+                return;
+            }
+            if (self) {
+                self->m_results->done.push_back({ std::move(rows), std::move(details) });
+                self->applyReadDetails();
+            }
         });
     }
+    if (m_detailsReading > 0 && !m_drain.isActive())
+        m_drain.start();
+}
+
+void ListWindowDataSource2::applyReadDetails()
+{
+    std::vector<DetailsResults::Batch> done;
+    {
+        const std::lock_guard lock(m_results->lock);
+        done.swap(m_results->done);
+    }
+    for (auto &[rows, details] : done) {
+        --m_detailsReading;
+        applyDetails(rows, details);
+        finishWork();
+    }
+    readMoreDetails();
+    if (m_detailsReading == 0)
+        m_drain.stop();
 }
 
 void ListWindowDataSource2::applyDetails(const std::vector<std::weak_ptr<PathListItem>> &rows,
@@ -573,44 +601,49 @@ void ListWindowDataSource2::fetchMore(const QModelIndex &parent)
         = (folder->parentItem() ? std::as_const(*folder->parentItem()).children()
                                 : m_items)[size_t(folder->row())];
     ++m_pending;
-    m_runner([self = QPointer(this), weak, path = folder->source()] {
-        auto contents = FileSystems::defaultFileSystem()->contentsOf(path);
-        runOnMainThread([self, weak, contents = std::move(contents)] {
+    // The entries' rows are made on the work pool too; the folder is only named there.
+    m_runner([self = QPointer(this), weak, folder, path = folder->source()] {
+        std::optional<Rows> children;
+        if (const auto contents = FileSystems::defaultFileSystem()->contentsOf(path)) {
+            children.emplace();
+            children->reserve(contents->size());
+            for (const Path &entry : *contents) {
+                if (auto child = PathListItem::make(entry, folder, int(children->size())))
+                    children->push_back(std::move(child));
+            }
+        }
+        auto made = std::make_shared<std::optional<Rows>>(std::move(children));
+        runOnMainThread([self, weak, made] {
             if (!self)
                 return;
-            self->applyListing(weak, contents);
+            self->applyListing(weak, std::move(*made));
             self->finishWork();
         });
     });
 }
 
 void ListWindowDataSource2::applyListing(
-    const std::weak_ptr<PathListItem> &row, const std::optional<std::vector<Path>> &contents)
+    const std::weak_ptr<PathListItem> &row, std::optional<Rows> children)
 {
     const auto folder = row.lock();
     const QModelIndex index = indexOf(folder.get());
-    if (!index.isValid())
+    if (!index.isValid()) {
+        if (children)
+            release(std::move(*children));
         return;
-    if (!contents) {
+    }
+    if (!children) {
         TW_LOG_WARNING("Failed to load contents of directory. item={}", folder->source());
         folder->setListing(PathListItem::Listing::failed);
         return;
     }
     folder->setListing(PathListItem::Listing::listed);
-    if (contents->empty())
+    if (children->empty())
         return;
-    Rows children;
-    children.reserve(contents->size());
-    for (const Path &entry : *contents) {
-        if (auto child = PathListItem::make(entry, folder.get(), int(children.size())))
-            children.push_back(std::move(child));
-    }
-    if (children.empty())
-        return;
-    beginInsertRows(index, 0, int(children.size()) - 1);
-    folder->mutableChildren() = children;
+    beginInsertRows(index, 0, int(children->size()) - 1);
+    folder->mutableChildren() = std::move(*children);
     endInsertRows();
-    loadDetails(children);
+    loadDetails(folder->children());
 }
 
 QIcon ListWindowDataSource2::icon(const PathListItem &item) const

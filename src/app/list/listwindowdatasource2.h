@@ -20,6 +20,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include <QIcon>
 #include <QList>
 #include <QSet>
+#include <QTimer>
 
 #include "app/list/listwindowevents.h"
 #include "app/list/pathlistitem.h"
@@ -127,10 +129,10 @@ private:
     void renumber(size_t from = 0);
     void loadDetails(const Rows &rows);
     void readMoreDetails();
+    void applyReadDetails();
     void applyDetails(const std::vector<std::weak_ptr<PathListItem>> &rows,
         const std::vector<PathListItem::Details> &details);
-    void applyListing(
-        const std::weak_ptr<PathListItem> &row, const std::optional<std::vector<Path>> &contents);
+    void applyListing(const std::weak_ptr<PathListItem> &row, std::optional<Rows> children);
     void applyOrder(const std::vector<int> &order);
     void finishWork();
     QIcon icon(const PathListItem &item) const;
@@ -146,6 +148,17 @@ private:
     // Rows whose details are still to be read, and the batches being read.
     std::deque<std::weak_ptr<PathListItem>> m_detailsQueue;
     int m_detailsReading = 0;
+    // Batches read on the work pool, taken in on the GUI thread by m_drain.
+    struct DetailsResults {
+        struct Batch {
+            std::vector<std::weak_ptr<PathListItem>> rows;
+            std::vector<PathListItem::Details> details;
+        };
+        std::mutex lock;
+        std::vector<Batch> done;
+    };
+    std::shared_ptr<DetailsResults> m_results;
+    QTimer m_drain;
     // Changes whenever rows move, go or are sorted (not when rows are added at the end).
     quint64 m_generation = 1;
     // Rows removed in one change of layout, kept until the view has laid out again.
