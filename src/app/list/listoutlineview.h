@@ -1,7 +1,8 @@
 #pragma once
 // The outline view of a list window. Type-ahead matches the rows' names whatever cell is
 // current, as file views do, and the model answers it from the names it keeps, so a key
-// press never formats a date or a size per row. GUI thread.
+// press never formats a date or a size per row. Select All selects each level shown as one
+// range instead of row by row. GUI thread.
 
 #include <QTreeView>
 
@@ -13,6 +14,7 @@ public:
     explicit ListOutlineView(QWidget *parent = nullptr);
 
     void keyboardSearch(const QString &search) override;
+    void selectAll() override;
 };
 
 } // namespace tarnwell::listwindow

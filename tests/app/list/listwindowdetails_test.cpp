@@ -235,6 +235,25 @@ TEST_F(ListWindowDetailsTest, TheTitleCountsTheRowsOfExpandedFolders)
     EXPECT_EQ(window->windowTitle(), "Items: 7");
 }
 
+TEST_F(ListWindowDetailsTest, SelectAllTakesTheRowsShownWithTheEntriesOfOpenFolders)
+{
+    for (const char *name : { "e/1", "e/2", "e/3", "f/1" })
+        createFile(name);
+    open({ path("e"), path("a"), path("f") });
+    window->outlineView()->expand(row(0));
+    TW_TRY_COMPARE(window->outlineView()->model()->rowCount(row(0)), 3);
+    // "f" is listed but closed again: its entry is not shown, so not selected.
+    window->outlineView()->expand(row(2));
+    TW_TRY_COMPARE(window->outlineView()->model()->rowCount(row(2)), 1);
+    window->outlineView()->collapse(row(2));
+    window->outlineView()->selectAll();
+    drain();
+    EXPECT_EQ(field("selectedItemsCountLabel")->text(), "Items selected: 6");
+    const QList<Path> selected = window->core().state().selectedItems();
+    EXPECT_EQ(QSet<Path>(selected.begin(), selected.end()),
+        (QSet<Path> { path("e"), path("e/1"), path("e/2"), path("e/3"), path("a"), path("f") }));
+}
+
 TEST_F(ListWindowDetailsTest, TheTitleFollowsAFolderRenamedWhileOpenAndListedAgainLater)
 {
     // Disk work waits until the test runs it, as the work pool would finish it later.
