@@ -359,6 +359,18 @@ void ListWindowDataSource2::release(Rows rows)
 {
     if (rows.empty())
         return;
+    // Entries of rows that went no longer lead back to them: a details batch may still hold
+    // an entry while its folder is freed elsewhere.
+    const auto detach = [](const auto &self, const Rows &level) -> void {
+        for (const auto &row : level) {
+            if (!row->hasChildren())
+                continue;
+            for (const auto &child : row->children())
+                child->setParentItem(nullptr);
+            self(self, row->children());
+        }
+    };
+    detach(detach, rows);
     // Views may still hold plain indexes into the rows that went until they lay out again;
     // then they are freed off the GUI thread, which a million rows would otherwise hold up.
     const bool first = m_released.empty();

@@ -98,6 +98,8 @@ public:
 
     // The row holding this one; null at the top level.
     PathListItem *parentItem() const { return m_parent; }
+    // Null for an entry whose folder row went.
+    void setParentItem(PathListItem *parent) { m_parent = parent; }
     // The row's position under its parent (at the top level, kept by the data source).
     int row() const { return m_row; }
     void setRow(int row) { m_row = row; }
