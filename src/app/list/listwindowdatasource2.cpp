@@ -55,9 +55,10 @@ ListWindowDataSource2::ListWindowDataSource2(Runner runner, QObject *parent)
     , m_texts(std::make_shared<RowTexts>())
     , m_results(std::make_shared<DetailsResults>())
 {
-    // Read details are taken in every few milliseconds, between turns that see to input.
+    // New rows and read details are taken in every few milliseconds, between rounds that see
+    // to input.
     m_drain.setInterval(4);
-    connect(&m_drain, &QTimer::timeout, this, &ListWindowDataSource2::applyReadDetails);
+    connect(&m_drain, &QTimer::timeout, this, &ListWindowDataSource2::takeInWork);
     if (!m_runner)
         m_runner = [](std::function<void()> task) { runInBackground(std::move(task)); };
 }
@@ -113,29 +114,28 @@ int ListWindowDataSource2::append(const QList<Path> &paths)
             insertRows(std::move(rows));
             return;
         }
-        // Made off the GUI thread, inserted a slice at a time; later changes wait.
+        // Made off the GUI thread and taken in a slice per round of the GUI thread, with
+        // its input seen to between them; later changes wait.
         m_busy = true;
         ++m_pending;
-        m_runner([self = QPointer(this), paths] {
+        m_slicing = true;
+        m_drain.start();
+        m_runner([self = QPointer(this), results = m_results, paths] {
+            const bool onGui = QThread::currentThread() == QCoreApplication::instance()->thread();
             for (qsizetype start = 0; start < paths.size(); start += kSlice) {
-                auto rows = std::make_shared<Rows>();
-                rows->reserve(size_t(std::min(kSlice, paths.size() - start)));
+                DetailsResults::Slice slice;
+                slice.rows.reserve(size_t(std::min(kSlice, paths.size() - start)));
                 for (qsizetype i = start; i < std::min(paths.size(), start + kSlice); ++i) {
                     if (auto row = PathListItem::make(paths[i]))
-                        rows->push_back(std::move(row));
+                        slice.rows.push_back(std::move(row));
                 }
-                const bool last = start + kSlice >= paths.size();
-                runOnMainThread([self, rows, last] {
-                    if (!self)
-                        return;
-                    self->insertRows(std::move(*rows));
-                    if (!last)
-                        return;
-                    self->finishWork();
-                    self->m_busy = false;
-                    self->nextInTurn();
-                });
+                slice.last = start + kSlice >= paths.size();
+                const std::lock_guard lock(results->lock);
+                results->slices.push_back(std::move(slice));
             }
+            // A runner on the GUI thread (tests) makes them at once: they go in at once too.
+            while (onGui && self && self->m_slicing)
+                self->takeInWork();
         });
     });
     return int(made);
@@ -486,7 +486,7 @@ void ListWindowDataSource2::readMoreDetails()
             }
             if (self) {
                 self->m_results->done.push_back({ std::move(rows), std::move(details) });
-                self->applyReadDetails();
+                self->takeInWork();
             }
         });
     }
@@ -494,12 +494,27 @@ void ListWindowDataSource2::readMoreDetails()
         m_drain.start();
 }
 
-void ListWindowDataSource2::applyReadDetails()
+void ListWindowDataSource2::takeInWork()
 {
+    // One slice of new rows a round at most, and the details read since.
+    std::optional<DetailsResults::Slice> slice;
     std::vector<DetailsResults::Batch> done;
     {
         const std::lock_guard lock(m_results->lock);
         done.swap(m_results->done);
+        if (!m_results->slices.empty()) {
+            slice = std::move(m_results->slices.front());
+            m_results->slices.pop_front();
+        }
+    }
+    if (slice) {
+        insertRows(std::move(slice->rows));
+        if (slice->last) {
+            m_slicing = false;
+            finishWork();
+            m_busy = false;
+            nextInTurn();
+        }
     }
     for (auto &[rows, details] : done) {
         --m_detailsReading;
@@ -507,7 +522,7 @@ void ListWindowDataSource2::applyReadDetails()
         finishWork();
     }
     readMoreDetails();
-    if (m_detailsReading == 0)
+    if (m_detailsReading == 0 && !m_slicing)
         m_drain.stop();
 }
 

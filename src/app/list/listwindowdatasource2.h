@@ -129,7 +129,7 @@ private:
     void renumber(size_t from = 0);
     void loadDetails(const Rows &rows);
     void readMoreDetails();
-    void applyReadDetails();
+    void takeInWork();
     void applyDetails(const std::vector<std::weak_ptr<PathListItem>> &rows,
         const std::vector<PathListItem::Details> &details);
     void applyListing(const std::weak_ptr<PathListItem> &row, std::optional<Rows> children);
@@ -148,15 +148,21 @@ private:
     // Rows whose details are still to be read, and the batches being read.
     std::deque<std::weak_ptr<PathListItem>> m_detailsQueue;
     int m_detailsReading = 0;
-    // Batches read on the work pool, taken in on the GUI thread by m_drain.
+    // Rows made and details read on the work pool, taken in on the GUI thread by m_drain.
     struct DetailsResults {
         struct Batch {
             std::vector<std::weak_ptr<PathListItem>> rows;
             std::vector<PathListItem::Details> details;
         };
+        struct Slice {
+            Rows rows;
+            bool last = false;
+        };
         std::mutex lock;
         std::vector<Batch> done;
+        std::deque<Slice> slices;
     };
+    bool m_slicing = false;
     std::shared_ptr<DetailsResults> m_results;
     QTimer m_drain;
     // Changes whenever rows move, go or are sorted (not when rows are added at the end).
