@@ -345,6 +345,35 @@ TEST_F(ListModelTest, RowsRemovedByNumberTakeTheirPathsTwinsAlong)
     }
 }
 
+TEST_F(ListModelTest, ChangesWhileALongListIsMadeWaitTheirTurn)
+{
+    // A long list becomes rows on the work pool; what comes meanwhile is done after it, so
+    // the rows end as if each change had been made at once.
+    std::vector<std::function<void()>> work;
+    model = std::make_unique<ListWindowDataSource2>(
+        [&work](std::function<void()> task) { work.push_back(std::move(task)); });
+    const Path x = createFile("x");
+    const Path y = createFile("y");
+    const Path z = createFile("z");
+    QList<Path> many(60000, x);
+    many[0] = y;
+    model->append(many);
+    EXPECT_EQ(model->rowCount(), 0);
+    EXPECT_GT(model->pendingWork(), 0);
+    model->append({ z });
+    ASSERT_EQ(::rename(y.c_str(), at("y2").constData()), 0);
+    model->replace({ { y, path("y2") } });
+    model->remove({ x });
+    EXPECT_EQ(model->rowCount(), 0);
+    while (!work.empty()) {
+        auto task = std::move(work.front());
+        work.erase(work.begin());
+        task();
+    }
+    EXPECT_EQ(topNames(), (QStringList { "y2", "z" }));
+    EXPECT_EQ(model->pendingWork(), 0);
+}
+
 TEST_F(ListModelTest, AReplacedFolderRowListsTheNewFolder)
 {
     const Path folder = createFolder("old");
