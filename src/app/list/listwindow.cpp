@@ -336,7 +336,7 @@ int ListWindow::shownRowCount() const
         = [&](const std::vector<std::shared_ptr<PathListItem>> &rows) {
               int shown = int(rows.size());
               for (const auto &row : rows) {
-                  if (!row->children().empty() && view->isExpanded(model->indexOf(row.get())))
+                  if (row->hasChildren() && view->isExpanded(model->indexOf(row.get())))
                       shown += count(row->children());
               }
               return shown;

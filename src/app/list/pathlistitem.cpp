@@ -106,11 +106,7 @@ bool PathListItem::nameStartsWith(const QString &prefix, Qt::CaseSensitivity cs)
     return true;
 }
 
-const PathListItem::Rows &PathListItem::children() const
-{
-    static const Rows none;
-    return m_children ? *m_children : none;
-}
+const PathListItem::Rows PathListItem::kNoRows;
 
 PathListItem::Rows &PathListItem::mutableChildren()
 {

@@ -110,7 +110,7 @@ public:
     bool listWhenKnown() const { return m_listWhenKnown; }
     void setListWhenKnown(bool list) { m_listWhenKnown = list; }
     // The entries made so far (none until listed).
-    const Rows &children() const;
+    const Rows &children() const { return m_children ? *m_children : kNoRows; }
     bool hasChildren() const { return m_children && !m_children->empty(); }
     Rows &mutableChildren();
 
@@ -118,6 +118,8 @@ public:
     PathListItem &operator=(const PathListItem &) = delete;
 
 private:
+    static const Rows kNoRows;
+
     Path m_source;
     PathListItem *m_parent;
     std::unique_ptr<Rows> m_children;
