@@ -178,7 +178,11 @@ void ListWindowDataSource2::remove(
         return;
     inTurn([this, paths, entriesToo, selected] {
         if (!selected || selected->generation != m_generation || entriesToo) {
-            removeRowsOf(nullptr, QSet<Path>(paths.begin(), paths.end()), entriesToo);
+            QSet<size_t> hashes;
+            hashes.reserve(paths.size());
+            for (const Path &path : paths)
+                hashes.insert(qHash(path));
+            removeRowsOf(nullptr, QSet<Path>(paths.begin(), paths.end()), hashes, entriesToo);
             return;
         }
         // The selected rows go by their numbers. Rows elsewhere holding one of their paths
@@ -196,13 +200,20 @@ void ListWindowDataSource2::remove(
         if (left > 0 && chosen > 0) {
             if (chosen <= left) {
                 QSet<Path> going;
+                QSet<size_t> hashes;
                 going.reserve(qsizetype(chosen));
+                hashes.reserve(qsizetype(chosen));
                 for (size_t i = 0; i < goes.size(); ++i) {
-                    if (goes[i])
+                    if (goes[i]) {
                         going.insert(m_items[i]->source());
+                        hashes.insert(m_items[i]->pathHash());
+                    }
                 }
-                for (size_t i = 0; i < goes.size(); ++i)
-                    goes[i] = goes[i] || going.contains(m_items[i]->source());
+                for (size_t i = 0; i < goes.size(); ++i) {
+                    goes[i] = goes[i]
+                        || (hashes.contains(m_items[i]->pathHash())
+                            && going.contains(m_items[i]->source()));
+                }
             } else {
                 QHash<Path, std::vector<size_t>> kept;
                 kept.reserve(qsizetype(left));
@@ -227,18 +238,18 @@ void ListWindowDataSource2::remove(
 }
 
 void ListWindowDataSource2::removeRowsOf(
-    PathListItem *folder, const QSet<Path> &paths, bool entriesToo)
+    PathListItem *folder, const QSet<Path> &paths, const QSet<size_t> &hashes, bool entriesToo)
 {
     const auto &rows = folder ? std::as_const(*folder).children() : m_items;
     std::vector<bool> goes(rows.size());
     for (size_t i = 0; i < rows.size(); ++i)
-        goes[i] = paths.contains(rows[i]->source());
+        goes[i] = hashes.contains(rows[i]->pathHash()) && paths.contains(rows[i]->source());
     removeMarked(folder, goes);
     if (!entriesToo)
         return;
     for (const auto &row : rows) {
         if (row->hasChildren())
-            removeRowsOf(row.get(), paths, true);
+            removeRowsOf(row.get(), paths, hashes, true);
     }
 }
 
@@ -429,8 +440,12 @@ void ListWindowDataSource2::replaceRows(PathListItem *folder, const PathMap &cha
         Q_EMIT dataChanged(row, createIndex(int(i), kColumnCount - 1, folder));
         loadDetails({ replacement });
     }
-    if (!movedOut.isEmpty())
-        removeRowsOf(folder, movedOut, false);
+    if (!movedOut.isEmpty()) {
+        QSet<size_t> hashes;
+        for (const Path &path : std::as_const(movedOut))
+            hashes.insert(qHash(path));
+        removeRowsOf(folder, movedOut, hashes, false);
+    }
 }
 
 void ListWindowDataSource2::renumber(size_t from)

@@ -120,7 +120,8 @@ private:
     void nextInTurn();
     void insertRows(Rows rows);
     // Not removeRows: that name is the model's own (virtual) and would be hidden.
-    void removeRowsOf(PathListItem *folder, const QSet<Path> &paths, bool entriesToo);
+    void removeRowsOf(
+        PathListItem *folder, const QSet<Path> &paths, const QSet<size_t> &hashes, bool entriesToo);
     void removeMarked(PathListItem *folder, const std::vector<bool> &goes);
     void replaceRows(PathListItem *folder, const PathMap &changes);
     void removeRuns(PathListItem *folder, const std::vector<bool> &goes);

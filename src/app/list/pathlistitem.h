@@ -81,6 +81,9 @@ public:
     PathListItem(Private, Path source, PathListItem *parent, int row);
 
     const Path &source() const { return m_source; }
+    // qHash of the path, kept: removing rows by path then reads no path bytes for rows
+    // whose hash differs.
+    size_t pathHash() const { return m_pathHash; }
     // The last component of the path, as shown ("/" for the root).
     QString name() const { return m_source.displayName(); }
     // Whether the name begins with `prefix`, as QString::startsWith compares.
@@ -121,6 +124,7 @@ private:
     static const Rows kNoRows;
 
     Path m_source;
+    size_t m_pathHash;
     PathListItem *m_parent;
     std::unique_ptr<Rows> m_children;
     Details m_details;
