@@ -811,7 +811,8 @@ namespace {
 struct SortKeys {
     int column = 0;
     Qt::SortOrder order = Qt::AscendingOrder;
-    std::vector<int64_t> numbers; // size, dates, or a text's number in `texts`
+    std::vector<int64_t> numbers; // size, or a text's number in `texts`
+    std::vector<std::pair<int64_t, int32_t>> dates; // seconds and nanoseconds; none first
     std::vector<QByteArray> paths; // by name: the rows' paths, their names taken from them
     QHash<uint32_t, QString> texts; // by icon or location: each text once
 };
@@ -821,7 +822,8 @@ struct SortKeys {
 std::vector<int> sortedOrder(const SortKeys &keys)
 {
     const size_t count = keys.column == ListWindowDataSource2::nameColumn ? keys.paths.size()
-                                                                          : keys.numbers.size();
+        : keys.dates.empty()                                              ? keys.numbers.size()
+                                                                          : keys.dates.size();
     std::vector<int> order(count);
     for (size_t i = 0; i < count; ++i)
         order[i] = int(i);
@@ -837,6 +839,13 @@ std::vector<int> sortedOrder(const SortKeys &keys)
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
             const int result = collation.compare(size_t(a), size_t(b));
             return ascending ? result < 0 : result > 0;
+        });
+        return order;
+    }
+    if (!keys.dates.empty()) {
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return ascending ? keys.dates[size_t(a)] < keys.dates[size_t(b)]
+                             : keys.dates[size_t(b)] < keys.dates[size_t(a)];
         });
         return order;
     }
@@ -898,6 +907,19 @@ void ListWindowDataSource2::sort(int column, Qt::SortOrder order)
             keys->paths.reserve(m_items.size());
             for (const auto &row : m_items)
                 keys->paths.push_back(row->source().native());
+        } else if (column == createdColumn || column == modifiedColumn) {
+            // No date sorts before every date.
+            keys->dates.reserve(m_items.size());
+            for (const auto &row : m_items) {
+                const auto &details = row->details();
+                const bool created = column == createdColumn;
+                if (created ? details.hasCreated : details.hasModified)
+                    keys->dates.emplace_back(
+                        created ? details.createdSeconds : details.modifiedSeconds,
+                        created ? details.createdNanoseconds : details.modifiedNanoseconds);
+                else
+                    keys->dates.emplace_back(INT64_MIN, -1);
+            }
         } else {
             keys->numbers.reserve(m_items.size());
             for (const auto &row : m_items) {
@@ -905,13 +927,6 @@ void ListWindowDataSource2::sort(int column, Qt::SortOrder order)
                 switch (column) {
                 case sizeColumn:
                     keys->numbers.push_back(details.byteCount);
-                    break;
-                // No date sorts before every date.
-                case createdColumn:
-                    keys->numbers.push_back(details.created);
-                    break;
-                case modifiedColumn:
-                    keys->numbers.push_back(details.modified);
                     break;
                 default: {
                     // Rows still without details have no icon and no location yet.

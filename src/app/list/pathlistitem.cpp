@@ -127,8 +127,8 @@ PathListItem::Details DetailsReader::read(const Path &path)
     if (summary) {
         details.datesRead = true;
         if (summary->creation)
-            details.created = nanosecondsSinceEpoch(*summary->creation);
-        details.modified = nanosecondsSinceEpoch(summary->modified);
+            details.setCreationDate(*summary->creation);
+        details.setLastModifiedDate(summary->modified);
         details.isExpandable = summary->isDirectory;
         details.byteCount = summary->byteCount;
         const QString key = kindKey(summary->kind, summary->iconName);

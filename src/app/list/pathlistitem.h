@@ -50,24 +50,42 @@ class PathListItem {
 public:
     // What the columns show. Fixed once read.
     struct Details {
-        static constexpr int64_t kNoDate = INT64_MIN;
-        int64_t created = kNoDate; // nanoseconds since the epoch
-        int64_t modified = kNoDate;
+        // Dates as seconds and nanoseconds apart, as Timestamp holds them, packed.
+        int64_t createdSeconds = 0;
+        int64_t modifiedSeconds = 0;
+        int32_t createdNanoseconds = 0;
+        int32_t modifiedNanoseconds = 0;
         int64_t byteCount = -1; // -1 for a folder and when the size cannot be read
         uint32_t kind = 0; // in the list's RowTexts; 0 when the item has no Finder kind
         uint32_t location = 0; // in the list's RowTexts
         bool isExpandable = false; // a folder (packages too), links to folders followed
         bool datesRead = false; // false: the dates could not be read
+        bool hasCreated = false;
+        bool hasModified = false;
 
-        std::optional<Timestamp> creationDate() const { return date(created); }
-        std::optional<Timestamp> lastModifiedDate() const { return date(modified); }
-
-    private:
-        static std::optional<Timestamp> date(int64_t ns)
+        std::optional<Timestamp> creationDate() const
         {
-            if (ns == kNoDate)
+            if (!hasCreated)
                 return std::nullopt;
-            return Timestamp(std::chrono::nanoseconds(ns));
+            return Timestamp::fromParts(createdSeconds, createdNanoseconds);
+        }
+        std::optional<Timestamp> lastModifiedDate() const
+        {
+            if (!hasModified)
+                return std::nullopt;
+            return Timestamp::fromParts(modifiedSeconds, modifiedNanoseconds);
+        }
+        void setCreationDate(Timestamp date)
+        {
+            hasCreated = true;
+            createdSeconds = date.seconds();
+            createdNanoseconds = date.nanoseconds();
+        }
+        void setLastModifiedDate(Timestamp date)
+        {
+            hasModified = true;
+            modifiedSeconds = date.seconds();
+            modifiedNanoseconds = date.nanoseconds();
         }
     };
 
