@@ -381,7 +381,9 @@ void ListWindowDataSource2::release(Rows rows)
             self(self, row->children());
         }
     };
-    detach(detach, rows);
+    // Nothing to cut loose in a list whose folders were never opened.
+    if (m_listedFolders > 0)
+        detach(detach, rows);
     // Views may still hold plain indexes into the rows that went until they lay out again;
     // then they are freed off the GUI thread, which a million rows would otherwise hold up.
     const bool first = m_released.empty();
@@ -682,6 +684,7 @@ void ListWindowDataSource2::applyListing(
     folder->setListing(PathListItem::Listing::listed);
     if (children->empty())
         return;
+    ++m_listedFolders;
     beginInsertRows(index, 0, int(children->size()) - 1);
     folder->mutableChildren() = std::move(*children);
     endInsertRows();

@@ -164,6 +164,8 @@ private:
         std::deque<Slice> slices;
     };
     bool m_slicing = false;
+    // Folders whose entries were ever listed: rows can have entries only when not 0.
+    int m_listedFolders = 0;
     std::shared_ptr<DetailsResults> m_results;
     QTimer m_drain;
     // Changes whenever rows move, go or are sorted (not when rows are added at the end).
