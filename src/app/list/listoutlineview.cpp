@@ -1,6 +1,7 @@
 // See listoutlineview.h.
 #include "app/list/listoutlineview.h"
 
+#include <QHeaderView>
 #include <QItemSelectionModel>
 
 #include "app/list/listwindowdatasource2.h"
@@ -26,6 +27,32 @@ void ListOutlineView::keyboardSearch(const QString &search)
     QTreeView::keyboardSearch(search);
 }
 
+std::vector<const PathListItem *> ListOutlineView::openFolders(
+    const ListWindowDataSource2 &rows) const
+{
+    // Only folders holding entries are asked whether they are open, not every row.
+    std::vector<const PathListItem *> open;
+    for (const PathListItem *folder : rows.foldersWithEntries()) {
+        bool shown = true;
+        for (const PathListItem *above = folder; above && shown; above = above->parentItem())
+            shown = isExpanded(rows.indexOf(above));
+        if (shown)
+            open.push_back(folder);
+    }
+    return open;
+}
+
+int ListOutlineView::shownRowCount() const
+{
+    const auto *rows = qobject_cast<const ListWindowDataSource2 *>(model());
+    if (!rows)
+        return 0;
+    auto shown = qsizetype(rows->items().size());
+    for (const PathListItem *folder : openFolders(*rows))
+        shown += qsizetype(folder->children().size());
+    return int(shown);
+}
+
 void ListOutlineView::selectAll()
 {
     const auto *rows = qobject_cast<const ListWindowDataSource2 *>(model());
@@ -35,25 +62,31 @@ void ListOutlineView::selectAll()
         return;
     }
     // The rows shown: every top-level row and the entries of each open folder, a range per
-    // level. Only rows with entries are asked whether they are open.
+    // level.
     QItemSelection all;
     const int lastColumn = ListWindowDataSource2::kColumnCount - 1;
-    const auto addLevel = [&](const auto &self, const QModelIndex &parent,
-                              const PathListItem::Rows &level) -> void {
-        if (level.empty())
-            return;
-        all.append(QItemSelectionRange(
-            rows->index(0, 0, parent), rows->index(int(level.size()) - 1, lastColumn, parent)));
-        for (size_t i = 0; i < level.size(); ++i) {
-            if (!level[i]->hasChildren())
-                continue;
-            const QModelIndex folder = rows->index(int(i), 0, parent);
-            if (isExpanded(folder))
-                self(self, folder, level[i]->children());
-        }
+    const auto addLevel = [&](const QModelIndex &parent, size_t count) {
+        if (count > 0)
+            all.append(QItemSelectionRange(
+                rows->index(0, 0, parent), rows->index(int(count) - 1, lastColumn, parent)));
     };
-    addLevel(addLevel, QModelIndex(), rows->items());
+    addLevel(QModelIndex(), rows->items().size());
+    for (const PathListItem *folder : openFolders(*rows))
+        addLevel(rows->indexOf(folder), folder->children().size());
     selectionModel()->select(all, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void ListOutlineView::setSelectionModel(QItemSelectionModel *selection)
+{
+    QTreeView::setSelectionModel(selection);
+    // The header shades no selected columns, yet each time it paints it would ask whether
+    // every row of a column is selected, row by row: millions of questions after Select All.
+    // It gets a selection of its own, which stays empty.
+    if (!m_headerSelection || m_headerSelection->model() != model()) {
+        delete m_headerSelection;
+        m_headerSelection = new QItemSelectionModel(model(), header());
+    }
+    header()->setSelectionModel(m_headerSelection);
 }
 
 } // namespace tarnwell::listwindow

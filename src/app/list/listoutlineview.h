@@ -2,9 +2,20 @@
 // The outline view of a list window. Type-ahead matches the rows' names whatever cell is
 // current, as file views do, and the model answers it from the names it keeps, so a key
 // press never formats a date or a size per row. Select All selects each level shown as one
-// range instead of row by row. GUI thread.
+// range instead of row by row, and the rows shown are counted by level. The header is not
+// told the selection (see setSelectionModel). GUI thread.
 
+#include <vector>
+
+#include <QPointer>
 #include <QTreeView>
+
+class QItemSelectionModel;
+
+namespace tarnwell::listwindow {
+class ListWindowDataSource2;
+class PathListItem;
+} // namespace tarnwell::listwindow
 
 namespace tarnwell::listwindow {
 
@@ -15,6 +26,15 @@ public:
 
     void keyboardSearch(const QString &search) override;
     void selectAll() override;
+    void setSelectionModel(QItemSelectionModel *selection) override;
+    // Rows shown: the top level and the entries of open folders (0 for another model).
+    int shownRowCount() const;
+
+private:
+    // The folders whose entries are shown: open, and every folder above them too.
+    std::vector<const PathListItem *> openFolders(const ListWindowDataSource2 &rows) const;
+
+    QPointer<QItemSelectionModel> m_headerSelection;
 };
 
 } // namespace tarnwell::listwindow

@@ -68,13 +68,31 @@ ListWindowDataSource2::~ListWindowDataSource2() = default;
 
 PathListItem *ListWindowDataSource2::itemAt(const QModelIndex &index) const
 {
-    if (!index.isValid() || index.model() != this)
-        return nullptr;
-    const auto *parent = static_cast<const PathListItem *>(index.internalPointer());
-    const auto &rows = parent ? parent->children() : m_items;
-    if (index.row() < 0 || size_t(index.row()) >= rows.size())
-        return nullptr;
-    return rows[size_t(index.row())].get();
+    const RowRef *row = rowAt(index);
+    return row ? row->get() : nullptr;
+}
+
+void ListWindowDataSource2::refreshRef(const PathListItem *item)
+{
+    PathListItem *parent = item->parentItem();
+    Rows &rows = parent ? parent->mutableChildren() : m_items;
+    const auto row = size_t(item->row());
+    if (row < rows.size() && rows[row].get() == item)
+        rows[row].refresh();
+}
+
+std::vector<PathListItem *> ListWindowDataSource2::foldersWithEntries() const
+{
+    std::vector<PathListItem *> folders;
+    // Those gone or emptied since they were listed are forgotten.
+    std::erase_if(m_listedFolders, [&](const std::weak_ptr<PathListItem> &weak) {
+        const auto folder = weak.lock();
+        if (!folder || !folder->hasChildren() || !indexOf(folder.get()).isValid())
+            return true;
+        folders.push_back(folder.get());
+        return false;
+    });
+    return folders;
 }
 
 QModelIndex ListWindowDataSource2::indexOf(const PathListItem *item, int column) const
@@ -179,10 +197,10 @@ void ListWindowDataSource2::remove(
         return;
     inTurn([this, paths, entriesToo, selected] {
         if (!selected || selected->generation != m_generation || entriesToo) {
-            QSet<size_t> hashes;
+            QSet<uint32_t> hashes;
             hashes.reserve(paths.size());
             for (const Path &path : paths)
-                hashes.insert(qHash(path));
+                hashes.insert(uint32_t(qHash(path)));
             removeRowsOf(nullptr, QSet<Path>(paths.begin(), paths.end()), hashes, entriesToo);
             return;
         }
@@ -201,18 +219,18 @@ void ListWindowDataSource2::remove(
         if (left > 0 && chosen > 0) {
             if (chosen <= left) {
                 QSet<Path> going;
-                QSet<size_t> hashes;
+                QSet<uint32_t> hashes;
                 going.reserve(qsizetype(chosen));
                 hashes.reserve(qsizetype(chosen));
                 for (size_t i = 0; i < goes.size(); ++i) {
                     if (goes[i]) {
                         going.insert(m_items[i]->source());
-                        hashes.insert(m_items[i]->pathHash());
+                        hashes.insert(m_items[i].pathHash());
                     }
                 }
                 for (size_t i = 0; i < goes.size(); ++i) {
                     goes[i] = goes[i]
-                        || (hashes.contains(m_items[i]->pathHash())
+                        || (hashes.contains(m_items[i].pathHash())
                             && going.contains(m_items[i]->source()));
                 }
             } else {
@@ -239,17 +257,19 @@ void ListWindowDataSource2::remove(
 }
 
 void ListWindowDataSource2::removeRowsOf(
-    PathListItem *folder, const QSet<Path> &paths, const QSet<size_t> &hashes, bool entriesToo)
+    PathListItem *folder, const QSet<Path> &paths, const QSet<uint32_t> &hashes, bool entriesToo)
 {
     const auto &rows = folder ? std::as_const(*folder).children() : m_items;
     std::vector<bool> goes(rows.size());
     for (size_t i = 0; i < rows.size(); ++i)
-        goes[i] = hashes.contains(rows[i]->pathHash()) && paths.contains(rows[i]->source());
+        goes[i] = hashes.contains(rows[i].pathHash()) && paths.contains(rows[i]->source());
     removeMarked(folder, goes);
+    if (folder)
+        refreshRef(folder);
     if (!entriesToo)
         return;
     for (const auto &row : rows) {
-        if (row->hasChildren())
+        if (row.hasEntries())
             removeRowsOf(row.get(), paths, hashes, true);
     }
 }
@@ -276,7 +296,7 @@ void ListWindowDataSource2::removeRuns(PathListItem *folder, const std::vector<b
     // reads it); the others are numbered once at the end.
     std::vector<PathListItem *> folders;
     for (const auto &row : rows) {
-        if (row->hasChildren())
+        if (row.hasEntries())
             folders.push_back(row.get());
     }
     Rows gone;
@@ -375,7 +395,7 @@ void ListWindowDataSource2::release(Rows rows)
     // an entry while its folder is freed elsewhere.
     const auto detach = [](const auto &self, const Rows &level) -> void {
         for (const auto &row : level) {
-            if (!row->hasChildren())
+            if (!row.hasEntries())
                 continue;
             for (const auto &child : row->children())
                 child->setParentItem(nullptr);
@@ -383,7 +403,7 @@ void ListWindowDataSource2::release(Rows rows)
         }
     };
     // Nothing to cut loose in a list whose folders were never opened.
-    if (m_listedFolders > 0)
+    if (!m_listedFolders.empty())
         detach(detach, rows);
     // Views may still hold plain indexes into the rows that went until they lay out again;
     // then they are freed off the GUI thread, which a million rows would otherwise hold up.
@@ -426,11 +446,12 @@ void ListWindowDataSource2::replaceRows(PathListItem *folder, const PathMap &cha
         }
         const QModelIndex row = createIndex(int(i), 0, folder);
         const bool wasListed = rows[i]->listing() == PathListItem::Listing::listed;
-        if (rows[i]->hasChildren()) {
+        if (rows[i].hasEntries()) {
             auto &children = rows[i]->mutableChildren();
             beginRemoveRows(row, 0, int(children.size()) - 1);
             release(std::move(children));
             children.clear();
+            rows[i].refresh();
             endRemoveRows();
         }
         auto replacement = PathListItem::make(*found, folder, int(i));
@@ -444,9 +465,9 @@ void ListWindowDataSource2::replaceRows(PathListItem *folder, const PathMap &cha
         loadDetails({ replacement });
     }
     if (!movedOut.isEmpty()) {
-        QSet<size_t> hashes;
+        QSet<uint32_t> hashes;
         for (const Path &path : std::as_const(movedOut))
-            hashes.insert(qHash(path));
+            hashes.insert(uint32_t(qHash(path)));
         removeRowsOf(folder, movedOut, hashes, false);
     }
 }
@@ -460,7 +481,7 @@ void ListWindowDataSource2::renumber(size_t from)
 void ListWindowDataSource2::loadDetails(const Rows &rows)
 {
     for (const auto &row : rows)
-        m_detailsQueue.emplace_back(row);
+        m_detailsQueue.emplace_back(row.item());
     readMoreDetails();
 }
 
@@ -564,6 +585,7 @@ void ListWindowDataSource2::applyDetails(const std::vector<std::weak_ptr<PathLis
         if (!item || !indexOf(item.get()).isValid())
             continue;
         item->setDetails(details[i]);
+        refreshRef(item.get());
         if (item->parentItem() != runParent || item->row() != runLast + 1 || runFirst < 0) {
             flush();
             runParent = item->parentItem();
@@ -623,10 +645,8 @@ bool ListWindowDataSource2::hasChildren(const QModelIndex &parent) const
 {
     if (!parent.isValid())
         return !m_items.empty();
-    if (parent.column() != 0)
-        return false;
-    const PathListItem *folder = itemAt(parent);
-    return folder && folder->isExpandable();
+    const RowRef *folder = rowAt(parent);
+    return folder && parent.column() == 0 && folder->isExpandable();
 }
 
 bool ListWindowDataSource2::canFetchMore(const QModelIndex &parent) const
@@ -644,7 +664,8 @@ void ListWindowDataSource2::fetchMore(const QModelIndex &parent)
     folder->setListing(PathListItem::Listing::listing);
     std::weak_ptr<PathListItem> weak
         = (folder->parentItem() ? std::as_const(*folder->parentItem()).children()
-                                : m_items)[size_t(folder->row())];
+                                : m_items)[size_t(folder->row())]
+              .item();
     ++m_pending;
     // The entries' rows are made on the work pool too; the folder is only named there.
     m_runner([self = QPointer(this), weak, folder, path = folder->source()] {
@@ -685,9 +706,10 @@ void ListWindowDataSource2::applyListing(
     folder->setListing(PathListItem::Listing::listed);
     if (children->empty())
         return;
-    ++m_listedFolders;
+    m_listedFolders.push_back(folder);
     beginInsertRows(index, 0, int(children->size()) - 1);
     folder->mutableChildren() = std::move(*children);
+    refreshRef(folder.get());
     endInsertRows();
     loadDetails(folder->children());
 }
@@ -768,9 +790,14 @@ QVariant ListWindowDataSource2::headerData(int section, Qt::Orientation orientat
 
 Qt::ItemFlags ListWindowDataSource2::flags(const QModelIndex &index) const
 {
-    if (!itemAt(index))
+    const RowRef *row = rowAt(index);
+    if (!row)
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    // A cell known to have no entries says so: laying out, the view then asks nothing more
+    // of its row.
+    if (index.column() != 0 || (row->hasDetails() && !row->isExpandable()))
+        flags |= Qt::ItemNeverHasChildren;
     if (index.column() == nameColumn)
         flags |= Qt::ItemIsEditable;
     return flags;

@@ -60,10 +60,12 @@ public:
     ~ListWindowDataSource2() override;
 
     // The top-level rows in display order.
-    const std::vector<std::shared_ptr<PathListItem>> &items() const { return m_items; }
+    const PathListItem::Rows &items() const { return m_items; }
     // The row at `index`; null for the root or an index of another model.
     PathListItem *itemAt(const QModelIndex &index) const;
     QModelIndex indexOf(const PathListItem *item, int column = 0) const;
+    // The rows, at any depth, that hold entries: only they can add rows below them when open.
+    std::vector<PathListItem *> foldersWithEntries() const;
 
     // Appends a row per path, in order, duplicates included (a long list in slices, later).
     // Answers how many were asked for and will be made.
@@ -115,13 +117,27 @@ Q_SIGNALS:
 
 private:
     using Rows = PathListItem::Rows;
+    // The list's reference to the row at `index`, read without the item. Inline: the view
+    // asks through it several times for every row it lays out.
+    const RowRef *rowAt(const QModelIndex &index) const
+    {
+        // An invalid index has no model.
+        if (index.model() != this)
+            return nullptr;
+        const auto *parent = static_cast<const PathListItem *>(index.internalPointer());
+        const Rows &rows = parent ? parent->children() : m_items;
+        const auto row = size_t(index.row());
+        return row < rows.size() ? &rows[row] : nullptr;
+    }
+    // After the item's details or entries changed.
+    void refreshRef(const PathListItem *item);
     // Runs `change` now, or after the rows being made or sorted when there are.
     void inTurn(std::function<void()> change);
     void nextInTurn();
     void insertRows(Rows rows);
     // Not removeRows: that name is the model's own (virtual) and would be hidden.
-    void removeRowsOf(
-        PathListItem *folder, const QSet<Path> &paths, const QSet<size_t> &hashes, bool entriesToo);
+    void removeRowsOf(PathListItem *folder, const QSet<Path> &paths, const QSet<uint32_t> &hashes,
+        bool entriesToo);
     void removeMarked(PathListItem *folder, const std::vector<bool> &goes);
     void replaceRows(PathListItem *folder, const PathMap &changes);
     void removeRuns(PathListItem *folder, const std::vector<bool> &goes);
@@ -164,8 +180,9 @@ private:
         std::deque<Slice> slices;
     };
     bool m_slicing = false;
-    // Folders whose entries were ever listed: rows can have entries only when not 0.
-    int m_listedFolders = 0;
+    // Folders whose entries were listed, some maybe gone since: rows can have entries only
+    // when there are any.
+    mutable std::vector<std::weak_ptr<PathListItem>> m_listedFolders;
     std::shared_ptr<DetailsResults> m_results;
     QTimer m_drain;
     // Changes whenever rows move, go or are sorted (not when rows are added at the end).

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QTreeView>
 
 #include "core/fs/filesystem.h"
 #include "core/fs/filesystems.h"
@@ -29,6 +30,20 @@ protected:
     {
         TempDir::SetUp();
         model = std::make_unique<ListWindowDataSource2>(runAtOnce);
+    }
+    // Disk work waits until runWork(), as the work pool would finish it later.
+    void deferWork()
+    {
+        model = std::make_unique<ListWindowDataSource2>(
+            [this](std::function<void()> task) { work.push_back(std::move(task)); });
+    }
+    void runWork()
+    {
+        while (!work.empty()) {
+            auto task = std::move(work.front());
+            work.erase(work.begin());
+            task();
+        }
     }
     // The tester checks the model after every change; it also opens every folder it meets,
     // so tests of what is listed when do without it.
@@ -56,6 +71,7 @@ protected:
         return names;
     }
 
+    std::vector<std::function<void()>> work;
     std::unique_ptr<ListWindowDataSource2> model;
     std::unique_ptr<QAbstractItemModelTester> tester;
 };
@@ -80,6 +96,35 @@ TEST_F(ListModelTest, ColumnsShowNameSizeDatesAndLocation)
     EXPECT_FALSE(model->hasChildren(model->index(0, 0)));
     EXPECT_TRUE(model->hasChildren(model->index(1, 0)));
     EXPECT_EQ(model->pendingWork(), 0);
+}
+
+TEST_F(ListModelTest, OnlyRowsKnownNotToBeFoldersSayTheyNeverHaveEntries)
+{
+    // The view asks nothing more of a row that says so, and never opens it: a folder must
+    // not say it, neither before its details are in nor after.
+    deferWork();
+    const Path file = createFile("file");
+    const Path folder = createFolder("folder");
+    createFile("folder/entry");
+    model->append({ file, folder });
+    const auto never = [this](int row, int column = 0) {
+        return bool(model->index(row, column).flags() & Qt::ItemNeverHasChildren);
+    };
+    EXPECT_FALSE(never(0)) << "not known yet";
+    EXPECT_FALSE(never(1)) << "not known yet";
+    runWork();
+    EXPECT_TRUE(never(0));
+    EXPECT_FALSE(model->hasChildren(model->index(0, 0)));
+    EXPECT_FALSE(never(1));
+    EXPECT_TRUE(model->hasChildren(model->index(1, 0)));
+    EXPECT_TRUE(never(1, ListWindowDataSource2::sizeColumn)) << "only the first column opens";
+    QTreeView view;
+    view.setModel(model.get());
+    view.expand(model->index(1, 0));
+    view.doItemsLayout();
+    runWork();
+    EXPECT_TRUE(view.isExpanded(model->index(1, 0)));
+    EXPECT_EQ(model->rowCount(model->index(1, 0)), 1);
 }
 
 TEST_F(ListModelTest, AnItemWhoseDatesCannotBeReadShowsNone)
@@ -349,9 +394,7 @@ TEST_F(ListModelTest, ChangesWhileALongListIsMadeWaitTheirTurn)
 {
     // A long list becomes rows on the work pool; what comes meanwhile is done after it, so
     // the rows end as if each change had been made at once.
-    std::vector<std::function<void()>> work;
-    model = std::make_unique<ListWindowDataSource2>(
-        [&work](std::function<void()> task) { work.push_back(std::move(task)); });
+    deferWork();
     const Path x = createFile("x");
     const Path y = createFile("y");
     const Path z = createFile("z");
@@ -365,11 +408,7 @@ TEST_F(ListModelTest, ChangesWhileALongListIsMadeWaitTheirTurn)
     model->replace({ { y, path("y2") } });
     model->remove({ x });
     EXPECT_EQ(model->rowCount(), 0);
-    while (!work.empty()) {
-        auto task = std::move(work.front());
-        work.erase(work.begin());
-        task();
-    }
+    runWork();
     EXPECT_EQ(topNames(), (QStringList { "y2", "z" }));
     EXPECT_EQ(model->pendingWork(), 0);
 }

@@ -260,6 +260,33 @@ TEST_F(ListWindowDetailsTest, TheTitleCountsTheRowsOfExpandedFolders)
     EXPECT_EQ(window->windowTitle(), "Items: 7");
 }
 
+TEST_F(ListWindowDetailsTest, EntriesOfAFolderOpenInsideAClosedOneAreNotShownNorSelected)
+{
+    for (const char *name : { "e/sub/1", "e/sub/2", "e/x" })
+        createFile(name);
+    open({ path("e"), path("a") });
+    QTreeView *view = window->outlineView();
+    view->expand(row(0));
+    TW_TRY_COMPARE(view->model()->rowCount(row(0)), 2);
+    QModelIndex sub;
+    for (int i = 0; i < 2; ++i) {
+        if (view->model()->index(i, ListWindowDataSource2::nameColumn, row(0)).data() == "sub")
+            sub = view->model()->index(i, 0, row(0));
+    }
+    view->expand(sub);
+    TW_TRY_COMPARE(view->model()->rowCount(sub), 2);
+    window->core().fire(LoadedDataInvalidated());
+    drain();
+    EXPECT_EQ(window->windowTitle(), "Items: 6");
+
+    view->collapse(row(0));
+    window->core().fire(LoadedDataInvalidated());
+    view->selectAll();
+    drain();
+    EXPECT_EQ(window->windowTitle(), "Items: 2");
+    EXPECT_EQ(field("selectedItemsCountLabel")->text(), "Items selected: 2");
+}
+
 TEST_F(ListWindowDetailsTest, SelectAllTakesTheRowsShownWithTheEntriesOfOpenFolders)
 {
     for (const char *name : { "e/1", "e/2", "e/3", "f/1" })
