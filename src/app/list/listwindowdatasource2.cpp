@@ -190,70 +190,115 @@ void ListWindowDataSource2::insertRows(Rows rows)
     loadDetails(rows);
 }
 
-void ListWindowDataSource2::remove(
-    const QList<Path> &paths, bool entriesToo, const std::optional<RowSpans> &selected)
+std::shared_ptr<const RowSpans> ListWindowDataSource2::pinRows(
+    std::vector<std::pair<int, int>> spans)
 {
-    if (paths.isEmpty())
-        return;
-    inTurn([this, paths, entriesToo, selected] {
-        if (!selected || selected->generation != m_generation || entriesToo) {
-            QSet<uint32_t> hashes;
-            hashes.reserve(paths.size());
-            for (const Path &path : paths)
-                hashes.insert(uint32_t(qHash(path)));
-            removeRowsOf(nullptr, QSet<Path>(paths.begin(), paths.end()), hashes, entriesToo);
-            return;
-        }
-        // The selected rows go by their numbers. Rows elsewhere holding one of their paths
-        // go too; to find them the smaller side is hashed: the selected paths, or the rows
-        // left.
-        std::vector<bool> goes(m_items.size());
-        size_t chosen = 0;
-        for (const auto &[first, last] : selected->spans) {
-            for (int row = first; row <= last && size_t(row) < goes.size(); ++row) {
-                chosen += !goes[size_t(row)];
-                goes[size_t(row)] = true;
-            }
-        }
-        const size_t left = m_items.size() - chosen;
-        if (left > 0 && chosen > 0) {
-            if (chosen <= left) {
-                QSet<Path> going;
-                QSet<uint32_t> hashes;
-                going.reserve(qsizetype(chosen));
-                hashes.reserve(qsizetype(chosen));
-                for (size_t i = 0; i < goes.size(); ++i) {
-                    if (goes[i]) {
-                        going.insert(m_items[i]->source());
-                        hashes.insert(m_items[i].pathHash());
-                    }
-                }
-                for (size_t i = 0; i < goes.size(); ++i) {
-                    goes[i] = goes[i]
-                        || (hashes.contains(m_items[i].pathHash())
-                            && going.contains(m_items[i]->source()));
-                }
-            } else {
-                QHash<Path, std::vector<size_t>> kept;
-                kept.reserve(qsizetype(left));
-                for (size_t i = 0; i < goes.size(); ++i) {
-                    if (!goes[i])
-                        kept[m_items[i]->source()].push_back(i);
-                }
-                for (size_t i = 0; i < goes.size() && !kept.isEmpty(); ++i) {
-                    if (!goes[i])
-                        continue;
-                    const auto found = kept.constFind(m_items[i]->source());
-                    if (found == kept.constEnd())
-                        continue;
-                    for (size_t twin : *found)
-                        goes[twin] = true;
-                    kept.erase(found);
-                }
-            }
-        }
-        removeMarked(nullptr, goes);
+    auto pinned = std::make_shared<RowSpans>(RowSpans { m_generation, std::move(spans), {} });
+    std::erase_if(m_pinned, [](const std::weak_ptr<RowSpans> &weak) { return weak.expired(); });
+    m_pinned.push_back(pinned);
+    return pinned;
+}
+
+QList<Path> ListWindowDataSource2::pathsOf(const std::vector<std::pair<int, int>> &spans) const
+{
+    QList<Path> paths;
+    for (const auto &[first, last] : spans) {
+        for (int row = first; row <= last && size_t(row) < m_items.size(); ++row)
+            paths.append(m_items[size_t(row)]->source());
+    }
+    return paths;
+}
+
+void ListWindowDataSource2::nextGeneration()
+{
+    std::erase_if(m_pinned, [this](const std::weak_ptr<RowSpans> &weak) {
+        const auto pinned = weak.lock();
+        if (pinned && !pinned->paths && pinned->generation == m_generation)
+            pinned->paths = pathsOf(pinned->spans);
+        return !pinned;
     });
+    ++m_generation;
+}
+
+void ListWindowDataSource2::remove(
+    const QList<Path> &paths, bool entriesToo, std::shared_ptr<const RowSpans> rows)
+{
+    if (paths.isEmpty() && (!rows || rows->spans.empty()))
+        return;
+    inTurn([this, paths, entriesToo, rows] {
+        QList<Path> byPath = paths;
+        if (rows) {
+            const bool standing = !rows->paths && rows->generation == m_generation;
+            // Acted on now: its own removal need not put its paths down.
+            std::erase_if(m_pinned,
+                [&rows](const std::weak_ptr<RowSpans> &weak) { return weak.lock() == rows; });
+            if (standing && !entriesToo)
+                removeSpans(rows->spans);
+            else if (standing)
+                byPath += pathsOf(rows->spans);
+            else if (rows->paths)
+                byPath += *rows->paths;
+        }
+        if (byPath.isEmpty())
+            return;
+        QSet<uint32_t> hashes;
+        hashes.reserve(byPath.size());
+        for (const Path &path : std::as_const(byPath))
+            hashes.insert(uint32_t(qHash(path)));
+        removeRowsOf(nullptr, QSet<Path>(byPath.begin(), byPath.end()), hashes, entriesToo);
+    });
+}
+
+void ListWindowDataSource2::removeSpans(const std::vector<std::pair<int, int>> &spans)
+{
+    // The rows named go, and so do rows elsewhere holding one of their paths; to find those
+    // the smaller side is hashed: the paths going, or the rows left.
+    std::vector<bool> goes(m_items.size());
+    size_t chosen = 0;
+    for (const auto &[first, last] : spans) {
+        for (int row = first; row <= last && size_t(row) < goes.size(); ++row) {
+            chosen += !goes[size_t(row)];
+            goes[size_t(row)] = true;
+        }
+    }
+    const size_t left = m_items.size() - chosen;
+    if (left > 0 && chosen > 0) {
+        if (chosen <= left) {
+            QSet<Path> going;
+            QSet<uint32_t> hashes;
+            going.reserve(qsizetype(chosen));
+            hashes.reserve(qsizetype(chosen));
+            for (size_t i = 0; i < goes.size(); ++i) {
+                if (goes[i]) {
+                    going.insert(m_items[i]->source());
+                    hashes.insert(m_items[i].pathHash());
+                }
+            }
+            for (size_t i = 0; i < goes.size(); ++i) {
+                goes[i] = goes[i]
+                    || (hashes.contains(m_items[i].pathHash())
+                        && going.contains(m_items[i]->source()));
+            }
+        } else {
+            QHash<Path, std::vector<size_t>> kept;
+            kept.reserve(qsizetype(left));
+            for (size_t i = 0; i < goes.size(); ++i) {
+                if (!goes[i])
+                    kept[m_items[i]->source()].push_back(i);
+            }
+            for (size_t i = 0; i < goes.size() && !kept.isEmpty(); ++i) {
+                if (!goes[i])
+                    continue;
+                const auto found = kept.constFind(m_items[i]->source());
+                if (found == kept.constEnd())
+                    continue;
+                for (size_t twin : *found)
+                    goes[twin] = true;
+                kept.erase(found);
+            }
+        }
+    }
+    removeMarked(nullptr, goes);
 }
 
 void ListWindowDataSource2::removeRowsOf(
@@ -281,7 +326,9 @@ void ListWindowDataSource2::removeMarked(PathListItem *folder, const std::vector
         runs += goes[i] && (i == 0 || !goes[i - 1]);
     if (runs == 0)
         return;
-    ++m_generation;
+    // Entries going leave the top-level rows where they are.
+    if (!folder)
+        nextGeneration();
     if (runs > kRunsRemovedOneByOne)
         removeScattered(folder, goes);
     else
@@ -999,7 +1046,7 @@ void ListWindowDataSource2::applyOrder(const std::vector<int> &order)
     if (order.size() != m_items.size())
         return;
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    ++m_generation;
+    nextGeneration();
     std::vector<int> movedTo(m_items.size());
     Rows sorted;
     sorted.reserve(m_items.size());

@@ -324,15 +324,16 @@ TEST_F(ListModelTest, RemovingKeepsTheOtherRowsTheirIndexesAndTheirFoldersEntrie
         const QPersistentModelIndex keptEntry = model->index(0, 0, model->index(10, 0));
         const QPersistentModelIndex goneEntry = model->index(0, 0, model->index(41, 0));
 
-        std::optional<RowSpans> spans;
         if (bySpans) {
-            spans = RowSpans { model->generation(), {} };
+            std::vector<std::pair<int, int>> spans;
             for (int i = 0; i < paths.size(); ++i) {
                 if (going.contains(paths[i]))
-                    spans->spans.emplace_back(i, i);
+                    spans.emplace_back(i, i);
             }
+            model->remove({}, false, model->pinRows(std::move(spans)));
+        } else {
+            model->remove(going.values());
         }
-        model->remove(going.values(), false, spans);
         EXPECT_EQ(topNames(), left);
         ASSERT_TRUE(kept.isValid());
         EXPECT_EQ(model->itemAt(kept)->source(), paths[78]);
@@ -351,24 +352,31 @@ TEST_F(ListModelTest, RemovingKeepsTheOtherRowsTheirIndexesAndTheirFoldersEntrie
 TEST_F(ListModelTest, RowsRemovedByNumberTakeTheirPathsTwinsAlong)
 {
     // Rows named by number go with every other row of one of their paths, whichever side
-    // is the smaller; numbers taken before the rows moved are not trusted.
+    // is the smaller; numbers taken before the rows moved or others went still name the rows
+    // they named.
     const Path a = path("a");
     const Path b = path("b");
     const Path c = path("c");
     const Path d = path("d");
+    enum class Meanwhile { nothing, sorted, othersWent };
     struct Case {
         const char *name;
         QList<Path> rows;
         std::vector<std::pair<int, int>> spans;
-        bool sortFirst;
+        Meanwhile meanwhile;
         QStringList left;
     };
     for (const Case &t : {
-             Case { "few chosen", { a, b, c, a, b, d }, { { 0, 1 } }, false, { "c", "d" } },
-             Case { "most chosen", { a, b, c, d, a }, { { 0, 3 } }, false, {} },
-             Case { "all chosen", { a, b, c }, { { 0, 2 } }, false, {} },
-             // Sorted by name after the numbers were taken: a, a, b, c, d. The paths decide.
-             Case { "moved since", { b, a, c, d, a }, { { 0, 1 } }, true, { "c", "d" } },
+             Case { "few chosen", { a, b, c, a, b, d }, { { 0, 1 } }, Meanwhile::nothing,
+                 { "c", "d" } },
+             Case { "most chosen", { a, b, c, d, a }, { { 0, 3 } }, Meanwhile::nothing, {} },
+             Case { "all chosen", { a, b, c }, { { 0, 2 } }, Meanwhile::nothing, {} },
+             // Sorted by name after the numbers were taken: a, a, b, c, d.
+             Case {
+                 "moved since", { b, a, c, d, a }, { { 0, 1 } }, Meanwhile::sorted, { "c", "d" } },
+             // The first row went after the numbers were taken: c, d, b.
+             Case { "others went since", { a, c, d, b }, { { 2, 3 } }, Meanwhile::othersWent,
+                 { "c" } },
          }) {
         SCOPED_TRACE(t.name);
         TearDown();
@@ -377,15 +385,12 @@ TEST_F(ListModelTest, RowsRemovedByNumberTakeTheirPathsTwinsAlong)
             createFile(name);
         attachTester();
         model->append(t.rows);
-        const RowSpans spans { model->generation(), t.spans };
-        QList<Path> paths;
-        for (const auto &[first, last] : t.spans) {
-            for (int row = first; row <= last; ++row)
-                paths.append(t.rows[row]);
-        }
-        if (t.sortFirst)
+        const auto spans = model->pinRows(t.spans);
+        if (t.meanwhile == Meanwhile::sorted)
             model->sort(ListWindowDataSource2::nameColumn, Qt::AscendingOrder);
-        model->remove(paths, false, spans);
+        if (t.meanwhile == Meanwhile::othersWent)
+            model->remove({}, false, model->pinRows({ { 0, 0 } }));
+        model->remove({}, false, spans);
         EXPECT_EQ(topNames(), t.left);
     }
 }
