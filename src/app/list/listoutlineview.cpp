@@ -1,10 +1,12 @@
 // See listoutlineview.h.
 #include "app/list/listoutlineview.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
 #include "app/list/listwindowdatasource2.h"
+#include "app/list/outlineselection.h"
 
 namespace tarnwell::listwindow {
 
@@ -74,6 +76,36 @@ void ListOutlineView::selectAll()
     for (const PathListItem *folder : openFolders(*rows))
         addLevel(rows->indexOf(folder), folder->children().size());
     selectionModel()->select(all, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void ListOutlineView::dataChanged(
+    const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    // Details come in for hundreds of rows at a time, most of them out of sight, and the tree
+    // view would find each row's place on screen to learn what to repaint: more than the
+    // repaint of every row in sight, which is what rows in sight get here. A cell being
+    // edited, and assistive tools, are told as the tree view tells them.
+    if (topLeft == bottomRight || !topLeft.isValid() || state() == EditingState
+        || topLeft.parent() != bottomRight.parent() || QAccessible::isActive()) {
+        QTreeView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    if (mayBeShown(topLeft, bottomRight))
+        viewport()->update();
+}
+
+bool ListOutlineView::mayBeShown(const QModelIndex &first, const QModelIndex &last) const
+{
+    // The rows in sight run from the top one to the bottom one in tree order; rows between
+    // two in sight are taken as in sight, which at worst repaints what did not change; so is
+    // everything when no row is found at the top.
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    if (!top.isValid())
+        return true;
+    if (placeInTree(last) < placeInTree(top))
+        return false;
+    const QModelIndex bottom = indexAt(QPoint(0, viewport()->height() - 1));
+    return !bottom.isValid() || !(placeInTree(bottom) < placeInTree(first));
 }
 
 void ListOutlineView::setSelectionModel(QItemSelectionModel *selection)

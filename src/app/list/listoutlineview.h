@@ -3,7 +3,8 @@
 // current, as file views do, and the model answers it from the names it keeps, so a key
 // press never formats a date or a size per row. Select All selects each level shown as one
 // range instead of row by row, and the rows shown are counted by level. The header is not
-// told the selection (see setSelectionModel). GUI thread.
+// told the selection (see setSelectionModel). Rows changed out of sight repaint nothing
+// (see dataChanged). GUI thread.
 
 #include <vector>
 
@@ -30,9 +31,15 @@ public:
     // Rows shown: the top level and the entries of open folders (0 for another model).
     int shownRowCount() const;
 
+protected:
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+        const QList<int> &roles = QList<int>()) override;
+
 private:
     // The folders whose entries are shown: open, and every folder above them too.
     std::vector<const PathListItem *> openFolders(const ListWindowDataSource2 &rows) const;
+    // Whether any of the rows `first` to `last` (of one parent) may be in sight.
+    bool mayBeShown(const QModelIndex &first, const QModelIndex &last) const;
 
     QPointer<QItemSelectionModel> m_headerSelection;
 };

@@ -593,6 +593,13 @@ void ListWindowDataSource2::takeInWork()
             m_results->slices.pop_front();
         }
     }
+    // Details first: the view finds the rows they change in sight before the new slice has
+    // it lay out every row again.
+    for (auto &[rows, details] : done) {
+        --m_detailsReading;
+        applyDetails(rows, details);
+        finishWork();
+    }
     if (slice) {
         insertRows(std::move(slice->rows));
         if (slice->last) {
@@ -601,11 +608,6 @@ void ListWindowDataSource2::takeInWork()
             m_busy = false;
             nextInTurn();
         }
-    }
-    for (auto &[rows, details] : done) {
-        --m_detailsReading;
-        applyDetails(rows, details);
-        finishWork();
     }
     readMoreDetails();
     if (m_detailsReading == 0 && !m_slicing)
