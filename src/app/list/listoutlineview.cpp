@@ -90,8 +90,23 @@ void ListOutlineView::dataChanged(
         QTreeView::dataChanged(topLeft, bottomRight, roles);
         return;
     }
-    if (mayBeShown(topLeft, bottomRight))
+    // Finding the rows in sight would lay out every row now, and again once the rows coming
+    // next are in.
+    if (m_layoutDue || mayBeShown(topLeft, bottomRight))
         viewport()->update();
+}
+
+void ListOutlineView::rowsInserted(const QModelIndex &parent, int start, int end)
+{
+    QTreeView::rowsInserted(parent, start, end);
+    if (!parent.isValid())
+        m_layoutDue = true;
+}
+
+void ListOutlineView::doItemsLayout()
+{
+    m_layoutDue = false;
+    QTreeView::doItemsLayout();
 }
 
 bool ListOutlineView::mayBeShown(const QModelIndex &first, const QModelIndex &last) const

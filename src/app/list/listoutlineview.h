@@ -30,8 +30,10 @@ public:
     void setSelectionModel(QItemSelectionModel *selection) override;
     // Rows shown: the top level and the entries of open folders (0 for another model).
     int shownRowCount() const;
+    void doItemsLayout() override;
 
 protected:
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
         const QList<int> &roles = QList<int>()) override;
 
@@ -42,6 +44,9 @@ private:
     bool mayBeShown(const QModelIndex &first, const QModelIndex &last) const;
 
     QPointer<QItemSelectionModel> m_headerSelection;
+    // Rows went in at the top level since the last layout: the tree view lays out every row
+    // before it paints again.
+    bool m_layoutDue = false;
 };
 
 } // namespace tarnwell::listwindow
