@@ -1,10 +1,13 @@
 #pragma once
 // A file system whose folders take as long to measure as a test wants: it is the default
 // file system in everything, except that the total size of a folder is walked only once the
-// test releases that folder (or the walk is stopped, which gives an unknown size). It counts
+// test releases that folder (or the walk is stopped, which gives an unknown size; or, so
+// that a failing test ends, 15 seconds have passed). It counts
 // the walks begun, so a test sees how often a folder was measured and whether a walk still
-// runs. Paths made with path() belong to it. Any thread.
+// runs, and the questions asked of it on the GUI thread, which should be none. Paths made
+// with path() belong to it. Any thread.
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -29,6 +32,10 @@ public:
     int begun(const Path &folder) const;
     int running(const Path &folder) const;
     int stopped(const Path &folder) const;
+    // The operations, and the reads of its views, asked for on the GUI thread so far.
+    int guiThreadCalls() const { return m_guiThreadCalls.load(); }
+    // Counts an operation or a view's read of the disk.
+    void note() const;
 
     QString separator() const override;
     Path rootPath() const override;
@@ -57,6 +64,7 @@ private:
     HeldSizes() = default;
     static Path inner(const Path &path);
 
+    mutable std::atomic<int> m_guiThreadCalls { 0 };
     mutable std::mutex m_lock;
     mutable std::condition_variable_any m_changed;
     mutable std::map<Path, int> m_begun;

@@ -1,5 +1,8 @@
 #include "support/heldsizes.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include "core/fs/filesystems.h"
 
 namespace tarnwell::test {
@@ -29,18 +32,28 @@ public:
     bool isExtensionHidden() const override { return m_inner->isExtensionHidden(); }
     FileSize totalSize(std::stop_token stop) const override
     {
+        m_fs->note();
         return m_fs->totalSize(m_path, *m_inner, std::move(stop));
     }
     QString owner() const override { return m_inner->owner(); }
     QString group() const override { return m_inner->group(); }
     FilePermissions permissions() const override { return m_inner->permissions(); }
-    std::optional<QString> comments() const override { return m_inner->comments(); }
-    bool isStationary() const override { return m_inner->isStationary(); }
+    std::optional<QString> comments() const override
+    {
+        m_fs->note();
+        return m_inner->comments();
+    }
+    bool isStationary() const override
+    {
+        m_fs->note();
+        return m_inner->isStationary();
+    }
     QString iconName() const override { return m_inner->iconName(); }
     std::optional<QString> creatorCode() const override { return m_inner->creatorCode(); }
     std::optional<QString> typeCode() const override { return m_inner->typeCode(); }
     auto tags() const -> decltype(std::declval<const AppleAttributeView &>().tags()) override
     {
+        m_fs->note();
         return m_inner->tags();
     }
     std::optional<QString> kind() const override { return m_inner->kind(); }
@@ -49,14 +62,21 @@ public:
     bool isAlias() const override { return m_inner->isAlias(); }
     bool isPackage() const override { return m_inner->isPackage(); }
     std::optional<Timestamp> lastBackupDate() const override { return m_inner->lastBackupDate(); }
-    FileSize dataSize() const override { return m_inner->dataSize(); }
+    // A folder's data size is its walked total, as on the default file system.
+    FileSize dataSize() const override
+    {
+        m_fs->note();
+        return isDirectory() ? m_fs->totalSize(m_path, *m_inner, {}) : m_inner->dataSize();
+    }
     std::optional<FileSize> resourceSize() const override { return m_inner->resourceSize(); }
     bool hasExtendedAttribute(const QString &name) const override
     {
+        m_fs->note();
         return m_inner->hasExtendedAttribute(name);
     }
     std::optional<QByteArray> extendedAttribute(const QString &name) const override
     {
+        m_fs->note();
         return m_inner->extendedAttribute(name);
     }
 
@@ -111,7 +131,9 @@ FileSize HeldSizes::totalSize(
         std::unique_lock lock(m_lock);
         ++m_begun[path];
         ++m_running[path];
-        m_changed.wait(lock, stop, [&] { return m_released.contains(path); });
+        // Never for good: a test that fails before it releases the folder must not hang.
+        m_changed.wait_for(
+            lock, stop, std::chrono::seconds(15), [&] { return m_released.contains(path); });
         --m_running[path];
         if (stop.stop_requested()) {
             ++m_stopped[path];
@@ -121,15 +143,43 @@ FileSize HeldSizes::totalSize(
     return inner.totalSize(stop);
 }
 
+void HeldSizes::note() const
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread())
+        ++m_guiThreadCalls;
+}
+
 QString HeldSizes::separator() const { return real().separator(); }
+
 Path HeldSizes::rootPath() const
 {
     return Path(std::const_pointer_cast<HeldSizes>(shared_from_this()), "/");
 }
-bool HeldSizes::exists(const Path &path) const { return real().exists(inner(path)); }
-Result<void> HeldSizes::createFile(const Path &path) { return real().createFile(inner(path)); }
-void HeldSizes::createDirectory(const Path &path) { real().createDirectory(inner(path)); }
-bool HeldSizes::isDirectory(const Path &path) const { return real().isDirectory(inner(path)); }
+
+bool HeldSizes::exists(const Path &path) const
+{
+    note();
+    return real().exists(inner(path));
+}
+
+Result<void> HeldSizes::createFile(const Path &path)
+{
+    note();
+    return real().createFile(inner(path));
+}
+
+void HeldSizes::createDirectory(const Path &path)
+{
+    note();
+    real().createDirectory(inner(path));
+}
+
+bool HeldSizes::isDirectory(const Path &path) const
+{
+    note();
+    return real().isDirectory(inner(path));
+}
 
 std::shared_ptr<const BasicAttributeView> HeldSizes::basicAttributes(const Path &path) const
 {
@@ -138,7 +188,7 @@ std::shared_ptr<const BasicAttributeView> HeldSizes::basicAttributes(const Path 
 
 std::shared_ptr<const PosixFileAttributeView> HeldSizes::posixAttributes(const Path &path) const
 {
-    return real().posixAttributes(inner(path));
+    return allAttributes(path);
 }
 
 std::shared_ptr<const AppleAttributeView> HeldSizes::finderAttributes(const Path &path) const
@@ -148,6 +198,7 @@ std::shared_ptr<const AppleAttributeView> HeldSizes::finderAttributes(const Path
 
 std::shared_ptr<const FullAttributeView> HeldSizes::allAttributes(const Path &path) const
 {
+    note();
     auto view = real().allAttributes(inner(path));
     if (!view)
         return nullptr;
@@ -156,35 +207,49 @@ std::shared_ptr<const FullAttributeView> HeldSizes::allAttributes(const Path &pa
 
 std::optional<QString> HeldSizes::volumeName(const Path &path) const
 {
+    note();
     return real().volumeName(inner(path));
 }
+
 Error HeldSizes::unreadableReason(const Path &path) const
 {
+    note();
     return real().unreadableReason(inner(path));
 }
+
 Result<void> HeldSizes::copy(const Path &source, const Path &destination)
 {
+    note();
     return real().copy(inner(source), inner(destination));
 }
+
 Result<void> HeldSizes::move(const Path &source, const Path &destination)
 {
+    note();
     return real().move(inner(source), inner(destination));
 }
+
 void HeldSizes::updateBasicAttributes(const Path &path, const BasicAttributeView &values)
 {
+    note();
     real().updateBasicAttributes(inner(path), values);
 }
+
 void HeldSizes::updatePosixAttributes(const Path &path, const PosixFileAttributeView &values)
 {
+    note();
     real().updatePosixAttributes(inner(path), values);
 }
+
 void HeldSizes::updateFinderAttributes(const Path &path, const AppleAttributeView &values)
 {
+    note();
     real().updateFinderAttributes(inner(path), values);
 }
 
 std::optional<std::vector<Path>> HeldSizes::contentsOf(const Path &directory) const
 {
+    note();
     auto contents = real().contentsOf(inner(directory));
     if (!contents)
         return std::nullopt;
