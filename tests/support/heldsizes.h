@@ -67,10 +67,11 @@ private:
     mutable std::atomic<int> m_guiThreadCalls { 0 };
     mutable std::mutex m_lock;
     mutable std::condition_variable_any m_changed;
-    mutable std::map<Path, int> m_begun;
-    mutable std::map<Path, int> m_running;
-    mutable std::map<Path, int> m_stopped;
-    QSet<Path> m_released;
+    // By the bytes: a path keeps its file system alive, which would keep itself.
+    mutable std::map<QByteArray, int> m_begun;
+    mutable std::map<QByteArray, int> m_running;
+    mutable std::map<QByteArray, int> m_stopped;
+    QSet<QByteArray> m_released;
 };
 
 } // namespace tarnwell::test

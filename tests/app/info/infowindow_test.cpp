@@ -78,12 +78,20 @@ public:
                 ++m_busy;
                 m_changed.notify_all();
                 m_changed.wait(lock, [this] { return m_free; });
+                --m_busy;
+                m_changed.notify_all();
             });
         }
         std::unique_lock lock(m_lock);
         m_changed.wait(lock, [this] { return m_busy == m_threads; });
     }
-    ~BusyPool() { release(); }
+    // Once every thread has let go of it.
+    ~BusyPool()
+    {
+        release();
+        std::unique_lock lock(m_lock);
+        m_changed.wait(lock, [this] { return m_busy == 0; });
+    }
     void release()
     {
         std::lock_guard guard(m_lock);

@@ -100,26 +100,26 @@ Path HeldSizes::inner(const Path &path)
 void HeldSizes::release(const Path &folder)
 {
     std::lock_guard guard(m_lock);
-    m_released.insert(folder);
+    m_released.insert(folder.native());
     m_changed.notify_all();
 }
 
 int HeldSizes::begun(const Path &folder) const
 {
     std::lock_guard guard(m_lock);
-    return m_begun[folder];
+    return m_begun[folder.native()];
 }
 
 int HeldSizes::running(const Path &folder) const
 {
     std::lock_guard guard(m_lock);
-    return m_running[folder];
+    return m_running[folder.native()];
 }
 
 int HeldSizes::stopped(const Path &folder) const
 {
     std::lock_guard guard(m_lock);
-    return m_stopped[folder];
+    return m_stopped[folder.native()];
 }
 
 FileSize HeldSizes::totalSize(
@@ -129,14 +129,14 @@ FileSize HeldSizes::totalSize(
         return inner.totalSize(stop);
     {
         std::unique_lock lock(m_lock);
-        ++m_begun[path];
-        ++m_running[path];
+        ++m_begun[path.native()];
+        ++m_running[path.native()];
         // Never for good: a test that fails before it releases the folder must not hang.
-        m_changed.wait_for(
-            lock, stop, std::chrono::seconds(15), [&] { return m_released.contains(path); });
-        --m_running[path];
+        m_changed.wait_for(lock, stop, std::chrono::seconds(15),
+            [&] { return m_released.contains(path.native()); });
+        --m_running[path.native()];
         if (stop.stop_requested()) {
-            ++m_stopped[path];
+            ++m_stopped[path.native()];
             return FileSize::unknown();
         }
     }
