@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <utility>
 
 #include <QComboBox>
+#include <QHash>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,11 +50,15 @@ QString dateText(const std::optional<Timestamp> &date)
 }
 
 // The freedesktop icon the reading named; the style's file or folder icon where the desktop
-// has no icon theme.
+// has no icon theme. Looking a name up searches the icon folders, so each is looked up once.
 QPixmap iconNamed(const QString &name, bool folder, const QStyle *style)
 {
+    static QHash<std::pair<QString, bool>, QPixmap> looked;
+    const auto key = std::pair(name, folder);
+    if (const auto it = looked.constFind(key); it != looked.cend())
+        return *it;
     const QIcon fallback = style->standardIcon(folder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
-    return QIcon::fromTheme(name, fallback).pixmap(64, 64);
+    return *looked.insert(key, QIcon::fromTheme(name, fallback).pixmap(64, 64));
 }
 
 // Shown but off: this system can set neither a creation date nor an empty access date, so
