@@ -300,5 +300,8 @@ int main(int argc, char **argv)
                 shown = frontList();
             return idle(shown);
         });
+    // The end of the program's event loop: the work still running ends before the windows,
+    // the application and the globals go.
+    delegate.applicationWillTerminate();
     return 0;
 }
