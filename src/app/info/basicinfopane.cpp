@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <utility>
 
 #include <QComboBox>
 #include <QHash>
@@ -15,6 +14,7 @@
 
 #include "app/info/infowindowevents.h"
 #include "app/info/panecontrols.h"
+#include "app/shell/pathicon.h"
 #include "core/fs/attributeviews.h"
 #include "core/fs/files.h"
 #include "core/fs/filesystem.h"
@@ -31,17 +31,14 @@ namespace tarnwell {
 
 namespace {
 
-// The represented objects of the date items: a date travels as nanoseconds since the epoch.
-QVariant dateObject(Timestamp date)
-{
-    return QVariant::fromValue<qlonglong>(date.time_since_epoch().count());
-}
+// The represented objects of the date items: the date itself, whatever its year.
+QVariant dateObject(Timestamp date) { return QVariant::fromValue(date); }
 
 std::optional<Timestamp> objectDate(const QVariant &object)
 {
-    if (object.typeId() != QMetaType::LongLong)
+    if (object.metaType() != QMetaType::fromType<Timestamp>())
         return std::nullopt;
-    return Timestamp(std::chrono::nanoseconds(object.toLongLong()));
+    return object.value<Timestamp>();
 }
 
 QString dateText(const std::optional<Timestamp> &date)
@@ -49,16 +46,20 @@ QString dateText(const std::optional<Timestamp> &date)
     return date ? dates::string(*date) : QStringLiteral("Unknown");
 }
 
-// The freedesktop icon the reading named; the style's file or folder icon where the desktop
-// has no icon theme. Looking a name up searches the icon folders, so each is looked up once.
-QPixmap iconNamed(const QString &name, bool folder, const QStyle *style)
+// The freedesktop icon of the item's kind, which its name and type decide (its contents are
+// never read: that would change its access date); the style's file or folder icon where the
+// desktop has no such icon. Looking a name up searches the icon folders, so each is looked up
+// once.
+QPixmap iconFor(const QString &iconName, const QStyle *style)
 {
-    static QHash<std::pair<QString, bool>, QPixmap> looked;
-    const auto key = std::pair(name, folder);
-    if (const auto it = looked.constFind(key); it != looked.cend())
+    static QHash<QString, QPixmap> looked;
+    if (const auto it = looked.constFind(iconName); it != looked.cend())
         return *it;
-    const QIcon fallback = style->standardIcon(folder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
-    return *looked.insert(key, QIcon::fromTheme(name, fallback).pixmap(64, 64));
+    const QIcon fallback = iconName == QLatin1String("inode-directory")
+        ? folderIcon()
+        : style->standardIcon(QStyle::SP_FileIcon);
+    const QIcon icon = iconName.isEmpty() ? fallback : QIcon::fromTheme(iconName, fallback);
+    return *looked.insert(iconName, icon.pixmap(64, 64));
 }
 
 // Shown but off: this system can set neither a creation date nor an empty access date, so
@@ -153,7 +154,7 @@ void BasicInfoPane::redraw(const InfoWindowState &state)
         m_ui->locationField->setText(
             disk->volumeName.value_or(localized(QT_TRANSLATE_NOOP("Localizable", "Unknown")))
             + (parent ? *parent : item->fileSystem()->rootPath()).description());
-        m_ui->iconButton->setPixmap(iconNamed(disk->iconName, disk->isDirectory, style()));
+        m_ui->iconButton->setPixmap(iconFor(disk->iconName, style()));
     } else {
         m_ui->kindLabel->clear();
         m_ui->locationField->clear();
@@ -277,9 +278,7 @@ void BasicInfoPane::onDateChanged(QComboBox *popup, int index)
     }
     const QString choice = object.toString();
     if (choice == QLatin1String("now"))
-        m_reactor->fire(info::FieldUpdated(*field,
-            Timestamp(std::chrono::time_point_cast<std::chrono::nanoseconds>(
-                std::chrono::system_clock::now()))));
+        m_reactor->fire(info::FieldUpdated(*field, Timestamp(std::chrono::system_clock::now())));
     else if (choice == QLatin1String("set") || choice == QLatin1String("adjust"))
         m_reactor->fire(CommandPtr<InfoWindowState>(
             std::make_shared<const info::UpdateDate>(*field, choice == QLatin1String("adjust"))));

@@ -228,8 +228,10 @@ int FolderSize::defaultThreads()
 
 FolderTotals FolderSize::measure(const QByteArray &nativePath, int maxThreads, std::stop_token stop)
 {
+    // A NUL would cut the path short at another folder.
     struct stat st;
-    if (::lstat(nativePath.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (nativePath.contains('\0') || ::lstat(nativePath.constData(), &st) != 0
+        || !S_ISDIR(st.st_mode))
         return {};
     Walk walk(st.st_dev, maxThreads, std::move(stop));
     return walk.run(Task { nullptr, nativePath.toStdString() });
