@@ -82,8 +82,9 @@ void FinderAttributesController::redraw(const InfoWindowState &state)
     m_ui->backupDatePopup->setItemText(
         0, localized(QT_TRANSLATE_NOOP("Localizable", "No Backup Date")));
 
-    // Only a plain file has codes, a version and forks; an item not read has nothing.
-    const bool plainFile = disk && disk->type == FileType::file;
+    // Only a plain file has codes, a version and forks; an item not read has nothing, and
+    // neither has a pipe, a device or a socket.
+    const bool plainFile = disk && disk->type == FileType::file && !disk->isOther;
     setPlainFileRowsVisible(plainFile);
     // Codes cannot be written to anything but a plain file, so none are offered for it.
     m_ui->cloneButton->setEnabled(plainFile);

@@ -70,9 +70,10 @@ void InfoWindowToolbarController::redraw(const InfoWindowState &state)
         return;
     QMenu *menu = m_copyAttributeMenu;
     using A = CopyableAttribute;
-    // An item not read, or that cannot be read, gives none of the texts of its own.
+    // An item not read, or that cannot be read, gives none of the texts of its own; folders,
+    // pipes, devices and sockets have no forks, version, codes or backup date.
     const ItemOnDisk *disk = state.displayedOnDisk();
-    if (!disk || disk->leadsToDirectory) {
+    if (!disk || disk->leadsToDirectory || disk->isOther) {
         for (A attribute : { A::shortVersion, A::longVersion, A::forkSizes, A::backupDate,
                  A::fileType, A::creator })
             enableTagged(menu, attribute, false);

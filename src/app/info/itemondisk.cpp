@@ -33,6 +33,7 @@ Result<ItemOnDisk> ItemOnDisk::read(const Path &path, const Accounts &accounts)
     item.type = Files::type(*view);
     item.isDirectory = view->isDirectory();
     item.leadsToDirectory = item.isDirectory || fs->isDirectory(path);
+    item.isOther = view->isOther();
     item.isAlias = view->isAlias();
     item.isPackage = view->isPackage();
     item.kind = view->kind();

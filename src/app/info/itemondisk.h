@@ -49,6 +49,8 @@ struct ItemOnDisk {
     bool isDirectory = false;
     // A folder, or a link that leads to one.
     bool leadsToDirectory = false;
+    // A pipe, a device or a socket.
+    bool isOther = false;
     bool isAlias = false;
     bool isPackage = false;
     std::optional<QString> kind;

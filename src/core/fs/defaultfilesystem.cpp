@@ -121,30 +121,35 @@ std::optional<std::vector<Path>> DefaultFileSystem::contentsOf(const Path &direc
 {
     if (!isPassable(directory) || !directory.fileSystem()->isDirectory(directory))
         return std::nullopt;
-    std::vector<Path> children;
-    int err = 0;
-    if (std::unique_ptr<DIR, DirCloser> dir(::opendir(directory.c_str())); dir) {
-        const QByteArray prefix
-            = directory.isRoot() ? directory.native() : directory.native() + '/';
-        for (;;) {
-            errno = 0;
-            const struct dirent *entry = ::readdir(dir.get());
-            if (entry == nullptr) {
-                err = errno;
-                break;
-            }
-            const QByteArray name(entry->d_name);
-            if (name != "." && name != "..")
-                children.emplace_back(directory.fileSystem(), prefix + name);
-        }
-    } else {
-        err = errno;
-    }
-    if (err != 0) {
-        TW_LOG_ERROR("failed to get directory contents. error={}", Error::fromErrno(err).message);
+    auto children = readContents(directory);
+    if (!children) {
+        TW_LOG_ERROR("failed to get directory contents. error={}", children.error().message);
         return std::nullopt;
     }
-    return children;
+    return std::move(*children);
+}
+
+Result<std::vector<Path>> DefaultFileSystem::readContents(const Path &directory) const
+{
+    if (!isPassable(directory))
+        return Error::fromErrno(EINVAL);
+    std::unique_ptr<DIR, DirCloser> dir(::opendir(directory.c_str()));
+    if (!dir)
+        return Error::fromErrno();
+    std::vector<Path> children;
+    const QByteArray prefix = directory.isRoot() ? directory.native() : directory.native() + '/';
+    for (;;) {
+        errno = 0;
+        const struct dirent *entry = ::readdir(dir.get());
+        if (entry == nullptr) {
+            if (errno != 0)
+                return Error::fromErrno();
+            return children;
+        }
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            children.emplace_back(directory.fileSystem(), prefix + name);
+    }
 }
 
 } // namespace tarnwell

@@ -37,6 +37,7 @@ public:
     void updateFinderAttributes(const Path &path, const AppleAttributeView &values) override;
 
     std::optional<std::vector<Path>> contentsOf(const Path &directory) const override;
+    Result<std::vector<Path>> readContents(const Path &directory) const override;
 
     // Whether the path's bytes can reach a system call whole.
     static bool isPassable(const Path &path) { return !path.native().contains('\0'); }

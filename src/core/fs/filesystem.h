@@ -61,6 +61,15 @@ public:
     // The folder's entries in listing order, without "." and "..". None for a non-folder
     // (silently) or a failed listing (one error log line).
     virtual std::optional<std::vector<Path>> contentsOf(const Path &directory) const = 0;
+    // The same entries, or why the folder cannot be listed (ENOTDIR for a non-folder,
+    // ENOENT for a missing one, EACCES for one the user may not read); logs nothing. A file
+    // system that knows only contentsOf() can say no more than EIO.
+    virtual Result<std::vector<Path>> readContents(const Path &directory) const
+    {
+        if (auto entries = contentsOf(directory))
+            return std::move(*entries);
+        return Error::fromErrno(EIO);
+    }
 };
 
 } // namespace tarnwell

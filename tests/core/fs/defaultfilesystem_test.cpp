@@ -180,6 +180,34 @@ TEST_F(DefaultFileSystemTest, ContentsOfAnUnreadableFolderIsNoneWithOneErrorLine
     EXPECT_EQ(lines[0].function, "contentsOf");
 }
 
+TEST_F(DefaultFileSystemTest, ReadContentsSaysWhyAFolderCannotBeListed)
+{
+    createFile("file", "x");
+    createSymlink("dangling", "nowhere");
+    createFile("locked/inside");
+    createFile("open/inside");
+    ASSERT_EQ(::chmod(root().constData(), 0755), 0);
+    ASSERT_EQ(::chmod(at("locked").constData(), 0311), 0);
+    LogCapture log;
+    const struct {
+        const char *item;
+        int error; // 0: listed
+    } cases[] = { { "file", ENOTDIR }, { "dangling", ENOENT }, { "missing", ENOENT },
+        { "locked", EACCES }, { "open", 0 } };
+    test::asUnprivilegedUser([&] {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.item);
+            const auto listed = fs().readContents(path(c.item));
+            ASSERT_EQ(listed.ok(), c.error == 0);
+            if (c.error != 0)
+                EXPECT_EQ(listed.error(), Error::fromErrno(c.error));
+            else
+                EXPECT_EQ(listed->size(), 1u);
+        }
+    });
+    EXPECT_TRUE(log.lines().empty());
+}
+
 TEST_F(DefaultFileSystemTest, VolumeNameOfAMissingItemIsNone)
 {
     EXPECT_FALSE(fs().volumeName(path("missing")).has_value());

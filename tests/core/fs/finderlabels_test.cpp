@@ -17,6 +17,7 @@
 #include "core/fs/findertags.h"
 #include "support/logcapture.h"
 #include "support/plistbytes.h"
+#include "support/printers.h"
 #include "support/tempdir.h"
 
 namespace tarnwell {
@@ -148,15 +149,38 @@ TEST_F(FinderLabelsTest, ItemTagsAreTheLabelsItsNamesMatch)
             userTags({ "Work\n0", "Urgent\n3", "Green", "Unknown\n5" }) } });
     const auto view = file.fileSystem()->finderAttributes(file);
     ASSERT_TRUE(view);
-    const QSet<FinderTag> expected = { { "Work", std::nullopt }, { "Urgent", red() },
+    const QList<FinderTag> expected = { { "Work", std::nullopt }, { "Urgent", red() },
         { "Green", FinderLabels::labelColor(2) } };
     EXPECT_EQ(view->tags(), expected);
     // The label list is read again on every call; without it every tag shows.
     QFile::remove(FinderLabels::syncedPreferencesPath());
     EXPECT_EQ(view->tags(),
-        (QSet<FinderTag> { { "Work", std::nullopt }, { "Urgent", FinderLabels::labelColor(3) },
+        (QList<FinderTag> { { "Work", std::nullopt }, { "Urgent", FinderLabels::labelColor(3) },
             { "Green", FinderLabels::labelColor(2) },
             { "Unknown", FinderLabels::labelColor(5) } }));
+}
+
+TEST_F(FinderLabelsTest, TagsKeepTheOrderTheItemStores)
+{
+    TARNWELL_REQUIRE_USER_XATTRS();
+    // Far from any sorted order, and a repeat, which shows once where it first stands.
+    const std::vector<const char *> stored
+        = { "Zeta", "Red", "Alpha", "Mu\n4", "Beta", "Red", "Omega", "Gray", "Kappa" };
+    const QStringList expected = { "Zeta", "Red", "Alpha", "Mu", "Beta", "Omega", "Gray", "Kappa" };
+    const Path file = createFile(
+        "tagged", {}, {}, { { "user.com.apple.metadata:_kMDItemUserTags", userTags(stored) } });
+    const auto names = [&] {
+        QStringList out;
+        for (const FinderTag &tag : file.fileSystem()->finderAttributes(file)->tags())
+            out << tag.name;
+        return out;
+    };
+    EXPECT_EQ(names(), expected) << "without the synced label list";
+    std::vector<Entry> labels;
+    for (const char *name : { "Kappa", "Gray", "Omega", "Beta", "Mu", "Alpha", "Red", "Zeta" })
+        labels.push_back({ name, 2 });
+    writePreferences(syncedPreferences(labels));
+    EXPECT_EQ(names(), expected) << "the item's order, not the label list's";
 }
 
 TEST_F(FinderLabelsTest, WithoutTheSyncedListNoTagIsHidden)
@@ -184,7 +208,8 @@ TEST_F(FinderLabelsTest, WithoutTheSyncedListNoTagIsHidden)
             { { "user.com.apple.metadata:_kMDItemUserTags", userTags({ c.text }) } });
         const auto view = file.fileSystem()->finderAttributes(file);
         ASSERT_TRUE(view);
-        EXPECT_EQ(view->tags(), c.expected ? QSet<FinderTag> { *c.expected } : QSet<FinderTag> {});
+        EXPECT_EQ(
+            view->tags(), c.expected ? QList<FinderTag> { *c.expected } : QList<FinderTag> {});
         ASSERT_TRUE(QFile::remove(file.toString()));
     }
 }
