@@ -85,15 +85,17 @@ fuzz-configure: deps
 		-DTARNWELL_FUZZ=ON -DTARNWELL_TESTS=OFF -DTARNWELL_BENCH=OFF > /dev/null
 
 # FUZZ_TARGETS picks programs by name (e.g. FUZZ_TARGETS=resourcefork_fuzz); by default all
-# run, one after another. Findings land in $(BUILD_FUZZ)/<target>-crash-*.
+# run, one after another. fuzz/<name>.options holds a target's own options (a larger
+# -max_len). Findings land in $(BUILD_FUZZ)/<target>-crash-*.
 fuzz: fuzz-configure
 	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzzers
 	@set -e; for t in $(if $(FUZZ_TARGETS),$(addprefix $(BUILD_FUZZ)/fuzz/,$(FUZZ_TARGETS)),$(BUILD_FUZZ)/fuzz/*_fuzz); do \
 		name=$$(basename $$t); corpus=$(BUILD_FUZZ)/corpus/$$name; mkdir -p $$corpus; \
 		seeds=fuzz/seeds/$${name%_fuzz}; dict=fuzz/$${name%_fuzz}.dict; \
+		options=fuzz/$${name%_fuzz}.options; \
 		echo "== $$name for $(FUZZ_SECONDS) s"; \
 		ASAN_SYMBOLIZER_PATH=$(FUZZ_SYMBOLIZER) $$t $$corpus $$( [ -d $$seeds ] && echo $$seeds ) \
-			$$( [ -f $$dict ] && echo -dict=$$dict ) \
+			$$( [ -f $$dict ] && echo -dict=$$dict ) $$( [ -f $$options ] && cat $$options ) \
 			-max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(BUILD_FUZZ)/$$name- -print_final_stats=1; \
 	done
 

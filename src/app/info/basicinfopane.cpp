@@ -22,6 +22,7 @@
 #include "core/text/dates.h"
 #include "core/text/filesizeformatter.h"
 #include "core/text/localized.h"
+#include "core/text/plaintext.h"
 #include "core/util/background.h"
 #include "core/util/expiringcache.h"
 #include "core/util/log.h"
@@ -131,7 +132,7 @@ void BasicInfoPane::redraw(const InfoWindowState &state)
     const Error *failure = state.displayedFailure();
 
     if (QWidget *shown = window ? window() : nullptr)
-        shown->setWindowTitle(item->displayName());
+        shown->setWindowTitle(plaintext::visible(item->displayName()));
 
     const auto name = state.changes.constFind(EditableField::name);
     const QString *pendingName = name == state.changes.cend() ? nullptr : name->toText();
@@ -151,9 +152,11 @@ void BasicInfoPane::redraw(const InfoWindowState &state)
                 ? *disk->kind
                 : localized(QT_TRANSLATE_NOOP("Localizable", "Unknown File Type")));
         const std::optional<Path> parent = item->parent();
-        m_ui->locationField->setText(
-            disk->volumeName.value_or(localized(QT_TRANSLATE_NOOP("Localizable", "Unknown")))
-            + (parent ? *parent : item->fileSystem()->rootPath()).description());
+        // Two texts from outside side by side: neither may reorder the other.
+        m_ui->locationField->setText(plaintext::isolated(disk->volumeName.value_or(
+                                         localized(QT_TRANSLATE_NOOP("Localizable", "Unknown"))))
+            + plaintext::isolated(
+                (parent ? *parent : item->fileSystem()->rootPath()).description()));
         m_ui->iconButton->setPixmap(iconFor(disk->iconName, style()));
     } else {
         m_ui->kindLabel->clear();
@@ -173,9 +176,9 @@ void BasicInfoPane::redraw(const InfoWindowState &state)
     m_tagTokens.clear();
     if (disk) {
         for (const FinderTag &tag : disk->tags)
-            m_tagTokens << (tag.color
-                    ? tag.name + QStringLiteral(" (") + tag.color->name + QStringLiteral(")")
-                    : tag.name);
+            m_tagTokens << (tag.color ? plaintext::isolated(tag.name) + QStringLiteral(" (")
+                        + tag.color->name + QStringLiteral(")")
+                                      : plaintext::isolated(tag.name));
     }
     m_ui->tagTokenField->setText(m_tagTokens.join(QStringLiteral(", ")));
 }

@@ -9,6 +9,7 @@
 
 #include "app/info/infowindowevents.h"
 #include "core/text/localized.h"
+#include "core/text/plaintext.h"
 #include "ui_ButtonBarController.h"
 
 namespace tarnwell {
@@ -96,15 +97,16 @@ void ButtonBarController::redraw(const InfoWindowState &state)
     // A copy of a folder's size that waits for its walk says so until it is made.
     m_ui->pendingCopyLabel->setVisible(state.pendingSizeCopy.has_value());
     if (state.pendingSizeCopy)
-        m_ui->pendingCopyLabel->setText(tr("The size of “%1” is copied once it has been measured.")
-                                            .arg(state.pendingSizeCopy->displayName()));
+        m_ui->pendingCopyLabel->setText(
+            tr("The size of “%1” is copied once it has been measured.")
+                .arg(plaintext::isolated(state.pendingSizeCopy->displayName())));
 
     QComboBox *picker = m_ui->filePicker;
     const QSignalBlocker block(picker);
     picker->setVisible(state.paths.size() >= 2);
     picker->clear();
     for (const Path &path : state.paths)
-        picker->addItem(path.displayName(), QVariant::fromValue(path));
+        picker->addItem(plaintext::visible(path.displayName()), QVariant::fromValue(path));
     picker->setCurrentIndex(state.displayed < picker->count() ? int(state.displayed) : -1);
 }
 

@@ -5,9 +5,11 @@
 #include <QCollator>
 #include <QPointer>
 
+#include "app/shell/failurelist.h"
 #include "app/shell/pathicon.h"
 #include "core/fs/filesystem.h"
 #include "core/text/localized.h"
+#include "core/text/plaintext.h"
 #include "core/util/background.h"
 
 namespace tarnwell {
@@ -102,9 +104,9 @@ QVariant FolderListingModel::data(const QModelIndex &index, int role) const
     const Entry &entry = m_entries[size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
-        return entry.name;
+        return plaintext::visible(entry.name);
     case Qt::ToolTipRole:
-        return entry.path.description();
+        return richTextShowing(entry.path.description());
     case Qt::DecorationRole:
         return entry.folder ? folderIcon() : fileIconForName(entry.name);
     default:

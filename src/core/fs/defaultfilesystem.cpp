@@ -27,6 +27,27 @@ struct DirCloser {
 
 Error notPassable() { return Error::fromErrno(EINVAL); }
 
+TransferNotes notesOf(
+    const std::shared_ptr<FileSystem> &fileSystem, const Result<filecopy::Report> &report)
+{
+    TransferNotes notes;
+    for (const filecopy::LeftBehind &left : *report) {
+        const auto kind = [&] {
+            switch (left.reason) {
+            case filecopy::LeftBehind::Reason::ChangedDuringMove:
+                return TransferNote::Kind::ChangedDuringMove;
+            case filecopy::LeftBehind::Reason::AttributesNotKept:
+                return TransferNote::Kind::AttributesNotKept;
+            case filecopy::LeftBehind::Reason::NotRemoved:
+                break;
+            }
+            return TransferNote::Kind::NotRemoved;
+        }();
+        notes.append({ kind, Path(fileSystem, left.path), left.attributes });
+    }
+    return notes;
+}
+
 } // namespace
 
 void DefaultFileSystem::requirePassable(const Path &path)
@@ -103,18 +124,24 @@ Error DefaultFileSystem::unreadableReason(const Path &path) const
     return Error::fromErrno(EIO);
 }
 
-Result<void> DefaultFileSystem::copy(const Path &source, const Path &destination)
+Result<TransferNotes> DefaultFileSystem::copy(const Path &source, const Path &destination)
 {
     if (!isPassable(source) || !isPassable(destination))
         return notPassable();
-    return filecopy::copyItem(source.native(), destination.native());
+    const auto report = filecopy::copyItem(source.native(), destination.native());
+    if (!report)
+        return report.error();
+    return notesOf(source.fileSystem(), report);
 }
 
-Result<void> DefaultFileSystem::move(const Path &source, const Path &destination)
+Result<TransferNotes> DefaultFileSystem::move(const Path &source, const Path &destination)
 {
     if (!isPassable(source) || !isPassable(destination))
         return notPassable();
-    return filecopy::moveItem(source.native(), destination.native());
+    const auto report = filecopy::moveItem(source.native(), destination.native());
+    if (!report)
+        return report.error();
+    return notesOf(source.fileSystem(), report);
 }
 
 std::optional<std::vector<Path>> DefaultFileSystem::contentsOf(const Path &directory) const

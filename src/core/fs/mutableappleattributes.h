@@ -40,6 +40,8 @@ public:
     static MutableAppleAttributes restoring(std::shared_ptr<const AppleAttributeView> saved);
 
     bool hasChanges() const { return m_changed != 0; }
+    // The view the editor was made from.
+    const std::shared_ptr<const AppleAttributeView> &source() const { return m_source; }
     bool isChanged(Field field) const { return (m_changed & static_cast<uint16_t>(field)) != 0; }
 
     const Path &path() const override { return m_path; }

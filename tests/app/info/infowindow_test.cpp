@@ -55,6 +55,7 @@
 #include "support/app/settle.h"
 #include "support/asuser.h"
 #include "support/heldsizes.h"
+#include "support/isolates.h"
 #include "support/printers.h"
 #include "support/recordingcommands.h"
 #include "support/resourceforkbytes.h"
@@ -765,7 +766,7 @@ TEST_F(InfoWindowTest, ACopiedFolderSizeWaitsForItsWalkAndNeverOverwritesALaterC
         tagged(window->toolbar()->copyAttributeMenu(), rawValue(Attribute::sizeInfo))->trigger();
         QLabel *note = window->buttons()->pendingCopyLabel();
         TW_TRY_VERIFY((pump(), !note->isHidden()));
-        EXPECT_TRUE(note->text().contains(QStringLiteral("“folder”")))
+        EXPECT_TRUE(test::withoutIsolates(note->text()).contains(QStringLiteral("“folder”")))
             << note->text().toStdString();
         EXPECT_TRUE(services->clipboard.empty());
 
@@ -864,7 +865,8 @@ TEST_P(InfoWindowUnreadableTest, IsShownAsSuchAndApplyTellsTheRealReason)
 
     QMessageBox *alert = window->findChild<QMessageBox *>(QStringLiteral("applyFailureAlert"));
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->informativeText(), Error::fromErrno(row.reason).message);
+    EXPECT_EQ(
+        test::withoutIsolates(alert->informativeText()), Error::fromErrno(row.reason).message);
     alert->accept();
 }
 

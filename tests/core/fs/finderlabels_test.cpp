@@ -6,6 +6,8 @@
 
 #include <sys/xattr.h>
 
+#include <cstdio>
+
 #include <plist/plist.h>
 
 #include <QDir>
@@ -29,20 +31,7 @@ struct Entry {
 };
 
 using test::binaryPlist;
-
-// values.FinderTagDict.value.FinderTags = tags (taken over)
-QByteArray syncedPreferencesHolding(plist_t tags)
-{
-    plist_t value = plist_new_dict();
-    plist_dict_set_item(value, "FinderTags", tags);
-    plist_t tagDict = plist_new_dict();
-    plist_dict_set_item(tagDict, "value", value);
-    plist_t values = plist_new_dict();
-    plist_dict_set_item(values, "FinderTagDict", tagDict);
-    plist_t root = plist_new_dict();
-    plist_dict_set_item(root, "values", values);
-    return binaryPlist(root);
-}
+using test::syncedPreferencesHolding;
 
 QByteArray syncedPreferences(const std::vector<Entry> &entries)
 {
@@ -71,16 +60,22 @@ protected:
     void TearDown() override
     {
         QFile::remove(FinderLabels::syncedPreferencesPath());
+        FinderLabels::resetForTesting();
         TempDir::TearDown();
     }
 
+    // Written beside and renamed into place, as the preferences' writers do.
     static void writePreferences(const QByteArray &bytes)
     {
         const QString file = FinderLabels::syncedPreferencesPath();
         ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
-        QFile f(file);
+        QFile f(file + QStringLiteral(".new"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
+        f.close();
+        ASSERT_EQ(::rename(QFile::encodeName(f.fileName()).constData(),
+                      QFile::encodeName(file).constData()),
+            0);
     }
 
     static Color red() { return *FinderLabels::labelColor(6); }
@@ -104,6 +99,24 @@ TEST_F(FinderLabelsTest, SyncedListGivesTagsInItsOrder)
     EXPECT_EQ(FinderLabels::finderLabels(true), custom);
 }
 
+TEST_F(FinderLabelsTest, TheListIsReadOnceUntilItsFileChanges)
+{
+    writePreferences(syncedPreferences({ { "Work", 6 } }));
+    test::LogCapture log;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(
+            FinderLabels::finderLabels(false), (std::vector<FinderTag> { { "Work", red() } }));
+    EXPECT_EQ(log.matching("extracted data from plist").size(), 1u);
+
+    writePreferences(syncedPreferences({ { "Home", std::nullopt } }));
+    EXPECT_EQ(
+        FinderLabels::finderLabels(false), (std::vector<FinderTag> { { "Home", std::nullopt } }));
+    EXPECT_EQ(log.matching("extracted data from plist").size(), 2u);
+
+    QFile::remove(FinderLabels::syncedPreferencesPath());
+    EXPECT_EQ(FinderLabels::finderLabels(false).size(), 8u) << "a removed list is not kept";
+}
+
 TEST_F(FinderLabelsTest, UnusableFilesFallBackToTheBuiltInLabelsLoggedOnce)
 {
     plist_t withNumber = plist_new_array();
@@ -115,7 +128,7 @@ TEST_F(FinderLabelsTest, UnusableFilesFallBackToTheBuiltInLabelsLoggedOnce)
         { "listNotAList", syncedPreferencesHolding(plist_new_string("x")) },
         { "listHoldsANumber", syncedPreferencesHolding(withNumber) },
     };
-    FinderLabels::resetFallbackNoticeForTesting();
+    FinderLabels::resetForTesting();
     test::LogCapture log;
     for (const auto &[label, bytes] : cases) {
         QFile::remove(FinderLabels::syncedPreferencesPath());

@@ -217,13 +217,13 @@ Error HeldSizes::unreadableReason(const Path &path) const
     return real().unreadableReason(inner(path));
 }
 
-Result<void> HeldSizes::copy(const Path &source, const Path &destination)
+Result<TransferNotes> HeldSizes::copy(const Path &source, const Path &destination)
 {
     note();
     return real().copy(inner(source), inner(destination));
 }
 
-Result<void> HeldSizes::move(const Path &source, const Path &destination)
+Result<TransferNotes> HeldSizes::move(const Path &source, const Path &destination)
 {
     note();
     return real().move(inner(source), inner(destination));
