@@ -83,12 +83,12 @@ void ListDetailsPane::showEmptyList()
     m_ui.detailsTabView->setCurrentIndex(emptyListPage);
 }
 
-bool ListDetailsPane::draw(const QModelIndexList &selected, const ListWindowDataSource2 &model)
+bool ListDetailsPane::draw(const SelectionSummary &selected, const ListWindowDataSource2 &model)
 {
     m_pending = false;
-    if (selected.size() == 1) {
-        if (const PathListItem *item = model.itemAt(selected.first())) {
-            drawSingleItem(*item, selected.first());
+    if (selected.count == 1) {
+        if (const PathListItem *item = model.itemAt(selected.only)) {
+            drawSingleItem(*item, selected.only, model);
             return true;
         }
     }
@@ -96,12 +96,13 @@ bool ListDetailsPane::draw(const QModelIndexList &selected, const ListWindowData
     m_ui.detailsTabView->setCurrentIndex(multipleItemsPage);
     m_ui.selectedItemsCountLabel->setText(
         withCounts(localized(QT_TRANSLATE_NOOP("Localizable", "Items selected: %i")),
-            { qlonglong(selected.size()) }));
-    m_ui.multipleSelectionInfoButton->setEnabled(!selected.isEmpty());
+            { qlonglong(selected.count) }));
+    m_ui.multipleSelectionInfoButton->setEnabled(selected.count > 0);
     return false;
 }
 
-void ListDetailsPane::drawSingleItem(const PathListItem &item, const QModelIndex &index)
+void ListDetailsPane::drawSingleItem(
+    const PathListItem &item, const QModelIndex &index, const ListWindowDataSource2 &model)
 {
     const Path &path = item.source();
     m_ui.detailsTabView->setCurrentIndex(singleItemPage);
@@ -111,14 +112,13 @@ void ListDetailsPane::drawSingleItem(const PathListItem &item, const QModelIndex
     m_ui.selectedItemIcon->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(64, 64));
     m_ui.selectedItemName->setText(item.name());
 
-    const auto finder = path.fileSystem()->finderAttributes(path);
-    const std::optional<QString> kind = finder ? finder->kind() : std::nullopt;
-    m_ui.selectedItemKind->setText(kind && !kind->isEmpty()
-            ? *kind
-            : localized(QT_TRANSLATE_NOOP("Localizable", "Unknown File Type")));
-
-    // Until the row's details arrive it is drawn as a file of unknown size, then again.
+    // Until the row's details arrive it is drawn without them, then again.
     m_pending = !item.hasDetails();
+    const PathListItem::Details &details = item.details();
+    const QString kind = model.texts().kind(details.kind);
+    m_ui.selectedItemKind->setText(m_pending ? QString()
+            : !kind.isEmpty()                ? kind
+                              : localized(QT_TRANSLATE_NOOP("Localizable", "Unknown File Type")));
     if (item.isExpandable()) {
         drawFolderSize(path);
     } else {
@@ -127,9 +127,9 @@ void ListDetailsPane::drawSingleItem(const PathListItem &item, const QModelIndex
         m_ui.selectedItemSizePart2->clear();
     }
 
-    if (const auto itemDates = Files::dates(path)) {
-        setDate(m_ui.selectedItemCreationDate, itemDates->creation);
-        setDate(m_ui.selectedItemModifiedDate, itemDates->modified);
+    if (m_pending || details.datesRead) {
+        setDate(m_ui.selectedItemCreationDate, details.creationDate());
+        setDate(m_ui.selectedItemModifiedDate, details.lastModifiedDate());
     } else {
         for (QLabel *field : { m_ui.selectedItemCreationDate, m_ui.selectedItemModifiedDate }) {
             field->setProperty("value", QVariant());

@@ -103,8 +103,10 @@ void AppDelegate::openFiles(const QList<QByteArray> &nativePaths)
     for (const QByteArray &native : nativePaths)
         paths << Path(native);
     m_dropLaunch = DropLaunch(action, paths);
-    m_log.debug(QStringLiteral("final action [") + action.rawValue()
-        + QStringLiteral("] with paths ") + describePaths(paths));
+    // The text of a million paths is only made when it is written.
+    if (m_log.logs(LogLevel::debug))
+        m_log.debug(QStringLiteral("final action [") + action.rawValue()
+            + QStringLiteral("] with paths ") + describePaths(paths));
 }
 
 void AppDelegate::applicationDidFinishLaunching()
@@ -120,8 +122,9 @@ void AppDelegate::applicationDidFinishLaunching()
 
     if (m_dropLaunch) {
         const auto &[action, paths] = *m_dropLaunch;
-        m_log.info(QStringLiteral("drop launch detected. action=") + action.rawValue()
-            + QStringLiteral(" paths=") + describePaths(paths));
+        if (m_log.logs(LogLevel::info))
+            m_log.info(QStringLiteral("drop launch detected. action=") + action.rawValue()
+                + QStringLiteral(" paths=") + describePaths(paths));
         action.execute(paths, m_reactor.get());
     } else if (const auto name = m_environment.defaults->string(QStringLiteral("startupAction"))) {
         if (const auto startup = StartupAction::fromRawValue(*name))

@@ -37,6 +37,21 @@ public:
     // From a basic view; none when it cannot be made.
     static std::optional<Dates> dates(const Path &path);
 
+    // What a list of items shows of one, from a single reading of it: on the default file
+    // system one statx and one listing of its attributes (a final link is not followed, but
+    // stat'ed once more to learn whether it leads to a folder). None when the item cannot
+    // be read.
+    struct Summary {
+        bool isDirectory = false; // a final link followed, as FileSystem::isDirectory
+        std::optional<Timestamp> creation;
+        Timestamp modified;
+        int64_t byteCount = -1; // a regular file's forks together; -1 for anything else
+        uint64_t device = 0; // of the item itself
+        QString kind; // the Finder kind text; empty without one
+        QString iconName;
+    };
+    static std::optional<Summary> summary(const Path &path);
+
     // The Finder comment; none when missing, unreadable or not a text.
     static std::optional<QString> comment(const Path &path);
     // A text is written (an empty one too); none removes the comment. Failures are dropped.

@@ -153,6 +153,34 @@ TEST_F(ListWindowDetailsTest, AHostileNameShowsAsItIsEverywhere)
     EXPECT_EQ(entry->text(), QString(oneLine).replace(u'&', QStringLiteral("&&")));
 }
 
+TEST_F(ListWindowDetailsTest, OneRowShowsTheKindAndDatesItsRowRead)
+{
+    // The pane draws from the reading the row made in the background, as the columns do:
+    // an item gone from the disk since shows what was read, not "Unknown".
+    const Path file = createFile("k.txt", QByteArray(3, 'x'),
+        { Timestamp(std::chrono::seconds(1'000'000)), Timestamp(std::chrono::seconds(2'000'000)) });
+    open({ file, path("a") });
+    const QString kind = *file.fileSystem()->finderAttributes(file)->kind();
+    ASSERT_EQ(::unlink(file.c_str()), 0);
+    selectRows({ 0 });
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(field("selectedItemKind")->text(), kind);
+    EXPECT_EQ(field("selectedItemModifiedDate")->property("value").value<Timestamp>(),
+        Timestamp(std::chrono::seconds(2'000'000)));
+    EXPECT_EQ(field("selectedItemSize")->property("value").toLongLong(), 3);
+}
+
+TEST_F(ListWindowDetailsTest, ARowWhoseDatesCouldNotBeReadShowsThemUnknown)
+{
+    test::LogCapture log;
+    open({ path("missing"), path("a") });
+    selectRows({ 0 });
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(field("selectedItemKind")->text(), "Unknown File Type");
+    EXPECT_EQ(field("selectedItemCreationDate")->text(), "Unknown");
+    EXPECT_EQ(field("selectedItemModifiedDate")->text(), "Unknown");
+}
+
 TEST_F(ListWindowDetailsTest, OneFolderShowsItsWalkedSizeAndCounts)
 {
     createFile("d/x", QByteArray(10, 'x'));
@@ -245,6 +273,25 @@ TEST_F(ListWindowDetailsTest, TheTitleCountsTheRowsOfExpandedFolders)
     window->core().fire(LoadedDataInvalidated());
     drain();
     EXPECT_EQ(window->windowTitle(), "Items: 7");
+}
+
+TEST_F(ListWindowDetailsTest, SelectAllTakesTheRowsShownWithTheEntriesOfOpenFolders)
+{
+    for (const char *name : { "e/1", "e/2", "e/3", "f/1" })
+        createFile(name);
+    open({ path("e"), path("a"), path("f") });
+    window->outlineView()->expand(row(0));
+    TW_TRY_COMPARE(window->outlineView()->model()->rowCount(row(0)), 3);
+    // "f" is listed but closed again: its entry is not shown, so not selected.
+    window->outlineView()->expand(row(2));
+    TW_TRY_COMPARE(window->outlineView()->model()->rowCount(row(2)), 1);
+    window->outlineView()->collapse(row(2));
+    window->outlineView()->selectAll();
+    drain();
+    EXPECT_EQ(field("selectedItemsCountLabel")->text(), "Items selected: 6");
+    const QList<Path> selected = window->core().state().selectedItems();
+    EXPECT_EQ(QSet<Path>(selected.begin(), selected.end()),
+        (QSet<Path> { path("e"), path("e/1"), path("e/2"), path("e/3"), path("a"), path("f") }));
 }
 
 TEST_F(ListWindowDetailsTest, TheTitleFollowsAFolderRenamedWhileOpenAndListedAgainLater)

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include "core/fs/filesystem.h"
 #include "core/fs/finderinfo.h"
 #include "core/fs/xattr.h"
 #include "support/tempdir.h"
@@ -75,6 +77,33 @@ TEST_F(FilesTest, AStoppedCountHasNoAnswer)
     EXPECT_EQ(Files::countContents(path("top"), true, stop.get_token()), (Files::Counts { 2, 1 }));
     stop.request_stop();
     EXPECT_EQ(Files::countContents(path("top"), true, stop.get_token()), std::nullopt);
+}
+
+TEST_F(FilesTest, ASummaryAgreesWithTheViews)
+{
+    // One reading gives what a list row shows: the same as asking the views one by one.
+    createFile("plain.txt", QByteArray(5, 'x'));
+    createFile("fork", QByteArray(3, 'x'), {}, { { "user.com.apple.ResourceFork", "12345678" } });
+    createFolder("folder");
+    createSymlink("to-folder", "folder");
+    createSymlink("to-file", "plain.txt");
+    ASSERT_EQ(::mkfifo(at("pipe").constData(), 0600), 0);
+    for (const char *name : { "plain.txt", "fork", "folder", "to-folder", "to-file", "pipe" }) {
+        SCOPED_TRACE(name);
+        const Path item = path(name);
+        const auto summary = Files::summary(item);
+        ASSERT_TRUE(summary);
+        const auto basic = item.fileSystem()->basicAttributes(item);
+        const auto finder = item.fileSystem()->finderAttributes(item);
+        EXPECT_EQ(summary->isDirectory, item.fileSystem()->isDirectory(item));
+        EXPECT_EQ(summary->modified, basic->lastModifiedDate());
+        EXPECT_EQ(summary->creation, basic->creationDate());
+        EXPECT_EQ(summary->byteCount, summary->isDirectory ? -1 : basic->totalSize().actual);
+        EXPECT_EQ(summary->kind, finder->kind().value_or(QString()));
+        EXPECT_EQ(summary->iconName, finder->iconName());
+    }
+    EXPECT_EQ(Files::summary(path("fork"))->byteCount, 11);
+    EXPECT_FALSE(Files::summary(path("missing")));
 }
 
 // A path cut at a NUL would name another item: the comment of "x\0y" is not that of "x".
