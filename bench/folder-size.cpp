@@ -1,6 +1,6 @@
 // Prints the total size of a folder as the attribute views compute it (data and resource
 // forks of its regular files), and the time the walk took:
-//   folder-size TREE [THREADS]   (default min(cores, 12) threads)
+//   folder-size TREE [THREADS]   (default min(usable CPUs, 12) threads)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

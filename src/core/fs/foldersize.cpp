@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "core/fs/xattr.h"
+#include "core/util/cpus.h"
 
 namespace tarnwell {
 
@@ -220,11 +221,7 @@ private:
 
 } // namespace
 
-int FolderSize::defaultThreads()
-{
-    const unsigned cores = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(cores, 1u, 12u));
-}
+int FolderSize::defaultThreads() { return std::clamp(usableCpuCount(), 1, 12); }
 
 FolderTotals FolderSize::measure(const QByteArray &nativePath, int maxThreads, std::stop_token stop)
 {

@@ -25,7 +25,7 @@ struct FolderTotals {
 
 class FolderSize {
 public:
-    // min(cores, 12): the walk is bound by system calls (a stat and an attribute read per
+    // min(usable CPUs, 12): the walk is bound by system calls (a stat and an attribute read per
     // file); twelve threads took 0.89 of the time of eight on a million entries.
     static int defaultThreads();
     // All zero when the path is not a folder (a link to one included) or cannot be read.

@@ -23,7 +23,7 @@ namespace tarnwell {
 
 class DirectoryWalkCatalog : public Catalog {
 public:
-    // Workers per search; 0: min(cores, 12). Measured on a tree of a million entries, warm:
+    // Workers per search; 0: min(usable CPUs, 12). Measured on a tree of a million entries, warm:
     // twelve workers beat eight by a fifth to a third, and more than twelve gained nothing
     // (bench/results/search-workers.txt).
     explicit DirectoryWalkCatalog(int threads = 0);
