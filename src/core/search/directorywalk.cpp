@@ -24,6 +24,7 @@
 
 #include "core/fs/finderinfo.h"
 #include "core/fs/foldersize.h"
+#include "core/fs/mountid.h"
 #include "core/fs/package.h"
 #include "core/fs/xattr.h"
 #include "core/search/namematcher.h"
@@ -56,17 +57,13 @@ unsigned char typeFromMode(mode_t mode)
     }
 }
 
-// The mount a descriptor lies on: the mount id where statx has one, else the device.
+// The mount a descriptor lies on.
 bool mountOf(int fd, uint64_t &mount)
 {
-    struct statx st { };
-    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &st) != 0)
-        return false;
-    if (st.stx_mask & STATX_MNT_ID)
-        mount = st.stx_mnt_id;
-    else
-        mount = (uint64_t(st.stx_dev_major) << 32 | st.stx_dev_minor) | (uint64_t(1) << 63);
-    return true;
+    const auto id = identityAt(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW);
+    if (id)
+        mount = id->mount;
+    return id.has_value();
 }
 
 // Matches travel from a worker to the caller in chunks: the paths' bytes in one buffer,
