@@ -10,8 +10,8 @@
 // "visible only" with package contents finds, by the least work that query needs: a bare
 // parallel walk (same thread count, one folder stack) that skips dot-names and reads the
 // Finder information of every other entry but symbolic links once, leaving out and not
-// entering the flagged ones. It keeps none of the walk's other rules (mount points, names that are
-// not UTF-8, long paths), so it is a floor to measure against, not a search. --stats prints to
+// entering the flagged ones. It keeps none of the walk's other rules (mount points, long
+// paths), so it is a floor to measure against, not a search. --stats prints to
 // standard error the number of catalog calls, the batch sizes, the time to the first batch and the
 // largest gap between batches; with --cancel-after, also the time from the cancel to the
 // completion. A closed pipe ends the search and the program quietly with status 0.

@@ -56,7 +56,7 @@ struct FileSystemId {
 
 struct CatalogMatch {
     QByteArray path; // the full path's bytes, also when they are no usable path
-    bool hasFullPath = false; // false: the name is not UTF-8, or the path reaches PATH_MAX
+    bool hasFullPath = false; // false: the path reaches PATH_MAX
     qsizetype nameOffset = 0; // where the name starts in `path`
     FileSystemId fileSystemId;
     uint64_t objectId = 0;

@@ -28,7 +28,6 @@
 #include "core/fs/package.h"
 #include "core/fs/xattr.h"
 #include "core/search/namematcher.h"
-#include "core/search/searchtext.h"
 
 namespace tarnwell {
 
@@ -425,7 +424,7 @@ private:
                 const std::string_view name(rawName);
                 w.path.resize(base + 1);
                 w.path.append(name);
-                const bool hasFullPath = w.path.size() < PATH_MAX && searchtext::isValidUtf8(name);
+                const bool hasFullPath = w.path.size() < PATH_MAX;
 
                 bool returned = isFolder ? matchFolders : matchFiles;
                 if (returned && hasFullPath && w.prefilter)

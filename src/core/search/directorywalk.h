@@ -11,8 +11,9 @@
 // the Finder invisible flag; such a folder is not entered), packages (returned, not
 // entered) and the top-level /proc, /sys, /dev and /run (returned, not entered). Finder
 // information is read only when the call needs it, and not again on a file system that
-// answered ENOTSUP. A name that is not UTF-8, or a full path of PATH_MAX bytes or more,
-// comes back without a full path and is not entered.
+// answered ENOTSUP. Names are bytes: one that is not UTF-8 comes back and is entered like
+// any other. A full path of PATH_MAX bytes or more comes back without a full path and is
+// not entered.
 //
 // A failure to open the root fails the first call; folders that cannot be read inside are
 // passed over. Thread-safe as the Catalog interface says.

@@ -88,7 +88,7 @@ public:
     bool passes(const CatalogMatch &m)
     {
         if (!m.hasFullPath) {
-            // Never a path decoded from bytes that are not UTF-8: it would name another item.
+            // A path of PATH_MAX bytes or more names nothing the system calls can reach.
             m_output(fmt::format("failed to get full path. filesystemId=fsid_t(val: ({}, {}))\n",
                 m.fileSystemId.val[0], m.fileSystemId.val[1]));
             return false;
@@ -132,7 +132,10 @@ private:
             std::string_view ext = extensionOf(name);
             std::string composed;
             if (!searchtext::isAscii(ext)) {
-                composed = searchtext::nfc(ext);
+                // Compared as the name shows, when it is not UTF-8.
+                composed = searchtext::isValidUtf8(ext)
+                    ? searchtext::nfc(ext)
+                    : searchtext::nfc(searchtext::withReplacementCharacters(ext));
                 ext = composed;
             }
             if ((ext == m_extension) == m_criteria.extension->negate)
