@@ -15,10 +15,11 @@ QString FileSizeFormatter::string(const FileSize &size) const
 {
     if (size.actual == -1 && size.allocated == -1)
         return QStringLiteral("Unknown File Size");
-    if (actualBytesOnly)
-        return QStringLiteral("%1 bytes").arg(decimalText(size.actual));
-    return QStringLiteral("%1 (%2 bytes used)")
-        .arg(toSizeRepresentation(size.allocated), decimalText(size.actual));
+    const QString text = actualBytesOnly
+        ? QStringLiteral("%1 bytes").arg(decimalText(size.actual))
+        : QStringLiteral("%1 (%2 bytes used)")
+              .arg(toSizeRepresentation(size.allocated), decimalText(size.actual));
+    return size.incomplete ? text + QLatin1Char(' ') + incompleteSizeNote() : text;
 }
 
 } // namespace tarnwell
