@@ -40,6 +40,7 @@ constexpr size_t kChunk = 256; // matches a worker gathers before handing over
 constexpr size_t kSpareChunks = kQueueCapacity / kChunk + 16;
 constexpr auto kFlushInterval = std::chrono::milliseconds(2);
 constexpr size_t kDirentBuffer = 64 * 1024;
+constexpr size_t kPathBytesPerMatch = 128; // room reserved for a call's paths
 constexpr std::array<std::string_view, 4> kInappropriate = { "/proc", "/sys", "/dev", "/run" };
 
 unsigned char typeFromMode(mode_t mode)
@@ -185,9 +186,11 @@ public:
         m_spaceFree.notify_all();
     }
 
-    CatalogResult call(const SearchBlock &block, std::vector<CatalogMatch> &out)
+    CatalogResult call(const SearchBlock &block, CatalogResults &out)
     {
         const size_t max = std::max<uint32_t>(block.maxMatches, 1);
+        out.bytes.reserve(qsizetype(max * kPathBytesPerMatch));
+        out.matches.reserve(max);
         const auto start = Clock::now();
         const auto deadline = start + block.timeLimit;
         // With matches in hand, a call returns sooner, so the first results show at once.
@@ -330,14 +333,13 @@ private:
     }
 
     // Hands over matches already on the caller's side.
-    void takeLocal(std::vector<CatalogMatch> &out, size_t max)
+    void takeLocal(CatalogResults &out, size_t max)
     {
         while (out.size() < max && !m_local.empty()) {
             Chunk &c = m_local.front();
             while (out.size() < max && m_localTaken < c.entries.size()) {
                 const Entry &e = c.entries[m_localTaken++];
-                CatalogMatch &m = out.emplace_back();
-                m.path = QByteArray(c.bytes.data() + e.offset, qsizetype(e.length));
+                CatalogMatch m;
                 m.hasFullPath = e.hasFullPath;
                 m.nameOffset = qsizetype(e.nameOffset);
                 m.fileSystemId = m_fsid;
@@ -345,6 +347,7 @@ private:
                 m.isFolder = e.isFolder;
                 m.isSymlink = e.isSymlink;
                 m.finderFlags = e.finderFlags;
+                out.add(QByteArrayView(c.bytes.data() + e.offset, qsizetype(e.length)), m);
             }
             if (m_localTaken == c.entries.size()) {
                 recycle(std::move(c));

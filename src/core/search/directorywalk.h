@@ -31,6 +31,7 @@ public:
 
     CatalogResult search(const QByteArray &root, const SearchBlock &block, uint32_t options,
         SearchState &state) override;
+    bool keepsUnderTheRoot() const override { return true; }
 
     int threads() const { return m_threads; }
     static int defaultThreads();

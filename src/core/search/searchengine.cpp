@@ -50,11 +50,12 @@ std::string_view extensionOf(std::string_view name)
 class PostFilters {
 public:
     PostFilters(const Path &root, const SearchDescriptor &criteria, const SearchPlan &plan,
-        std::function<void(std::string_view)> output)
+        std::function<void(std::string_view)> output, bool checkLocation)
         : m_root(root.native())
         , m_criteria(criteria)
         , m_plan(plan)
         , m_output(std::move(output))
+        , m_checkLocation(checkLocation)
     {
         if (plan.name)
             m_name = std::make_shared<NameMatcher>(plan.name->options, !plan.name->caseSensitive);
@@ -80,12 +81,12 @@ public:
         return [this]() -> SearchBlock::Prefilter {
             auto matcher = m_name ? std::make_shared<NameMatcher>(*m_name) : nullptr;
             return [this, matcher](std::string_view name, bool isFolder, bool isSymlink) {
-                return byName(name, matcher.get()) && byType(isFolder, isSymlink, nullptr);
+                return byName(name, matcher.get()) && byType(isFolder, isSymlink, nullptr, {});
             };
         };
     }
 
-    bool passes(const CatalogMatch &m)
+    bool passes(const CatalogResults &results, const CatalogMatch &m)
     {
         if (!m.hasFullPath) {
             // A path of PATH_MAX bytes or more names nothing the system calls can reach.
@@ -93,12 +94,12 @@ public:
                 m.fileSystemId.val[0], m.fileSystemId.val[1]));
             return false;
         }
-        const std::string_view name(
-            m.path.constData() + m.nameOffset, size_t(m.path.size() - m.nameOffset));
+        const QByteArrayView path = results.path(m);
+        const std::string_view name(path.data() + m.nameOffset, size_t(path.size() - m.nameOffset));
         if (!byName(name, m_name.get()))
             return false;
-        if (!inLocation(m.path)) {
-            TW_LOG_VERBOSE("skipping file in wrong location: {}", m.path);
+        if (m_checkLocation && !inLocation(path)) {
+            TW_LOG_VERBOSE("skipping file in wrong location: {}", path.toByteArray());
             return false;
         }
         const bool dotName = name.starts_with('.');
@@ -106,7 +107,7 @@ public:
         if (m_criteria.invisible && dotName != *m_criteria.invisible
             && !(*m_criteria.invisible && m_plan.wantFinderInfo))
             return false;
-        if (!byType(m.isFolder, m.isSymlink, &m))
+        if (!byType(m.isFolder, m.isSymlink, &m, path))
             return false;
         if (m_plan.wantFinderInfo && m_criteria.invisible) {
             const bool invisible = (m.finderFlags & FinderInfo::kInvisible) || dotName;
@@ -146,7 +147,7 @@ private:
 
     // Folder or not, and the item kind. With `m`, the Finder flags are at hand and a kind
     // mismatch is logged; without, only what the type alone decides.
-    bool byType(bool isFolder, bool isSymlink, const CatalogMatch *m) const
+    bool byType(bool isFolder, bool isSymlink, const CatalogMatch *m, QByteArrayView path) const
     {
         if (!m_criteria.type)
             return true;
@@ -177,13 +178,14 @@ private:
         }
         if (test == type.negated()) {
             if (m)
-                TW_LOG_VERBOSE("file kind doesn't match criteria. moving on... {}", m->path);
+                TW_LOG_VERBOSE(
+                    "file kind doesn't match criteria. moving on... {}", path.toByteArray());
             return false;
         }
         return true;
     }
 
-    bool inLocation(const QByteArray &path) const
+    bool inLocation(QByteArrayView path) const
     {
         if (m_root == "/")
             return path.startsWith('/');
@@ -195,6 +197,7 @@ private:
     SearchDescriptor m_criteria;
     SearchPlan m_plan;
     std::function<void(std::string_view)> m_output;
+    const bool m_checkLocation;
     std::shared_ptr<NameMatcher> m_name;
     std::string m_extension;
 };
@@ -232,12 +235,12 @@ void runSearch(SearchOperation &op, const Path &root, const SearchDescriptor &cr
         block.searchParams1 = block.searchParams2 = both.bytes.get();
         block.sizeOfSearchParams1 = block.sizeOfSearchParams2 = both.size;
     }
-    auto results = std::make_shared<std::vector<CatalogMatch>>();
-    results->reserve(kMaxMatches);
+    auto results = std::make_shared<CatalogResults>();
     registry.add("results", results);
     block.results = results.get();
 
-    PostFilters filters(root, criteria, plan, output);
+    // The walk's matches lie under the root by construction.
+    PostFilters filters(root, criteria, plan, output, !catalog->keepsUnderTheRoot());
     if (filters.hasPrefilter())
         block.prefilter = filters.prefilterFactory();
     block.finderFlagsUnread = !filters.readsFinderFlags();
@@ -255,11 +258,11 @@ void runSearch(SearchOperation &op, const Path &root, const SearchDescriptor &cr
         }
         if (!results->empty())
             TW_LOG_DEBUG("search iteration finished. batchSize={}", results->size());
-        QList<Path> batch;
-        batch.reserve(qsizetype(results->size()));
-        for (const CatalogMatch &m : *results) {
-            if (filters.passes(m))
-                batch.append(Path(fileSystem, m.path));
+        // The batch keeps the call's buffer; the next call fills a fresh one.
+        PathBatch batch(fileSystem, results->bytes);
+        for (const CatalogMatch &m : results->matches) {
+            if (filters.passes(*results, m))
+                batch.add(m.offset, m.length);
         }
         results->clear();
         if (!batch.isEmpty())

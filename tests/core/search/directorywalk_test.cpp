@@ -255,7 +255,7 @@ TEST_P(WalkTable, SameSetAsTheReference)
 
     DirectoryWalkCatalog walk(threads);
     SearchBlock block;
-    std::vector<CatalogMatch> results;
+    CatalogResults results;
     block.results = &results;
     block.maxMatches = row.maxMatches;
     block.returnAttributes |= kAttrFinderInfo;
@@ -280,9 +280,10 @@ TEST_P(WalkTable, SameSetAsTheReference)
         const CatalogResult r = walk.search(root(), block, options, state);
         ASSERT_NE(r.status, CatalogStatus::failed) << r.error;
         EXPECT_LE(results.size(), row.maxMatches);
-        for (const CatalogMatch &m : results) {
-            got.push_back({ m.path, m.hasFullPath });
-            EXPECT_EQ(m.name(), QByteArrayView(m.path).sliced(m.path.lastIndexOf('/') + 1));
+        for (const CatalogMatch &m : results.matches) {
+            const QByteArray path = results.path(m).toByteArray();
+            got.push_back({ path, m.hasFullPath });
+            EXPECT_EQ(results.name(m), QByteArrayView(path).sliced(path.lastIndexOf('/') + 1));
         }
         if (r.status == CatalogStatus::done)
             break;
@@ -315,7 +316,7 @@ TEST_F(WalkFixture, OddItemsComeBackAsTheirOwnKind)
 {
     DirectoryWalkCatalog walk(4);
     SearchBlock block;
-    std::vector<CatalogMatch> results;
+    CatalogResults results;
     block.results = &results;
     const PackedBlock empty = emptyBlock();
     block.searchParams1 = block.searchParams2 = empty.bytes.get();
@@ -326,8 +327,8 @@ TEST_F(WalkFixture, OddItemsComeBackAsTheirOwnKind)
     for (;;) {
         const CatalogResult r = walk.search(root(), block, options, state);
         ASSERT_NE(r.status, CatalogStatus::failed);
-        for (const CatalogMatch &m : results)
-            byPath[m.path] = m;
+        for (const CatalogMatch &m : results.matches)
+            byPath[results.path(m).toByteArray()] = m;
         if (r.status == CatalogStatus::done)
             break;
         options &= ~kStart;
@@ -367,7 +368,7 @@ TEST_F(WalkFixture, MissingRootFailsTheFirstCall)
 {
     DirectoryWalkCatalog walk(2);
     SearchBlock block;
-    std::vector<CatalogMatch> results;
+    CatalogResults results;
     block.results = &results;
     SearchState state;
     const CatalogResult r = walk.search(at("no-such-folder"), block, kStart | kMatchFiles, state);
@@ -387,7 +388,7 @@ TEST_F(WalkFixture, CancelEndsTheWalkAfterTheBatchInHand)
     std::shared_ptr<SearchOperation> op;
     op = executeSearch(
         path(""), all,
-        [&](const QList<Path> &batch) {
+        [&](const PathBatch &batch) {
             batches.push_back(batch.size());
             op->cancel();
         },
@@ -410,9 +411,9 @@ TEST_F(WalkFixture, TwoSearchesRunAtOnce)
         env.output = [](std::string_view) {};
         auto op = executeSearch(
             path(""), d,
-            [&out](const QList<Path> &batch) {
-                for (const Path &p : batch)
-                    out.push_back(p.native());
+            [&out](const PathBatch &batch) {
+                for (qsizetype i = 0; i < batch.size(); ++i)
+                    out.push_back(batch.native(i).toByteArray());
             },
             env);
         op->run();
@@ -465,7 +466,7 @@ TEST_F(WalkFixture, StandardOutputLines)
     };
     for (const Row &row : rows) {
         int completions = 0;
-        auto op = executeSearch(Path(row.root), row.criteria, [](const QList<Path> &) {});
+        auto op = executeSearch(Path(row.root), row.criteria, [](const PathBatch &) {});
         op->setCompletionHandler([&] { ++completions; });
         ::testing::internal::CaptureStdout();
         op->run();
@@ -492,9 +493,9 @@ TEST_F(WalkFixture, MountPointIsNotEnteredThroughALinkedRoot)
     env.output = [](std::string_view) {};
     auto op = executeSearch(
         path("self"), all,
-        [&](const QList<Path> &batch) {
-            for (const Path &p : batch)
-                found.push_back(p.native());
+        [&](const PathBatch &batch) {
+            for (qsizetype i = 0; i < batch.size(); ++i)
+                found.push_back(batch.native(i).toByteArray());
         },
         env);
     op->run();
@@ -562,9 +563,9 @@ protected:
         };
         auto op = executeSearch(
             path(""), criteria,
-            [this, &found](const QList<Path> &batch) {
-                for (const Path &p : batch)
-                    found.push_back(relative(p.native()));
+            [this, &found](const PathBatch &batch) {
+                for (qsizetype i = 0; i < batch.size(); ++i)
+                    found.push_back(relative(batch.path(i).native()));
             },
             env);
         op->run();
