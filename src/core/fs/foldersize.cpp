@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <condition_variable>
 #include <cstring>
 #include <limits>
@@ -14,6 +15,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -37,7 +39,10 @@ constexpr size_t kSliceFiles = 512;
 constexpr size_t kWaitingSlicesPerThread = 2;
 // Folders kept open for their subfolders, across every walk of the process, and at most a
 // quarter of the descriptor limit. Beyond that a folder is closed once listed, and its
-// subfolders are opened again from the nearest open folder above them, name by name.
+// subfolders are opened by their path below the nearest open folder above them (the walked
+// folder always is). As the budget runs low, only folders farther from the nearest open one
+// above are kept, each halving of what is left doubling that distance, so that a very deep
+// tree still opens its folders by short paths.
 constexpr int kMostKeptOpen = 256;
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
@@ -81,13 +86,27 @@ struct Descriptor {
 struct Folder {
     ~Folder()
     {
-        if (open)
+        if (counted)
             g_keptOpen.fetch_sub(1, std::memory_order_relaxed);
     }
     std::shared_ptr<const Folder> parent;
     std::string name; // in the parent; the walked folder's whole path
     std::shared_ptr<Descriptor> open;
+    bool counted = false; // `open` counts against the process's budget
+    int closedAbove = 0; // folders between it and the nearest open one above
 };
+
+// Whether a folder `closedAbove` folders below the nearest open one is worth a descriptor
+// when `used` of `limit` are taken.
+bool worthKeeping(int closedAbove, int used, int limit)
+{
+    if (used >= limit)
+        return false;
+    int spacing = 1;
+    for (int free = limit - used; free * 2 <= limit; free *= 2)
+        spacing *= 2;
+    return closedAbove + 1 >= spacing;
+}
 
 // A folder to enter, or, with `in`, a slice of regular files (names ending in NUL) to count.
 struct Task {
@@ -97,31 +116,62 @@ struct Task {
     std::string files;
 };
 
+// Opens the folder at `relative` below `dirFd`, following no link on the way. -1 with errno
+// when it cannot.
+int openBelow(int dirFd, const std::string &relative)
+{
+    open_how how {};
+    how.flags = kFolderFlags;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    const long fd = ::syscall(SYS_openat2, dirFd, relative.c_str(), &how, sizeof how);
+    if (fd >= 0 || errno != ENOSYS)
+        return static_cast<int>(fd);
+    // Kernels before 5.6: one name at a time.
+    int at = dirFd;
+    for (size_t from = 0; from <= relative.size();) {
+        const size_t slash = std::min(relative.find('/', from), relative.size());
+        const int next = ::openat(at, relative.substr(from, slash - from).c_str(), kFolderFlags);
+        const int error = errno;
+        if (at != dirFd)
+            ::close(at);
+        errno = error;
+        if (next < 0)
+            return -1;
+        at = next;
+        from = slash + 1;
+    }
+    return at;
+}
+
 // Opens the folder `name` in `parent` (or the walked folder, for none), following no link:
-// relative to the nearest open folder above it. -1 with errno when it cannot.
+// relative to the nearest open folder above it, in as few calls as PATH_MAX allows. -1 with
+// errno when it cannot.
 int openFolder(const Folder *parent, const std::string &name)
 {
-    std::vector<const Folder *> closed;
-    for (const Folder *f = parent; f && !f->open; f = f->parent.get())
-        closed.push_back(f);
-    const Folder *base = closed.empty() ? parent : closed.back()->parent.get();
-    int fd = base ? base->open->fd : AT_FDCWD;
-    bool owned = false;
-    auto step = [&](const std::string &next) {
-        const int child = ::openat(fd, next.c_str(), kFolderFlags);
+    if (!parent)
+        return ::open(name.c_str(), kFolderFlags);
+    if (parent->open)
+        return ::openat(parent->open->fd, name.c_str(), kFolderFlags);
+    std::vector<const std::string *> names { &name };
+    const Folder *base = parent;
+    for (; !base->open; base = base->parent.get())
+        names.push_back(&base->name);
+    int fd = base->open->fd;
+    std::string relative;
+    for (auto it = names.rbegin(); it != names.rend();) {
+        relative = **it++;
+        while (it != names.rend() && relative.size() + 1 + (*it)->size() < PATH_MAX)
+            relative.append(1, '/').append(**it++);
+        const int next = openBelow(fd, relative);
         const int error = errno;
-        if (owned)
+        if (fd != base->open->fd)
             ::close(fd);
         errno = error;
-        fd = child;
-        owned = true;
-        return child >= 0;
-    };
-    for (auto it = closed.rbegin(); it != closed.rend(); ++it) {
-        if (!step((*it)->name))
+        if (next < 0)
             return -1;
+        fd = next;
     }
-    return step(name) ? fd : -1;
+    return fd;
 }
 
 // The fixed head of a getdents64 record; the name follows it.
@@ -300,6 +350,8 @@ private:
         ++local.totals.folders;
         auto folder = std::make_shared<Folder>();
         folder->parent = std::move(task.parent);
+        if (folder->parent && !folder->parent->open)
+            folder->closedAbove = folder->parent->closedAbove + 1;
         folder->name = std::move(task.name);
         const size_t foundBefore = local.found.size();
         std::string files;
@@ -341,12 +393,19 @@ private:
             }
         }
         countFiles(fd, files, local);
-        // Kept open for its subfolders while the budget allows; they find it again if not.
-        if (local.found.size() > foundBefore
-            && g_keptOpen.fetch_add(1, std::memory_order_relaxed) < m_keptOpenLimit)
+        // Kept open for its subfolders while the budget allows; they find it again if not. The
+        // walked folder always stays open: every path below is opened from it at worst.
+        if (!folder->parent) {
             folder->open = std::move(self);
-        else if (local.found.size() > foundBefore)
-            g_keptOpen.fetch_sub(1, std::memory_order_relaxed);
+        } else if (local.found.size() > foundBefore) {
+            const int used = g_keptOpen.fetch_add(1, std::memory_order_relaxed);
+            if (worthKeeping(folder->closedAbove, used, m_keptOpenLimit)) {
+                folder->open = std::move(self);
+                folder->counted = true;
+            } else {
+                g_keptOpen.fetch_sub(1, std::memory_order_relaxed);
+            }
+        }
     }
 
     const uint64_t m_mount;
