@@ -29,6 +29,27 @@ PathBatch PathBatch::first(qsizetype count) const
     return batch;
 }
 
+void PathBatch::shrinkToFit()
+{
+    qsizetype used = 0;
+    for (const Span &s : m_spans)
+        used += s.length;
+    if (used * 2 >= m_bytes.size()) {
+        m_bytes.squeeze();
+        return;
+    }
+    QByteArray tight;
+    tight.reserve(used);
+    QList<Span> spans;
+    spans.reserve(m_spans.size());
+    for (const Span &s : m_spans) {
+        spans.append({ tight.size(), s.length });
+        tight.append(m_bytes.constData() + s.offset, s.length);
+    }
+    m_bytes = std::move(tight);
+    m_spans = std::move(spans);
+}
+
 void PathBatch::appendTo(QList<Path> &out) const
 {
     out.reserve(out.size() + size());

@@ -41,6 +41,12 @@ public:
     // Appends every path of the batch to `out`.
     void appendTo(QList<Path> &out) const;
 
+    // Lets go of the room in the buffer that no path uses: when the paths fill less than half
+    // of it, they are copied into a buffer of their own. For a batch that is kept.
+    void shrinkToFit();
+    // The bytes the batch holds on to for its paths.
+    qsizetype bufferSize() const { return m_bytes.capacity(); }
+
 private:
     struct Span {
         qsizetype offset;

@@ -258,15 +258,18 @@ void runSearch(SearchOperation &op, const Path &root, const SearchDescriptor &cr
         }
         if (!results->empty())
             TW_LOG_DEBUG("search iteration finished. batchSize={}", results->size());
-        // The batch keeps the call's buffer; the next call fills a fresh one.
+        // The batch keeps the call's buffer, or what of it the survivors need; the next call
+        // fills a fresh one.
         PathBatch batch(fileSystem, results->bytes);
         for (const CatalogMatch &m : results->matches) {
             if (filters.passes(*results, m))
                 batch.add(m.offset, m.length);
         }
         results->clear();
-        if (!batch.isEmpty())
+        if (!batch.isEmpty()) {
+            batch.shrinkToFit();
             callback(batch);
+        }
         if (r.status == CatalogStatus::done || op.isCancelled())
             break;
         options &= ~catalog::kStart;

@@ -302,6 +302,29 @@ TEST(SearchEngineTest, MoreWithoutMatchesIsFollowedByAnotherCall)
     EXPECT_EQ(log.matching("search iteration finished. batchSize=").size(), 2u);
 }
 
+TEST(SearchEngineTest, AKeptBatchHoldsOnlyWhatItsMatchesNeed)
+{
+    // A sparse name search keeps batches of a few matches out of full calls: each must not
+    // hold the whole call's buffer.
+    std::vector<ScriptedMatch> many;
+    for (int i = 0; i < 500; ++i)
+        many.push_back(match("/r/item-" + QByteArray::number(i)));
+    many.push_back(match("/r/keep"));
+    SearchEnvironment env;
+    env.catalog = std::make_shared<ScriptedCatalog>(
+        std::vector<Step> { Step { CatalogStatus::done, many } });
+    env.output = [](std::string_view) {};
+    std::vector<PathBatch> kept;
+    auto op = executeSearch(
+        Path("/r"), withName(NameSearchOption::contains({ "keep" })),
+        [&kept](const PathBatch &batch) { kept.push_back(batch); }, env);
+    op->run();
+    ASSERT_EQ(kept.size(), 1u);
+    ASSERT_EQ(kept[0].size(), 1);
+    EXPECT_EQ(kept[0].native(0), QByteArrayView("/r/keep"));
+    EXPECT_LT(kept[0].bufferSize(), 64);
+}
+
 TEST(SearchEngineTest, DoneEndsTheSearch)
 {
     SearchRun run
