@@ -8,14 +8,17 @@
 # --mode floor: the same walk reading each visible entry's Finder information once) at the
 # same counts, each pair run in turn so that a drift in the machine's load falls on both.
 # Usage: bench/compare-search.sh TREE [BUILD_DIR]   (BUILD_DIR defaults to build)
-# SKIP_TOOLS=1 leaves out find's and fdfind's wall times (their results are still compared);
-# RESULTS_ONLY=1 stops after the comparison of results.
+# SKIP_TOOLS=1 leaves out find's and fdfind's wall times (their results are still compared),
+# SKIP_WORKERS=1 the table of worker counts; RESULTS_ONLY=1 stops after the comparison of
+# results. FLOOR_BUILD takes the floors from another build folder (to time an older search,
+# made before --mode bare, against the same floors).
 # Prints a report on standard output; commit it under bench/results/.
 set -euo pipefail
 
 tree=$(realpath "$1")
 build=${2:-build}
 ours=$(realpath "$build/bench/search-bench")
+floorbin=$(realpath "${FLOOR_BUILD:-$build}/bench/search-bench")
 runs=${RUNS:-10}
 workers=$(printf '%s\n' ${WORKERS:-4 8 12 16 $(nproc)} | sort -nu | paste -sd,)
 work=$(mktemp -d "${TMPDIR:-/tmp}/compare-search.XXXXXX")
@@ -114,6 +117,7 @@ PY
     echo
 fi
 
+if [ -z "${SKIP_WORKERS:-}" ]; then
 echo "## Workers (ours, mean ms ± standard deviation of $runs runs after 2 warm-ups)"
 echo
 header="| query |"
@@ -138,6 +142,7 @@ print(f"| {name} | " + " | ".join(f"{x['mean'] * 1000:.0f} ± {x['stddev'] * 100
 PY
 done
 echo
+fi
 
 echo "## Against the floors"
 echo
@@ -148,7 +153,7 @@ floors=(
 )
 for q in "${floors[@]}"; do
     IFS='|' read -r name flags mode findexpr goal <<<"$q"
-    "$ours" --root "$tree" --mode "$mode" | sort >"$work/floor"
+    "$floorbin" --root "$tree" --mode "$mode" | sort >"$work/floor"
     set -f
     # shellcheck disable=SC2086
     find "$tree" -xdev $findexpr | sort >"$work/find"
@@ -163,9 +168,9 @@ done
 echo
 # Ours and its floor, in turn, RUNS times at each worker count: the ratio of each pair, so
 # that a drift in the machine's load falls on both; the median of the ratios is the figure.
-python3 - "$ours" "$tree" "$runs" ${workers//,/ } <<'PY'
+python3 - "$ours" "$floorbin" "$tree" "$runs" ${workers//,/ } <<'PY'
 import statistics, subprocess, sys, time
-ours, tree, runs, counts = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4:]
+ours, floorbin, tree, runs, counts = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5:]
 floors = [("everything", ["--include-packages"], "bare", 1.5),
           ("visible only", ["--include-packages", "--visible"], "floor", 1.15)]
 def timed(args):
@@ -177,7 +182,7 @@ print("|---|---|---|---|---|---|---|")
 for name, flags, mode, goal in floors:
     for t in counts:
         a = [ours, "--root", tree] + flags + ["--threads", t]
-        b = [ours, "--root", tree, "--mode", mode, "--threads", t]
+        b = [floorbin, "--root", tree, "--mode", mode, "--threads", t]
         timed(a); timed(b)  # warm-up
         pairs = [(timed(a), timed(b)) for _ in range(runs)]
         ratios = [x / y for x, y in pairs]

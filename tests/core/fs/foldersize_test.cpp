@@ -229,6 +229,10 @@ TEST_F(FolderSizeLimits, ADeepTreeIsCountedWholeWithFewDescriptors)
 
 TEST_F(FolderSizeLimits, EntriesPassedOverAreSaid)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizers' runtime opens descriptors of its own (a pipe to test "
+                    "memory), which this limit leaves none for";
+#endif
     createFile("top/here", QByteArray(7, 'h'));
     createFile("top/sub/there", QByteArray(9, 't'));
     FolderTotals totals;
