@@ -77,9 +77,10 @@ struct CatalogResults {
 
     bool empty() const { return matches.empty(); }
     size_t size() const { return matches.size(); }
+    // Keeps the room of a buffer that no one else holds.
     void clear()
     {
-        bytes.clear();
+        bytes.resize(0);
         matches.clear();
     }
     // Appends a match whose full path is `path`; `match`'s offset and length are set here.

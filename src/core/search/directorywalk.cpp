@@ -40,7 +40,7 @@ constexpr size_t kChunk = 256; // matches a worker gathers before handing over
 constexpr size_t kSpareChunks = kQueueCapacity / kChunk + 16;
 constexpr auto kFlushInterval = std::chrono::milliseconds(2);
 constexpr size_t kDirentBuffer = 64 * 1024;
-constexpr size_t kPathBytesPerMatch = 128; // room reserved for a call's paths
+constexpr size_t kPathBytesPerMatch = 64; // room first reserved for a call's paths
 constexpr std::array<std::string_view, 4> kInappropriate = { "/proc", "/sys", "/dev", "/run" };
 
 unsigned char typeFromMode(mode_t mode)
@@ -189,7 +189,8 @@ public:
     CatalogResult call(const SearchBlock &block, CatalogResults &out)
     {
         const size_t max = std::max<uint32_t>(block.maxMatches, 1);
-        out.bytes.reserve(qsizetype(max * kPathBytesPerMatch));
+        if (out.bytes.capacity() == 0)
+            out.bytes.reserve(qsizetype(max * kPathBytesPerMatch));
         out.matches.reserve(max);
         const auto start = Clock::now();
         const auto deadline = start + block.timeLimit;

@@ -29,25 +29,38 @@ PathBatch PathBatch::first(qsizetype count) const
     return batch;
 }
 
-void PathBatch::shrinkToFit()
+bool PathBatch::isSparse() const
 {
     qsizetype used = 0;
     for (const Span &s : m_spans)
         used += s.length;
-    if (used * 2 >= m_bytes.size()) {
-        m_bytes.squeeze();
-        return;
-    }
-    QByteArray tight;
-    tight.reserve(used);
-    QList<Span> spans;
-    spans.reserve(m_spans.size());
+    return used * 2 < m_bytes.size();
+}
+
+PathBatch PathBatch::compacted() const
+{
+    PathBatch tight(m_fileSystem, {});
+    qsizetype used = 0;
+    for (const Span &s : m_spans)
+        used += s.length;
+    tight.m_bytes.reserve(used);
+    tight.m_spans.reserve(m_spans.size());
     for (const Span &s : m_spans) {
-        spans.append({ tight.size(), s.length });
-        tight.append(m_bytes.constData() + s.offset, s.length);
+        tight.m_spans.append({ tight.m_bytes.size(), s.length });
+        tight.m_bytes.append(m_bytes.constData() + s.offset, s.length);
     }
-    m_bytes = std::move(tight);
-    m_spans = std::move(spans);
+    return tight;
+}
+
+QByteArray PathBatch::takeBuffer()
+{
+    m_spans.clear();
+    QByteArray bytes = std::move(m_bytes);
+    m_bytes = QByteArray();
+    if (!bytes.isDetached())
+        return {};
+    bytes.resize(0); // keeps the room
+    return bytes;
 }
 
 void PathBatch::appendTo(QList<Path> &out) const

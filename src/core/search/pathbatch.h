@@ -41,9 +41,13 @@ public:
     // Appends every path of the batch to `out`.
     void appendTo(QList<Path> &out) const;
 
-    // Lets go of the room in the buffer that no path uses: when the paths fill less than half
-    // of it, they are copied into a buffer of their own. For a batch that is kept.
-    void shrinkToFit();
+    // Whether the paths fill less than half of the buffer, and the same paths in a buffer of
+    // their own: a batch that is kept should not hold on to the room of those left out.
+    bool isSparse() const;
+    PathBatch compacted() const;
+    // The buffer, emptied, when no other copy of the batch holds it (else an empty one); the
+    // batch is left empty. So that a caller whose batches are not kept reuses one buffer.
+    QByteArray takeBuffer();
     // The bytes the batch holds on to for its paths.
     qsizetype bufferSize() const { return m_bytes.capacity(); }
 

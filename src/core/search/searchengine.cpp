@@ -258,18 +258,19 @@ void runSearch(SearchOperation &op, const Path &root, const SearchDescriptor &cr
         }
         if (!results->empty())
             TW_LOG_DEBUG("search iteration finished. batchSize={}", results->size());
-        // The batch keeps the call's buffer, or what of it the survivors need; the next call
-        // fills a fresh one.
+        // The survivors are handed on in the call's own buffer, or in one of their own when
+        // they are few, so that a kept batch holds no room for the others. A buffer that the
+        // callback did not keep serves the next call.
         PathBatch batch(fileSystem, results->bytes);
         for (const CatalogMatch &m : results->matches) {
             if (filters.passes(*results, m))
                 batch.add(m.offset, m.length);
         }
-        results->clear();
-        if (!batch.isEmpty()) {
-            batch.shrinkToFit();
-            callback(batch);
-        }
+        results->bytes = QByteArray(); // the batch alone holds the buffer now
+        results->matches.clear();
+        if (!batch.isEmpty())
+            callback(batch.isSparse() ? batch.compacted() : batch);
+        results->bytes = batch.takeBuffer();
         if (r.status == CatalogStatus::done || op.isCancelled())
             break;
         options &= ~catalog::kStart;
