@@ -1,6 +1,7 @@
 // Prints every member of every attribute view of each path argument as one JSON object per
-// line, for checking the attribute layer against other tools. Dates are nanoseconds since
-// the epoch; absent values are null; a path without views prints {"path":..., "error":...}.
+// line, for checking the attribute layer against other tools. Dates are [seconds since the
+// epoch, rounded down; nanoseconds into that second]; absent values are null; a path
+// without views prints {"path":..., "error":...}.
 #include <cstdio>
 
 #include <QCoreApplication>
@@ -18,7 +19,8 @@ namespace {
 
 QJsonValue date(const std::optional<Timestamp> &t)
 {
-    return t ? QJsonValue(static_cast<qint64>(nanosecondsSinceEpoch(*t))) : QJsonValue();
+    return t ? QJsonValue(QJsonArray { static_cast<qint64>(t->seconds()), t->nanoseconds() })
+             : QJsonValue();
 }
 
 QJsonValue text(const std::optional<QString> &s) { return s ? QJsonValue(*s) : QJsonValue(); }

@@ -28,6 +28,10 @@ public:
     // Unmounts now; true when that worked.
     bool unmount();
 
+    // Makes the empty folder `folder` fold case, where its file system can (a tmpfs mounted
+    // with "casefold"); false where it cannot.
+    static bool foldCase(const QByteArray &folder);
+
 private:
     ScratchMount() = default;
     QByteArray m_folder;

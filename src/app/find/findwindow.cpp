@@ -175,7 +175,8 @@ void FindWindow::stopSearch()
 
 void FindWindow::redraw(const FindWindowState &state)
 {
-    m_ui->searchButton->setEnabled(state.location.isSearchable());
+    m_ui->searchButton->setEnabled(state.location.isSearchable() && !state.invalidPattern);
+    showPatternError(state.invalidPattern);
     if (!state.currentSearch) {
         endSheet();
         m_progressShowing = false;
@@ -209,6 +210,21 @@ void FindWindow::redraw(const FindWindowState &state)
         m_core->fire(SearchTerminated(true));
         endSheet();
     }
+}
+
+void FindWindow::showPatternError(const std::optional<QString> &reason)
+{
+    QLabel *label = m_ui->patternErrorLabel;
+    label->setVisible(reason.has_value());
+    label->setText(reason ? localized(QT_TRANSLATE_NOOP("Localizable", "The pattern is not valid:"))
+                + QLatin1Char(' ') + *reason
+                          : QString());
+    // The warning colour on the label and the field's frame, as other invalid input shows.
+    label->setStyleSheet(reason ? QStringLiteral("color: #d03a2f;") : QString());
+    m_ui->valueTextField->setStyleSheet(reason
+            ? QStringLiteral("tarnwell--findwindow--ValueTextField { border: 1px solid #d03a2f; }")
+            : QString());
+    m_ui->valueTextField->setToolTip(reason ? label->text() : QString());
 }
 
 void FindWindow::endSheet()

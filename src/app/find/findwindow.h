@@ -2,7 +2,8 @@
 // The controller of a find window, which is also the window: it loads "FindWindow.ui",
 // carries the shared main menu, hands its store (`core`) to the four criterion rows, turns
 // its own controls (location, result pop-up, result limit, Search) into events and the
-// ExecuteSearch command, and shows the progress sheet while a search runs. The result
+// ExecuteSearch command, and shows the progress sheet while a search runs. While the name
+// pattern does not compile, the name field says why and Search is off. The result
 // pop-up's item for the front list window is enabled only while a list window is open.
 //
 // The window loads when it is first shown: it announces itself to the application-wide
@@ -90,6 +91,8 @@ private:
     void windowDidLoad() override;
     void windowWillClose() override;
     void redraw(const FindWindowState &state);
+    // Marks the name field as invalid with the reason, or clears the mark.
+    void showPatternError(const std::optional<QString> &reason);
     void updateFrontListItem(const GlobalState &state);
     void endSheet();
     void stopSearch();

@@ -99,6 +99,11 @@ void ExecuteSearch::execute(const FindWindowState &state, FindWindowStore &store
     const std::optional<Path> root = searchRoot(state.location);
     if (!root)
         return;
+    if (state.invalidPattern) {
+        TW_LOG_INFO(
+            "no search: the name pattern does not compile. error={}", *state.invalidPattern);
+        return;
+    }
     const quint64 serial = g_nextSerial.fetch_add(1);
     const EventSink core = store.sink();
     std::shared_ptr<SearchOperation> operation = executeSearch(

@@ -1,6 +1,7 @@
 #pragma once
 // The find window's command: ExecuteSearch starts a search for the state's criteria under
-// its location (the root folder or the home folder; other locations start nothing). The
+// its location (the root folder or the home folder; other locations start nothing, and nor
+// does a name pattern that does not compile). The
 // search runs as one operation on the search queue, shared by every find window, and never
 // on the GUI thread; its batches and its end come back as SearchResultsUpdated and
 // SearchCompleted on the window's store, which may be gone by then (they are dropped). The

@@ -97,8 +97,14 @@ public:
     bool negated;
 };
 
-// The name row's pattern does not compile; the previous name criterion stays.
-class InvalidRegexPatternEntered final : public Event { };
+// The name row's pattern does not compile, for `reason`; no search starts until it does.
+class InvalidRegexPatternEntered final : public Event {
+public:
+    explicit InvalidRegexPatternEntered(QString reason = {})
+        : reason(std::move(reason))
+    { }
+    QString reason;
+};
 
 class ExtensionCriterionUpdated final : public Event {
 public:

@@ -99,12 +99,13 @@ void FindWindowState::react(const Event &event)
             deliverResults();
         currentSearch.reset();
     } else if (const auto *e = event.as<NameCriterionUpdated>()) {
+        invalidPattern.reset();
         if (e->enabled)
             criteria.name = NameCriterion { e->caseSensitive, e->option, e->negated };
         else
             criteria.name.reset();
-    } else if (event.as<InvalidRegexPatternEntered>()) {
-        // The previous name criterion stays.
+    } else if (const auto *e = event.as<InvalidRegexPatternEntered>()) {
+        invalidPattern = e->reason;
     } else if (const auto *e = event.as<ExtensionCriterionUpdated>()) {
         if (e->enabled)
             criteria.extension = ExtensionCriterion { e->value, e->negated };

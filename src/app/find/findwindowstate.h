@@ -99,6 +99,9 @@ public:
     ResultAction resultAction = ResultAction::newList;
     // None: no limit.
     std::optional<int> maxResults;
+    // Why the name row's pattern does not compile; while it is set no search starts, so a
+    // pattern is never searched as the one before it or as none.
+    std::optional<QString> invalidPattern;
     SearchEffects effects;
 
     void react(const Event &event);

@@ -103,7 +103,7 @@ void NameRow::somethingChanged(QObject *sender)
         if (!regex) {
             TW_LOG_DEBUG(
                 "invalid pattern. pattern={} error={}", terms.first(), regex.error().message);
-            m_reactor.fire(InvalidRegexPatternEntered());
+            m_reactor.fire(InvalidRegexPatternEntered(regex.error().message));
             return;
         }
         option = NameSearchOption::matches(std::move(*regex));

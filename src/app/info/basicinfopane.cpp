@@ -6,13 +6,13 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeDatabase>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QStyle>
 
 #include "app/info/infowindowevents.h"
 #include "app/info/panecontrols.h"
+#include "app/shell/pathicon.h"
 #include "core/fs/attributeviews.h"
 #include "core/fs/files.h"
 #include "core/fs/filesystem.h"
@@ -28,17 +28,14 @@ namespace tarnwell {
 
 namespace {
 
-// The represented objects of the date items: a date travels as nanoseconds since the epoch.
-QVariant dateObject(Timestamp date)
-{
-    return QVariant::fromValue<qlonglong>(date.time_since_epoch().count());
-}
+// The represented objects of the date items: the date itself, whatever its year.
+QVariant dateObject(Timestamp date) { return QVariant::fromValue(date); }
 
 std::optional<Timestamp> objectDate(const QVariant &object)
 {
-    if (object.typeId() != QMetaType::LongLong)
+    if (object.metaType() != QMetaType::fromType<Timestamp>())
         return std::nullopt;
-    return Timestamp(std::chrono::nanoseconds(object.toLongLong()));
+    return object.value<Timestamp>();
 }
 
 QString dateText(const std::optional<Timestamp> &date)
@@ -46,16 +43,15 @@ QString dateText(const std::optional<Timestamp> &date)
     return date ? dates::string(*date) : QStringLiteral("Unknown");
 }
 
-// The freedesktop icon of the item's type; the style's file or folder icon where the desktop
-// has no icon theme.
-QIcon iconFor(const Path &item, const QStyle *style)
+// The freedesktop icon of the item's kind, which its name and type decide (its contents are
+// never read: that would change its access date); the style's file or folder icon where the
+// desktop has no such icon.
+QIcon iconFor(const QString &iconName, const QStyle *style)
 {
-    static const QMimeDatabase mimes;
-    const QMimeType type = mimes.mimeTypeForFile(item.description());
-    const QIcon fallback = style->standardIcon(type.inherits(QStringLiteral("inode/directory"))
-            ? QStyle::SP_DirIcon
-            : QStyle::SP_FileIcon);
-    return QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName(), fallback));
+    const QIcon fallback = iconName == QLatin1String("inode-directory")
+        ? folderIcon()
+        : style->standardIcon(QStyle::SP_FileIcon);
+    return iconName.isEmpty() ? fallback : QIcon::fromTheme(iconName, fallback);
 }
 
 // Shown but off: this system can set neither a creation date nor an empty access date, so
@@ -140,7 +136,8 @@ void BasicInfoPane::redraw(const InfoWindowState &state)
         (volume ? *volume : localized(QT_TRANSLATE_NOOP("Localizable", "Unknown")))
         + (parent ? *parent : fs.rootPath()).description());
 
-    m_ui->iconButton->setPixmap(iconFor(*item, style()).pixmap(64, 64));
+    m_ui->iconButton->setPixmap(
+        iconFor(finder ? finder->iconName() : QString(), style()).pixmap(64, 64));
     m_ui->iconModifiedMarker->setVisible(state.changes.contains(EditableField::icon));
 
     if (const auto disk = Files::dates(*item)) {
@@ -245,9 +242,7 @@ void BasicInfoPane::onDateChanged(QComboBox *popup, int index)
     }
     const QString choice = object.toString();
     if (choice == QLatin1String("now"))
-        m_reactor->fire(info::FieldUpdated(*field,
-            Timestamp(std::chrono::time_point_cast<std::chrono::nanoseconds>(
-                std::chrono::system_clock::now()))));
+        m_reactor->fire(info::FieldUpdated(*field, Timestamp(std::chrono::system_clock::now())));
     else if (choice == QLatin1String("set") || choice == QLatin1String("adjust"))
         m_reactor->fire(CommandPtr<InfoWindowState>(
             std::make_shared<const info::UpdateDate>(*field, choice == QLatin1String("adjust"))));

@@ -1,5 +1,7 @@
 #include "app/info/dateadjustment.h"
 
+#include <limits>
+
 namespace tarnwell {
 
 std::optional<DateAdjustment::Unit> DateAdjustment::unitFromTag(int tag)
@@ -15,29 +17,49 @@ DateAdjustment::DateAdjustment(Timestamp value)
     , m_components(m_start)
 { }
 
+namespace {
+
+// Far past the calendar either way, so the composition refuses it rather than wrap.
+int64_t saturatedSum(int64_t a, int64_t b)
+{
+    int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    return sum;
+}
+
+} // namespace
+
 void DateAdjustment::adjust(Unit unit, int64_t offset)
 {
     m_offsets[static_cast<size_t>(unit)] = offset;
     switch (unit) {
     case Unit::year:
-        m_components.year = m_start.year + offset;
+        m_components.year = saturatedSum(m_start.year, offset);
         break;
     case Unit::month:
-        m_components.month = m_start.month + offset;
+        m_components.month = saturatedSum(m_start.month, offset);
         break;
     case Unit::day:
-        m_components.day = m_start.day + offset;
+        m_components.day = saturatedSum(m_start.day, offset);
         break;
     case Unit::hour:
-        m_components.hour = m_start.hour + offset;
+        m_components.hour = saturatedSum(m_start.hour, offset);
         break;
     case Unit::minute:
-        m_components.minute = m_start.minute + offset;
+        m_components.minute = saturatedSum(m_start.minute, offset);
         break;
     case Unit::second:
-        m_components.second = m_start.second + offset;
+        m_components.second = saturatedSum(m_start.second, offset);
         break;
     }
+}
+
+std::optional<Timestamp> DateAdjustment::adjusted() const
+{
+    if (!dates::inCalendar(m_value))
+        return std::nullopt;
+    return dates::compose(m_components);
 }
 
 void DateAdjustment::reset()

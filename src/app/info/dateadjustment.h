@@ -30,8 +30,9 @@ public:
     void adjust(Unit unit, int64_t offset);
     // Every offset back to 0.
     void reset();
-    // The date the calendar composes from the components; none when it composes none.
-    std::optional<Timestamp> adjusted() const { return dates::compose(m_components); }
+    // The date the calendar composes from the components; none when it composes none, or
+    // when the starting date lies beyond the calendar, whose components are not its own.
+    std::optional<Timestamp> adjusted() const;
 
 private:
     Timestamp m_value;

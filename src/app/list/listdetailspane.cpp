@@ -29,15 +29,24 @@ void setByteCount(QLabel *label, int64_t bytes, bool incomplete = false)
     const QString text = bytes < 0
         ? localized(QT_TRANSLATE_NOOP("Localizable", "Unknown File Size"))
         : toSizeRepresentation(bytes) + QStringLiteral(" (") + decimalText(bytes) + QLatin1Char(' ')
-            + localized(QT_TRANSLATE_NOOP("Localizable", "bytes")) + QLatin1Char(')');
+            + (bytes == 1 ? localized(QT_TRANSLATE_NOOP("Localizable", "byte"))
+                          : localized(QT_TRANSLATE_NOOP("Localizable", "bytes")))
+            + QLatin1Char(')');
     label->setText(
         incomplete && bytes >= 0 ? text + QLatin1Char(' ') + incompleteSizeNote() : text);
 }
 
+// The narrow pane may wrap the text only before a parenthesis, never inside a phrase such as
+// "2 folders".
+QString keepPhrasesTogether(QString text)
+{
+    text.replace(QLatin1Char(' '), QChar::Nbsp);
+    return text.replace(QString(QChar::Nbsp) + QLatin1Char('('), QStringLiteral(" ("));
+}
+
 void setDate(QLabel *label, const std::optional<Timestamp> &date)
 {
-    label->setProperty(
-        "value", date ? QVariant(qlonglong(date->time_since_epoch().count())) : QVariant());
+    label->setProperty("value", date ? QVariant::fromValue(*date) : QVariant());
     label->setText(date ? dates::string(*date) : QString());
 }
 
@@ -182,9 +191,9 @@ void ListDetailsPane::drawFolderSize(const Path &folder)
             setByteCount(self->m_ui.selectedItemSize, size.actual, size.incomplete);
             if (counts)
                 self->m_ui.selectedItemSizePart2->setText(
-                    withCounts(localized(QT_TRANSLATE_NOOP(
-                                   "Localizable", "for %i items (%i files and %i folders)")),
-                        { counts->files + counts->folders, counts->files, counts->folders }));
+                    keepPhrasesTogether(withCounts(localized(QT_TRANSLATE_NOOP("Localizable",
+                                                       "for %i items (%i files and %i folders)")),
+                        { counts->files + counts->folders, counts->files, counts->folders })));
         });
     });
 }

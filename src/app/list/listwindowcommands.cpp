@@ -54,6 +54,21 @@ Result<Path> renamed(const Path &item, const QString &name)
     return Error { EINVAL, QStringLiteral("\"%1\" cannot be a name").arg(name) };
 }
 
+// One line of a failure list: the rename that was refused, and why.
+QString renameFailure(const QString &name, const QString &newName, const QString &reason)
+{
+    return name + QStringLiteral(" \u2192 ") + newName + QStringLiteral(": ") + reason;
+}
+
+// A warning on the list window, from any thread: what failed and, one a line, why.
+void showFailure(QPointer<QWidget> window, const QString &message, const QStringList &failures)
+{
+    runOnMainThread([window, message, failures] {
+        ListWindowServices::installed()->showWarning(
+            window.data(), message + QStringLiteral("\n\n") + failureListText(failures));
+    });
+}
+
 void clearCode(const QList<Path> &paths, bool creator)
 {
     const char *what = creator ? "creator" : "type";
@@ -142,12 +157,10 @@ void RemoveSelectedItems::execute(const ListWindowState &state, ListWindowStore 
         if (!errors.isEmpty()) {
             TW_LOG_ERROR("failed to recycle items. item={} error={}", describeMoves(went),
                 errors.join(QStringLiteral("; ")));
-            runOnMainThread([window, services, failures] {
-                services->showWarning(window.data(),
-                    localized(QT_TRANSLATE_NOOP(
-                        "Localizable", "Some items could not be moved to the Trash"))
-                        + QStringLiteral("\n\n") + failureListText(failures));
-            });
+            showFailure(window,
+                localized(
+                    QT_TRANSLATE_NOOP("Localizable", "Some items could not be moved to the Trash")),
+                failures);
         }
         if (trashed.isEmpty())
             return;
@@ -165,8 +178,10 @@ void ChangeCaseFormat::execute(const ListWindowState &state, ListWindowStore &st
     }
     // Entries before their folders, so that each is still where it was when renamed.
     items = deepestFirst(items);
-    runInBackground([sink = store.sink(), items, format = caseFormat] {
+    QPointer<QWidget> window = state.view ? state.view->window() : nullptr;
+    runInBackground([sink = store.sink(), items, format = caseFormat, window] {
         PathMap changes;
+        QStringList failures;
         for (const Path &item : items) {
             const QString name = item.displayName();
             const QString newName = changedCaseName(name, format);
@@ -174,6 +189,9 @@ void ChangeCaseFormat::execute(const ListWindowState &state, ListWindowStore &st
                 TW_LOG_WARNING("failed to change item name: {} -> {}. error=the name is not valid "
                                "text and is left as it is",
                     item, newName);
+                failures.append(name + QStringLiteral(": ")
+                    + localized(QT_TRANSLATE_NOOP(
+                        "Localizable", "the name is not valid text and is left as it is")));
                 continue;
             }
             // A name the change leaves as it is needs no move.
@@ -187,12 +205,17 @@ void ChangeCaseFormat::execute(const ListWindowState &state, ListWindowStore &st
             if (!moved) {
                 TW_LOG_WARNING("failed to change item name: {} -> {}. error={}", item, newName,
                     moved.error().message);
+                failures.append(renameFailure(name, newName, moved.error().message));
                 continue;
             }
             changes.insert(item, *destination);
         }
         const bool complete = changes.size() == distinct(items).size();
         sink.fire(ItemsRenamed(finalLocations(changes), complete));
+        if (!failures.isEmpty())
+            showFailure(window,
+                localized(QT_TRANSLATE_NOOP("Localizable", "Some names could not be changed")),
+                failures);
     });
 }
 
@@ -220,10 +243,8 @@ void SimpleRename::execute(const ListWindowState &state, ListWindowStore &store)
             return;
         }
         TW_LOG_ERROR("failed to rename file. error={}", moved.error().message);
-        runOnMainThread([window] {
-            ListWindowServices::installed()->showWarning(
-                window.data(), localized(QT_TRANSLATE_NOOP("Localizable", "Name change failed")));
-        });
+        showFailure(window, localized(QT_TRANSLATE_NOOP("Localizable", "Name change failed")),
+            { renameFailure(item.displayName(), newName, moved.error().message) });
     });
 }
 

@@ -38,7 +38,8 @@ public:
 };
 
 // Changes the case of the selected items' names, extensions left as they are.
-// Entries go before their folders, and each is reported at its final path.
+// Entries go before their folders, and each is reported at its final path; the names that
+// could not be changed are shown in one alert with their reasons.
 class ChangeCaseFormat final : public Command<ListWindowState> {
 public:
     explicit ChangeCaseFormat(CaseFormat caseFormat)
@@ -54,7 +55,7 @@ public:
     void execute(const ListWindowState &state, ListWindowStore &store) const override;
 };
 
-// Renames one item in its folder; a failure shows "Name change failed".
+// Renames one item in its folder; a failure shows "Name change failed" with the reason.
 class SimpleRename final : public Command<ListWindowState> {
 public:
     SimpleRename(Path item, QString newName)

@@ -547,6 +547,8 @@ void ListWindowDataSource2::sort(int column, Qt::SortOrder order)
         int64_t key;
         const QString *name; // only when sorting by name
         size_t from;
+        // The nanoseconds of a date; -1 for no date, before every date.
+        int32_t fraction = 0;
     };
     std::vector<Entry> entries;
     entries.reserve(m_items.size());
@@ -554,6 +556,7 @@ void ListWindowDataSource2::sort(int column, Qt::SortOrder order)
         const PathListItem &row = *m_items[i];
         const auto &details = row.details();
         int64_t key = 0;
+        int32_t fraction = 0;
         if (column == nameColumn) {
             entries.push_back({ 0, &row.name(), i });
             continue;
@@ -565,15 +568,16 @@ void ListWindowDataSource2::sort(int column, Qt::SortOrder order)
         } else {
             const auto &date
                 = column == createdColumn ? details.creationDate : details.lastModifiedDate;
-            // No date sorts before every date.
-            key = date ? date->time_since_epoch().count() : INT64_MIN;
+            key = date ? date->seconds() : INT64_MIN;
+            fraction = date ? date->nanoseconds() : -1;
         }
-        entries.push_back({ key, nullptr, i });
+        entries.push_back({ key, nullptr, i, fraction });
     }
     // Rows that compare equal keep their order in either direction.
     std::stable_sort(entries.begin(), entries.end(), [order](const Entry &a, const Entry &b) {
-        const int result
-            = a.name ? QString::localeAwareCompare(*a.name, *b.name) : compareValues(a.key, b.key);
+        const int result = a.name
+            ? QString::localeAwareCompare(*a.name, *b.name)
+            : compareValues(std::pair(a.key, a.fraction), std::pair(b.key, b.fraction));
         return order == Qt::AscendingOrder ? result < 0 : result > 0;
     });
     std::vector<int> movedTo(m_items.size());

@@ -270,7 +270,12 @@ void RenameConfirmationDialog::closeWithReason(int reason)
     if (m_closed)
         return;
     m_closed = true;
+    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
     done(reason);
+    // Gone together with an alert of its own, the sheet leaves the keyboard nowhere unless
+    // the window it covered asks for it (openbox keeps it on the alert's closed window).
+    if (owner && owner->isVisible())
+        owner->activateWindow();
 }
 
 QMessageBox *RenameConfirmationDialog::showAlert(const QString &text, const QString &details)

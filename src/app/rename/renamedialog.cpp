@@ -119,10 +119,7 @@ std::shared_ptr<const RenamingStrategy> RenameDialog::strategy() const
     return m_store->state().strategy();
 }
 
-QList<Path> RenameDialog::itemsToRename() const
-{
-    return m_store->state().itemsToRename().value_or(QList<Path> {});
-}
+QList<Path> RenameDialog::itemsToRename() const { return m_store->state().items; }
 
 void RenameDialog::connectControls()
 {
@@ -205,15 +202,17 @@ void RenameDialog::render(const RenameDialogState &state)
     ui.maintainCaseCheckbox->setEnabled(mode == ChangeMode::replaceCharacters);
 
     if (state.items != m_readItems)
-        readItemKinds(state.items);
-    const std::optional<QList<Path>> selected = state.itemsToRename();
-    if (selected != m_shownItems) {
-        m_shownItems = selected;
-        m_preview->setItems(
-            selected.value_or(QList<Path> {}), state.folders ? &*state.folders : nullptr);
-        ui.applicableCountLabel->setText(selected
-                ? localized(QStringLiteral("Items to rename: ") + QString::number(selected->size()))
-                : QString());
+        readItems(state.items);
+    if (state.items != m_shownItems) {
+        m_shownItems = state.items;
+        m_shownEntries.reset();
+        m_preview->setItems(state.items, state.folders ? &*state.folders : nullptr);
+        ui.applicableCountLabel->setText(
+            localized(QStringLiteral("Items to rename: ") + QString::number(state.items.size())));
+    }
+    if (state.entries && state.entries != m_shownEntries) {
+        m_shownEntries = state.entries;
+        m_preview->setItemsRead(state.folders.value_or(QSet<Path> {}), state.entries);
     }
     std::shared_ptr<const BasicRenamingStrategy> rule = state.strategy();
     m_hasRule = rule != nullptr;
@@ -225,24 +224,19 @@ void RenameDialog::updateExecuteButton()
 {
     // While names are still being worked out the rule may yet change one.
     const bool changes = m_preview->isComputing() || m_preview->changesAnyName();
-    m_ui->executeButton->setEnabled(m_shownItems.has_value() && changes && m_hasRule);
+    m_ui->executeButton->setEnabled(changes && m_hasRule);
 }
 
-void RenameDialog::readItemKinds(const QList<Path> &items)
+void RenameDialog::readItems(const QList<Path> &items)
 {
     m_readItems = items;
     *m_stopReading = true;
     m_stopReading = std::make_shared<std::atomic<bool>>(false);
-    // Asking each item whether it is a folder reads the disk: a small set at once, as the
-    // preview's icons do, a large one off the GUI thread.
-    if (items.size() <= RenamePreviewModel::kInlineRows) {
-        m_store->fire(ItemKindsRead(items, foldersAmong(items, *m_stopReading)));
-        return;
-    }
     runInBackground([sink = m_store->sink(), items, stopped = m_stopReading] {
         QSet<Path> folders = foldersAmong(items, *stopped);
+        auto entries = std::make_shared<const FolderEntriesMap>(readFolderEntries(items, *stopped));
         if (!*stopped)
-            sink.fire(ItemKindsRead(items, std::move(folders)));
+            sink.fire(ItemsRead(items, std::move(folders), std::move(entries)));
     });
 }
 

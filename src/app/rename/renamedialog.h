@@ -1,9 +1,10 @@
 #pragma once
 // The rename dialog: the user builds one renaming rule for a set of items while the preview
-// shows each item's name and new name. The include settings pick the items that are
-// previewed, counted and renamed, once their kinds have been read from the disk (at once for
-// a small set, on the work pool otherwise). Execute is on while there is a rule and it would
-// change at least one name (or the names are still being worked out). Its controls fire events into
+// shows each item's name and new name. Every item given is previewed, counted and renamed,
+// folders as well as files. The items' kinds and the entries of their folders are read on the
+// work pool, so that the preview can mark the renames a taken name would refuse before
+// Execute. Execute is on while there is a rule and it would change at least one name (or the
+// names are still being worked out). Its controls fire events into
 // the dialog's own store (user actions only); one subscriber redraws the controls, the preview, the
 // count and the Execute button from each new state, under signal blockers.
 //
@@ -57,8 +58,7 @@ public:
     const RenameStore &reactor() const { return *m_store; }
     // The rule of the current settings; none while they make none.
     std::shared_ptr<const RenamingStrategy> strategy() const;
-    // The items that the include settings select, the ones previewed and counted: what
-    // Execute renames. Empty while the items' kinds are still being read.
+    // Every item, in order: what Execute renames.
     QList<Path> itemsToRename() const;
     RenamePreviewModel *previewModel() const { return m_preview; }
     // The confirmation sheet that Execute opened in a window of its own, while it is open.
@@ -80,7 +80,7 @@ private:
     void connectControls();
     void render(const RenameDialogState &state);
     void openConfirmation(QList<Path> items, std::shared_ptr<const RenamingStrategy> rule);
-    void readItemKinds(const QList<Path> &items);
+    void readItems(const QList<Path> &items);
     void stopBackgroundWork();
     void updateExecuteButton();
 
@@ -88,9 +88,10 @@ private:
     std::unique_ptr<RenameStore> m_store;
     RenamePreviewModel *m_preview;
     QPointer<RenameConfirmationDialog> m_confirmation;
-    QList<Path> m_readItems; // the items whose kinds were last asked for
+    QList<Path> m_readItems; // the items last read from the disk
     std::shared_ptr<std::atomic<bool>> m_stopReading = std::make_shared<std::atomic<bool>>(false);
     std::optional<QList<Path>> m_shownItems;
+    std::shared_ptr<const FolderEntriesMap> m_shownEntries;
     bool m_hasRule = false;
     bool m_announced = false;
 };

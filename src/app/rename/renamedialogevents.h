@@ -3,6 +3,7 @@
 // stem (ChangeMode, numbered as the mode pop-up's tags) and one event per control. Plain
 // values; any thread.
 
+#include <memory>
 #include <optional>
 
 #include <QList>
@@ -11,6 +12,7 @@
 
 #include "core/fs/path.h"
 #include "core/rename/caseformat.h"
+#include "core/rename/namecollisions.h"
 #include "core/rename/namemodification.h"
 #include "core/store/event.h"
 
@@ -120,15 +122,18 @@ struct ExtensionPreservationChanged final : Event {
     bool preserveExtension;
 };
 
-// Which of `items` are folders, as read from the disk; dropped when the items have changed
-// since.
-struct ItemKindsRead final : Event {
-    ItemKindsRead(QList<Path> items, QSet<Path> folders)
+// What the disk said of `items`: which are folders, and the entries of the folders holding
+// them; dropped when the items have changed since.
+struct ItemsRead final : Event {
+    ItemsRead(
+        QList<Path> items, QSet<Path> folders, std::shared_ptr<const FolderEntriesMap> entries)
         : items(std::move(items))
         , folders(std::move(folders))
+        , entries(std::move(entries))
     { }
     QList<Path> items;
     QSet<Path> folders;
+    std::shared_ptr<const FolderEntriesMap> entries;
 };
 
 } // namespace tarnwell

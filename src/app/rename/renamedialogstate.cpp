@@ -75,11 +75,14 @@ void RenameDialogState::react(const Event &event)
         caseSensitive = e->enabled;
     } else if (const auto *e = event.as<ExtensionPreservationChanged>()) {
         preserveExtensions = e->preserveExtension;
-    } else if (const auto *e = event.as<ItemKindsRead>()) {
-        if (e->items == items)
+    } else if (const auto *e = event.as<ItemsRead>()) {
+        if (e->items == items) {
             folders = e->folders;
+            entries = e->entries;
+        }
     } else if (const auto *e = event.as<ApplicationEvents>()) {
-        // Renamed items keep their place, and their kind, under their new path.
+        // Renamed items keep their place, and their kind, under their new path; the folders'
+        // entries as read before no longer hold.
         if (e->kind() != ApplicationEvents::Case::itemsRenamed)
             return;
         for (Path &item : items) {
@@ -89,20 +92,9 @@ void RenameDialogState::react(const Event &event)
             if (folders && folders->remove(item))
                 folders->insert(renamed.value());
             item = renamed.value();
+            entries.reset();
         }
     }
-}
-
-std::optional<QList<Path>> RenameDialogState::itemsToRename() const
-{
-    if (!folders)
-        return std::nullopt;
-    QList<Path> selected;
-    for (const Path &item : items) {
-        if (folders->contains(item) ? includeFolders : includeFiles)
-            selected.append(item);
-    }
-    return selected;
 }
 
 bool RenameDialogState::isValid() const

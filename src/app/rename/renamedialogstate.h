@@ -1,9 +1,10 @@
 #pragma once
-// The state of the rename dialog: the items and the settings of the rule being built. Its
-// reducer applies the dialog's events and, so that a dialog left open after a confirmation
-// keeps naming real items, ApplicationEvents::itemsRenamed; it never touches the disk.
-// isValid(), strategy() and the items to rename are worked out from the settings each time. A
-// value; read and reduced on the store's thread, the rule it yields is safe to use on any thread.
+// The state of the rename dialog: the items, what the disk said of them, and the settings of
+// the rule being built. Every item is previewed, counted and renamed, folders as well as
+// files. Its reducer applies the dialog's events and, so that a dialog left open after a
+// confirmation keeps naming real items, ApplicationEvents::itemsRenamed; it never touches the
+// disk. isValid() and strategy() are worked out from the settings each time. A value; read and
+// reduced on the store's thread, the rule it yields is safe to use on any thread.
 
 #include <memory>
 #include <optional>
@@ -37,16 +38,15 @@ struct RenameDialogState {
     bool maintainCase = false;
     bool preserveExtensions = true;
     std::optional<CaseFormat> caseFormat;
+    // Handed to the rule, which does not consult them: every item is renamed.
     bool includeFiles = true;
     bool includeFolders = false;
-    // The items that are folders; none until their kinds have been read (ItemKindsRead).
+    // The items that are folders, and the entries of the folders holding the items; none
+    // until they have been read (ItemsRead).
     std::optional<QSet<Path>> folders;
+    std::shared_ptr<const FolderEntriesMap> entries;
 
     void react(const Event &event);
-
-    // The items, in order, that the include settings select; none while their kinds are not
-    // known. These are the items previewed, counted and renamed.
-    std::optional<QList<Path>> itemsToRename() const;
 
     // Whether the pattern and replacement make sense for the mode.
     bool isValid() const;

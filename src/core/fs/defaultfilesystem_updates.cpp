@@ -6,6 +6,7 @@
 #include "core/fs/defaultfilesystem.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include <fcntl.h>
@@ -130,6 +131,34 @@ Result<void> setImmutable(const Path &path, bool on)
     return result;
 }
 
+// The kernel moves a date outside the file system's range to its nearest end (ext4 keeps
+// 1901 to 2446) and reports success. Coarse file systems keep a date to two seconds, or to
+// its day (FAT access dates); a date moved further than that was out of range: the dates
+// from before go back and the write fails.
+void keptOrPutBack(const Path &path, const struct timespec (&written)[2], const ItemRecord &before)
+{
+    constexpr std::chrono::seconds kCoarsest { 86'400 };
+    const auto after = ItemRecord::read(path);
+    if (!after)
+        return;
+    const auto moved = [&](const struct timespec &wish, Timestamp kept) {
+        if (wish.tv_nsec == UTIME_OMIT)
+            return false;
+        const Timestamp wanted = timestampFrom(wish);
+        return kept > wanted + kCoarsest || kept < wanted - kCoarsest;
+    };
+    if (!moved(written[0], after->accessed) && !moved(written[1], after->modified))
+        return;
+    const struct timespec previous[2] = {
+        written[0].tv_nsec == UTIME_OMIT ? written[0] : toTimespec(before.accessed),
+        written[1].tv_nsec == UTIME_OMIT ? written[1] : toTimespec(before.modified),
+    };
+    (void)::utimensat(AT_FDCWD, path.c_str(), previous, AT_SYMLINK_NOFOLLOW);
+    fail(Error { ERANGE,
+        QString::fromLocal8Bit(std::strerror(ERANGE))
+            + QStringLiteral(": the file system cannot keep a date that far away") });
+}
+
 uint32_t codeOf(const std::optional<QString> &text)
 {
     return text ? FourCharCode::fromString(*text) : 0;
@@ -173,9 +202,11 @@ void DefaultFileSystem::updateBasicAttributes(const Path &path, const BasicAttri
     // The attribute write first: it is the one that a file system or a link may refuse.
     if (auto saved = finder.save(); !saved)
         fail(saved.error());
-    if ((times[0].tv_nsec != UTIME_OMIT || times[1].tv_nsec != UTIME_OMIT)
-        && ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
+    if (times[0].tv_nsec == UTIME_OMIT && times[1].tv_nsec == UTIME_OMIT)
+        return;
+    if (::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
         fail(Error::fromErrno());
+    keptOrPutBack(path, times, disk);
 }
 
 void DefaultFileSystem::updatePosixAttributes(

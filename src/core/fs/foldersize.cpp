@@ -429,6 +429,9 @@ int FolderSize::defaultThreads() { return std::clamp(usableCpuCount(), 1, 12); }
 
 FolderTotals FolderSize::measure(const QByteArray &nativePath, int maxThreads, std::stop_token stop)
 {
+    // A NUL would cut the path short at another folder.
+    if (nativePath.contains('\0'))
+        return {};
     const auto id = identityAt(AT_FDCWD, nativePath.constData(), AT_SYMLINK_NOFOLLOW);
     struct stat st;
     if (!id || ::lstat(nativePath.constData(), &st) != 0 || !S_ISDIR(st.st_mode))

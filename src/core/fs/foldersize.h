@@ -35,7 +35,8 @@ public:
     // min(usable CPUs, 12): the walk is bound by system calls (a stat and an attribute read per
     // file); twelve threads took 0.89 of the time of eight on a million entries.
     static int defaultThreads();
-    // All zero when the path is not a folder (a link to one included) or cannot be read.
+    // All zero when the path is not a folder (a link to one included), cannot be read or
+    // holds a NUL.
     // Every walking thread stops at its next folder or directory read once `stop` is
     // requested.
     static FolderTotals measure(

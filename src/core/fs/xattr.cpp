@@ -25,10 +25,16 @@ QByteArray linuxName(const QString &name)
 
 namespace {
 
+// The calls take C strings: a path holding a NUL would reach the item named by the bytes
+// before it.
+bool passable(const QByteArray &nativePath) { return !nativePath.contains('\0'); }
+
 using GetFunction = ssize_t (*)(const char *, const char *, void *, size_t);
 
 Result<QByteArray> readWith(GetFunction get, const QByteArray &nativePath, const QString &name)
 {
+    if (!passable(nativePath))
+        return Error::fromErrno(EINVAL);
     const QByteArray key = linuxName(name);
     return readGrowing([&](char *buffer, size_t size) {
         return get(nativePath.constData(), key.constData(), buffer, size);
@@ -54,6 +60,8 @@ using SetFunction = int (*)(const char *, const char *, const void *, size_t, in
 Result<void> writeWith(
     SetFunction set, const QByteArray &nativePath, const QString &name, const QByteArray &data)
 {
+    if (!passable(nativePath))
+        return Error::fromErrno(EINVAL);
     const QByteArray key = linuxName(name);
     if (set(nativePath.constData(), key.constData(), data.constData(),
             static_cast<size_t>(data.size()), 0)
@@ -77,6 +85,8 @@ Result<void> writeNoFollow(
 
 Result<void> remove(const QByteArray &nativePath, const QString &name)
 {
+    if (!passable(nativePath))
+        return Error::fromErrno(EINVAL);
     const QByteArray key = linuxName(name);
     if (::removexattr(nativePath.constData(), key.constData()) != 0)
         return Error::fromErrno();
@@ -85,6 +95,8 @@ Result<void> remove(const QByteArray &nativePath, const QString &name)
 
 Result<std::vector<QByteArray>> listRaw(const QByteArray &nativePath)
 {
+    if (!passable(nativePath))
+        return Error::fromErrno(EINVAL);
     const auto list = readGrowing([&](char *buffer, size_t size) {
         return ::llistxattr(nativePath.constData(), buffer, size);
     });

@@ -2,7 +2,8 @@
 // Extended attributes under the names the Finder uses. "com.apple.X" is stored on Linux as
 // "user.com.apple.X", the convention rsync, Samba and netatalk use. Reads follow a symbolic
 // link at the end, as the Finder's calls do. A missing attribute is ENODATA; symbolic links
-// and special files cannot carry user attributes. Any thread; no state.
+// and special files cannot carry user attributes; a path holding a NUL is refused (EINVAL).
+// Any thread; no state.
 
 #include <cerrno>
 #include <vector>

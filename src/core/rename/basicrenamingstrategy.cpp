@@ -177,6 +177,71 @@ struct BasicRenamingStrategy::NameBuffer {
     void truncate(qsizetype size) { data.resize(size); }
 };
 
+// The stem as a plain replace searches it: the stem itself or, when that is not in NFC, its
+// NFC form made segment by segment (cut where ICU says normalisation starts afresh), so that
+// the text outside the matches can be copied from the stem as it was.
+struct BasicRenamingStrategy::Source {
+    struct Segment {
+        qsizetype start; // in `text`
+        qsizetype originalStart, originalEnd;
+    };
+
+    explicit Source(QStringView stem)
+        : text(stem)
+        , original(stem)
+    { }
+    Source(const Source &) = delete;
+    Source &operator=(const Source &) = delete;
+
+    // Makes `text` the NFC form of the stem where that differs from the stem.
+    void normalize()
+    {
+        if (std::all_of(
+                original.begin(), original.end(), [](QChar ch) { return ch.unicode() < 0x300; }))
+            return;
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Normalizer2 *nfc = icu::Normalizer2::getNFCInstance(status);
+        if (U_FAILURE(status) || nfc->quickCheck(alias(original), status) == UNORM_YES)
+            return;
+        auto codePointAt = [this](qsizetype i, qsizetype &length) {
+            const QChar high = original[i];
+            if (high.isHighSurrogate() && i + 1 < original.size()
+                && original[i + 1].isLowSurrogate()) {
+                length = 2;
+                return QChar::surrogateToUcs4(high, original[i + 1]);
+            }
+            length = 1;
+            return char32_t(high.unicode());
+        };
+        status = U_ZERO_ERROR;
+        for (qsizetype i = 0, length = 0; i < original.size();) {
+            qsizetype end = i;
+            codePointAt(end, length);
+            end += length;
+            while (end < original.size() && !nfc->hasBoundaryBefore(codePointAt(end, length)))
+                end += length;
+            const icu::UnicodeString segment
+                = nfc->normalize(alias(original.mid(i, end - i)), status);
+            if (U_FAILURE(status))
+                return;
+            segments.push_back(Segment { normal.size(), i, end });
+            normal.append(QStringView(
+                reinterpret_cast<const QChar *>(segment.getBuffer()), segment.length()));
+            i = end;
+        }
+        text = normal;
+    }
+
+    // Appends text[from, to): a segment wholly inside as the stem has it, a segment that a match
+    // cuts in NFC.
+    void copy(NameBuffer &out, qsizetype from, qsizetype to) const;
+
+    QStringView text; // what is searched
+    QStringView original;
+    QString normal;
+    std::vector<Segment> segments; // empty while `text` is the stem itself
+};
+
 struct BasicRenamingStrategy::Compiled {
     enum class Kind { none, replace, regex, replaceCharacters, deleteCharacters };
     Kind kind = Kind::none;
@@ -204,6 +269,27 @@ struct BasicRenamingStrategy::Compiled {
     mutable std::unique_ptr<Worker> firstWorker;
     mutable std::vector<std::unique_ptr<Worker>> otherWorkers;
 };
+
+void BasicRenamingStrategy::Source::copy(NameBuffer &out, qsizetype from, qsizetype to) const
+{
+    if (segments.empty()) {
+        out += text.mid(from, to - from);
+        return;
+    }
+    auto it = std::upper_bound(segments.begin(), segments.end(), from,
+        [](qsizetype at, const Segment &segment) { return at < segment.start; });
+    if (it != segments.begin())
+        --it;
+    for (; it != segments.end() && it->start < to; ++it) {
+        const qsizetype end = it + 1 == segments.end() ? text.size() : (it + 1)->start;
+        if (from <= it->start && end <= to) {
+            out += original.mid(it->originalStart, it->originalEnd - it->originalStart);
+        } else {
+            const qsizetype a = std::max(from, it->start), b = std::min(to, end);
+            out += text.mid(a, b - a);
+        }
+    }
+}
 
 struct BasicRenamingStrategy::Worker {
     std::thread::id thread;
@@ -332,9 +418,10 @@ const BasicRenamingStrategy::Compiled &BasicRenamingStrategy::compiled() const
             c->kind = Compiled::Kind::replace;
             c->mode = r->mode;
             c->location = r->location;
-            c->find = r->find;
+            // Names are searched in NFC, so the find text is put in NFC too.
+            c->find = nfc(r->find);
             c->replacement = ReplacementTemplate::literal(r->replacement);
-            QString pattern = RegularExpression::escaped(r->find);
+            QString pattern = RegularExpression::escaped(c->find);
             if (r->location == MatchLocation::beginning)
                 pattern.prepend(QLatin1Char('^'));
             else if (r->location == MatchLocation::end)
@@ -346,8 +433,8 @@ const BasicRenamingStrategy::Compiled &BasicRenamingStrategy::compiled() const
                 c->error = compiled.error();
             // Code-unit search gives the same matches as the escaped expression when case
             // counts and the find text cannot match half of a surrogate pair.
-            c->literalSearch = m_caseSensitive && !r->find.isEmpty()
-                && !r->find.front().isLowSurrogate() && !r->find.back().isHighSurrogate();
+            c->literalSearch = m_caseSensitive && !c->find.isEmpty()
+                && !c->find.front().isLowSurrogate() && !c->find.back().isHighSurrogate();
         } else if (const auto *x = std::get_if<modification::Regex>(&m_name)) {
             c->kind = Compiled::Kind::regex;
             c->mode = x->mode;
@@ -403,15 +490,19 @@ Result<BasicRenamingStrategy::Stem> BasicRenamingStrategy::changeStem(
     switch (c.kind) {
     case Kind::none:
         return keepStem(out, stem, mayKeepName);
-    case Kind::replace:
+    case Kind::replace: {
+        Source source(stem);
+        source.normalize();
+        const QStringView text = source.text;
         // "$" also matches before a final line terminator, which the plain search would miss.
         if (c.literalSearch
             && !(
-                c.location == MatchLocation::end && !stem.empty() && isLineTerminator(stem.back())))
-            return replaceText(out, stem, c, mayKeepName);
-        return replaceMatches(out, stem, c, mayKeepName);
+                c.location == MatchLocation::end && !text.empty() && isLineTerminator(text.back())))
+            return replaceText(out, source, c, mayKeepName);
+        return replaceMatches(out, source, c, mayKeepName);
+    }
     case Kind::regex:
-        return replaceMatches(out, stem, c, mayKeepName);
+        return replaceMatches(out, Source(stem), c, mayKeepName);
     case Kind::replaceCharacters:
         replaceCharacters(out, stem, c);
         return Stem::appended;
@@ -432,8 +523,9 @@ BasicRenamingStrategy::Stem BasicRenamingStrategy::keepStem(
 }
 
 BasicRenamingStrategy::Stem BasicRenamingStrategy::replaceText(
-    NameBuffer &out, QStringView stem, const Compiled &c, bool mayKeepName)
+    NameBuffer &out, const Source &source, const Compiled &c, bool mayKeepName)
 {
+    const QStringView stem = source.text;
     const QStringView find(c.find);
     const QString &replacement = c.replacement.text();
     qsizetype at = -1;
@@ -449,11 +541,11 @@ BasicRenamingStrategy::Stem BasicRenamingStrategy::replaceText(
         if (at >= 0 && c.mode == ReplacementMode::all) {
             qsizetype from = 0;
             for (qsizetype i = at; i >= 0; i = findText(stem, find, from)) {
-                out += stem.mid(from, i - from);
+                source.copy(out, from, i);
                 out += replacement;
                 from = i + find.size();
             }
-            out += stem.mid(from);
+            source.copy(out, from, stem.size());
             return Stem::appended;
         }
         // The last of the non-overlapping matches found from the left.
@@ -464,28 +556,28 @@ BasicRenamingStrategy::Stem BasicRenamingStrategy::replaceText(
         break;
     }
     if (at < 0)
-        return keepStem(out, stem, mayKeepName);
-    out += stem.left(at);
+        return keepStem(out, source.original, mayKeepName);
+    source.copy(out, 0, at);
     out += replacement;
-    out += stem.mid(at + find.size());
+    source.copy(out, at + find.size(), stem.size());
     return Stem::appended;
 }
 
 Result<BasicRenamingStrategy::Stem> BasicRenamingStrategy::replaceMatches(
-    NameBuffer &out, QStringView stem, const Compiled &c, bool mayKeepName)
+    NameBuffer &out, const Source &stem, const Compiled &c, bool mayKeepName)
 {
     Worker &w = c.worker();
     UErrorCode status = U_ZERO_ERROR;
     icu::RegexMatcher *m = w.matcherFor(*c.expression, status);
     if (!m)
         return matchError(status);
-    const icu::UnicodeString input = alias(stem);
+    const icu::UnicodeString input = alias(stem.text);
     m->reset(input);
     const bool found = m->find(status);
     if (U_FAILURE(status))
         return matchError(status);
     if (!found)
-        return keepStem(out, stem, mayKeepName);
+        return keepStem(out, stem.original, mayKeepName);
     switch (c.mode) {
     case ReplacementMode::all:
         return replaceEveryMatch(out, stem, c, *m);
@@ -499,7 +591,7 @@ Result<BasicRenamingStrategy::Stem> BasicRenamingStrategy::replaceMatches(
 }
 
 Result<BasicRenamingStrategy::Stem> BasicRenamingStrategy::replaceEveryMatch(
-    NameBuffer &out, QStringView stem, const Compiled &c, icu::RegexMatcher &m)
+    NameBuffer &out, const Source &stem, const Compiled &c, icu::RegexMatcher &m)
 {
     UErrorCode status = U_ZERO_ERROR;
     auto currentGroup = [&](int n, int32_t &start, int32_t &end) {
@@ -510,33 +602,33 @@ Result<BasicRenamingStrategy::Stem> BasicRenamingStrategy::replaceEveryMatch(
     int32_t from = 0;
     for (bool found = true; found; found = m.find(status)) {
         const int32_t start = m.start(status);
-        out += stem.mid(from, start - from);
-        c.replacement.expand(out, stem, currentGroup);
+        stem.copy(out, from, start);
+        c.replacement.expand(out, stem.text, currentGroup);
         from = m.end(status);
     }
     if (U_FAILURE(status))
         return matchError(status);
-    out += stem.mid(from);
+    stem.copy(out, from, stem.text.size());
     return Stem::appended;
 }
 
 void BasicRenamingStrategy::replaceCurrentMatch(
-    NameBuffer &out, QStringView stem, const Compiled &c, icu::RegexMatcher &m)
+    NameBuffer &out, const Source &stem, const Compiled &c, icu::RegexMatcher &m)
 {
     UErrorCode status = U_ZERO_ERROR;
     const int32_t start = m.start(status);
     const int32_t end = m.end(status);
-    out += stem.left(start);
-    c.replacement.expand(out, stem, [&](int n, int32_t &groupStart, int32_t &groupEnd) {
+    stem.copy(out, 0, start);
+    c.replacement.expand(out, stem.text, [&](int n, int32_t &groupStart, int32_t &groupEnd) {
         groupStart = m.start(n, status);
         groupEnd = m.end(n, status);
         return groupStart >= 0;
     });
-    out += stem.mid(end);
+    stem.copy(out, end, stem.text.size());
 }
 
 Result<BasicRenamingStrategy::Stem> BasicRenamingStrategy::replaceLastMatch(
-    NameBuffer &out, QStringView stem, const Compiled &c, Worker &w)
+    NameBuffer &out, const Source &stem, const Compiled &c, Worker &w)
 {
     // Remember the groups of every match, then splice the last one.
     icu::RegexMatcher &m = *w.matcher;
@@ -551,13 +643,13 @@ Result<BasicRenamingStrategy::Stem> BasicRenamingStrategy::replaceLastMatch(
     }
     if (U_FAILURE(status))
         return matchError(status);
-    out += stem.left(w.groups[0]);
-    c.replacement.expand(out, stem, [&](int n, int32_t &start, int32_t &end) {
+    stem.copy(out, 0, w.groups[0]);
+    c.replacement.expand(out, stem.text, [&](int n, int32_t &start, int32_t &end) {
         start = w.groups[size_t(2 * n)];
         end = w.groups[size_t(2 * n + 1)];
         return start >= 0;
     });
-    out += stem.mid(w.groups[1]);
+    stem.copy(out, w.groups[1], stem.text.size());
     return Stem::appended;
 }
 

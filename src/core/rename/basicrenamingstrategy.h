@@ -2,7 +2,9 @@
 // The one renaming rule: optional prefix, a change of the stem (plain or expression replace,
 // character substitution or removal), optional suffix, a cut to a number of characters and a
 // case change, with the extension kept out of the change when asked. "Characters" are extended
-// grapheme clusters, compared in NFC form. A name the rule cannot produce (expression that
+// grapheme clusters, compared in NFC form; a plain replace finds its text in the NFC form of
+// the stem too, so decomposed names (as Macs write them) match what the user typed, and the
+// text around a match keeps its own form. A name the rule cannot produce (expression that
 // does not compile, time-out of an expression, a result that cannot name an item) is an error
 // for that name. Set the fields on one thread, then hand the rule on; apply() is then safe on
 // any number of threads at once (each thread gets its own matcher).
@@ -63,6 +65,7 @@ private:
 
     enum class Stem { unchanged, appended };
     struct NameBuffer;
+    struct Source;
 
     // The settings turned into matchers and normalised character lists, built on the first
     // apply() after a change.
@@ -74,15 +77,16 @@ private:
     // The phases of changeStem: the stem as it is, the plain-text search, the expression's
     // matches (every one, the first, or the last) and the two character changes.
     static Stem keepStem(NameBuffer &out, QStringView stem, bool mayKeepName);
-    static Stem replaceText(NameBuffer &out, QStringView stem, const Compiled &c, bool mayKeepName);
+    static Stem replaceText(
+        NameBuffer &out, const Source &stem, const Compiled &c, bool mayKeepName);
     static Result<Stem> replaceMatches(
-        NameBuffer &out, QStringView stem, const Compiled &c, bool mayKeepName);
+        NameBuffer &out, const Source &stem, const Compiled &c, bool mayKeepName);
     static Result<Stem> replaceEveryMatch(
-        NameBuffer &out, QStringView stem, const Compiled &c, icu::RegexMatcher &m);
+        NameBuffer &out, const Source &stem, const Compiled &c, icu::RegexMatcher &m);
     static void replaceCurrentMatch(
-        NameBuffer &out, QStringView stem, const Compiled &c, icu::RegexMatcher &m);
+        NameBuffer &out, const Source &stem, const Compiled &c, icu::RegexMatcher &m);
     static Result<Stem> replaceLastMatch(
-        NameBuffer &out, QStringView stem, const Compiled &c, Worker &w);
+        NameBuffer &out, const Source &stem, const Compiled &c, Worker &w);
     static void replaceCharacters(NameBuffer &out, QStringView stem, const Compiled &c);
     static void deleteCharacters(NameBuffer &out, QStringView stem, const Compiled &c);
 

@@ -516,6 +516,9 @@ CatalogResult DirectoryWalkCatalog::search(
     block.results->clear();
     if ((options & catalog::kStart) || state.session() == nullptr) {
         state.reset();
+        // A NUL would cut the root short at another folder.
+        if (root.contains('\0'))
+            return { CatalogStatus::failed, EINVAL };
         const int fd = ::open(root.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)
             return { CatalogStatus::failed, errno };

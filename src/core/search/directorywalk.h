@@ -15,8 +15,9 @@
 // any other. A full path of PATH_MAX bytes or more comes back without a full path and is
 // not entered.
 //
-// A failure to open the root fails the first call; folders that cannot be read inside are
-// passed over. Thread-safe as the Catalog interface says.
+// A failure to open the root, or a root holding a NUL (EINVAL), fails the first call;
+// folders that cannot be read inside are passed over. Thread-safe as the Catalog interface
+// says.
 
 #include "core/search/catalog.h"
 

@@ -1,9 +1,12 @@
 #include "core/text/dates.h"
 
-#include <limits>
+#include <cmath>
+#include <cstring>
 #include <memory>
 
 #include <unicode/calendar.h>
+#include <unicode/dtptngen.h>
+#include <unicode/gregocal.h>
 #include <unicode/datefmt.h>
 #include <unicode/smpdtfmt.h>
 
@@ -13,15 +16,23 @@
 namespace tarnwell::dates {
 namespace {
 
-constexpr int64_t kNanosPerMilli = 1'000'000;
-constexpr int64_t kNanosPerSecond = 1'000'000'000;
+constexpr int32_t kNanosPerMilli = 1'000'000;
 
-int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-int64_t floorMod(int64_t a, int64_t b) { return a - floorDiv(a, b) * b; }
-
+// ICU's milliseconds, rounded down. Exact wherever the calendar has dates: a double holds
+// whole milliseconds exactly for some 285,000 years either side of the epoch.
 UDate toUDate(Timestamp t)
 {
-    return static_cast<UDate>(floorDiv(nanosecondsSinceEpoch(t), kNanosPerMilli));
+    return static_cast<UDate>(t.seconds()) * 1000.0
+        + static_cast<UDate>(t.nanoseconds() / kNanosPerMilli);
+}
+
+// A composed ICU date, in whole milliseconds; none beyond what 64-bit milliseconds count.
+std::optional<Timestamp> fromUDate(UDate date)
+{
+    constexpr double limit = 9.2e18;
+    if (!(date > -limit && date < limit))
+        return std::nullopt;
+    return Timestamp(std::chrono::milliseconds(static_cast<int64_t>(std::floor(date))));
 }
 
 std::unique_ptr<icu::Calendar> calendarAt(UDate when)
@@ -33,6 +44,73 @@ std::unique_ptr<icu::Calendar> calendarAt(UDate when)
         return nullptr;
     calendar->setTime(when, status);
     return U_SUCCESS(status) ? std::move(calendar) : nullptr;
+}
+
+// The calendar holds its dates within some millions of years of the epoch and gives the
+// nearest one it has for any other.
+bool inCalendar(const icu::Calendar &calendar, UDate when)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    return calendar.getTime(status) == when && U_SUCCESS(status);
+}
+
+// A date the calendar has no day for, as exact UTC text in the ISO 8601 order (days to
+// years as the proleptic Gregorian calendar counts them).
+QString beyondCalendarText(Timestamp date)
+{
+    constexpr int64_t kSecondsPerDay = 86'400;
+    int64_t days = date.seconds() / kSecondsPerDay;
+    int64_t secondOfDay = date.seconds() % kSecondsPerDay;
+    if (secondOfDay < 0) {
+        secondOfDay += kSecondsPerDay;
+        --days;
+    }
+    // Days to a civil date, counted in eras of 400 years from 1 March of year 0.
+    const int64_t z = days + 719'468;
+    const int64_t era = (z >= 0 ? z : z - 146'096) / 146'097;
+    const int64_t dayOfEra = z - era * 146'097;
+    const int64_t yearOfEra
+        = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36'524 - dayOfEra / 146'096) / 365;
+    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
+    const int64_t day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
+    const int64_t month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
+    const int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    return QString::asprintf("%+lld-%02lld-%02lld %02lld:%02lld:%02lld UTC",
+        static_cast<long long>(year), static_cast<long long>(month), static_cast<long long>(day),
+        static_cast<long long>(secondOfDay / 3600), static_cast<long long>(secondOfDay / 60 % 60),
+        static_cast<long long>(secondOfDay % 60));
+}
+
+// Before year 1 the year alone would read as a year of the common era.
+bool isBeforeTheCommonEra(const icu::Calendar &calendar)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    return std::strcmp(calendar.getType(), "gregorian") == 0
+        && calendar.get(UCAL_ERA, status) == icu::GregorianCalendar::BC && U_SUCCESS(status);
+}
+
+// The formatter's pattern with the era added where the locale writes one.
+void withEra(icu::DateFormat &formatter)
+{
+    auto *simple = dynamic_cast<icu::SimpleDateFormat *>(&formatter);
+    if (!simple)
+        return;
+    icu::UnicodeString pattern;
+    simple->toPattern(pattern);
+    if (pattern.indexOf(u'G') >= 0)
+        return;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(currentLocale(), status));
+    if (U_FAILURE(status) || !generator)
+        return;
+    const icu::UnicodeString skeleton
+        = icu::DateTimePatternGenerator::staticGetSkeleton(pattern, status);
+    const icu::UnicodeString withEra = generator->getBestPattern(
+        skeleton + icu::UnicodeString(u"G"), UDATPG_MATCH_ALL_FIELDS_LENGTH, status);
+    if (U_SUCCESS(status) && !withEra.isEmpty())
+        simple->applyPattern(withEra);
 }
 
 icu::DateFormat::EStyle icuStyle(DateStyle style)
@@ -117,14 +195,27 @@ QString string(Timestamp date, DateStyle dateStyle, DateStyle timeStyle)
 {
     if (dateStyle == DateStyle::noStyle && timeStyle == DateStyle::noStyle)
         return {};
+    const UDate when = toUDate(date);
+    const auto calendar = calendarAt(when);
+    if (!calendar || !inCalendar(*calendar, when))
+        return beyondCalendarText(date);
     std::unique_ptr<icu::DateFormat> formatter(icu::DateFormat::createDateTimeInstance(
         icuStyle(dateStyle), icuStyle(timeStyle), currentLocale()));
     if (!formatter)
         return {};
+    if (dateStyle != DateStyle::noStyle && isBeforeTheCommonEra(*calendar))
+        withEra(*formatter);
     formatter->adoptTimeZone(currentTimeZone().release());
     icu::UnicodeString text;
-    formatter->format(toUDate(date), text);
+    formatter->format(when, text);
     return icu_text::toQString(text);
+}
+
+bool inCalendar(Timestamp date)
+{
+    const UDate when = toUDate(date);
+    const auto calendar = calendarAt(when);
+    return calendar && inCalendar(*calendar, when);
 }
 
 QString timeFieldFormat()
@@ -163,9 +254,8 @@ QString timeFieldFormat()
 
 int64_t value(Timestamp date, CalendarComponent component)
 {
-    const int64_t ns = nanosecondsSinceEpoch(date);
     if (component == CalendarComponent::nanosecond)
-        return floorMod(ns, kNanosPerSecond);
+        return date.nanoseconds();
     const auto calendar = calendarAt(toUDate(date));
     if (!calendar)
         return 0;
@@ -230,22 +320,14 @@ std::optional<Timestamp> compose(const DateFields &fields)
     const UDate result = calendar->getTime(status);
     if (U_FAILURE(status))
         return std::nullopt;
-    // Beyond what a timestamp's nanoseconds can count the conversion would wrap around.
-    constexpr double limit = double(std::numeric_limits<int64_t>::max() / 1'000'000);
-    if (!(result > -limit && result < limit))
-        return std::nullopt;
-    return Timestamp(std::chrono::milliseconds(static_cast<int64_t>(result)));
+    return fromUDate(result);
 }
 
 std::optional<Timestamp> atTime(Timestamp date, int hour, int minute, int second)
 {
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
         return std::nullopt;
-    const int64_t ns = nanosecondsSinceEpoch(date);
-    const int64_t wholeSeconds = floorDiv(ns, kNanosPerSecond);
-    const int64_t fraction = floorMod(ns, kNanosPerSecond);
-
-    const auto calendar = calendarAt(static_cast<UDate>(wholeSeconds * 1000));
+    const auto calendar = calendarAt(static_cast<UDate>(date.seconds()) * 1000.0);
     if (!calendar)
         return std::nullopt;
     calendar->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
@@ -256,10 +338,10 @@ std::optional<Timestamp> atTime(Timestamp date, int hour, int minute, int second
     calendar->set(UCAL_MILLISECOND, 0);
     UErrorCode status = U_ZERO_ERROR;
     const UDate result = calendar->getTime(status);
-    if (U_FAILURE(status))
+    const auto composed = U_SUCCESS(status) ? fromUDate(result) : std::nullopt;
+    if (!composed)
         return std::nullopt;
-    return Timestamp(std::chrono::milliseconds(static_cast<int64_t>(result))
-        + std::chrono::nanoseconds(fraction));
+    return *composed + std::chrono::nanoseconds(date.nanoseconds());
 }
 
 } // namespace tarnwell::dates

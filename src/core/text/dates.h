@@ -41,9 +41,15 @@ namespace dates {
 const std::vector<CalendarComponent> &allComponents();
 const std::set<CalendarComponent> &allComponentsSet();
 
-// The locale's text for the date in the two styles; empty when both are noStyle.
+// The locale's text for the date in the two styles; empty when both are noStyle. A date
+// before year 1 carries its era. A date beyond the calendar (millions of years away) is
+// written exactly, in UTC: "+100000000-01-01 00:00:00 UTC".
 QString string(Timestamp date, DateStyle dateStyle = DateStyle::mediumStyle,
     DateStyle timeStyle = DateStyle::mediumStyle);
+
+// Whether the calendar has a day for the date. Its components and compositions hold only
+// for such dates.
+bool inCalendar(Timestamp date);
 
 // The locale's medium time pattern (hours, minutes, seconds, day period) in the letters of
 // QDateTimeEdit's display format, so that time fields show the time as the date texts do:

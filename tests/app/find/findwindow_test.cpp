@@ -236,18 +236,43 @@ TEST_F(FindWindowTest, LengthTakesOnlyDigitsAndTurnsOffTheCaseBox)
     EXPECT_EQ(valueField()->text(), QStringLiteral("x1"));
 }
 
-TEST_F(FindWindowTest, APatternThatDoesNotCompileKeepsThePreviousCriterion)
+TEST_F(FindWindowTest, APatternThatDoesNotCompileIsNeverSearched)
 {
-    chooseSearchType("matches");
-    typeValue(QStringLiteral("^re"));
-    window->nameRow()->flush();
-    drain();
-    ASSERT_TRUE(state().criteria.name);
-    const NameCriterion before = *state().criteria.name;
-    typeValue(QStringLiteral("("));
-    window->nameRow()->flush();
-    drain();
-    EXPECT_EQ(*state().criteria.name, before);
+    // A fresh window, a pattern that never compiled, and the same after a valid one: neither
+    // may search with the criterion before it, or with none.
+    for (const char *before : { "", "^re" }) {
+        SCOPED_TRACE(before);
+        auto catalog = std::make_shared<PacedCatalog>(1, 3);
+        catalog->endingOnItsOwn();
+        window = open(catalog);
+        chooseSearchType("matches");
+        QLabel *reason = child<QLabel>("patternErrorLabel");
+        if (*before) {
+            typeValue(QString::fromLatin1(before));
+            window->nameRow()->flush();
+            drain();
+            ASSERT_TRUE(state().criteria.name);
+        }
+        const size_t handedOn = commands().size();
+        typeValue(QStringLiteral("("));
+        window->doSearching(); // at once: the pending edit goes in first
+        drain();
+        EXPECT_FALSE(state().currentSearch.has_value());
+        EXPECT_EQ(commands().size(), handedOn) << "nothing was handed on";
+        EXPECT_FALSE(window->searchButton()->isEnabled());
+        EXPECT_FALSE(reason->isHidden());
+        EXPECT_EQ(reason->text().toStdString(),
+            "The pattern is not valid: Unbalanced parentheses at the end");
+        EXPECT_EQ(reason->textFormat(), Qt::PlainText);
+
+        typeValue(QStringLiteral("item"));
+        window->nameRow()->flush();
+        drain();
+        EXPECT_TRUE(window->searchButton()->isEnabled());
+        EXPECT_TRUE(reason->isHidden());
+        window->doSearching();
+        TW_TRY_VERIFY((drain(), commands().size() > handedOn));
+    }
 }
 
 TEST_F(FindWindowTest, SearchingRightAfterTypingUsesWhatWasTyped)

@@ -3,6 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -14,6 +17,7 @@
 #include "core/fs/filesystem.h"
 #include "core/text/dates.h"
 #include "core/text/filesizeformatter.h"
+#include "core/text/locale.h"
 #include "core/util/expiringcache.h"
 #include "support/app/infopanefixture.h"
 #include "support/app/recordinginfoservices.h"
@@ -184,6 +188,31 @@ TEST_F(BasicInfoPaneTest, ChoicesThisSystemCannotWriteAreOff)
         EXPECT_TRUE(enabled(pane.accessedField(), index)) << index;
     }
     EXPECT_FALSE(enabled(pane.accessedField(), 7)); // no access date
+}
+
+TEST_F(BasicInfoPaneTest, FarDatesAreShownAndCopiedExactly)
+{
+    const ScopedLocaleOverride pinned(QStringLiteral("en_US"), QStringLiteral("UTC"));
+    // 13 June 2300, 12:00:00.123456789 UTC; ext4 keeps dates to 2446.
+    const struct timespec far = { 10'427'918'400, 123'456'789 };
+    const Path farItem = createFile("folder/far.txt");
+    const struct timespec times[2] = { { 1'600'000'000, 0 }, far };
+    ASSERT_EQ(::utimensat(AT_FDCWD, farItem.c_str(), times, 0), 0);
+    struct stat st { };
+    ASSERT_EQ(::stat(farItem.c_str(), &st), 0);
+    if (st.st_mtim.tv_sec != far.tv_sec)
+        GTEST_SKIP() << "the build tree's file system keeps no date in 2300";
+    auto store = storeFor({ farItem });
+    BasicInfoPane pane;
+    pane.attach(*store);
+    EXPECT_TRUE(pane.modifiedField()->itemText(0).startsWith(QStringLiteral("Jun 13, 2300,")))
+        << qPrintable(pane.modifiedField()->itemText(0));
+    EXPECT_TRUE(pane.accessedField()->itemText(3).contains(QStringLiteral("Jun 13, 2300,")))
+        << qPrintable(pane.accessedField()->itemText(3));
+    choose(pane.accessedField(), 3);
+    ASSERT_EQ(fieldUpdates.size(), 1u);
+    EXPECT_EQ(fieldUpdates[0].field, EditableField::accessed);
+    EXPECT_EQ(fieldUpdates[0].value, FieldValue(timestampFrom(far)));
 }
 
 // ---- User actions

@@ -1,6 +1,7 @@
 #include "app/info/dateadjustersheet.h"
 #include "app/info/datepickersheet.h"
 
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "core/text/locale.h"
 #include "core/text/localized.h"
 #include "support/logcapture.h"
+#include "support/printers.h"
 
 namespace tarnwell {
 namespace {
@@ -82,7 +84,14 @@ INSTANTIATE_TEST_SUITE_P(Rows, DateAdjustmentTest,
             { { Unit::hour, 1 } }, { 2021, 3, 28, 3, 30, 0 } },
         // Clocks go back at 03:00 on 31 October 2021: 02:30 happens twice; the first is meant.
         AdjustRow { "RepeatedWallTimeGivesTheFirst", { 2021, 10, 31, 1, 30, 0 },
-            { { Unit::hour, 1 } }, { 2021, 10, 31, 2, 30, 0 } }),
+            { { Unit::hour, 1 } }, { 2021, 10, 31, 2, 30, 0 } },
+        AdjustRow { "FarFutureDayPlusOne", { 2300, 6, 13, 12, 0, 0 }, { { Unit::day, 1 } },
+            { 2300, 6, 14, 12, 0, 0 } },
+        // Julian leap years: every fourth, 100 included.
+        AdjustRow { "YearOneHundredHasLeapDay", { 100, 3, 1, 12, 0, 0 }, { { Unit::day, -1 } },
+            { 100, 2, 29, 12, 0, 0 } },
+        AdjustRow { "HundredThousandYearsOn", { 2020, 1, 31, 10, 0, 0 },
+            { { Unit::year, 100'000 } }, { 102'020, 1, 31, 10, 0, 0 } }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DateAdjustment, RepeatedWallTimeIsTheEarlierInstant)
@@ -103,6 +112,21 @@ TEST(DateAdjustment, NoOffsetsGiveTheStartInWholeSeconds)
     EXPECT_FALSE(DateAdjustment::unitFromTag(6));
     EXPECT_FALSE(DateAdjustment::unitFromTag(-1));
     EXPECT_EQ(DateAdjustment::unitFromTag(5), Unit::second);
+}
+
+TEST(DateAdjustment, OffsetsPastAnyCalendarComposeNothing)
+{
+    const ScopedLocaleOverride pinned(QStringLiteral("en_US"), QString::fromLatin1(kBerlin));
+    DateAdjustment adjustment(Timestamp(seconds(1'600'000'000)));
+    for (const Unit unit : { Unit::year, Unit::second }) {
+        for (const int64_t offset :
+            { std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min() }) {
+            adjustment.adjust(unit, offset);
+            EXPECT_EQ(adjustment.adjusted(), std::nullopt);
+            adjustment.reset();
+        }
+    }
+    EXPECT_EQ(adjustment.adjusted(), Timestamp(seconds(1'600'000'000)));
 }
 
 struct PickRow {
@@ -195,18 +219,30 @@ TEST_F(DateSheetTest, AdjusterShowsCarriedDateAndApplies)
     EXPECT_EQ(received.date, berlin(2020, 3, 1, 10, 0, 0));
 }
 
-TEST_F(DateSheetTest, AdjusterBeyondTheTimestampsShowsNoDateAndCannotApply)
+TEST_F(DateSheetTest, AdjusterReachesFarYearsAndAppliesThem)
 {
     DateAdjusterSheet sheet(
-        TimestampType::Modified, berlin(2020, 1, 31, 10, 0, 0), received.callback(), &window);
-    sheet.stepper(Unit::year)->setValue(500);
+        TimestampType::Modified, berlin(2300, 6, 13, 12, 0, 0), received.callback(), &window);
+    EXPECT_EQ(label(sheet, "currentDate"), dates::string(berlin(2300, 6, 13, 12, 0, 0)));
+    sheet.stepper(Unit::year)->setValue(-2299);
+    EXPECT_EQ(sheet.adjustedDateText(), dates::string(berlin(1, 6, 13, 12, 0, 0)));
+    sheet.stepper(Unit::year)->setValue(100'000);
+    EXPECT_EQ(sheet.adjustedDateText(), dates::string(berlin(102'300, 6, 13, 12, 0, 0)));
+    button(sheet, QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(received.calls, 1);
+    EXPECT_EQ(received.date, berlin(102'300, 6, 13, 12, 0, 0));
+}
+
+TEST_F(DateSheetTest, AdjusterOfADateBeyondTheCalendarShowsNoDateAndCannotApply)
+{
+    const Timestamp far = timestampFrom(10'000'000'000'000'000, 0);
+    DateAdjusterSheet sheet(TimestampType::Modified, far, received.callback(), &window);
+    EXPECT_EQ(label(sheet, "currentDate"), dates::string(far));
+    EXPECT_EQ(sheet.adjustedDateText(), QString());
+    sheet.stepper(Unit::day)->setValue(-1);
     EXPECT_EQ(sheet.adjustedDateText(), QString());
     button(sheet, QDialogButtonBox::Ok)->click();
     EXPECT_EQ(received.calls, 0);
-    sheet.stepper(Unit::year)->setValue(-1);
-    button(sheet, QDialogButtonBox::Ok)->click();
-    EXPECT_EQ(received.calls, 1);
-    EXPECT_EQ(received.date, berlin(2019, 1, 31, 10, 0, 0));
 }
 
 TEST_F(DateSheetTest, AdjusterResetBringsBackTheStart)
@@ -257,6 +293,17 @@ TEST_F(DateSheetTest, PickerSavesDayAtTime)
     button(sheet, QDialogButtonBox::Save)->click();
     EXPECT_EQ(received.calls, 1);
     EXPECT_EQ(received.date, berlin(2021, 5, 5, 14, 30, 15));
+}
+
+TEST_F(DateSheetTest, PickerShowsAndSavesAFarDate)
+{
+    const Timestamp original = berlin(2300, 6, 13, 12, 0, 0);
+    DatePickerSheet sheet(EditableField::modified, original, received.callback(), &window);
+    EXPECT_EQ(sheet.findChild<QCalendarWidget *>()->selectedDate(), QDate(2300, 6, 13));
+    EXPECT_EQ(sheet.pickedValue(), original);
+    sheet.setPicked(2446, 5, 10, 0, 0, 0);
+    button(sheet, QDialogButtonBox::Save)->click();
+    EXPECT_EQ(received.date, berlin(2446, 5, 10, 0, 0, 0));
 }
 
 TEST(DatePickerTimeFieldTest, ShowsTheTimeAsTheLocaleWritesIt)

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QPushButton>
 #include <QLabel>
 #include <QLayout>
@@ -43,6 +44,7 @@
 #include "support/app/recordinginfoservices.h"
 #include "support/app/settle.h"
 #include "support/asuser.h"
+#include "support/printers.h"
 #include "support/recordingcommands.h"
 #include "support/resourceforkbytes.h"
 #include "support/tempdir.h"
@@ -170,6 +172,38 @@ TEST_F(InfoWindowTest, AnnouncesItsOpeningAndClosingOnceAndDrawsTheFirstItem)
         (std::vector {
             ApplicationEvents::Case::windowOpened, ApplicationEvents::Case::windowClosed }));
     EXPECT_FALSE(appStore.state().activeWindows.contains(window.data()));
+}
+
+// Showing an item only reads what the file system records about it: names without a known
+// extension (whose type could be guessed from their first bytes) keep their access dates.
+TEST_F(InfoWindowTest, ShowingFilesLeavesTheirAccessDates)
+{
+    // An access date older than the modification makes every read of the contents move it,
+    // even on a file system mounted relatime.
+    const test::FileTimes times { timestampFrom(1'000'000'000, 0),
+        timestampFrom(1'600'000'000, 0) };
+    const QList<Path> items { createFile("letter", "Dear reader,\nplain text\n", times),
+        createFile("picture", QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, '\0'), times),
+        createFile("archive.unknownextension", "PK\x03\x04", times),
+        createFile("notes.txt", "text", times) };
+    const auto accessed = [](const Path &item) {
+        struct stat st { };
+        EXPECT_EQ(::stat(item.c_str(), &st), 0);
+        return timestampFrom(st.st_atim);
+    };
+    const Path probe = createFile("probe", "x", times);
+    QFile reading(QString::fromLocal8Bit(probe.native()));
+    if (!reading.open(QIODevice::ReadOnly)
+        || (reading.readAll(), accessed(probe) == times.accessed))
+        GTEST_SKIP() << "this file system does not record reads in access dates";
+
+    open(items);
+    for (const Path &item : items) {
+        display(item);
+        EXPECT_EQ(state().displayedPath(), item);
+    }
+    for (const Path &item : items)
+        EXPECT_EQ(accessed(item), times.accessed) << item.c_str();
 }
 
 TEST_F(InfoWindowTest, EveryPaneFollowsTheItemPickedInTheButtonBar)

@@ -142,7 +142,9 @@ TEST_F(ListCommandsTest, RenameInPlaceNeverReplacesAnItem)
     test::LogCapture log;
     run(SimpleRename(a, QStringLiteral("b.txt")));
     ASSERT_TRUE(settle([&] { return !services->warnings().isEmpty(); }));
-    EXPECT_EQ(services->warnings(), QStringList { "Name change failed" });
+    // With the reason the move gave.
+    EXPECT_EQ(services->warnings(),
+        QStringList { QString::fromUtf8("Name change failed\n\na.txt \u2192 b.txt: File exists") });
     EXPECT_EQ(services->warningWindows(), std::vector<QWidget *> { view->window() });
     EXPECT_FALSE(log.matching("failed to rename file. error=").empty());
     finish();
@@ -226,6 +228,12 @@ TEST_F(ListCommandsTest, ChangeCaseRenamesWhatItCanAndReportsTheRest)
     EXPECT_FALSE(log.matching("failed to change item name: ").empty());
     EXPECT_EQ(
         rowNames(), (QStringList { "REPORT.txt", QString::fromUtf8("CAFE\u0301.md"), "notes" }));
+    // The name left as it was is shown with its reason, on the list window.
+    ASSERT_TRUE(settle([&] { return !services->warnings().isEmpty(); }));
+    EXPECT_EQ(services->warnings(),
+        QStringList { QString::fromUtf8(
+            "Some names could not be changed\n\nnotes \u2192 NOTES: File exists") });
+    EXPECT_EQ(services->warningWindows(), std::vector<QWidget *> { view->window() });
 }
 
 TEST_F(ListCommandsTest, ChangeCaseOverAFolderAndItsEntriesRenamesEveryItem)
@@ -242,6 +250,8 @@ TEST_F(ListCommandsTest, ChangeCaseOverAFolderAndItsEntriesRenamesEveryItem)
     EXPECT_TRUE(renames[0].wasSuccessful);
     EXPECT_EQ(readFile("BOX/NOTE.txt"), "n");
     EXPECT_TRUE(exists("BOX/LOUD"));
+    finish();
+    EXPECT_TRUE(services->warnings().isEmpty());
 }
 
 TEST_F(ListCommandsTest, ChangeCaseLeavesTheRootAndUnchangedNamesAlone)

@@ -111,11 +111,15 @@ TEST_F(ListWindowDetailsTest, SeveralSelectedRowsShowTheirCountAndTheInfoButton)
 TEST_F(ListWindowDetailsTest, OneFileShowsItsByteCountAndDates)
 {
     const Path file = createFile("k.txt", QByteArray(1024, 'x'));
-    open({ file });
+    open({ createFile("one", "x"), file });
     selectRows({ 0 });
+    EXPECT_EQ(field("selectedItemSize")->text(), "0 KB (1 byte)");
+    window->outlineView()->selectionModel()->clearSelection();
+    selectRows({ 1 });
     EXPECT_EQ(page(), 1);
     EXPECT_EQ(field("selectedItemName")->text(), "k.txt");
     EXPECT_EQ(field("selectedItemSize")->property("value").toLongLong(), 1024);
+    EXPECT_TRUE(field("selectedItemSize")->text().endsWith(" bytes)"));
     EXPECT_TRUE(field("selectedItemSizePart2")->text().isEmpty());
     EXPECT_FALSE(field("selectedItemKind")->text().isEmpty());
     EXPECT_TRUE(field("selectedItemModifiedDate")->property("value").isValid());
@@ -134,8 +138,11 @@ TEST_F(ListWindowDetailsTest, OneFolderShowsItsWalkedSizeAndCounts)
     EXPECT_EQ(page(), 1);
     // Shown until the walk on the work pool reports back.
     EXPECT_EQ(field("selectedItemSize")->text(), "Calculating size...");
-    TW_TRY_COMPARE(
-        field("selectedItemSizePart2")->text(), QString("for 5 items (3 files and 2 folders)"));
+    // The line breaks, if at all, before the parenthesis: the phrases stay whole.
+    TW_TRY_COMPARE(field("selectedItemSizePart2")->text(),
+        QString("for 5 items (3 files and 2 folders)")
+            .replace(' ', QChar::Nbsp)
+            .replace(QString(QChar::Nbsp) + '(', " ("));
     EXPECT_EQ(field("selectedItemSize")->property("value").toLongLong(), 60);
     EXPECT_EQ(knownSizes().value(folder).value_or(FileSize::unknown()).actual, 60);
 }

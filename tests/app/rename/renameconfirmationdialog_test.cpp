@@ -7,15 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "core/rename/basicrenamingstrategy.h"
 #include "support/logcapture.h"
 #include "support/tempdir.h"
+#include "support/waitfor.h"
 
 namespace tarnwell {
 namespace {
@@ -164,6 +167,27 @@ TEST_F(RenameConfirmationTest, TakenNameIsRefusedWithAnAlertAndBothFilesIntact)
     EXPECT_EQ(dialog->results(), (PathMap { { b, path("b-1") } }));
 }
 
+TEST_F(RenameConfirmationTest, TheWindowUnderTheSheetIsActiveAgainAfterTheFailureAlert)
+{
+    // Window managers leave the keyboard on the alert just gone unless a window asks for it.
+    QWidget owner;
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    createFile("a-1");
+    dialog = std::make_unique<RenameConfirmationDialog>(
+        QList<Path> { createFile("a") }, suffixRule("-1"), &owner);
+    const auto beforeTheOwnerGoes = qScopeGuard([this] { dialog.reset(); });
+    finished = std::make_unique<QSignalSpy>(dialog.get(), &QDialog::finished);
+    dialog->open();
+    TW_TRY_COMPARE(QApplication::activeWindow(), dialog.get());
+    button("renameRemainingButton")->click();
+    TW_TRY_VERIFY(alert() && alert()->isVisible());
+    TW_TRY_COMPARE(QApplication::activeWindow(), alert());
+    alert()->accept();
+    EXPECT_EQ(endedWith(), RenameConfirmationDialog::kOk);
+    TW_TRY_COMPARE(QApplication::activeWindow(), &owner);
+}
+
 TEST_F(RenameConfirmationTest, RuleWithoutANameDisablesRename)
 {
     const Path a = createFile("a"), b = createFile("b");
@@ -199,7 +223,7 @@ TEST_P(RenameRemainingTest, RenamesTheRestAndLosesNoFile)
         items.append(path(name));
     make(items, std::make_shared<TableRule>(c.rule));
     button("renameRemainingButton")->click();
-    QTRY_VERIFY(!dialog->isRenaming());
+    TW_TRY_VERIFY(!dialog->isRenaming());
     if (c.failures > 0) {
         // The failures are shown before the sheet ends.
         ASSERT_NE(alert(), nullptr);
@@ -259,7 +283,7 @@ TEST_F(RenameConfirmationTest, AFolderAndItsEntriesAreRenamedDeepestFirst)
                 this->button(button)->click();
         } else {
             this->button(button)->click();
-            QTRY_VERIFY(!dialog->isRenaming());
+            TW_TRY_VERIFY(!dialog->isRenaming());
         }
         EXPECT_EQ(alert(), nullptr);
         EXPECT_EQ(endedWith(), RenameConfirmationDialog::kOk);
@@ -284,7 +308,7 @@ TEST_F(RenameConfirmationTest, RenameRemainingFromTheSecondItemLeavesTheFirst)
     make({ a, b, c, d }, suffixRule("-1"));
     button("skipButton")->click();
     button("renameRemainingButton")->click();
-    QTRY_VERIFY(!dialog->isRenaming());
+    TW_TRY_VERIFY(!dialog->isRenaming());
     ASSERT_NE(alert(), nullptr);
     EXPECT_TRUE(alert()->informativeText().contains(QStringLiteral("c:")));
     alert()->accept();
@@ -304,7 +328,7 @@ TEST_F(RenameConfirmationTest, AbortDuringRenameRemainingKeepsEveryFileAndReport
     EXPECT_TRUE(dialog->isRenaming());
     EXPECT_FALSE(button("renameButton")->isEnabled());
     button("abortButton")->click();
-    QTRY_COMPARE(finished->size(), 1);
+    TW_TRY_COMPARE(finished->size(), 1);
     EXPECT_EQ(endedWith(), RenameConfirmationDialog::kAbort);
     // However far the batch got, each file is in exactly one place and results say where.
     for (int i = 0; i < 200; ++i) {
@@ -322,7 +346,7 @@ TEST_F(RenameConfirmationTest, NoItemsRenamesNothing)
     button("renameButton")->click();
     EXPECT_EQ(finished->size(), 0);
     button("renameRemainingButton")->click();
-    QTRY_VERIFY(!dialog->isRenaming());
+    TW_TRY_VERIFY(!dialog->isRenaming());
     EXPECT_EQ(endedWith(), RenameConfirmationDialog::kOk);
     EXPECT_TRUE(dialog->results().isEmpty());
 }

@@ -18,10 +18,12 @@
 
 #include "app/rename/renameconfirmationdialog.h"
 #include "app/rename/renamepreviewmodel.h"
+#include "app/shell/pathicon.h"
 #include "core/store/applicationevents.h"
 #include "core/store/applicationstore.h"
 #include "core/util/background.h"
 #include "support/tempdir.h"
+#include "support/waitfor.h"
 
 namespace tarnwell {
 namespace {
@@ -90,25 +92,63 @@ protected:
     QPointer<RenameDialog> dialog;
 };
 
-TEST_F(RenameDialogTest, OpensWithNoRuleAndPreviewsAndCountsTheFiles)
+TEST_F(RenameDialogTest, OpensWithNoRuleAndPreviewsAndCountsEveryItem)
 {
     make({ createFile("a.txt"), createFolder("folder"), createFile("b.txt") });
     EXPECT_FALSE(executable());
-    // Folders are left out by the initial settings: out of the preview and the count alike.
+    // Folders as well as files: in the preview and the count alike, before the disk is read.
     const RenamePreviewModel *model = dialog->previewModel();
-    ASSERT_EQ(model->rowCount(), 2);
-    EXPECT_EQ(model->data(model->index(0, 0)).toString(), QStringLiteral("a.txt"));
-    EXPECT_EQ(model->data(model->index(1, 0)).toString(), QStringLiteral("b.txt"));
-    for (int row = 0; row < 2; ++row)
+    ASSERT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(model->data(model->index(1, 0)).toString(), QStringLiteral("folder"));
+    for (int row = 0; row < 3; ++row)
         EXPECT_EQ(preview(row), QString());
     EXPECT_EQ(
-        control<QLabel>("applicableCountLabel")->text(), QStringLiteral("Items to rename: 2"));
-    EXPECT_EQ(dialog->itemsToRename(), (QList<Path> { path("a.txt"), path("b.txt") }));
+        control<QLabel>("applicableCountLabel")->text(), QStringLiteral("Items to rename: 3"));
+    EXPECT_EQ(
+        dialog->itemsToRename(), (QList<Path> { path("a.txt"), path("folder"), path("b.txt") }));
+    // The folder's icon once the kinds have been read on the work pool.
+    const auto icon = [model](int row) {
+        return model->data(model->index(row, 0), Qt::DecorationRole)
+            .value<QIcon>()
+            .pixmap(16)
+            .toImage();
+    };
+    TW_TRY_VERIFY((executor->drain(), icon(1) == folderIcon().pixmap(16).toImage()));
+    EXPECT_EQ(icon(0), fileIconForName(QStringLiteral("a.txt")).pixmap(16).toImage());
     // The controls start as the state does.
     EXPECT_EQ(control<QComboBox>("nameModificationType")->currentIndex(), 0);
     EXPECT_TRUE(control<QCheckBox>("caseSensitiveCheckbox")->isChecked());
     EXPECT_TRUE(control<QCheckBox>("preserveExtensionsCheckbox")->isChecked());
     EXPECT_FALSE(control<QCheckBox>("shortenNamesCheckbox")->isChecked());
+}
+
+TEST_F(RenameDialogTest, RenamesATakenNameWouldRefuseAreMarkedBeforeExecute)
+{
+    // Both "a" become "x.txt", and "c.md" the name of an item outside the batch.
+    createFile("x.md");
+    make({ createFile("a.txt"), createFile("a2.txt"), createFile("c.md"), createFile("d.md") });
+    choose("nameModificationType", 4);
+    type("replacementValue", QStringLiteral("x"));
+    const RenamePreviewModel *model = dialog->previewModel();
+    QSignalSpy marked(model, &RenamePreviewModel::collisionsMarked);
+    type("nameValue", QStringLiteral("^(a2?|c)$"));
+    TW_TRY_VERIFY((executor->drain(), marked.size() > 0 && !model->isComputing()));
+    const auto mark = [model](int row) {
+        return model
+            ->data(
+                model->index(row, RenamePreviewModel::updated), RenamePreviewModel::kCollisionRole)
+            .toString();
+    };
+    EXPECT_EQ(mark(0), QStringLiteral("Another item in this folder gets the same name"));
+    EXPECT_EQ(mark(1), mark(0));
+    EXPECT_EQ(preview(1), QStringLiteral("x.txt")) << "the new name still shows";
+    EXPECT_EQ(mark(2), QStringLiteral("An item with this name is already in the folder"));
+    EXPECT_EQ(mark(3), QString()) << "d.md keeps its name";
+    EXPECT_FALSE(model->data(model->index(2, RenamePreviewModel::updated), Qt::DecorationRole)
+                     .value<QIcon>()
+                     .isNull());
+    // Nothing is refused before the renames themselves.
+    EXPECT_TRUE(executable());
 }
 
 TEST_F(RenameDialogTest, TypingMakesTheRuleAndAnEmptyReplacementUndoesIt)
@@ -195,7 +235,7 @@ TEST_F(RenameDialogTest, RegexEnablesExecuteOnlyWhenItCompiles)
     type("nameValue", QStringLiteral("IMG_(\\d)"));
     EXPECT_TRUE(executable());
     // Expressions are worked out off the GUI thread.
-    QTRY_COMPARE(preview(0), QStringLiteral("photo-1.jpg"));
+    TW_TRY_COMPARE(preview(0), QStringLiteral("photo-1.jpg"));
 }
 
 TEST_F(RenameDialogTest, RunawayExpressionIsThatRowsErrorAndLeavesTheWindowFree)
@@ -207,7 +247,7 @@ TEST_F(RenameDialogTest, RunawayExpressionIsThatRowsErrorAndLeavesTheWindowFree)
     // The names are being worked out elsewhere while the window takes input.
     EXPECT_TRUE(dialog->previewModel()->isComputing());
     EXPECT_TRUE(executable());
-    QTRY_VERIFY(!dialog->previewModel()->isComputing());
+    TW_TRY_VERIFY(!dialog->previewModel()->isComputing());
     const RenamePreviewModel *model = dialog->previewModel();
     const QModelIndex failed = model->index(0, RenamePreviewModel::updated);
     EXPECT_EQ(model->data(failed, RenamePreviewModel::kErrorRole).toString(),
@@ -227,7 +267,7 @@ TEST_F(RenameDialogTest, CancelStopsTheWorkUnderWay)
     for (int i = 0; i < RenamePreviewModel::kInlineRows + 44; ++i)
         many << Path(at(QByteArray(40, 'a') + QByteArray::number(i) + "b"));
     make(many);
-    QTRY_VERIFY((executor->drain(), dialog->previewModel()->rowCount() == many.size()));
+    TW_TRY_VERIFY((executor->drain(), dialog->previewModel()->rowCount() == many.size()));
     choose("nameModificationType", 4);
     type("replacementValue", QStringLiteral("x"));
     type("nameValue", QStringLiteral("(a+)+\\d+$"));
@@ -346,14 +386,14 @@ TEST_F(RenameDialogAnnouncedTest, OwnWindowConfirmsTheChangedItemsAndReportsTheR
     click("preserveExtensionsCheckbox");
     EXPECT_EQ(preview(0), QStringLiteral("a"));
     click("executeButton");
-    QTRY_COMPARE(opened.size(), 1);
+    TW_TRY_COMPARE(opened.size(), 1);
     RenameConfirmationDialog *confirmation = dialog->confirmation();
     ASSERT_NE(confirmation, nullptr);
     EXPECT_EQ(confirmation->items(), (QList<Path> { a, b }));
     EXPECT_TRUE(confirmation->windowModality() == Qt::WindowModal);
     EXPECT_EQ(confirmation->parentWidget(), dialog.data());
     confirmation->findChild<QPushButton *>(QStringLiteral("renameRemainingButton"))->click();
-    QTRY_VERIFY(!dialog->confirmation());
+    TW_TRY_VERIFY(!dialog->confirmation());
     executor->drain();
     appExecutor->drain();
     EXPECT_EQ(readFile("a"), "A");
@@ -372,23 +412,73 @@ TEST_F(RenameDialogAnnouncedTest, OwnWindowConfirmsTheChangedItemsAndReportsTheR
     EXPECT_FALSE(executable());
 }
 
-TEST_F(RenameDialogAnnouncedTest, OwnWindowRenamesOnlyTheItemsItPreviewed)
+struct BatchCase {
+    const char *label;
+    std::vector<const char *> folders, files; // made first
+    std::vector<const char *> selected; // in the order given to the dialog
+    const char *find, *replacement;
+    std::vector<std::pair<const char *, const char *>> renamed; // old to final path
+    friend void PrintTo(const BatchCase &c, std::ostream *os) { *os << c.label; }
+};
+
+class RenameDialogBatchTest : public RenameDialogAnnouncedTest,
+                              public ::testing::WithParamInterface<BatchCase> { };
+
+TEST_P(RenameDialogBatchTest, FoldersAreRenamedLikeFiles)
 {
-    const Path a = createFile("a.txt"), folder = createFolder("data.txt");
-    make({ folder, a });
-    type("nameValue", QStringLiteral("a"));
-    type("replacementValue", QStringLiteral("z"));
+    const BatchCase &c = GetParam();
+    for (const char *folder : c.folders)
+        createFolder(folder);
+    for (const char *file : c.files)
+        createFile(file, file);
+    QList<Path> items;
+    for (const char *item : c.selected)
+        items << path(item);
+    make(items);
+    EXPECT_EQ(control<QLabel>("applicableCountLabel")->text(),
+        QStringLiteral("Items to rename: %1").arg(items.size()));
+    type("nameValue", QString::fromUtf8(c.find));
+    type("replacementValue", QString::fromUtf8(c.replacement));
+    ASSERT_TRUE(executable());
     QSignalSpy opened(dialog.data(), &RenameDialog::confirmationOpened);
     click("executeButton");
-    QTRY_COMPARE(opened.size(), 1);
-    EXPECT_EQ(dialog->confirmation()->items(), QList<Path> { a });
+    TW_TRY_COMPARE(opened.size(), 1);
+    EXPECT_EQ(dialog->confirmation()->items().size(), qsizetype(c.renamed.size()));
     dialog->confirmation()
         ->findChild<QPushButton *>(QStringLiteral("renameRemainingButton"))
         ->click();
-    QTRY_VERIFY(!dialog->confirmation());
-    EXPECT_TRUE(QFileInfo::exists(QFile::decodeName(at("z.txt"))));
-    EXPECT_TRUE(QFileInfo(QFile::decodeName(at("data.txt"))).isDir());
+    TW_TRY_VERIFY(!dialog->confirmation());
+    appExecutor->drain();
+    PathMap expected;
+    for (const auto &[old, now] : c.renamed) {
+        expected.insert(path(old), path(now));
+        EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(at(old)))) << old;
+        EXPECT_TRUE(QFileInfo::exists(QFile::decodeName(at(now)))) << now;
+    }
+    ASSERT_FALSE(announced.empty());
+    EXPECT_EQ(announced.back().kind(), Kind::itemsRenamed);
+    EXPECT_EQ(announced.back().items(), expected);
+    for (const char *file : c.files) {
+        for (const auto &[old, now] : c.renamed) {
+            if (QByteArray(old) == file) {
+                EXPECT_EQ(readFile(now), QByteArray(file)) << "contents travel with the name";
+            }
+        }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Batches, RenameDialogBatchTest,
+    ::testing::Values(BatchCase { "foldersAlone", { "old 1", "old 2" }, {}, { "old 1", "old 2" },
+                          "old", "new", { { "old 1", "new 1" }, { "old 2", "new 2" } } },
+        BatchCase { "foldersWithFiles", { "old stuff" }, { "old notes.txt", "keep.txt" },
+            { "old stuff", "keep.txt", "old notes.txt" }, "old", "new",
+            { { "old stuff", "new stuff" }, { "old notes.txt", "new notes.txt" } } },
+        // The entries are renamed first, and reported where they end up.
+        BatchCase { "aFolderWithItsOwnEntries", { "old", "old/old sub" }, { "old/old a.txt" },
+            { "old", "old/old a.txt", "old/old sub" }, "old", "new",
+            { { "old", "new" }, { "old/old a.txt", "new/new a.txt" },
+                { "old/old sub", "new/new sub" } } }),
+    [](const auto &info) { return std::string(info.param.label); });
 
 } // namespace
 } // namespace tarnwell

@@ -191,47 +191,24 @@ TEST(RenameDialogStateTest, RenamedItemsKeepTheirPlace)
     EXPECT_EQ(state.items, (QList<Path> { a, x, c }));
 }
 
-struct IncludeCase {
-    const char *label;
-    bool includeFiles;
-    bool includeFolders;
-    QList<Path> expected;
-    friend void PrintTo(const IncludeCase &c, std::ostream *os) { *os << c.label; }
-};
-
 const Path kFile("/tmp/file"), kFolder("/tmp/folder"), kOther("/tmp/other");
 
-class RenameDialogIncludeTest : public ::testing::TestWithParam<IncludeCase> { };
-
-TEST_P(RenameDialogIncludeTest, IncludeSettingsSelectTheItemsToRename)
-{
-    const IncludeCase &c = GetParam();
-    RenameDialogState state({ kFile, kFolder, kOther });
-    state.includeFiles = c.includeFiles;
-    state.includeFolders = c.includeFolders;
-    EXPECT_EQ(state.itemsToRename(), std::nullopt) << "kinds not read yet";
-    // Kinds read for other items are stale.
-    state.react(ItemKindsRead({ kFile }, {}));
-    EXPECT_EQ(state.itemsToRename(), std::nullopt);
-    state.react(ItemKindsRead(state.items, { kFolder }));
-    EXPECT_EQ(state.itemsToRename(), c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Settings, RenameDialogIncludeTest,
-    ::testing::Values(IncludeCase { "filesOnly", true, false, { kFile, kOther } },
-        IncludeCase { "foldersOnly", false, true, { kFolder } },
-        IncludeCase { "both", true, true, { kFile, kFolder, kOther } },
-        IncludeCase { "neither", false, false, {} }),
-    [](const auto &info) { return std::string(info.param.label); });
-
-TEST(RenameDialogStateTest, RenamedFolderStaysAFolder)
+TEST(RenameDialogStateTest, WhatTheDiskSaidHoldsForTheItemsItWasReadFor)
 {
     RenameDialogState state({ kFile, kFolder });
-    state.includeFiles = false;
-    state.includeFolders = true;
-    state.react(ItemKindsRead(state.items, { kFolder }));
+    const auto entries = std::make_shared<const FolderEntriesMap>();
+    // A reading for other items is stale.
+    state.react(ItemsRead({ kFile }, {}, entries));
+    EXPECT_EQ(state.folders, std::nullopt);
+    EXPECT_EQ(state.entries, nullptr);
+    state.react(ItemsRead(state.items, { kFolder }, entries));
+    EXPECT_EQ(state.folders, QSet<Path> { kFolder });
+    EXPECT_EQ(state.entries, entries);
+    // A renamed folder stays a folder; the folders' entries as read no longer hold.
     state.react(ApplicationEvents::itemsRenamed(PathMap { { kFolder, kOther } }));
-    EXPECT_EQ(state.itemsToRename(), QList<Path> { kOther });
+    EXPECT_EQ(state.items, (QList<Path> { kFile, kOther }));
+    EXPECT_EQ(state.folders, QSet<Path> { kOther });
+    EXPECT_EQ(state.entries, nullptr);
 }
 
 } // namespace

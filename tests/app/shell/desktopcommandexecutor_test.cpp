@@ -550,13 +550,14 @@ TEST_F(DesktopCommandExecutorTest, RenameSheetConfirmsAndReportsOnlyWhatWasRenam
             heardByTheApplication << r->items();
     });
     for (const Case &c : { Case { "abortButton", {} },
-             Case { "renameRemainingButton", { { path("a.txt"), path("a") } } } }) {
+             Case { "renameRemainingButton",
+                 { { path("a.txt"), path("a") }, { path("c.txt"), path("c") } } } }) {
         SCOPED_TRACE(c.button);
         heardByTheApplication.clear();
         QWidget parent;
         parent.show();
         const Path a = createFile("a.txt", "A"), b = createFile("b.md", "B");
-        // A folder: left out by the dialog's include settings, so never renamed.
+        // A folder is renamed like the files.
         const Path folder = createFolder("c.txt");
         run(GlobalCommand::rename(QList<Path> { a, folder, b }, &parent));
         RenameDialog *dialog = nullptr;
@@ -575,8 +576,8 @@ TEST_F(DesktopCommandExecutorTest, RenameSheetConfirmsAndReportsOnlyWhatWasRenam
         execute->click();
         RenameConfirmationDialog *confirmation = nullptr;
         TW_TRY_VERIFY((confirmation = parent.findChild<RenameConfirmationDialog *>()));
-        // Only the item whose name the rule changes is asked about.
-        EXPECT_EQ(confirmation->items(), QList<Path> { a });
+        // Only the items whose name the rule changes are asked about.
+        EXPECT_EQ(confirmation->items(), (QList<Path> { a, folder }));
         QSignalSpy finished(confirmation, &QDialog::finished);
         confirmation->findChild<QAbstractButton *>(QString::fromLatin1(c.button))->click();
         TW_TRY_COMPARE(finished.size(), 1);
@@ -590,7 +591,8 @@ TEST_F(DesktopCommandExecutorTest, RenameSheetConfirmsAndReportsOnlyWhatWasRenam
             EXPECT_EQ(heardByTheApplication, QList<PathMap> { c.expected });
         }
         EXPECT_EQ(readFile("b.md"), "B");
-        EXPECT_EQ(::rmdir(at("c.txt").constData()), 0) << "the folder kept its name";
+        EXPECT_EQ(::rmdir(at(c.expected.isEmpty() ? "c.txt" : "c").constData()), 0)
+            << "the folder has its new name once renamed";
         for (const char *left : { "a.txt", "a", "b.md" })
             ::unlink(at(left).constData());
     }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include <fcntl.h>
@@ -25,6 +26,8 @@
 #include "support/asuser.h"
 #include "support/locking.h"
 #include "support/logcapture.h"
+#include "support/printers.h"
+#include "support/scratchmount.h"
 #include "support/tempdir.h"
 
 namespace tarnwell {
@@ -301,6 +304,92 @@ TEST_F(AttributeUpdatesTest, DatesAreWrittenToTheNanosecondAndAloneWhenChanged)
     fs().updateBasicAttributes(item, accessed);
     EXPECT_EQ(stampsOf(item.native()).modified, newer);
     EXPECT_EQ(stampsOf(item.native()).accessed, kModified);
+}
+
+// Dates far from the epoch, as file systems keep them: ext4 from 1901 to 2446, tmpfs the
+// whole of 64-bit seconds (the kernel keeps no nanoseconds at its two ends). Checked against
+// the bytes the kernel reports.
+struct FarDateRow {
+    friend void PrintTo(const FarDateRow &row, std::ostream *os) { *os << row.label; }
+    const char *label;
+    bool onTmpfs;
+    struct timespec accessed;
+    struct timespec modified;
+};
+
+class FarDatesTest : public AttributeUpdatesTest,
+                     public ::testing::WithParamInterface<FarDateRow> { };
+
+TEST_P(FarDatesTest, AreReadAndWrittenExactly)
+{
+    const FarDateRow &row = GetParam();
+    std::optional<test::ScratchMount> mount;
+    QByteArray folder = "tree";
+    if (row.onTmpfs) {
+        folder = "tmpfs";
+        createFolder(folder);
+        mount.emplace(at(folder), "tmpfs");
+        if (!mount->ok())
+            GTEST_SKIP() << mount->reason();
+    }
+    const Path item = createFile(folder + "/file", "x", { kAccessed, kModified });
+    auto editor = basicEditor(item);
+    editor.setLastAccessedDate(timestampFrom(row.accessed));
+    editor.setLastModifiedDate(timestampFrom(row.modified));
+    fs().updateBasicAttributes(item, editor);
+    struct stat st { };
+    ASSERT_EQ(::stat(item.c_str(), &st), 0);
+    EXPECT_EQ(st.st_atim.tv_sec, row.accessed.tv_sec);
+    EXPECT_EQ(st.st_atim.tv_nsec, row.accessed.tv_nsec);
+    EXPECT_EQ(st.st_mtim.tv_sec, row.modified.tv_sec);
+    EXPECT_EQ(st.st_mtim.tv_nsec, row.modified.tv_nsec);
+
+    // Read back as the kernel has them, written back unchanged.
+    const struct timespec kept[2] = { row.modified, row.accessed };
+    ASSERT_EQ(::utimensat(AT_FDCWD, item.c_str(), kept, 0), 0);
+    const auto view = fs().basicAttributes(item);
+    ASSERT_TRUE(view);
+    const struct timespec accessed = toTimespec(view->lastAccessedDate());
+    const struct timespec modified = toTimespec(view->lastModifiedDate());
+    EXPECT_EQ(accessed.tv_sec, row.modified.tv_sec);
+    EXPECT_EQ(accessed.tv_nsec, row.modified.tv_nsec);
+    EXPECT_EQ(modified.tv_sec, row.accessed.tv_sec);
+    EXPECT_EQ(modified.tv_nsec, row.accessed.tv_nsec);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FarDatesTest,
+    ::testing::Values(
+        // 10 May 2446, 22:38:55, the last second ext4 keeps, and 13 June 2300, 12:00.
+        FarDateRow {
+            "Years2446And2300", false, { 15'032'385'535, 0 }, { 10'427'918'400, 123'456'789 } },
+        // 14 December 1901, the first day ext4 keeps whole.
+        FarDateRow { "Year1901", false, { -2'147'472'000, 1 }, { -2'147'472'000, 999'999'999 } },
+        // 1 January of year 1, and a date some 317 million years away.
+        FarDateRow { "YearOneAndFarBeyond", true, { -62'135'596'800, 7 },
+            { 10'000'000'000'000'000, 999'999'999 } },
+        FarDateRow { "TheEndsOfSixtyFourBitSeconds", true,
+            { std::numeric_limits<time_t>::max(), 0 }, { std::numeric_limits<time_t>::min(), 0 } }),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(AttributeUpdatesTest, DateTheFileSystemCannotKeepFailsAndKeepsTheDatesBefore)
+{
+    // 1 January 3000: ext4 would keep 10 May 2446 in its place and say nothing.
+    const Timestamp year3000 = timestampFrom(32'503'680'000, 0);
+    const Path probe = createFile("probe", "", { year3000, year3000 });
+    if (stampsOf(probe.native()).modified == year3000)
+        GTEST_SKIP() << "the build tree's file system keeps dates in 3000";
+    const Path item = createFile("file.txt", "x", { kAccessed, kModified });
+    for (const bool modifiedToo : { false, true }) {
+        auto editor = basicEditor(item);
+        editor.setLastAccessedDate(timestampFrom(1'700'000'000, 0));
+        if (modifiedToo)
+            editor.setLastModifiedDate(year3000);
+        else
+            editor.setLastAccessedDate(year3000);
+        EXPECT_EQ(thrownCode([&] { fs().updateBasicAttributes(item, editor); }), ERANGE);
+        EXPECT_EQ(stampsOf(item.native()).accessed, kAccessed);
+        EXPECT_EQ(stampsOf(item.native()).modified, kModified);
+    }
 }
 
 TEST_F(AttributeUpdatesTest, SymbolicLinkDatesAreTheLinksOwn)

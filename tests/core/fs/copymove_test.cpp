@@ -9,8 +9,6 @@
 
 #include <fcntl.h>
 #include <pwd.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -337,16 +335,8 @@ TEST_F(MountedTest, ChangeOfCaseOnAFileSystemThatIgnoresCase)
     MOUNT_OR_SKIP("tmpfs", "casefold");
     const QByteArray folder = m_mount + "/folder";
     ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
-    {
-        const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
-        int flags = 0;
-        ASSERT_EQ(::ioctl(fd, FS_IOC_GETFLAGS, &flags), 0);
-        flags |= FS_CASEFOLD_FL;
-        const int rc = ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-        ::close(fd);
-        if (rc != 0)
-            GTEST_SKIP() << "no case folding on this tmpfs";
-    }
+    if (!test::ScratchMount::foldCase(folder))
+        GTEST_SKIP() << "no case folding on this tmpfs";
     createFile("mounted/folder/name", "x");
     createFile("mounted/folder/other", "y");
     ASSERT_TRUE(fs().move(Path(folder + "/name"), Path(folder + "/NAME")).ok());

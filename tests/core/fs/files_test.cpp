@@ -5,8 +5,10 @@
 #include <sys/xattr.h>
 
 #include "core/fs/finderinfo.h"
+#include "core/fs/xattr.h"
 #include "support/scratchmount.h"
 #include "support/tempdir.h"
+#include "support/treesnapshot.h"
 
 namespace tarnwell {
 namespace {
@@ -100,6 +102,31 @@ TEST_F(FilesTest, AStoppedCountHasNoAnswer)
     EXPECT_EQ(Files::countContents(path("top"), true, stop.get_token()), (Files::Counts { 2, 1 }));
     stop.request_stop();
     EXPECT_EQ(Files::countContents(path("top"), true, stop.get_token()), std::nullopt);
+}
+
+// A path cut at a NUL would name another item: the comment of "x\0y" is not that of "x".
+TEST_F(FilesTest, CommentsOfAPathHoldingANulReachNothing)
+{
+    TARNWELL_REQUIRE_USER_XATTRS();
+    const Path x = createFile("x", "kept");
+    Files::setComment(x, QStringLiteral("x's own"));
+    const Path cut(x.fileSystem(), x.native() + QByteArray("\0y", 2));
+    const test::TreeSnapshot before = test::snapshotTree(root());
+
+    EXPECT_EQ(Files::comment(cut), std::nullopt);
+    Files::setComment(cut, QStringLiteral("replaced"));
+    Files::setComment(cut, std::nullopt);
+    const QString name = QString::fromLatin1(xattr::kFinderComment);
+    const auto code = [](const auto &result) { return result.ok() ? 0 : result.error().code; };
+    EXPECT_EQ(code(xattr::read(cut, name)), EINVAL);
+    EXPECT_EQ(code(xattr::readNoFollow(cut.native(), name)), EINVAL);
+    EXPECT_EQ(code(xattr::write(cut, name, "bytes")), EINVAL);
+    EXPECT_EQ(code(xattr::writeNoFollow(cut.native(), name, "bytes")), EINVAL);
+    EXPECT_EQ(code(xattr::remove(cut, name)), EINVAL);
+    EXPECT_EQ(code(xattr::listRaw(cut.native())), EINVAL);
+
+    EXPECT_EQ(test::snapshotTree(root()), before);
+    EXPECT_EQ(Files::comment(x), QStringLiteral("x's own"));
 }
 
 TEST_F(FilesTest, DatesComeFromTheBasicView)

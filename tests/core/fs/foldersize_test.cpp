@@ -92,6 +92,10 @@ TEST_F(FolderSizeTest, NotAFolderGivesZero)
     createSymlink("link", "real");
     for (const char *item : { "file", "link", "missing" })
         EXPECT_EQ(FolderSize::measure(at(item)).size, 0) << item;
+    // Cut at the NUL, the path would name the folder "real".
+    const FolderTotals cut = FolderSize::measure(at("real") + QByteArray("\0y", 2));
+    EXPECT_EQ(cut.size, 0);
+    EXPECT_EQ(cut.files, 0u);
 }
 
 TEST_F(FolderSizeTest, SeveralThreadsAddUpToTheSameTotal)

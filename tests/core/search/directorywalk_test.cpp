@@ -366,14 +366,21 @@ TEST_F(WalkFixture, OddItemsComeBackAsTheirOwnKind)
 
 TEST_F(WalkFixture, MissingRootFailsTheFirstCall)
 {
-    DirectoryWalkCatalog walk(2);
-    SearchBlock block;
-    CatalogResults results;
-    block.results = &results;
-    SearchState state;
-    const CatalogResult r = walk.search(at("no-such-folder"), block, kStart | kMatchFiles, state);
-    EXPECT_EQ(r.status, CatalogStatus::failed);
-    EXPECT_EQ(r.error, ENOENT);
+    createFile("tree/file", "x");
+    // Cut at the NUL, the second root would name the folder "tree".
+    const std::pair<QByteArray, int> roots[]
+        = { { at("no-such-folder"), ENOENT }, { at("tree") + QByteArray("\0y", 2), EINVAL } };
+    for (const auto &[root, error] : roots) {
+        DirectoryWalkCatalog walk(2);
+        SearchBlock block;
+        CatalogResults results;
+        block.results = &results;
+        SearchState state;
+        const CatalogResult r = walk.search(root, block, kStart | kMatchFiles, state);
+        EXPECT_EQ(r.status, CatalogStatus::failed);
+        EXPECT_EQ(r.error, error);
+        EXPECT_TRUE(results.empty());
+    }
 }
 
 TEST_F(WalkFixture, CancelEndsTheWalkAfterTheBatchInHand)

@@ -20,7 +20,8 @@ using namespace std::chrono;
 Timestamp utc(int y, unsigned mo, unsigned d, int h = 0, int mi = 0, int s = 0, int64_t ns = 0)
 {
     return Timestamp(sys_days { year { y } / month { mo } / day { d } } + hours { h }
-        + minutes { mi } + seconds { s } + nanoseconds { ns });
+               + minutes { mi } + seconds { s })
+        + nanoseconds { ns };
 }
 
 constexpr const char *kNewYork = "America/New_York";
@@ -151,8 +152,9 @@ QString icuText(Timestamp date, const char *locale, const char *zone,
         icu::DateFormat::createDateTimeInstance(dateStyle, timeStyle, icu::Locale(locale)));
     formatter->adoptTimeZone(icu::TimeZone::createTimeZone(zone));
     icu::UnicodeString text;
-    formatter->format(
-        static_cast<UDate>(duration_cast<milliseconds>(date.time_since_epoch()).count()), text);
+    formatter->format(static_cast<UDate>(date.seconds()) * 1000.0
+            + static_cast<UDate>(date.nanoseconds() / 1'000'000),
+        text);
     return icu_text::toQString(text);
 }
 
@@ -207,6 +209,42 @@ TEST(DateStringDefaultsTest, MediumDateAndTimeInTheCurrentZone)
     EXPECT_NE(dates::string(date), newYork);
     EXPECT_TRUE(dates::string(date, DateStyle::noStyle, DateStyle::noStyle).isEmpty());
 }
+
+struct FarDateRow {
+    friend void PrintTo(const FarDateRow &row, std::ostream *os) { *os << row.name; }
+    const char *name;
+    Timestamp date;
+    const char *locale;
+    const char *text; // the start of the text
+};
+
+class FarDateStringTest : public ::testing::TestWithParam<FarDateRow> { };
+
+TEST_P(FarDateStringTest, ShowsTheDayTheFileSystemRecorded)
+{
+    const auto &row = GetParam();
+    const ScopedLocaleOverride pinned(QString::fromLatin1(row.locale), QStringLiteral("UTC"));
+    const QString text = dates::string(row.date);
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8(row.text))) << qPrintable(text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FarDateStringTest,
+    ::testing::Values(FarDateRow { "Year2300", utc(2300, 6, 13, 12), "en_US", "Jun 13, 2300," },
+        FarDateRow { "Year2446", utc(2446, 5, 10, 22, 38, 55), "en_US", "May 10, 2446," },
+        FarDateRow { "Year1800", utc(1800, 1, 1), "en_US", "Jan 1, 1800," },
+        // Before 1582 the calendar counts Julian days: 1 January of year 1 as the Gregorian
+        // rule extended backwards counts it (touch -d 0001-01-01) is the Julian 3 January.
+        FarDateRow { "YearOne", utc(1, 1, 1, 12), "en_US", "Jan 3, 1," },
+        // Year 0 is 1 BC: the year alone would read as one of our era.
+        FarDateRow { "BeforeYearOne", utc(-1968, 3, 7), "en_US", "Mar 24, 1969 BC," },
+        FarDateRow { "BeforeYearOneInGerman", utc(-1968, 3, 7), "de_DE", "24.03.1969 v. Chr.," },
+        FarDateRow { "BeyondTheCalendar", timestampFrom(10'000'000'000'000'000, 5), "en_US",
+            "+316889355-01-25 17:46:40 UTC" },
+        FarDateRow { "LongBeforeTheCalendar", timestampFrom(-10'000'000'000'000'000, 0), "de_DE",
+            "-316885416-12-06 06:13:20 UTC" },
+        FarDateRow { "LastDateARecordHolds", Timestamp::max(), "en_US",
+            "+292277026596-12-04 15:30:07 UTC" }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct TimestampTypeRow {
     friend void PrintTo(const TimestampTypeRow &row, std::ostream *os) { *os << row.title; }
@@ -268,10 +306,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, DateComposeTest,
         ComposeRow { "NegativeSeconds", { 2024, 1, 1, 0, 0, -1 }, utc(2023, 12, 31, 23, 59, 59) },
         ComposeRow { "HourTwentyFour", { 2024, 1, 1, 24, 0, 0 }, utc(2024, 1, 2) },
         ComposeRow { "BeyondTheCalendar", { 2024, 1, int64_t(1) << 40, 0, 0, 0 }, std::nullopt },
-        // A timestamp counts nanoseconds in 64 bits: from 1677 to 2262.
-        ComposeRow { "LastYearATimestampHolds", { 2262, 1, 1, 0, 0, 0 }, utc(2262, 1, 1) },
-        ComposeRow { "BeyondTheLastTimestamp", { 2300, 1, 1, 0, 0, 0 }, std::nullopt },
-        ComposeRow { "BeforeTheFirstTimestamp", { 1600, 1, 1, 0, 0, 0 }, std::nullopt }),
+        // Far from the epoch, as file systems keep dates: ext4 to 2446, tmpfs further.
+        ComposeRow { "Year2300", { 2300, 6, 13, 12, 0, 0 }, utc(2300, 6, 13, 12) },
+        ComposeRow { "Year1600", { 1600, 1, 1, 0, 0, 0 }, utc(1600, 1, 1) },
+        ComposeRow { "Year30000", { 30000, 1, 1, 0, 0, 0 }, utc(30000, 1, 1) }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DateFields, RoundTripInTheZone)

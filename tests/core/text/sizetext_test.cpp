@@ -75,6 +75,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, FileSizeFormatterTest,
     ::testing::Values(
         FormatterRow { "BytesUsed", "en_US", { 1234, 4096 }, false, "4 KB (1,234 bytes used)" },
         FormatterRow { "ActualOnly", "en_US", { 1234, 4096 }, true, "1,234 bytes" },
+        FormatterRow { "OneByteUsed", "en_US", { 1, 4096 }, false, "4 KB (1 byte used)" },
+        FormatterRow { "OneByteOnly", "en_US", { 1, 4096 }, true, "1 byte" },
         FormatterRow {
             "Large", "en_US", { 13107200, 13107200 }, false, "12.5 MB (13,107,200 bytes used)" },
         FormatterRow { "Unknown", "en_US", { -1, -1 }, false, "Unknown File Size" },

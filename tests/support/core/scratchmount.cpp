@@ -6,7 +6,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
 #include <QProcess>
 #include <QString>
@@ -81,6 +85,19 @@ ScratchMount::ScratchMount(ScratchMount &&other) noexcept
 }
 
 ScratchMount::~ScratchMount() { unmount(); }
+
+bool ScratchMount::foldCase(const QByteArray &folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags |= FS_CASEFOLD_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+}
 
 bool ScratchMount::unmount()
 {
