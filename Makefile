@@ -17,6 +17,13 @@ WERROR ?= $(if $(filter true,$(CI)),ON,)
 FORMAT_FILES = find src tests bench fuzz -name '*.cpp' -o -name '*.h'
 
 # Sets the warnings-as-errors choice of an existing tree when WERROR is given.
+# CMake 3.25's Ninja rules do not know that AUTOUIC rewrites ui_*.h headers, so an object whose
+# .ui file changed is rebuilt only by the next run; the second run is a no-op otherwise.
+define build_tree
+	cmake --build $(1) -j $(JOBS) $(2)
+	cmake --build $(1) -j $(JOBS) $(2)
+endef
+
 define apply_werror
 	$(if $(WERROR),@cmake -S . -B $(1) -DTARNWELL_WERROR=$(WERROR) > /dev/null)
 endef
@@ -34,7 +41,7 @@ $(BUILD)/build.ninja: | deps
 
 build: deps $(BUILD)/build.ninja
 	$(call apply_werror,$(BUILD))
-	cmake --build $(BUILD) -j $(JOBS)
+	$(call build_tree,$(BUILD))
 
 run: build
 	$(BUILD)/src/tarnwell $(ARGS)
@@ -53,7 +60,7 @@ $(BUILD_ASAN)/build.ninja: | deps
 test-sanitize: deps $(BUILD_ASAN)/build.ninja
 	@cmake -S . -B $(BUILD_ASAN) -DTARNWELL_TEST_TIMEOUT=600 \
 		$(if $(WERROR),-DTARNWELL_WERROR=$(WERROR)) > /dev/null
-	cmake --build $(BUILD_ASAN) -j $(JOBS)
+	$(call build_tree,$(BUILD_ASAN))
 	cd $(BUILD_ASAN) && xvfb-run -a -s "-screen 0 1280x1024x24" \
 		ctest -j $(JOBS) --output-on-failure
 
@@ -63,7 +70,7 @@ $(BUILD_TSAN)/build.ninja: | deps
 		-DTARNWELL_BENCH=OFF $(CMAKE_FLAGS)
 
 test-tsan: deps $(BUILD_TSAN)/build.ninja
-	cmake --build $(BUILD_TSAN) -j $(JOBS) --target tarnwell_core_tests
+	$(call build_tree,$(BUILD_TSAN),--target tarnwell_core_tests)
 	QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 		$(BUILD_TSAN)/tests/tarnwell_core_tests --gtest_filter='$(TSAN_TESTS)'
 
@@ -78,15 +85,17 @@ fuzz-configure: deps
 		-DTARNWELL_FUZZ=ON -DTARNWELL_TESTS=OFF -DTARNWELL_BENCH=OFF > /dev/null
 
 # FUZZ_TARGETS picks programs by name (e.g. FUZZ_TARGETS=resourcefork_fuzz); by default all
-# run, one after another. Findings land in $(BUILD_FUZZ)/<target>-crash-*.
+# run, one after another. fuzz/<name>.options holds a target's own options (a larger
+# -max_len). Findings land in $(BUILD_FUZZ)/<target>-crash-*.
 fuzz: fuzz-configure
 	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target fuzzers
 	@set -e; for t in $(if $(FUZZ_TARGETS),$(addprefix $(BUILD_FUZZ)/fuzz/,$(FUZZ_TARGETS)),$(BUILD_FUZZ)/fuzz/*_fuzz); do \
 		name=$$(basename $$t); corpus=$(BUILD_FUZZ)/corpus/$$name; mkdir -p $$corpus; \
 		seeds=fuzz/seeds/$${name%_fuzz}; dict=fuzz/$${name%_fuzz}.dict; \
+		options=fuzz/$${name%_fuzz}.options; \
 		echo "== $$name for $(FUZZ_SECONDS) s"; \
 		ASAN_SYMBOLIZER_PATH=$(FUZZ_SYMBOLIZER) $$t $$corpus $$( [ -d $$seeds ] && echo $$seeds ) \
-			$$( [ -f $$dict ] && echo -dict=$$dict ) \
+			$$( [ -f $$dict ] && echo -dict=$$dict ) $$( [ -f $$options ] && cat $$options ) \
 			-max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(BUILD_FUZZ)/$$name- -print_final_stats=1; \
 	done
 

@@ -110,7 +110,8 @@ Run emptyOnce(tarnwell::CleaningActions &actions, const std::string &trash, int 
     QTimer::singleShot(0, &actions, [&] { actions.emptyTrash(); });
     loop.exec();
     meter.stop();
-    run.itemsLeft = tarnwell::trash::countItems({ QByteArray::fromStdString(trash) }).valueOr(-1);
+    const auto left = tarnwell::trash::countItems({ QByteArray::fromStdString(trash) });
+    run.itemsLeft = left.ok() ? left.items : -1;
     return run;
 }
 
@@ -148,8 +149,8 @@ int main(int argc, char **argv)
     tarnwell::CleaningActions actions(tarnwell::CleaningActions::Environment {
         [trash] { return std::vector<QByteArray> { QByteArray::fromStdString(trash) }; },
         [] { return true; }, [] {}, std::make_shared<NoFileManager>(),
-        [](const QStringList &lines) {
-            std::printf("left: %lld entries\n", (long long)lines.size());
+        [](const QList<tarnwell::FailedItem> &left) {
+            std::printf("left: %lld entries\n", (long long)left.size());
         } });
 
     QElapsedTimer filling;

@@ -15,8 +15,9 @@ packages=(
     xvfb xauth dbus dbus-x11 x11-utils xdotool imagemagick
     fonts-dejavu-core attr
     fd-find hyperfine gdu ccache clang-format
-    trash-cli gvfs gvfs-daemons libglib2.0-bin
+    trash-cli gvfs gvfs-daemons libglib2.0-bin desktop-file-utils
     openbox strace locales
+    bindfs xfsprogs
 )
 
 missing=()

@@ -24,6 +24,7 @@
 #include "core/store/applicationstore.h"
 #include "core/store/sharedevents.h"
 #include "core/text/localized.h"
+#include "core/text/plaintext.h"
 #include "core/util/collections.h"
 #include "core/util/log.h"
 #include "ui_FindWindow.h"
@@ -132,8 +133,8 @@ void FindWindow::windowDidLoad()
     }
 
     if (const QString volume = rootVolumeName(); !volume.isEmpty())
-        m_ui->rootSegment->setText(volume);
-    m_ui->homeSegment->setText(homeFolderName());
+        m_ui->rootSegment->setText(plaintext::menuText(volume));
+    m_ui->homeSegment->setText(plaintext::menuText(homeFolderName()));
 
     m_core = std::make_unique<FindWindowStore>(FindWindowState(), m_environment.executor);
     m_core->addMiddleware(carryOutSearchEffects);

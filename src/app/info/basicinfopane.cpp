@@ -19,6 +19,7 @@
 #include "core/text/dates.h"
 #include "core/text/filesizeformatter.h"
 #include "core/text/localized.h"
+#include "core/text/plaintext.h"
 #include "core/util/background.h"
 #include "core/util/expiringcache.h"
 #include "core/util/log.h"
@@ -117,7 +118,7 @@ void BasicInfoPane::redraw(const InfoWindowState &state)
     FileSystem &fs = *item->fileSystem();
 
     if (QWidget *shown = window ? window() : nullptr)
-        shown->setWindowTitle(item->displayName());
+        shown->setWindowTitle(plaintext::visible(item->displayName()));
 
     const auto name = state.changes.constFind(EditableField::name);
     const QString *pendingName = name == state.changes.cend() ? nullptr : name->toText();
@@ -132,9 +133,11 @@ void BasicInfoPane::redraw(const InfoWindowState &state)
 
     const std::optional<QString> volume = fs.volumeName(*item);
     const std::optional<Path> parent = item->parent();
+    // Two texts from outside side by side: neither may reorder the other.
     m_ui->locationField->setText(
-        (volume ? *volume : localized(QT_TRANSLATE_NOOP("Localizable", "Unknown")))
-        + (parent ? *parent : fs.rootPath()).description());
+        plaintext::isolated(
+            volume ? *volume : localized(QT_TRANSLATE_NOOP("Localizable", "Unknown")))
+        + plaintext::isolated((parent ? *parent : fs.rootPath()).description()));
 
     m_ui->iconButton->setPixmap(
         iconFor(finder ? finder->iconName() : QString(), style()).pixmap(64, 64));
@@ -174,9 +177,9 @@ void BasicInfoPane::redraw(const InfoWindowState &state)
     m_tagTokens.clear();
     if (finder) {
         for (const FinderTag &tag : finder->tags())
-            m_tagTokens << (tag.color
-                    ? tag.name + QStringLiteral(" (") + tag.color->name + QStringLiteral(")")
-                    : tag.name);
+            m_tagTokens << (tag.color ? plaintext::isolated(tag.name) + QStringLiteral(" (")
+                        + tag.color->name + QStringLiteral(")")
+                                      : plaintext::isolated(tag.name));
     }
     m_ui->tagTokenField->setText(m_tagTokens.join(QStringLiteral(", ")));
 }

@@ -8,6 +8,7 @@
 
 #include "app/info/infowindowevents.h"
 #include "core/text/localized.h"
+#include "core/text/plaintext.h"
 #include "ui_ButtonBarController.h"
 
 namespace tarnwell {
@@ -97,7 +98,7 @@ void ButtonBarController::redraw(const InfoWindowState &state)
     picker->setVisible(state.paths.size() >= 2);
     picker->clear();
     for (const Path &path : state.paths)
-        picker->addItem(path.displayName(), QVariant::fromValue(path));
+        picker->addItem(plaintext::visible(path.displayName()), QVariant::fromValue(path));
     picker->setCurrentIndex(state.displayed < picker->count() ? int(state.displayed) : -1);
 }
 

@@ -19,7 +19,7 @@ QString FieldValue::description() const
         {
             return dates::string(t, DateStyle::mediumStyle, DateStyle::mediumStyle);
         }
-        QString operator()(const QSet<FinderTag> &tags) const
+        QString operator()(const QList<FinderTag> &tags) const
         {
             QStringList names;
             for (const FinderTag &tag : tags)

@@ -6,7 +6,7 @@
 #include <variant>
 
 #include <QImage>
-#include <QSet>
+#include <QList>
 #include <QString>
 
 #include "core/fs/findertag.h"
@@ -29,7 +29,7 @@ public:
     FieldValue(Timestamp value)
         : m_value(value)
     { }
-    FieldValue(QSet<FinderTag> value)
+    FieldValue(QList<FinderTag> value)
         : m_value(std::move(value))
     { }
     FieldValue(QImage value)
@@ -46,7 +46,7 @@ public:
     const bool *toBool() const { return std::get_if<bool>(&m_value); }
     const QString *toText() const { return std::get_if<QString>(&m_value); }
     const Timestamp *toDate() const { return std::get_if<Timestamp>(&m_value); }
-    const QSet<FinderTag> *toTags() const { return std::get_if<QSet<FinderTag>>(&m_value); }
+    const QList<FinderTag> *toTags() const { return std::get_if<QList<FinderTag>>(&m_value); }
     const QImage *toImage() const { return std::get_if<QImage>(&m_value); }
 
     // For log lines; the empty value is "nil".
@@ -58,7 +58,7 @@ public:
     }
 
 private:
-    std::variant<std::monostate, bool, QString, Timestamp, QSet<FinderTag>, QImage> m_value;
+    std::variant<std::monostate, bool, QString, Timestamp, QList<FinderTag>, QImage> m_value;
 };
 
 } // namespace tarnwell

@@ -90,8 +90,11 @@ void FinderAttributesController::redraw(const InfoWindowState &state)
     m_ui->backupDatePopup->setItemText(
         0, localized(QT_TRANSLATE_NOOP("Localizable", "No Backup Date")));
 
-    // Only a plain file has codes, a version and forks; an item that has gone has nothing.
-    const bool plainFile = finder && Files::type(*item) == FileType::file;
+    // Only a plain file has codes, a version and forks; an item that has gone has nothing,
+    // and neither has a pipe, a device or a socket.
+    const auto basic = item->fileSystem()->basicAttributes(*item);
+    const bool plainFile
+        = finder && basic && !basic->isOther() && Files::type(*item) == FileType::file;
     setPlainFileRowsVisible(plainFile);
     // Codes cannot be written to anything but a plain file, so none are offered for it.
     m_ui->cloneButton->setEnabled(plainFile);

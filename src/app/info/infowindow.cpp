@@ -14,10 +14,12 @@
 #include "app/info/infowindowevents.h"
 #include "app/info/infowindowtoolbarcontroller.h"
 #include "app/info/permissionspane.h"
+#include "app/shell/failurelist.h"
 #include "app/shell/localizablecontrols.h"
 #include "app/shell/mainmenu.h"
 #include "core/store/applicationevents.h"
 #include "core/store/applicationstore.h"
+#include "core/text/plaintext.h"
 #include "core/util/log.h"
 #include "ui_FileInfoWindow.h"
 
@@ -105,10 +107,17 @@ void InfoWindow::windowWillClose()
 
 void InfoWindow::showApplyFailure(const QString &item, const QString &reason)
 {
-    auto *box = new QMessageBox(QMessageBox::Warning, tr("Changes Not Saved"),
-        tr("The changes to “%1” could not be saved.").arg(item), QMessageBox::Ok, this);
+    auto *box = new QMessageBox(
+        QMessageBox::Warning, tr("Changes Not Saved"), QString(), QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("applyFailureAlert"));
-    box->setInformativeText(reason);
+    const int width = alertLineWidth(box);
+    const QString name = fitted(box, item, width / 2);
+    box->setText(tr("The changes to “%1” could not be saved.").arg(name));
+    box->setInformativeText(fitted(box, reason, width));
+    // What was elided stays whole in the details.
+    if (name != plaintext::isolated(item) || box->informativeText() != plaintext::isolated(reason))
+        box->setDetailedText(plaintext::isolated(item) + u'\n' + plaintext::isolated(reason));
+    showPlainText(box);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

@@ -72,7 +72,9 @@ void InfoWindowToolbarController::redraw(const InfoWindowState &state)
         return;
     QMenu *menu = m_copyAttributeMenu;
     using A = CopyableAttribute;
-    if (item->fileSystem()->isDirectory(*item)) {
+    // Folders, pipes, devices and sockets have no forks, version, codes or backup date.
+    const auto basic = item->fileSystem()->basicAttributes(*item);
+    if (item->fileSystem()->isDirectory(*item) || (basic && basic->isOther())) {
         for (A attribute : { A::shortVersion, A::longVersion, A::forkSizes, A::backupDate,
                  A::fileType, A::creator })
             enableTagged(menu, attribute, false);

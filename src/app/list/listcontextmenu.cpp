@@ -11,6 +11,7 @@
 #include "app/shell/representedpaths.h"
 #include "core/fs/filesystem.h"
 #include "core/text/localized.h"
+#include "core/text/plaintext.h"
 #include "ui_ListWindow.h"
 
 namespace tarnwell::listwindow {
@@ -97,6 +98,7 @@ void ListContextMenu::setUpSingleSelectionMenu(const Path &item)
         if (path->isRoot())
             title = path->fileSystem()->volumeName(*path).value_or(
                 localized(QT_TRANSLATE_NOOP("Localizable", "Unknown")));
+        title = plaintext::menuText(title);
         const QIcon icon(pathIcon(*path).pixmap(kMenuIconSize));
         QAction *opening = open->addAction(icon, title);
         opening->setData(RepresentedPaths::path(*path));

@@ -13,6 +13,7 @@
 #include "core/fs/pathnesting.h"
 #include "core/store/globalcommand.h"
 #include "core/text/localized.h"
+#include "core/text/plaintext.h"
 #include "core/util/background.h"
 #include "core/util/log.h"
 
@@ -54,18 +55,21 @@ Result<Path> renamed(const Path &item, const QString &name)
     return Error { EINVAL, QStringLiteral("\"%1\" cannot be a name").arg(name) };
 }
 
-// One line of a failure list: the rename that was refused, and why.
-QString renameFailure(const QString &name, const QString &newName, const QString &reason)
+// One line of a failure list: the rename that was refused, and why. Each name is an isolate
+// of its own, so neither can reorder the other.
+FailedItem renameFailure(const QString &name, const QString &newName, const QString &reason)
 {
-    return name + QStringLiteral(" \u2192 ") + newName + QStringLiteral(": ") + reason;
+    return FailedItem { plaintext::isolated(name) + QStringLiteral(" \u2192 ")
+            + plaintext::isolated(newName),
+        reason };
 }
 
 // A warning on the list window, from any thread: what failed and, one a line, why.
-void showFailure(QPointer<QWidget> window, const QString &message, const QStringList &failures)
+void showFailure(
+    QPointer<QWidget> window, const QString &message, const QList<FailedItem> &failures)
 {
     runOnMainThread([window, message, failures] {
-        ListWindowServices::installed()->showWarning(
-            window.data(), message + QStringLiteral("\n\n") + failureListText(failures));
+        ListWindowServices::installed()->showWarning(window.data(), message, failures);
     });
 }
 
@@ -144,14 +148,15 @@ void RemoveSelectedItems::execute(const ListWindowState &state, ListWindowStore 
         const auto services = ListWindowServices::installed();
         PathMap went;
         QList<Path> trashed;
-        QStringList errors, failures;
+        QStringList errors;
+        QList<FailedItem> failures;
         for (const Path &item : items) {
             if (auto where = services->moveToTrash(item)) {
                 went.insert(item, *where);
                 trashed.append(item);
             } else {
                 errors.append(item.description() + QStringLiteral(": ") + where.error().message);
-                failures.append(item.displayName() + QStringLiteral(": ") + where.error().message);
+                failures.append(FailedItem { item.displayName(), where.error().message });
             }
         }
         if (!errors.isEmpty()) {
@@ -181,7 +186,7 @@ void ChangeCaseFormat::execute(const ListWindowState &state, ListWindowStore &st
     QPointer<QWidget> window = state.view ? state.view->window() : nullptr;
     runInBackground([sink = store.sink(), items, format = caseFormat, window] {
         PathMap changes;
-        QStringList failures;
+        QList<FailedItem> failures;
         for (const Path &item : items) {
             const QString name = item.displayName();
             const QString newName = changedCaseName(name, format);
@@ -189,9 +194,9 @@ void ChangeCaseFormat::execute(const ListWindowState &state, ListWindowStore &st
                 TW_LOG_WARNING("failed to change item name: {} -> {}. error=the name is not valid "
                                "text and is left as it is",
                     item, newName);
-                failures.append(name + QStringLiteral(": ")
-                    + localized(QT_TRANSLATE_NOOP(
-                        "Localizable", "the name is not valid text and is left as it is")));
+                failures.append(FailedItem { name,
+                    localized(QT_TRANSLATE_NOOP(
+                        "Localizable", "the name is not valid text and is left as it is")) });
                 continue;
             }
             // A name the change leaves as it is needs no move.
@@ -200,8 +205,9 @@ void ChangeCaseFormat::execute(const ListWindowState &state, ListWindowStore &st
                 continue;
             }
             const Result<Path> destination = renamed(item, newName);
-            const Result<void> moved = destination ? item.fileSystem()->move(item, *destination)
-                                                   : Result<void>(destination.error());
+            const Result<TransferNotes> moved = destination
+                ? item.fileSystem()->move(item, *destination)
+                : Result<TransferNotes>(destination.error());
             if (!moved) {
                 TW_LOG_WARNING("failed to change item name: {} -> {}. error={}", item, newName,
                     moved.error().message);
@@ -236,8 +242,9 @@ void SimpleRename::execute(const ListWindowState &state, ListWindowStore &store)
         if (item.displayName() == newName)
             return;
         const Result<Path> destination = renamed(item, newName);
-        const Result<void> moved = destination ? item.fileSystem()->move(item, *destination)
-                                               : Result<void>(destination.error());
+        const Result<TransferNotes> moved = destination
+            ? item.fileSystem()->move(item, *destination)
+            : Result<TransferNotes>(destination.error());
         if (moved) {
             sink.fire(ItemsRenamed(PathMap { { item, *destination } }, true));
             return;

@@ -12,6 +12,7 @@
 #include "core/platform/analytics.h"
 #include "core/text/dates.h"
 #include "core/text/localized.h"
+#include "core/text/plaintext.h"
 #include "core/util/background.h"
 #include "core/util/log.h"
 
@@ -454,7 +455,7 @@ QVariant ListWindowDataSource2::data(const QModelIndex &index, int role) const
         return {};
     switch (column) {
     case nameColumn:
-        return item->name();
+        return plaintext::visible(item->name());
     case createdColumn:
         return details.creationDate ? QVariant(dates::string(*details.creationDate)) : QVariant();
     case modifiedColumn:

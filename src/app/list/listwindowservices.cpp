@@ -21,10 +21,12 @@ public:
         Dialogs::chooseFiles(title, allowDirectories, allowFiles, std::move(callback));
     }
 
-    void showWarning(QWidget *window, const QString &message) override
+    void showWarning(
+        QWidget *window, const QString &message, const QList<FailedItem> &failures) override
     {
         auto *box = new QMessageBox(
             QMessageBox::Warning, QString(), message, QMessageBox::NoButton, window);
+        setFailureList(box, failures);
         box->addButton(localized(QT_TRANSLATE_NOOP("Localizable", "OK")), QMessageBox::AcceptRole);
         box->setAttribute(Qt::WA_DeleteOnClose);
         if (window)

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 
+#include "app/shell/failurelist.h"
 #include "core/fs/path.h"
 #include "core/util/result.h"
 
@@ -27,8 +28,11 @@ public:
     virtual void chooseItems(const QString &title, bool allowDirectories, bool allowFiles,
         std::function<void(const QList<Path> &)> callback)
         = 0;
-    // A warning with one "OK" button, as a sheet on `window` (a window of its own when null).
-    virtual void showWarning(QWidget *window, const QString &message) = 0;
+    // A warning with one "OK" button, as a sheet on `window` (a window of its own when null),
+    // listing the items that failed, if any.
+    virtual void showWarning(
+        QWidget *window, const QString &message, const QList<FailedItem> &failures = {})
+        = 0;
     virtual void copyText(const QString &text) = 0;
     // Where the item went in the Trash.
     virtual Result<Path> moveToTrash(const Path &item) = 0;

@@ -112,7 +112,7 @@ void RenameConfirmationDialog::showItem(int index)
     } else {
         m_ui->newNameField->setText(
             localized(QT_TRANSLATE_NOOP("Localizable", "Unable to calculate new name")));
-        m_ui->newNameField->setToolTip(newName.error().message);
+        m_ui->newNameField->setToolTip(richTextShowing(newName.error().message));
         m_ui->renameButton->setEnabled(false);
     }
 }
@@ -143,7 +143,7 @@ Result<Path> RenameConfirmationDialog::renameWith(const RenamingStrategy *rule, 
         return item;
     if (!item.fileSystem())
         return Error { EINVAL, QStringLiteral("The item has no file system") };
-    if (Result<void> moved = item.fileSystem()->move(item, *destination); !moved)
+    if (const auto moved = item.fileSystem()->move(item, *destination); !moved)
         return moved.error();
     return *destination;
 }
@@ -159,7 +159,7 @@ void RenameConfirmationDialog::renameItem()
             "Failed to move item: {} to new location. error={}", item, renamed.error().message);
         m_ui->renameButton->setEnabled(false);
         showAlert(QStringLiteral("Unable to rename file"),
-            QStringLiteral("%1: %2").arg(item.displayName(), renamed.error().message));
+            { FailedItem { item.displayName(), renamed.error().message } });
         return;
     }
     if (renamed.value() != item)
@@ -196,15 +196,14 @@ void RenameConfirmationDialog::renameRemaining()
     QPointer<RenameConfirmationDialog> self(this);
     runInBackground([self, batch, items, first, total, rule = m_strategy] {
         PathMap renamed;
-        QStringList failures;
+        QList<FailedItem> failures;
         for (int i = 0; i < items.size() && !batch->stopped; ++i) {
             const Path &item = items[i];
             const Result<Path> result = renameWith(rule.get(), item);
             if (!result) {
                 TW_LOG_ERROR("Failed to rename item during batch rename. item={} error={}", item,
                     result.error().message);
-                failures.append(
-                    QStringLiteral("%1: %2").arg(item.displayName(), result.error().message));
+                failures.append(FailedItem { item.displayName(), result.error().message });
             } else if (result.value() != item) {
                 renamed.insert(item, result.value());
             }
@@ -230,7 +229,8 @@ void RenameConfirmationDialog::showProgress(double percent)
     m_ui->progressBar->setValue(qRound(m_progress * 10));
 }
 
-void RenameConfirmationDialog::finishBatch(const PathMap &renamed, const QStringList &failures)
+void RenameConfirmationDialog::finishBatch(
+    const PathMap &renamed, const QList<FailedItem> &failures)
 {
     const bool aborted = m_batch && m_batch->stopped;
     m_batch.reset();
@@ -244,8 +244,7 @@ void RenameConfirmationDialog::finishBatch(const PathMap &renamed, const QString
     // The sheet ends once the user has seen what was left as it was.
     m_ui->abortButton->setEnabled(false);
     QMessageBox *alert = showAlert(
-        localized(QT_TRANSLATE_NOOP("Localizable", "Some items could not be renamed")), QString());
-    setFailureList(alert, failures);
+        localized(QT_TRANSLATE_NOOP("Localizable", "Some items could not be renamed")), failures);
     connect(alert, &QDialog::finished, this, [this, reason] { closeWithReason(reason); });
 }
 
@@ -278,11 +277,12 @@ void RenameConfirmationDialog::closeWithReason(int reason)
         owner->activateWindow();
 }
 
-QMessageBox *RenameConfirmationDialog::showAlert(const QString &text, const QString &details)
+QMessageBox *RenameConfirmationDialog::showAlert(
+    const QString &text, const QList<FailedItem> &failures)
 {
     auto *alert = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
     alert->setObjectName(QStringLiteral("renameAlert"));
-    alert->setInformativeText(details);
+    setFailureList(alert, failures);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
     alert->open();

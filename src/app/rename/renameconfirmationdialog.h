@@ -23,6 +23,8 @@
 #include <QList>
 #include <QStringList>
 
+#include "app/shell/failurelist.h"
+
 class QMessageBox;
 
 #include "core/fs/path.h"
@@ -80,8 +82,8 @@ private:
     // The rename of one item by `rule`; any thread.
     static Result<Path> renameWith(const RenamingStrategy *rule, const Path &item);
     void showProgress(double percent);
-    void finishBatch(const PathMap &renamed, const QStringList &failures);
-    QMessageBox *showAlert(const QString &text, const QString &details);
+    void finishBatch(const PathMap &renamed, const QList<FailedItem> &failures);
+    QMessageBox *showAlert(const QString &text, const QList<FailedItem> &failures);
 
     std::unique_ptr<Ui::RenameConfirmationDialog> m_ui;
     QList<Path> m_items;

@@ -13,8 +13,10 @@
 #include <QPointer>
 #include <QStyle>
 
+#include "app/shell/failurelist.h"
 #include "app/shell/pathicon.h"
 #include "core/text/localized.h"
+#include "core/text/plaintext.h"
 #include "core/util/background.h"
 
 namespace tarnwell {
@@ -248,8 +250,10 @@ QVariant RenamePreviewModel::data(const QModelIndex &index, int role) const
     const Row &row = m_rows[size_t(index.row())];
     switch (index.column()) {
     case original:
-        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-            return row.name;
+        if (role == Qt::DisplayRole)
+            return plaintext::visible(row.name);
+        if (role == Qt::ToolTipRole)
+            return richTextShowing(row.name);
         if (role == Qt::DecorationRole)
             return iconOf(row);
         return {};
@@ -271,11 +275,10 @@ QVariant RenamePreviewModel::data(const QModelIndex &index, int role) const
                 return localized(QT_TRANSLATE_NOOP("Localizable", "Unable to calculate new name"))
                     + QStringLiteral(": ") + row.result->error().message;
             return row.result->value();
-        case Qt::ToolTipRole:
         case kErrorRole:
-            if (failed)
-                return row.result->error().message;
-            return role == kErrorRole ? QVariant() : QVariant(row.result->value());
+            return failed ? QVariant(row.result->error().message) : QVariant();
+        case Qt::ToolTipRole:
+            return richTextShowing(failed ? row.result->error().message : row.result->value());
         case Qt::DecorationRole:
             if (failed)
                 return warningIcon();

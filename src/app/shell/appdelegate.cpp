@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "app/shell/desktopcommandexecutor.h"
+#include "app/shell/heldkeyguard.h"
 #include "app/shell/heldkeys.h"
 #include "app/shell/droprouting.h"
 #include "app/shell/mainmenu.h"
@@ -88,6 +89,12 @@ void AppDelegate::openFiles(const QList<QByteArray> &nativePaths)
     const auto characters = m_environment.keyboard->heldCharacters(m_log);
     const ModifierKeys modifiers = m_environment.keyboard->heldModifiers();
     const DropAction action = routeDrop(characters, modifiers, *m_environment.defaults, m_log);
+    // The keys that chose the action are still down and would repeat into its window.
+    delete m_heldKeyGuard.data();
+    m_heldKeyGuard = new HeldKeyGuard(
+        m_environment.keyboard->heldKeyCodes(),
+        [keyboard = m_environment.keyboard](quint32 code) { return keyboard->isKeyDown(code); },
+        this);
 
     QList<Path> paths;
     for (const QByteArray &native : nativePaths)

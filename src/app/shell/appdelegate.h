@@ -28,6 +28,7 @@
 namespace tarnwell {
 
 class Executor;
+class HeldKeyGuard;
 class KeyboardState;
 class UserDefaults;
 
@@ -69,7 +70,7 @@ public:
 
     // Items to open (native path bytes, absolute): chooses the drop action from the held
     // keys and the settings and records it with the items, replacing an earlier one.
-    // Runs no action.
+    // Runs no action. The held keys' repeats are kept from the windows until released.
     void openFiles(const QList<QByteArray> &paths);
     void applicationDidFinishLaunching();
     // Flushes the logs and lets go of the text selection, so nothing holds up the exit.
@@ -88,6 +89,7 @@ private:
     std::shared_ptr<GlobalCommandExecutor> m_commandExecutor;
     std::shared_ptr<GlobalCommandExecutor> m_previousCommandExecutor;
     QPointer<MainWindow> m_mainWindow;
+    QPointer<HeldKeyGuard> m_heldKeyGuard;
 };
 
 } // namespace tarnwell

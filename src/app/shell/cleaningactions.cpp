@@ -23,6 +23,23 @@ namespace {
 // How often the progress window reads the emptying's progress.
 constexpr int kProgressIntervalMs = 50;
 
+QList<FailedItem> leftItems(const std::vector<trash::LeftItem> &left)
+{
+    QList<FailedItem> items;
+    for (const trash::LeftItem &item : left)
+        items << FailedItem { QFile::decodeName(item.path), item.reason.message };
+    return items;
+}
+
+// The left items as the log writes them, "path: reason; path: reason".
+QString logged(const QList<FailedItem> &items)
+{
+    QStringList lines;
+    for (const FailedItem &item : items)
+        lines << item.name + QStringLiteral(": ") + item.reason;
+    return lines.join(QStringLiteral("; "));
+}
+
 QString itemsLeftText(int left)
 {
     return left == 1 ? localized(QT_TRANSLATE_NOOP("Localizable", "1 item left"))
@@ -45,8 +62,8 @@ CleaningActions::Environment withDefaults(CleaningActions::Environment environme
     if (!environment.fileManager)
         environment.fileManager = sessionFileManager();
     if (!environment.showLeftItems) {
-        environment.showLeftItems = [](const QStringList &lines) {
-            auto *alert = CleaningActions::makeLeftItemsAlert(lines).release();
+        environment.showLeftItems = [](const QList<FailedItem> &left) {
+            auto *alert = CleaningActions::makeLeftItemsAlert(left).release();
             alert->setAttribute(Qt::WA_DeleteOnClose);
             alert->show();
         };
@@ -79,7 +96,7 @@ void CleaningActions::emptyTrash()
     m_running = true;
     runInBackground([self = QPointer<CleaningActions>(this), find = m_environment.trashFolders] {
         const std::vector<QByteArray> folders = find();
-        const Result<int> count = trash::countItems(folders);
+        const trash::ItemCount count = trash::countItems(folders);
         runOnMainThread([self, folders, count] {
             if (self)
                 self->counted(folders, count);
@@ -87,16 +104,18 @@ void CleaningActions::emptyTrash()
     });
 }
 
-void CleaningActions::counted(const std::vector<QByteArray> &folders, const Result<int> &count)
+void CleaningActions::counted(const std::vector<QByteArray> &folders, const trash::ItemCount &count)
 {
-    if (!count) {
-        TW_LOG_ERROR("failed to count items in trash: {}", count.error().message);
-        end();
-        return;
-    }
-    TW_LOG_DEBUG("number of items in trash: {}", *count);
-    if (*count == 0) {
-        m_environment.showAlreadyEmpty();
+    // The folders that can be read are counted and emptied whatever the others hold.
+    if (!count.ok())
+        TW_LOG_ERROR("failed to count items in trash: {}", logged(leftItems(count.unreadable)));
+    TW_LOG_DEBUG("number of items in trash: {}", count.items);
+    if (count.items == 0) {
+        // Unreadable folders may hold items: the Trash is not known to be empty.
+        if (count.ok())
+            m_environment.showAlreadyEmpty();
+        else
+            m_environment.showLeftItems(leftItems(count.unreadable));
         end();
         return;
     }
@@ -104,7 +123,7 @@ void CleaningActions::counted(const std::vector<QByteArray> &folders, const Resu
         end();
         return;
     }
-    startEmptying(folders, *count);
+    startEmptying(folders, count.items);
 }
 
 void CleaningActions::startEmptying(const std::vector<QByteArray> &folders, int count)
@@ -157,11 +176,9 @@ void CleaningActions::emptied(const trash::EmptyingOutcome &outcome)
         TW_LOG_INFO(
             "emptying the trash stopped. items left={}", m_count - m_control->itemsDone.load());
     if (!outcome.ok()) {
-        QStringList lines;
-        for (const trash::LeftItem &item : outcome.left)
-            lines << QFile::decodeName(item.path) + QStringLiteral(": ") + item.reason.message;
-        TW_LOG_ERROR("failed to empty trash with warning: {}", lines.join(QStringLiteral("; ")));
-        m_environment.showLeftItems(lines);
+        const QList<FailedItem> left = leftItems(outcome.left);
+        TW_LOG_ERROR("failed to empty trash with warning: {}", logged(left));
+        m_environment.showLeftItems(left);
     }
     m_control.reset();
     end();
@@ -208,13 +225,13 @@ std::unique_ptr<QMessageBox> CleaningActions::makeAlreadyEmptyAlert()
     return alert;
 }
 
-std::unique_ptr<QMessageBox> CleaningActions::makeLeftItemsAlert(const QStringList &lines)
+std::unique_ptr<QMessageBox> CleaningActions::makeLeftItemsAlert(const QList<FailedItem> &left)
 {
     auto alert = std::make_unique<QMessageBox>();
     alert->setIcon(QMessageBox::Warning);
     alert->setText(
         localized(QT_TRANSLATE_NOOP("Localizable", "Some items were left in the Trash.")));
-    setFailureList(alert.get(), lines);
+    setFailureList(alert.get(), left);
     alert->addButton(localized(QT_TRANSLATE_NOOP("Localizable", "OK")), QMessageBox::AcceptRole);
     return alert;
 }

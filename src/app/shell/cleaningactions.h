@@ -4,8 +4,9 @@
 // A sender whose object name contains "quit" only quits it; any other sender, or none,
 // relaunches it. Failures are logged. GUI thread; the Trash is counted and emptied on the
 // work pool while a progress window shows the items left and can stop the emptying, which
-// leaves the rest in the Trash. What emptying had to leave (a mounted file system, an entry
-// that would not go) is logged and listed in an alert.
+// leaves the rest in the Trash. What emptying had to leave (a trash folder that cannot be
+// read, a mounted file system, an entry that would not go) is logged and listed in an alert;
+// the folders that can be read are counted and emptied all the same.
 
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "app/shell/failurelist.h"
 #include "core/platform/trashcan.h"
 #include "core/util/result.h"
 
@@ -38,8 +40,8 @@ public:
         std::function<bool()> confirmEmptying; // true to go on
         std::function<void()> showAlreadyEmpty;
         std::shared_ptr<FileManagerBridge> fileManager;
-        // The entries that emptying left, one "path: reason" line each.
-        std::function<void(const QStringList &)> showLeftItems;
+        // The trash folders and entries that emptying left, each with its reason.
+        std::function<void(const QList<FailedItem> &)> showLeftItems;
     };
 
     explicit CleaningActions(QObject *parent = nullptr);
@@ -54,7 +56,7 @@ public:
     // The default alerts, not yet shown.
     static std::unique_ptr<QMessageBox> makeConfirmationAlert();
     static std::unique_ptr<QMessageBox> makeAlreadyEmptyAlert();
-    static std::unique_ptr<QMessageBox> makeLeftItemsAlert(const QStringList &lines);
+    static std::unique_ptr<QMessageBox> makeLeftItemsAlert(const QList<FailedItem> &left);
 
     // The progress window of the emptying under way, if any.
     QProgressDialog *progressWindow() const;
@@ -64,7 +66,7 @@ Q_SIGNALS:
     void emptyTrashEnded();
 
 private:
-    void counted(const std::vector<QByteArray> &folders, const Result<int> &count);
+    void counted(const std::vector<QByteArray> &folders, const trash::ItemCount &count);
     void startEmptying(const std::vector<QByteArray> &folders, int count);
     void emptied(const trash::EmptyingOutcome &outcome);
     void end();

@@ -71,15 +71,19 @@ QString describe(const std::map<DropAction::Value, std::optional<DropKeys>> &bin
     return QStringLiteral("[") + entries.join(QStringLiteral(", ")) + QStringLiteral("]");
 }
 
-std::optional<DropAction> matching(const Bindings &bindings, const DropKeys &held)
+bool sameKeys(const DropKeys &a, const DropKeys &b)
 {
     const auto upper = [](const std::optional<QString> &c) {
         return c ? std::optional<QString>(c->toUpper()) : std::nullopt;
     };
-    const ModifierKeys heldModifiers = held.modifiers.value_or(ModifierKeys());
+    return upper(a.characters) == upper(b.characters)
+        && a.modifiers.value_or(ModifierKeys()) == b.modifiers.value_or(ModifierKeys());
+}
+
+std::optional<DropAction> matching(const Bindings &bindings, const DropKeys &held)
+{
     for (const auto &[action, keys] : bindings) {
-        if (upper(keys.characters) == upper(held.characters)
-            && keys.modifiers.value_or(ModifierKeys()) == heldModifiers)
+        if (sameKeys(keys, held))
             return DropAction(action);
     }
     return std::nullopt;

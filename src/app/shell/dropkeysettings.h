@@ -31,9 +31,10 @@ std::optional<Result<Bindings>> load(const UserDefaults &defaults);
 // "[info: characters=[I] modifiers=none, list: none]" for log lines.
 QString describe(const std::map<DropAction::Value, std::optional<DropKeys>> &bindings);
 
-// The first action, in the actions' order, whose binding the held keys make: the same
-// characters, letter case aside, and exactly the same modifiers (a binding without a
-// modifier set wants none held).
+// Whether two bindings are made by the same keys: the same characters, letter case aside,
+// and exactly the same modifiers (a binding without a modifier set wants none held).
+bool sameKeys(const DropKeys &a, const DropKeys &b);
+// The first action, in the actions' order, whose binding the held keys make (sameKeys).
 std::optional<DropAction> matching(const Bindings &bindings, const DropKeys &held);
 
 } // namespace dropkeysettings

@@ -4,10 +4,15 @@
 #include <array>
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <QStringList>
 
 #include "app/shell/dropkeybindingsheet.h"
+#include "app/shell/dropkeyformatter.h"
+#include "app/shell/droprouting.h"
 #include "core/platform/analytics.h"
 #include "core/platform/userdefaults.h"
+#include "core/text/localized.h"
 #include "core/util/log.h"
 
 namespace tarnwell {
@@ -19,17 +24,18 @@ using dropkeysettings::kKey;
 struct FieldOutlet {
     DropAction::Value action;
     const char *objectName;
+    const char *labelName; // the label naming the action
 };
 constexpr std::array<FieldOutlet, 9> kOutlets { {
-    { DropAction::ask, "askMeEachTimeBinding" },
-    { DropAction::info, "getInfoBinding" },
-    { DropAction::group, "groupInfoBinding" },
-    { DropAction::rename, "renameBinding" },
-    { DropAction::list, "viewInListBinding" },
-    { DropAction::move, "moveBinding" },
-    { DropAction::copy, "copyBinding" },
-    { DropAction::alias, "makeAliasBinding" },
-    { DropAction::similar, "findSimilarBinding" },
+    { DropAction::ask, "askMeEachTimeBinding", "askMeEachTimeLabel" },
+    { DropAction::info, "getInfoBinding", "getInfoLabel" },
+    { DropAction::group, "groupInfoBinding", "groupInfoLabel" },
+    { DropAction::rename, "renameBinding", "renameLabel" },
+    { DropAction::list, "viewInListBinding", "viewInListLabel" },
+    { DropAction::move, "moveBinding", "moveLabel" },
+    { DropAction::copy, "copyBinding", "copyLabel" },
+    { DropAction::alias, "makeAliasBinding", "makeAliasLabel" },
+    { DropAction::similar, "findSimilarBinding", "findSimilarLabel" },
 } };
 
 // The actions whose bindings are stored, in the order they are loaded and saved.
@@ -42,8 +48,9 @@ constexpr std::array<DropAction::Value, 5> kSaveOrder { DropAction::info, DropAc
 
 void DropKeysPreferenceController::viewDidLoad()
 {
-    for (const auto &[action, objectName] : kOutlets)
+    for (const auto &[action, objectName, labelName] : kOutlets)
         m_fields[action] = outlet<DropKeyField>(objectName);
+    m_conflicts = outlet<QLabel>("dropKeysConflicts");
     const auto buttons = findChildren<QAbstractButton *>();
     for (QAbstractButton *button : buttons) {
         if (button->property("tag").isValid())
@@ -51,7 +58,7 @@ void DropKeysPreferenceController::viewDidLoad()
                 button, &QAbstractButton::clicked, this, [this, button] { setBinding(button); });
     }
     // The fields that are never stored show their built-in bindings in this desktop's words.
-    for (const auto &[action, objectName] : kOutlets) {
+    for (const auto &[action, objectName, labelName] : kOutlets) {
         if (std::find(kLoadOrder.begin(), kLoadOrder.end(), action) == kLoadOrder.end())
             field(action)->setObjectValue(DropAction(action).defaultKey());
     }
@@ -71,6 +78,7 @@ void DropKeysPreferenceController::applyDefaults()
     for (const DropAction::Value action : kLoadOrder)
         field(action)->setObjectValue(
             DropKeys(DropAction(action).defaultKey().characters, std::nullopt));
+    showConflicts();
 }
 
 void DropKeysPreferenceController::loadCurrentSettings()
@@ -89,6 +97,61 @@ void DropKeysPreferenceController::loadCurrentSettings()
                 ? it->second
                 : DropKeys(DropAction(action).defaultKey().characters, std::nullopt));
     }
+    showConflicts();
+}
+
+dropkeysettings::Bindings DropKeysPreferenceController::bindingsToStore() const
+{
+    dropkeysettings::Bindings bindings;
+    for (const DropAction::Value action : kSaveOrder) {
+        if (const auto keys = coalesce(field(action)->objectValue(), action))
+            bindings.emplace(action, *keys);
+    }
+    return bindings;
+}
+
+void DropKeysPreferenceController::showConflicts()
+{
+    if (!m_conflicts)
+        return;
+    // What each stored action answers to once saved: its field, or its built-in letter.
+    const auto keysOf = [this](DropAction action) {
+        return field(action)->objectValue().value_or(
+            DropKeys(action.defaultKey().characters, std::nullopt));
+    };
+    const dropkeysettings::Bindings stored = bindingsToStore();
+    QStringList lines;
+    for (size_t i = 0; i < kLoadOrder.size(); ++i) {
+        for (size_t j = i + 1; j < kLoadOrder.size(); ++j) {
+            const DropKeys keys = keysOf(kLoadOrder[i]);
+            if (!dropkeysettings::sameKeys(keys, keysOf(kLoadOrder[j])))
+                continue;
+            // Keys are always read with a modifier set, possibly empty.
+            const auto chosen = boundAction(
+                DropKeys(keys.characters, keys.modifiers.value_or(ModifierKeys())), stored);
+            lines << localized(QT_TRANSLATE_NOOP("Localizable",
+                                   "%1 and %2 have the same keys (%3); holding them chooses %4."))
+                         .arg(title(kLoadOrder[i]), title(kLoadOrder[j]),
+                             DropKeyFormatter::string(keys),
+                             chosen ? title(chosen->action) : title(kLoadOrder[i]));
+        }
+    }
+    m_conflicts->setText(lines.join(u'\n'));
+    m_conflicts->setVisible(!lines.isEmpty());
+}
+
+QString DropKeysPreferenceController::title(DropAction action) const
+{
+    for (const auto &[value, objectName, labelName] : kOutlets) {
+        if (value == action) {
+            const auto *label = findChild<QLabel *>(QLatin1String(labelName));
+            QString text = label ? label->text().trimmed() : action.rawValue();
+            if (text.endsWith(u':'))
+                text.chop(1);
+            return text;
+        }
+    }
+    return action.rawValue();
 }
 
 std::optional<DropKeys> DropKeysPreferenceController::coalesce(
@@ -111,12 +174,7 @@ std::optional<Error> DropKeysPreferenceController::save()
     const QString description = dropkeysettings::describe(settings);
     TW_LOG_DEBUG("all settings: {}", description);
 
-    dropkeysettings::Bindings bindings;
-    for (const auto &[action, keys] : settings) {
-        if (keys)
-            bindings.emplace(action, *keys);
-    }
-    if (!defaults().setValue(kKey, dropkeysettings::encode(bindings))) {
+    if (!defaults().setValue(kKey, dropkeysettings::encode(bindingsToStore()))) {
         const Error error = settingsWriteError(kKey);
         TW_LOG_ERROR("failed to write dropkeys to settings. settings={} error={}", description,
             error.message);
@@ -136,8 +194,10 @@ DropKeyBindingSheet *DropKeysPreferenceController::setBinding(QObject *sender)
         bool ok = false;
         const int tag = button->property("tag").toInt(&ok);
         const auto action = ok ? DropAction::fromTag(tag) : std::nullopt;
-        if (DropKeyField *target = action ? pane->field(*action) : nullptr)
+        if (DropKeyField *target = action ? pane->field(*action) : nullptr) {
             target->setObjectValue(keys);
+            pane->showConflicts();
+        }
     });
     sheet->open();
     return sheet;

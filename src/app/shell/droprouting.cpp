@@ -1,6 +1,5 @@
 #include "app/shell/droprouting.h"
 
-#include "app/shell/dropkeysettings.h"
 #include "core/platform/logger.h"
 #include "core/platform/userdefaults.h"
 
@@ -10,6 +9,16 @@ QString keyCombinationKey(const DropKeys &keys)
 {
     return QStringLiteral("{") + QString::number(keys.modifiers ? keys.modifiers->rawValue() : 0)
         + QStringLiteral("}") + keys.characters.value_or(QString());
+}
+
+std::optional<BoundAction> boundAction(const DropKeys &held, const dropkeysettings::Bindings &saved)
+{
+    if (const auto action = dropkeysettings::matching(saved, held))
+        return BoundAction { *action, true };
+    // An action with a saved binding no longer answers to its built-in one.
+    if (const auto action = DropAction::defaultAction(held); action && !saved.contains(*action))
+        return BoundAction { *action, false };
+    return std::nullopt;
 }
 
 namespace {
@@ -24,22 +33,18 @@ DropAction fallback(const UserDefaults &defaults, const Logger &log)
     return action;
 }
 
-// The bindings saved in the preferences window, before the built-in ones.
-std::optional<DropAction> savedBinding(
-    const DropKeys &keys, const UserDefaults &defaults, const Logger &log)
+// The bindings saved in the preferences window; none when nothing readable is stored.
+dropkeysettings::Bindings savedBindings(const UserDefaults &defaults, const Logger &log)
 {
-    const auto saved = dropkeysettings::load(defaults);
+    auto saved = dropkeysettings::load(defaults);
     if (!saved)
-        return std::nullopt;
+        return {};
     if (!*saved) {
         log.warning(
             QStringLiteral("unreadable drop key bindings. error=") + saved->error().message);
-        return std::nullopt;
+        return {};
     }
-    const auto action = dropkeysettings::matching(**saved, keys);
-    if (action)
-        log.debug(QStringLiteral("found saved drop key binding: ") + action->rawValue());
-    return action;
+    return std::move(**saved);
 }
 
 } // namespace
@@ -58,12 +63,11 @@ DropAction routeDrop(const std::optional<QString> &characters, ModifierKeys modi
         return fallback(defaults, log);
     }
 
-    if (const auto action = savedBinding(keys, defaults, log))
-        return *action;
-
-    if (const auto action = DropAction::defaultAction(keys)) {
-        log.debug(QStringLiteral("found default drop key setting: ") + action->rawValue());
-        return *action;
+    if (const auto bound = boundAction(keys, savedBindings(defaults, log))) {
+        log.debug((bound->saved ? QStringLiteral("found saved drop key binding: ")
+                                : QStringLiteral("found default drop key setting: "))
+            + bound->action.rawValue());
+        return bound->action;
     }
     log.debug(QStringLiteral("no alternate action associated with keyboard state: ")
         + keys.description());

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTimer>
 
+#include "core/text/plaintext.h"
+
 namespace tarnwell {
 namespace {
 
@@ -51,7 +53,7 @@ public:
         if (!pid.isValid() || !uid.isValid()) {
             done(Error { ESRCH,
                 QStringLiteral("no file manager on the session bus: %1")
-                    .arg((pid.isValid() ? uid : pid).error().message()) });
+                    .arg(plaintext::fromPeer((pid.isValid() ? uid : pid).error().message())) });
             return;
         }
         const auto ownerPid = static_cast<pid_t>(pid.value());
@@ -83,7 +85,7 @@ public:
                 if (started.isValid())
                     finish({});
                 else
-                    finish(Error { EIO, started.error().message() });
+                    finish(Error { EIO, plaintext::fromPeer(started.error().message()) });
             });
         QTimer::singleShot(kReleaseTimeoutMs, watcher, [finish] {
             finish(Error {

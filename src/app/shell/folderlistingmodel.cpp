@@ -5,9 +5,11 @@
 #include <QCollator>
 #include <QPointer>
 
+#include "app/shell/failurelist.h"
 #include "app/shell/pathicon.h"
 #include "core/fs/filesystem.h"
 #include "core/text/localized.h"
+#include "core/text/plaintext.h"
 #include "core/util/background.h"
 
 namespace tarnwell {
@@ -15,14 +17,16 @@ namespace tarnwell {
 namespace {
 
 // The entries of `folder`, folders first, then by name as people sort ("file 2" before
-// "file 10", case aside). Reads the disk.
-std::vector<FolderListingModel::Entry> readEntries(const Path &folder, bool showsFiles)
+// "file 10", case aside), or why they cannot be listed. Reads the disk.
+Result<std::vector<FolderListingModel::Entry>> readEntries(const Path &folder, bool showsFiles)
 {
-    std::vector<FolderListingModel::Entry> entries;
     const auto &fileSystem = folder.fileSystem();
-    const auto listing = fileSystem ? fileSystem->contentsOf(folder) : std::nullopt;
+    if (!fileSystem)
+        return Error::fromErrno(ENOENT);
+    const auto listing = fileSystem->readContents(folder);
     if (!listing)
-        return entries;
+        return listing.error();
+    std::vector<FolderListingModel::Entry> entries;
     for (const Path &entry : *listing) {
         const bool isFolder = fileSystem->isDirectory(entry);
         if (isFolder || showsFiles)
@@ -54,13 +58,14 @@ void FolderListingModel::setFolder(const Path &folder)
     const quint64 generation = ++m_generation;
     m_folder = folder;
     m_loading = true;
+    m_failure.reset();
     beginResetModel();
     m_entries.clear();
     endResetModel();
     // A large or slow folder is read off the GUI thread.
     QPointer<FolderListingModel> self(this);
     runInBackground([self, folder, generation, showsFiles = m_showsFiles] {
-        std::vector<Entry> entries = readEntries(folder, showsFiles);
+        auto entries = readEntries(folder, showsFiles);
         runOnMainThread([self, generation, entries = std::move(entries)]() mutable {
             if (self)
                 self->show(generation, std::move(entries));
@@ -68,12 +73,13 @@ void FolderListingModel::setFolder(const Path &folder)
     });
 }
 
-void FolderListingModel::show(quint64 generation, std::vector<Entry> entries)
+void FolderListingModel::show(quint64 generation, Result<std::vector<Entry>> entries)
 {
     if (generation != m_generation)
         return;
     beginResetModel();
-    m_entries = std::move(entries);
+    m_failure = entries ? std::nullopt : std::optional<Error>(entries.error());
+    m_entries = entries ? std::move(*entries) : std::vector<Entry> {};
     m_loading = false;
     endResetModel();
     Q_EMIT loaded();
@@ -98,9 +104,9 @@ QVariant FolderListingModel::data(const QModelIndex &index, int role) const
     const Entry &entry = m_entries[size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
-        return entry.name;
+        return plaintext::visible(entry.name);
     case Qt::ToolTipRole:
-        return entry.path.description();
+        return richTextShowing(entry.path.description());
     case Qt::DecorationRole:
         return entry.folder ? folderIcon() : fileIconForName(entry.name);
     default:

@@ -3,8 +3,9 @@
 // hidden ones included and whatever bytes its name holds, each kept as its Path, so what the
 // user picks is the item on disk byte for byte. Folders come first, then the rest, each by
 // name as people sort. The listing is read on the work pool; until it arrives the model is
-// empty and isLoading() says so, and loaded() announces it. Names that are not valid UTF-8
-// show with replacement characters; only the display is changed. GUI thread.
+// empty and isLoading() says so, and loaded() announces it, or failure() why there is none. Names
+// that are not valid UTF-8 show with replacement characters; only the display is changed. GUI
+// thread.
 
 #include <optional>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <QAbstractListModel>
 
 #include "core/fs/path.h"
+#include "core/util/result.h"
 
 namespace tarnwell {
 
@@ -26,6 +28,8 @@ public:
     void setFolder(const Path &folder);
     const std::optional<Path> &folder() const { return m_folder; }
     bool isLoading() const { return m_loading; }
+    // Why the folder's entries could not be listed; none while loading or once listed.
+    const std::optional<Error> &failure() const { return m_failure; }
 
     Path path(int row) const { return m_entries[size_t(row)].path; }
     bool isFolder(int row) const { return m_entries[size_t(row)].folder; }
@@ -46,10 +50,11 @@ Q_SIGNALS:
     void loaded();
 
 private:
-    void show(quint64 generation, std::vector<Entry> entries);
+    void show(quint64 generation, Result<std::vector<Entry>> entries);
 
     std::optional<Path> m_folder;
     std::vector<Entry> m_entries;
+    std::optional<Error> m_failure;
     bool m_showsFiles = true;
     bool m_loading = false;
     quint64 m_generation = 0;

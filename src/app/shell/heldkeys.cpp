@@ -7,6 +7,7 @@
 // Last: X11 defines macros (None, Bool, Status) that break Qt's headers.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <xkbcommon/xkbcommon.h>
 
 namespace tarnwell {
@@ -44,16 +45,72 @@ std::optional<QString> readHeldCharacters(_XDisplay *display, const Logger &log)
     return result;
 }
 
-std::optional<QString> SystemKeyboardState::heldCharacters(const Logger &log) const
+QList<quint32> readHeldKeyCodes(_XDisplay *display)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return std::nullopt;
+    char keymap[32] = {};
+    XQueryKeymap(display, keymap);
+    int minCode = 0;
+    int maxCode = 0;
+    XDisplayKeycodes(display, &minCode, &maxCode);
+    QList<quint32> codes;
+    for (int code = minCode; code <= maxCode && code < 256; ++code) {
+        if (!((keymap[code / 8] >> (code % 8)) & 1))
+            continue;
+        const KeySym symbol = XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 0);
+        if (!IsModifierKey(symbol))
+            codes << quint32(code);
+    }
+    return codes;
+}
+
+bool readKeyIsDown(_XDisplay *display, quint32 code)
+{
+    char keymap[32] = {};
+    XQueryKeymap(display, keymap);
+    return code < 256 && ((keymap[code / 8] >> (code % 8)) & 1);
+}
+
+namespace {
+
+bool onX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// Runs `read` on this session's X display; `fallback` on any other platform.
+template <class T, class Read> T onSessionDisplay(Read read, T fallback)
+{
+    if (!onX11())
+        return fallback;
     Display *display = XOpenDisplay(nullptr);
     if (!display)
-        return std::nullopt;
-    auto characters = readHeldCharacters(display, log);
+        return fallback;
+    T result = read(display);
     XCloseDisplay(display);
-    return characters;
+    return result;
+}
+
+} // namespace
+
+std::optional<QString> SystemKeyboardState::heldCharacters(const Logger &log) const
+{
+    return onSessionDisplay<std::optional<QString>>(
+        [&log](Display *display) { return readHeldCharacters(display, log); }, std::nullopt);
+}
+
+QList<quint32> SystemKeyboardState::heldKeyCodes() const
+{
+    return onSessionDisplay<QList<quint32>>(readHeldKeyCodes, {});
+}
+
+SystemKeyboardState::~SystemKeyboardState()
+{
+    if (m_display)
+        XCloseDisplay(m_display);
+}
+
+bool SystemKeyboardState::isKeyDown(quint32 nativeScanCode) const
+{
+    if (!m_display && onX11())
+        m_display = XOpenDisplay(nullptr);
+    return m_display && readKeyIsDown(m_display, nativeScanCode);
 }
 
 ModifierKeys SystemKeyboardState::heldModifiers() const

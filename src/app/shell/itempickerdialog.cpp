@@ -9,7 +9,9 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -19,6 +21,7 @@
 #include "app/shell/folderlistingmodel.h"
 #include "core/fs/filesystem.h"
 #include "core/fs/filesystems.h"
+#include "core/util/background.h"
 
 namespace tarnwell {
 
@@ -28,6 +31,7 @@ ItemPickerDialog::ItemPickerDialog(const QString &title, const Options &options,
     , m_model(new FolderListingModel(this))
     , m_view(new QTreeView(this))
     , m_location(new QLineEdit(this))
+    , m_reason(new QLabel(this))
     , m_buttons(new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel, this))
 {
     setWindowTitle(title);
@@ -51,6 +55,12 @@ ItemPickerDialog::ItemPickerDialog(const QString &title, const Options &options,
     home->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
     home->setToolTip(tr("Home folder"));
     m_location->setObjectName(QStringLiteral("location"));
+    m_reason->setObjectName(QStringLiteral("reason"));
+    m_reason->setTextFormat(Qt::PlainText);
+    m_reason->setWordWrap(true);
+    // A long path must not widen the panel; the line wraps (showReason) or is cut instead.
+    m_reason->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_reason->hide();
 
     auto *top = new QHBoxLayout;
     top->addWidget(up);
@@ -58,6 +68,7 @@ ItemPickerDialog::ItemPickerDialog(const QString &title, const Options &options,
     top->addWidget(m_location, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addWidget(m_reason);
     layout->addWidget(m_view, 1);
     layout->addWidget(m_buttons);
     resize(640, 420);
@@ -74,6 +85,11 @@ ItemPickerDialog::ItemPickerDialog(const QString &title, const Options &options,
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
         &ItemPickerDialog::updateOpenButton);
     connect(m_model, &QAbstractItemModel::modelReset, this, &ItemPickerDialog::updateOpenButton);
+    connect(m_model, &FolderListingModel::loaded, this, [this] {
+        if (const auto &failure = m_model->failure())
+            showReason(
+                tr("“%1” cannot be listed: %2").arg(folder().description(), failure->message));
+    });
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -99,8 +115,25 @@ void ItemPickerDialog::locationEntered()
 {
     // Typed text names bytes through the locale's encoding, as on the command line.
     const Path typed = Path::fromString(m_location->text());
-    const bool exists = typed.isAbsolute() && typed.fileSystem()->exists(typed);
-    const bool isFolder = exists && typed.fileSystem()->isDirectory(typed);
+    if (!typed.isAbsolute()) {
+        refuseTyped(tr("“%1” is not a full path; it begins with “/”.").arg(m_location->text()));
+        return;
+    }
+    // What the path names is read off the GUI thread; only the latest entry counts.
+    const quint64 request = ++m_locationRequest;
+    QPointer<ItemPickerDialog> self(this);
+    runInBackground([self, typed, request] {
+        const bool exists = typed.fileSystem()->exists(typed);
+        const bool isFolder = exists && typed.fileSystem()->isDirectory(typed);
+        runOnMainThread([self, typed, request, exists, isFolder] {
+            if (self && request == self->m_locationRequest)
+                self->takeTypedPath(typed, exists, isFolder);
+        });
+    });
+}
+
+void ItemPickerDialog::takeTypedPath(const Path &typed, bool exists, bool isFolder)
+{
     // A folder typed into a panel for folders, or a file into one for files, is the choice;
     // another folder is opened.
     if (exists && (isFolder ? !m_options.allowFiles : m_options.allowFiles)) {
@@ -108,13 +141,34 @@ void ItemPickerDialog::locationEntered()
         accept();
     } else if (isFolder) {
         setFolder(typed);
+    } else if (!exists) {
+        refuseTyped(tr("There is no item at “%1”.").arg(typed.description()));
     } else {
-        m_location->setText(folder().description());
+        refuseTyped(tr("“%1” is not a folder.").arg(typed.description()));
     }
+}
+
+void ItemPickerDialog::refuseTyped(const QString &reason)
+{
+    // The text stays, to be mended.
+    showReason(reason);
+    m_location->setFocus();
+    m_location->selectAll();
+}
+
+void ItemPickerDialog::showReason(const QString &reason)
+{
+    // Paths hold no spaces to wrap at; a zero-width space after each "/" offers a break.
+    QString wrappable = reason;
+    wrappable.replace(u'/', QStringLiteral("/\u200B"));
+    m_reason->setText(wrappable);
+    m_reason->setToolTip(reason);
+    m_reason->setVisible(!reason.isEmpty());
 }
 
 void ItemPickerDialog::setFolder(const Path &folder)
 {
+    showReason(QString());
     m_model->setFolder(folder);
     m_location->setText(folder.description());
     updateOpenButton();

@@ -82,7 +82,7 @@ QList<QByteArray> launchItemPaths(
                 TW_LOG_WARNING("skipping an unusable file address. argument=[{}]", argument);
                 continue;
             }
-            paths << bytes;
+            paths << (hasDotComponent(bytes) ? resolvedItemPath(bytes) : bytes);
         } else if (argument.startsWith('/')) {
             paths << (hasDotComponent(argument) ? resolvedItemPath(argument) : argument);
         } else {

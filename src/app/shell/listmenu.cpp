@@ -24,6 +24,7 @@
 #include "core/platform/analytics.h"
 #include "core/platform/trashcan.h"
 #include "core/text/localized.h"
+#include "core/text/plaintext.h"
 #include "core/util/log.h"
 
 namespace tarnwell {
@@ -236,7 +237,7 @@ void ListMenu::addVolumes(QMenu *menu) const
         const QByteArray &native = volume.path.native();
         if (native == "/home" || native == "/net")
             continue;
-        auto *item = new QAction(menuIcon(volume.icon), volume.name, menu);
+        auto *item = new QAction(menuIcon(volume.icon), plaintext::menuText(volume.name), menu);
         item->setData(RepresentedPaths::path(volume.path));
         volumes << item;
     }
@@ -254,7 +255,7 @@ void ListMenu::addHome(QMenu *menu)
         for (const Path &entry : fileSystem->contentsOf(home).value_or(std::vector<Path> {})) {
             if (entry.name().startsWith('.') || !fileSystem->isDirectory(entry))
                 continue;
-            auto *item = new QAction(entry.displayName(), homeMenu);
+            auto *item = new QAction(plaintext::menuText(entry.displayName()), homeMenu);
             item->setData(RepresentedPaths::path(entry));
             connect(item, &QAction::triggered, this, [this, item] { vistrelItemSelected(item); });
             subfolders << item;

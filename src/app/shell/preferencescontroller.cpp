@@ -1,9 +1,11 @@
 #include "app/shell/preferencescontroller.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -29,6 +31,19 @@ void announce(const ApplicationEvents &event)
         store->fire(event);
 }
 
+// On the screen of the window the user was in, else the primary one. A window given no
+// position is put wherever the window manager finds room, often a corner.
+void centreOnScreen(QWidget *window)
+{
+    const QWidget *active = QApplication::activeWindow();
+    const QScreen *screen = active ? active->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    window->adjustSize();
+    const QRect area = screen->availableGeometry();
+    window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
 } // namespace
 
 PreferencesController::PreferencesController(
@@ -47,6 +62,7 @@ PreferencesController *PreferencesController::showPreferences(
 {
     auto *controller = new PreferencesController(std::move(defaults));
     announce(ApplicationEvents::windowOpened(controller));
+    centreOnScreen(controller);
     controller->show();
     controller->raise();
     controller->activateWindow();

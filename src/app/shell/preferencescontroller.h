@@ -39,7 +39,8 @@ public:
         std::shared_ptr<UserDefaults> defaults = nullptr, QWidget *parent = nullptr);
     ~PreferencesController() override;
 
-    // Makes a new window, announces it to the application store and shows it.
+    // Makes a new window, announces it to the application store and shows it centred on
+    // the screen.
     static PreferencesController *showPreferences(std::shared_ptr<UserDefaults> defaults = nullptr);
 
     QTabWidget *tabContainer() const { return m_tabContainer; }

@@ -10,7 +10,7 @@
 #include <stop_token>
 
 #include <QByteArray>
-#include <QSet>
+#include <QList>
 #include <QString>
 
 #include "core/fs/filetypes.h"
@@ -58,7 +58,8 @@ public:
     virtual QString iconName() const = 0;
     virtual std::optional<QString> creatorCode() const = 0;
     virtual std::optional<QString> typeCode() const = 0;
-    virtual QSet<FinderTag> tags() const = 0; // disk (label list)
+    // In the order the item stores them, each once; disk (label list).
+    virtual QList<FinderTag> tags() const = 0;
     virtual std::optional<QString> kind() const = 0;
     virtual bool isLocked() const = 0;
     virtual bool isNameLocked() const = 0;

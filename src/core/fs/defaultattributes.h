@@ -123,7 +123,7 @@ public:
     std::optional<QString> typeCode() const override;
     // The item's tags as the Finder's label list gives them (see findertags.h); the list is
     // read again on each call.
-    QSet<FinderTag> tags() const override;
+    QList<FinderTag> tags() const override;
     std::optional<QString> kind() const override { return ItemKind::of(m_record).description; }
     bool isLocked() const override { return m_record.immutable; }
     // The Finder's name-lock flag, which the Finder update writes too.
@@ -159,7 +159,7 @@ public:
     QString iconName() const override { return m_finder->iconName(); }
     std::optional<QString> creatorCode() const override { return m_finder->creatorCode(); }
     std::optional<QString> typeCode() const override { return m_finder->typeCode(); }
-    QSet<FinderTag> tags() const override { return m_finder->tags(); }
+    QList<FinderTag> tags() const override { return m_finder->tags(); }
     std::optional<QString> kind() const override { return m_finder->kind(); }
     bool isLocked() const override { return m_finder->isLocked(); }
     bool isNameLocked() const override { return m_finder->isNameLocked(); }

@@ -27,6 +27,27 @@ struct DirCloser {
 
 Error notPassable() { return Error::fromErrno(EINVAL); }
 
+TransferNotes notesOf(
+    const std::shared_ptr<FileSystem> &fileSystem, const Result<filecopy::Report> &report)
+{
+    TransferNotes notes;
+    for (const filecopy::LeftBehind &left : *report) {
+        const auto kind = [&] {
+            switch (left.reason) {
+            case filecopy::LeftBehind::Reason::ChangedDuringMove:
+                return TransferNote::Kind::ChangedDuringMove;
+            case filecopy::LeftBehind::Reason::AttributesNotKept:
+                return TransferNote::Kind::AttributesNotKept;
+            case filecopy::LeftBehind::Reason::NotRemoved:
+                break;
+            }
+            return TransferNote::Kind::NotRemoved;
+        }();
+        notes.append({ kind, Path(fileSystem, left.path), left.attributes });
+    }
+    return notes;
+}
+
 } // namespace
 
 void DefaultFileSystem::requirePassable(const Path &path)
@@ -92,48 +113,59 @@ std::optional<QString> DefaultFileSystem::volumeName(const Path &path) const
     return MountTable::system().volumeName(st.st_dev, path.native());
 }
 
-Result<void> DefaultFileSystem::copy(const Path &source, const Path &destination)
+Result<TransferNotes> DefaultFileSystem::copy(const Path &source, const Path &destination)
 {
     if (!isPassable(source) || !isPassable(destination))
         return notPassable();
-    return filecopy::copyItem(source.native(), destination.native());
+    const auto report = filecopy::copyItem(source.native(), destination.native());
+    if (!report)
+        return report.error();
+    return notesOf(source.fileSystem(), report);
 }
 
-Result<void> DefaultFileSystem::move(const Path &source, const Path &destination)
+Result<TransferNotes> DefaultFileSystem::move(const Path &source, const Path &destination)
 {
     if (!isPassable(source) || !isPassable(destination))
         return notPassable();
-    return filecopy::moveItem(source.native(), destination.native());
+    const auto report = filecopy::moveItem(source.native(), destination.native());
+    if (!report)
+        return report.error();
+    return notesOf(source.fileSystem(), report);
 }
 
 std::optional<std::vector<Path>> DefaultFileSystem::contentsOf(const Path &directory) const
 {
     if (!isPassable(directory) || !directory.fileSystem()->isDirectory(directory))
         return std::nullopt;
-    std::vector<Path> children;
-    int err = 0;
-    if (std::unique_ptr<DIR, DirCloser> dir(::opendir(directory.c_str())); dir) {
-        const QByteArray prefix
-            = directory.isRoot() ? directory.native() : directory.native() + '/';
-        for (;;) {
-            errno = 0;
-            const struct dirent *entry = ::readdir(dir.get());
-            if (entry == nullptr) {
-                err = errno;
-                break;
-            }
-            const QByteArray name(entry->d_name);
-            if (name != "." && name != "..")
-                children.emplace_back(directory.fileSystem(), prefix + name);
-        }
-    } else {
-        err = errno;
-    }
-    if (err != 0) {
-        TW_LOG_ERROR("failed to get directory contents. error={}", Error::fromErrno(err).message);
+    auto children = readContents(directory);
+    if (!children) {
+        TW_LOG_ERROR("failed to get directory contents. error={}", children.error().message);
         return std::nullopt;
     }
-    return children;
+    return std::move(*children);
+}
+
+Result<std::vector<Path>> DefaultFileSystem::readContents(const Path &directory) const
+{
+    if (!isPassable(directory))
+        return Error::fromErrno(EINVAL);
+    std::unique_ptr<DIR, DirCloser> dir(::opendir(directory.c_str()));
+    if (!dir)
+        return Error::fromErrno();
+    std::vector<Path> children;
+    const QByteArray prefix = directory.isRoot() ? directory.native() : directory.native() + '/';
+    for (;;) {
+        errno = 0;
+        const struct dirent *entry = ::readdir(dir.get());
+        if (entry == nullptr) {
+            if (errno != 0)
+                return Error::fromErrno();
+            return children;
+        }
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            children.emplace_back(directory.fileSystem(), prefix + name);
+    }
 }
 
 } // namespace tarnwell

@@ -28,14 +28,15 @@ public:
 
     std::optional<QString> volumeName(const Path &path) const override;
 
-    Result<void> copy(const Path &source, const Path &destination) override;
-    Result<void> move(const Path &source, const Path &destination) override;
+    Result<TransferNotes> copy(const Path &source, const Path &destination) override;
+    Result<TransferNotes> move(const Path &source, const Path &destination) override;
 
     void updateBasicAttributes(const Path &path, const BasicAttributeView &values) override;
     void updatePosixAttributes(const Path &path, const PosixFileAttributeView &values) override;
     void updateFinderAttributes(const Path &path, const AppleAttributeView &values) override;
 
     std::optional<std::vector<Path>> contentsOf(const Path &directory) const override;
+    Result<std::vector<Path>> readContents(const Path &directory) const override;
 
     // Whether the path's bytes can reach a system call whole.
     static bool isPassable(const Path &path) { return !path.native().contains('\0'); }

@@ -51,11 +51,14 @@ ItemRecord currentRecord(const Path &path)
 
 // Read-modify-write of the item's own Finder information: only the queued bytes change and
 // every other one is kept, bytes beyond the 32 the Finder writes included. Nothing is
-// written, and no attribute is created, when the bytes come out the same.
+// written, and no attribute is created, when the bytes come out the same. Values taken from
+// a snapshot of the item without Finder information (`absentBefore`) leave none behind when
+// they come out all zero: a roll-back puts back the absence, not 32 zero bytes.
 class FinderInfoEdit {
 public:
-    explicit FinderInfoEdit(const Path &path)
+    FinderInfoEdit(const Path &path, bool absentBefore)
         : m_path(path)
+        , m_absentBefore(absentBefore)
     { }
 
     void setFlag(uint16_t flag, bool on)
@@ -91,8 +94,13 @@ public:
         if (m_creator)
             info.setCreatorCode(*m_creator);
 
-        if (before.isEmpty() && info == FinderInfo())
-            return {};
+        if (info == FinderInfo() && before.size() <= FinderInfo::kSize
+            && (before.isEmpty() || m_absentBefore)) {
+            if (before.isEmpty())
+                return {};
+            auto removed = xattr::removeNoFollow(m_path.native(), name);
+            return removed || removed.error().code == ENODATA ? Result<void>() : removed;
+        }
         const QByteArray after = info.encode() + before.mid(FinderInfo::kSize);
         if (after == before)
             return {};
@@ -101,6 +109,7 @@ public:
 
 private:
     Path m_path;
+    bool m_absentBefore;
     uint16_t m_set = 0;
     uint16_t m_clear = 0;
     std::optional<uint32_t> m_type;
@@ -129,6 +138,16 @@ Result<void> setImmutable(const Path &path, bool on)
             QString::fromLocal8Bit(std::strerror(ENOTSUP))
                 + QStringLiteral(": the file system cannot lock items") };
     return result;
+}
+
+// Whether the snapshot the values come from found the item without Finder information.
+template <typename Snapshot, typename Editor, typename View>
+bool lacksFinderInfo(const View &values)
+{
+    const auto *editor = dynamic_cast<const Editor *>(&values);
+    const View *snapshot = editor ? editor->source().get() : &values;
+    const auto *read = dynamic_cast<const Snapshot *>(snapshot);
+    return read && !read->record().finderInfo;
 }
 
 // The kernel moves a date outside the file system's range to its nearest end (ext4 keeps
@@ -181,7 +200,8 @@ void DefaultFileSystem::updateBasicAttributes(const Path &path, const BasicAttri
         && editor->creationDate() != disk.created)
         unsupported("the creation date cannot be set on this system");
 
-    FinderInfoEdit finder(path);
+    FinderInfoEdit finder(
+        path, lacksFinderInfo<DefaultBasicAttributes, MutableBasicAttributes>(values));
     if (editor->isChanged(Field::isInvisible) && editor->isInvisible() != disk.isInvisible()) {
         if (!editor->isInvisible() && disk.name.startsWith('.'))
             unsupported("a name that begins with a dot keeps the item invisible; rename it to make "
@@ -277,7 +297,8 @@ void DefaultFileSystem::updateFinderAttributes(const Path &path, const AppleAttr
     if (lockChanged && !disk.isRegularFile() && !disk.isDirectory())
         unsupported("only files and folders can be locked");
 
-    FinderInfoEdit finder(path);
+    FinderInfoEdit finder(
+        path, lacksFinderInfo<DefaultAppleAttributes, MutableAppleAttributes>(values));
     const bool creatorChanged
         = changed(Field::creatorCode) && values.creatorCode() != current->creatorCode();
     const bool typeChanged = changed(Field::typeCode) && values.typeCode() != current->typeCode();

@@ -273,7 +273,7 @@ std::optional<QString> DefaultAppleAttributes::typeCode() const
     return codeText(m_record, m_record.finderInfo ? m_record.finderInfo->typeCode() : 0);
 }
 
-QSet<FinderTag> DefaultAppleAttributes::tags() const
+QList<FinderTag> DefaultAppleAttributes::tags() const
 {
     if (m_tagEntries.empty())
         return {};

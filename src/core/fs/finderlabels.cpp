@@ -5,6 +5,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
+
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -45,16 +48,73 @@ QString quotedList(const QStringList &items)
     return quoted.join(QStringLiteral(", "));
 }
 
+// What tells one state of the preferences file from another without reading it.
+struct FileIdentity {
+    QString path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t modified = 0; // nanoseconds
+    int64_t changed = 0;
+    friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
+};
+
+int64_t nanoseconds(const struct timespec &time)
+{
+    return time.tv_sec * 1'000'000'000 + time.tv_nsec;
+}
+
+// None for anything but a regular file: a pipe planted there would never end a read.
+std::optional<FileIdentity> identityOf(const QString &path)
+{
+    struct stat st { };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileIdentity { path, st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim),
+        nanoseconds(st.st_ctim) };
+}
+
+// The synced list as last read, kept until its file changes.
+struct ReadList {
+    std::mutex lock;
+    std::optional<FileIdentity> identity;
+    std::optional<std::vector<FinderTag>> labels;
+};
+
+ReadList &readList()
+{
+    static ReadList list;
+    return list;
+}
+
 // The synced list, or none when any step fails.
 std::optional<std::vector<FinderTag>> readSyncedLabels()
 {
-    QFile file(syncedPreferencesPath());
+    const QString path = syncedPreferencesPath();
+    const auto identity = identityOf(path);
+    if (!identity || identity->size > kMaxPreferencesSize)
+        return std::nullopt;
+    ReadList &cache = readList();
+    {
+        const std::lock_guard guard(cache.lock);
+        if (cache.identity == identity)
+            return cache.labels;
+    }
+    // Read and parsed outside the lock: no caller waits for another one's reading.
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray bytes = file.read(kMaxPreferencesSize + 1);
     if (bytes.size() > kMaxPreferencesSize)
         return std::nullopt;
-    return parseSyncedLabels(bytes);
+    auto labels = parseSyncedLabels(bytes);
+    // Kept only when the file did not change during the read, or the change would be missed.
+    if (identityOf(path) == identity) {
+        const std::lock_guard guard(cache.lock);
+        cache.identity = identity;
+        cache.labels = labels;
+    }
+    return labels;
 }
 
 } // namespace
@@ -156,6 +216,13 @@ LabelList labelList(bool customOnly)
     return { std::move(tags), false };
 }
 
-void resetFallbackNoticeForTesting() { fallbackNoticed.store(false); }
+void resetForTesting()
+{
+    fallbackNoticed.store(false);
+    ReadList &cache = readList();
+    const std::lock_guard guard(cache.lock);
+    cache.identity.reset();
+    cache.labels.reset();
+}
 
 } // namespace tarnwell::FinderLabels

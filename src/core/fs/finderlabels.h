@@ -2,8 +2,9 @@
 // The Finder's label list: the tags of the synced Finder preferences
 // ($HOME/Library/SyncedPreferences/com.apple.finder.plist) with their label colours, or,
 // when that file cannot be used, the eight built-in labels (label 0 first, which has no
-// colour of its own). The file is read again on every call; the fall-back is logged once per
-// process. Any thread; the only shared state is the once-only log flag.
+// colour of its own). The file is read once and kept until it changes (another inode, size,
+// modification or change time); the fall-back is logged once per process. Any thread; the
+// kept list is guarded by a lock that is never held while the file is read.
 
 #include <optional>
 #include <vector>
@@ -48,7 +49,7 @@ std::optional<std::vector<FinderTag>> parseSyncedLabels(const QByteArray &bytes)
 // The path of the synced Finder preferences under the current home folder.
 QString syncedPreferencesPath();
 
-// Lets a test see the once-per-process fall-back line again.
-void resetFallbackNoticeForTesting();
+// Lets a test see the once-per-process fall-back line again and read the list afresh.
+void resetForTesting();
 
 } // namespace tarnwell::FinderLabels

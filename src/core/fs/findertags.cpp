@@ -38,33 +38,44 @@ QStringList decodeNames(const QByteArray &bytes)
     return names;
 }
 
-QSet<FinderTag> match(const QStringList &names, const std::vector<FinderTag> &labels)
+namespace {
+void addOnce(QList<FinderTag> &tags, FinderTag tag)
 {
-    QSet<FinderTag> tags;
-    for (const FinderTag &label : labels) {
-        if (names.contains(label.name))
-            tags.insert(label);
+    if (!tags.contains(tag))
+        tags << std::move(tag);
+}
+} // namespace
+
+QList<FinderTag> match(const QStringList &names, const std::vector<FinderTag> &labels)
+{
+    QList<FinderTag> tags;
+    for (const QString &name : names) {
+        const auto label = std::find_if(
+            labels.begin(), labels.end(), [&](const FinderTag &t) { return t.name == name; });
+        if (label != labels.end())
+            addOnce(tags, *label);
     }
     return tags;
 }
 
-QSet<FinderTag> withoutLabelList(
+QList<FinderTag> withoutLabelList(
     const std::vector<Entry> &entries, const std::vector<FinderTag> &builtIn)
 {
-    QSet<FinderTag> tags;
+    QList<FinderTag> tags;
     for (const Entry &entry : entries) {
         if (entry.name.isEmpty())
             continue;
         const auto label = std::find_if(builtIn.begin(), builtIn.end(),
             [&](const FinderTag &t) { return t.name == entry.name; });
         if (label != builtIn.end()) {
-            tags.insert(*label);
+            addOnce(tags, *label);
             continue;
         }
         // Label 0 is "no label": it has no colour of its own.
         const bool coloured = entry.label && *entry.label > 0;
-        tags.insert(FinderTag {
-            entry.name, coloured ? FinderLabels::labelColor(*entry.label) : std::nullopt });
+        addOnce(tags,
+            FinderTag {
+                entry.name, coloured ? FinderLabels::labelColor(*entry.label) : std::nullopt });
     }
     return tags;
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include <QByteArray>
-#include <QSet>
+#include <QList>
 #include <QStringList>
 
 #include "core/fs/findertag.h"
@@ -31,14 +31,14 @@ std::vector<Entry> decode(const QByteArray &bytes);
 // The names of decode(bytes), in order.
 QStringList decodeNames(const QByteArray &bytes);
 
-// The labels whose names are among `names`.
-QSet<FinderTag> match(const QStringList &names, const std::vector<FinderTag> &labels);
+// The labels whose names are among `names`, in the order of `names`, each once.
+QList<FinderTag> match(const QStringList &names, const std::vector<FinderTag> &labels);
 
-// The tags of `entries` when there is no synced label list: an entry named like one of
-// `builtIn` is that label; any other takes the colour of its own label number, none when it
-// has no number, or its number is 0 (no label) or beyond the eight labels. An entry with an
-// empty name is no tag.
-QSet<FinderTag> withoutLabelList(
+// The tags of `entries` when there is no synced label list, in the entries' order, each
+// once: an entry named like one of `builtIn` is that label; any other takes the colour of
+// its own label number, none when it has no number, or its number is 0 (no label) or beyond
+// the eight labels. An entry with an empty name is no tag.
+QList<FinderTag> withoutLabelList(
     const std::vector<Entry> &entries, const std::vector<FinderTag> &builtIn);
 
 } // namespace tarnwell::FinderTags

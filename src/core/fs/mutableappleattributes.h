@@ -40,6 +40,8 @@ public:
     static MutableAppleAttributes restoring(std::shared_ptr<const AppleAttributeView> saved);
 
     bool hasChanges() const { return m_changed != 0; }
+    // The view the editor was made from.
+    const std::shared_ptr<const AppleAttributeView> &source() const { return m_source; }
     bool isChanged(Field field) const { return (m_changed & static_cast<uint16_t>(field)) != 0; }
 
     const Path &path() const override { return m_path; }
@@ -48,7 +50,7 @@ public:
     QString iconName() const override { return m_iconName; }
     std::optional<QString> creatorCode() const override { return m_creatorCode; }
     std::optional<QString> typeCode() const override { return m_typeCode; }
-    QSet<FinderTag> tags() const override { return m_tags; }
+    QList<FinderTag> tags() const override { return m_tags; }
     std::optional<QString> kind() const override { return m_kind; }
     bool isLocked() const override { return m_isLocked; }
     bool isNameLocked() const override { return m_isNameLocked; }
@@ -78,7 +80,7 @@ public:
     {
         assign(m_typeCode, std::move(code), Field::typeCode);
     }
-    void setTags(QSet<FinderTag> tags) { assign(m_tags, std::move(tags), Field::tags); }
+    void setTags(QList<FinderTag> tags) { assign(m_tags, std::move(tags), Field::tags); }
     void setKind(std::optional<QString> kind) { assign(m_kind, std::move(kind), Field::kind); }
     void setLocked(bool locked) { assign(m_isLocked, locked, Field::isLocked); }
     void setNameLocked(bool locked) { assign(m_isNameLocked, locked, Field::isNameLocked); }
@@ -103,7 +105,7 @@ private:
     QString m_iconName;
     std::optional<QString> m_creatorCode;
     std::optional<QString> m_typeCode;
-    QSet<FinderTag> m_tags;
+    QList<FinderTag> m_tags;
     std::optional<QString> m_kind;
     bool m_isLocked = false;
     bool m_isNameLocked = false;

@@ -32,6 +32,8 @@ public:
     static MutableBasicAttributes restoring(std::shared_ptr<const BasicAttributeView> saved);
 
     bool hasChanges() const { return m_changed != 0; }
+    // The view the editor was made from.
+    const std::shared_ptr<const BasicAttributeView> &source() const { return m_source; }
     bool isChanged(Field field) const { return (m_changed & static_cast<uint8_t>(field)) != 0; }
 
     const Path &path() const override { return m_path; }

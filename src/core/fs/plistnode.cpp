@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include "core/fs/plistbounds.h"
+
 namespace tarnwell {
 
 PlistNode &PlistNode::operator=(PlistNode &&other) noexcept
@@ -25,7 +27,8 @@ PlistNode::~PlistNode()
 
 PlistNode PlistNode::parse(const QByteArray &bytes)
 {
-    if (bytes.isEmpty() || bytes.size() > std::numeric_limits<int32_t>::max())
+    if (bytes.isEmpty() || bytes.size() > std::numeric_limits<int32_t>::max()
+        || !plistbounds::within(bytes))
         return {};
     plist_t root = nullptr;
     plist_from_memory(bytes.constData(), static_cast<uint32_t>(bytes.size()), &root);

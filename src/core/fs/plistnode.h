@@ -1,7 +1,8 @@
 #pragma once
 // A small owner of a libplist tree with the typed reads our formats need (comments, tags,
 // the Finder's label list). Parsing accepts binary and XML property lists and never reads
-// past the bytes given; a node of the wrong type reads as absent. Any thread.
+// past the bytes given; lists nested or expanding beyond plistbounds are refused before
+// libplist sees them. A node of the wrong type reads as absent. Any thread.
 
 #include <cstdint>
 #include <optional>
@@ -29,7 +30,7 @@ public:
     PlistNode &operator=(PlistNode &&other) noexcept;
     ~PlistNode();
 
-    // None (a null node) when the bytes are not a property list.
+    // None (a null node) when the bytes are not a property list, or one out of bounds.
     static PlistNode parse(const QByteArray &bytes);
 
     explicit operator bool() const { return m_root != nullptr; }

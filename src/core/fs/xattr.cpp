@@ -93,6 +93,14 @@ Result<void> remove(const QByteArray &nativePath, const QString &name)
     return {};
 }
 
+Result<void> removeNoFollow(const QByteArray &nativePath, const QString &name)
+{
+    const QByteArray key = linuxName(name);
+    if (::lremovexattr(nativePath.constData(), key.constData()) != 0)
+        return Error::fromErrno();
+    return {};
+}
+
 Result<std::vector<QByteArray>> listRaw(const QByteArray &nativePath)
 {
     if (!passable(nativePath))

@@ -35,6 +35,8 @@ Result<void> write(const QByteArray &nativePath, const QString &name, const QByt
 Result<void> writeNoFollow(
     const QByteArray &nativePath, const QString &name, const QByteArray &data);
 Result<void> remove(const QByteArray &nativePath, const QString &name);
+// Removes the attribute of the item itself, not following a symbolic link at the end.
+Result<void> removeNoFollow(const QByteArray &nativePath, const QString &name);
 
 inline Result<QByteArray> read(const Path &p, const QString &name)
 {
@@ -66,6 +68,8 @@ template <typename Call> Result<QByteArray> readGrowing(Call call)
         const ssize_t size = call(nullptr, 0);
         if (size < 0)
             return Error::fromErrno(errno);
+        if (size == 0)
+            return QByteArray(); // nothing to read, and no second call for it
         QByteArray buffer(size, Qt::Uninitialized);
         const ssize_t got = call(buffer.data(), static_cast<size_t>(buffer.size()));
         if (got < 0) {

@@ -2,12 +2,9 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 
 #include <syslog.h>
 
-#include <spdlog/sinks/daily_file_sink.h>
 #include <spdlog/spdlog.h>
 
 #include <QDir>
@@ -15,7 +12,9 @@
 #include <QRegularExpression>
 
 #include "core/platform/appid.h"
+#include "core/platform/dailylogsink.h"
 #include "core/platform/logger.h"
+#include "core/platform/privatefiles.h"
 #include "core/platform/userdefaults.h"
 #include "core/platform/vellumloghandler.h"
 #include "core/util/atomic.h"
@@ -39,25 +38,23 @@ struct LogFile {
     int days;
 };
 
-// Makes the folder and the sink of one log; on failure reports to the system log.
+// Makes the folder and the sink of one log; on failure reports to the system log. The log
+// folder and the folder of each log are the program's own and only the user may enter them.
 std::shared_ptr<spdlog::sinks::sink> makeLog(const Options &options, const LogFile &log)
 {
     const QString folder = options.logFolder + u'/' + QLatin1String(log.name);
-    std::error_code error;
-    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
-    if (error) {
-        options.systemLog(LOG_ERR,
-            QStringLiteral("[ERROR] unable to create log directories. ")
-                + QString::fromStdString(error.message()) + QStringLiteral(" (") + folder + u')');
-        return nullptr;
+    for (const QString &own : { options.logFolder, folder }) {
+        if (auto made = privatefiles::makeFolder(QFile::encodeName(own), true); !made) {
+            options.systemLog(LOG_ERR,
+                QStringLiteral("[ERROR] unable to create log directories. ") + made.error().message
+                    + QStringLiteral(" (") + own + u')');
+            return nullptr;
+        }
     }
     pruneLogFiles(folder, QLatin1String(log.name), log.days, options.today);
     try {
-        const std::string base
-            = QFile::encodeName(folder + u'/' + QLatin1String(log.name) + QStringLiteral(".log"))
-                  .toStdString();
-        // max_files 0: spdlog removes nothing itself; pruneLogFiles does it.
-        auto sink = std::make_shared<spdlog::sinks::daily_file_sink_mt>(base, 0, 0, false, 0);
+        // Nothing is removed by the sink; pruneLogFiles does it.
+        auto sink = std::make_shared<DailyLogSink>(QFile::encodeName(folder), QByteArray(log.name));
         sink->set_level(log.level);
         return sink;
     } catch (const spdlog::spdlog_ex &e) {

@@ -3,8 +3,9 @@
 // ($XDG_STATE_HOME/<app id>/logs, by default ~/.local/state/...): "error" (error and above,
 // kept 14 days, always) and "full" (debug and above, kept 3 days, only when the setting
 // "debugLogs" is true at start-up). Files older than their days are removed at set-up.
-// Records are written synchronously by the logging thread, flushed at once from errors
-// on, every few seconds otherwise, and at exit. A folder that cannot be made is reported
+// Records are written synchronously by the logging thread, each in one write to the file
+// (DailyLogSink), so nothing waits in a buffer. The logs hold every path processed: the
+// files are 0600 and the log folders 0700. A folder that cannot be made is reported
 // only to the system log; the logs made before it stay. initializeLogging() is thread-safe
 // and does its work once per process; configure() has no global effect (tests).
 

@@ -1,8 +1,10 @@
 #include "core/platform/trash.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <optional>
 
 #include <fcntl.h>
@@ -11,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 
 #include "core/fs/filecopy.h"
 #include "core/platform/mounttable.h"
@@ -23,10 +26,25 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 constexpr qsizetype kNameMax = 255;
 const QByteArray kInfoSuffix = QByteArrayLiteral(".trashinfo");
 
-// A trash folder picked for an item, and how the item's path goes into its records.
+std::function<void(Step)> &stepHook()
+{
+    static std::function<void(Step)> hook;
+    return hook;
+}
+
+void reached(Step step)
+{
+    if (const auto &hook = stepHook())
+        hook(step);
+}
+
+// A trash folder picked for an item, its "files" and "info" open, and how the item's path
+// goes into its records.
 struct Destination {
     QByteArray folder;
     QByteArray topDir; // empty for the home trash, whose records hold absolute paths
+    Fd files;
+    Fd info;
 };
 
 QString text(const QByteArray &path) { return QFile::decodeName(path); }
@@ -57,61 +75,113 @@ std::optional<QByteArray> realFolder(const QByteArray &path)
     return out;
 }
 
-// A folder that is really there (not a link) and belongs to the user.
-bool isOwnFolder(const QByteArray &path)
+QByteArray uidText() { return QByteArray::number(static_cast<qulonglong>(::geteuid())); }
+
+// The first component of `path` below `folder`, when `folder` holds it.
+std::optional<QByteArray> componentBelow(const QByteArray &folder, const QByteArray &path)
 {
-    struct stat st { };
-    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+    if (!mountPointHolds(folder, path) || path.size() <= folder.size())
+        return std::nullopt;
+    const QByteArray rest = path.mid(folder.endsWith('/') ? folder.size() : folder.size() + 1);
+    const qsizetype slash = rest.indexOf('/');
+    return slash < 0 ? rest : rest.left(slash);
 }
 
-Result<void> makeFolder(const QByteArray &path)
+// The trash folder holding `path` or being it: the home trash, or the shared or a user's
+// trash folder at the top of any mount the path lies on.
+std::optional<QByteArray> trashFolderHolding(const QByteArray &path)
 {
-    if (::mkdir(path.constData(), 0700) == 0 || errno == EEXIST)
-        return {};
-    return withContext(Error::fromErrno(), QStringLiteral("cannot make %1").arg(text(path)));
-}
-
-// The "files" and "info" folders of a trash folder, made when missing.
-Result<void> prepareTrashFolder(const QByteArray &folder)
-{
-    for (const QByteArray &part : { folder, folder + "/files", folder + "/info" }) {
-        if (auto made = makeFolder(part); !made)
-            return made.error();
+    if (const auto home = realFolder(homeTrash()); home && mountPointHolds(*home, path))
+        return home;
+    for (const MountEntry &mount : currentMounts()) {
+        const auto top = componentBelow(mount.mountPoint, path);
+        if (!top)
+            continue;
+        const bool perUser = top->startsWith(".Trash-") && top->size() > 7
+            && std::all_of(
+                top->begin() + 7, top->end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (*top == ".Trash" || perUser)
+            return join(mount.mountPoint, *top);
     }
-    return {};
+    return std::nullopt;
 }
 
-Result<void> prepareHomeTrash()
+// The folder `name` of the open folder `parent`, made 0700 when missing and opened without
+// following a link, so nobody can point it elsewhere. It must be the user's own, and with
+// `guarded` writable by nobody else.
+Result<Fd> openOwnFolder(int parent, const QByteArray &name, const QByteArray &path, bool guarded)
+{
+    if (::mkdirat(parent, name.constData(), 0700) != 0 && errno != EEXIST)
+        return withContext(Error::fromErrno(), QStringLiteral("cannot make %1").arg(text(path)));
+    Fd folder(::openat(parent, name.constData(), kFolderFlags | O_NOFOLLOW));
+    if (!folder.valid()) {
+        const int err = errno;
+        if (err == ELOOP || err == ENOTDIR)
+            return Error { err, QStringLiteral("%1 is not a folder").arg(text(path)) };
+        return withContext(Error::fromErrno(err), QStringLiteral("cannot open %1").arg(text(path)));
+    }
+    struct stat st { };
+    if (::fstat(folder.get(), &st) != 0)
+        return withContext(Error::fromErrno(), QStringLiteral("cannot open %1").arg(text(path)));
+    if (st.st_uid != ::geteuid())
+        return Error { EPERM,
+            QStringLiteral("%1 is not a folder of the user's own").arg(text(path)) };
+    if (guarded && (st.st_mode & (S_IWGRP | S_IWOTH)))
+        return Error { EPERM,
+            QStringLiteral("others may write to the trash folder %1").arg(text(path)) };
+    return folder;
+}
+
+// The "files" and "info" folders of the open trash folder, made when missing.
+Result<Destination> openParts(int trash, const QByteArray &folder, const QByteArray &topDir)
+{
+    auto files = openOwnFolder(trash, "files", folder + "/files", false);
+    if (!files)
+        return files.error();
+    auto info = openOwnFolder(trash, "info", folder + "/info", false);
+    if (!info)
+        return info.error();
+    return Destination { folder, topDir, std::move(*files), std::move(*info) };
+}
+
+Result<Destination> openHomeTrash()
 {
     const QByteArray trash = homeTrash();
     const QByteArray dataHome = folderOf(trash);
     if (!QDir().mkpath(text(dataHome)))
         return Error { EACCES, QStringLiteral("cannot make the folder %1").arg(text(dataHome)) };
-    return prepareTrashFolder(trash);
+    if (::mkdir(trash.constData(), 0700) != 0 && errno != EEXIST)
+        return withContext(Error::fromErrno(), QStringLiteral("cannot make %1").arg(text(trash)));
+    // In the user's own home a link to the trash is the user's own choice.
+    const Fd folder(::open(trash.constData(), kFolderFlags));
+    if (!folder.valid())
+        return withContext(Error::fromErrno(), QStringLiteral("cannot open %1").arg(text(trash)));
+    return openParts(folder.get(), trash, {});
 }
 
-// The trash folder of the mount at `topDir` for this user: the shared ".Trash" only when it
-// is a real sticky folder (nobody else can then plant a link in it), else our own.
-Result<QByteArray> topDirTrash(const QByteArray &topDir)
+// The trash folder of the mount at `topDir` for this user: "$topdir/.Trash/$uid" when
+// ".Trash" is a real sticky folder (nobody else can then replace the user's folder in it),
+// else "$topdir/.Trash-$uid"; either must be the user's own and writable by nobody else.
+Result<Destination> openTopDirTrash(const QByteArray &topDir)
 {
-    const QByteArray uid = QByteArray::number(static_cast<qulonglong>(::geteuid()));
+    const Fd top(::open(topDir.constData(), kFolderFlags));
+    if (!top.valid())
+        return withContext(Error::fromErrno(), QStringLiteral("cannot open %1").arg(text(topDir)));
     const QByteArray shared = join(topDir, ".Trash");
+    const Fd sharedFolder(::openat(top.get(), ".Trash", kFolderFlags | O_NOFOLLOW));
     struct stat st { };
-    if (::lstat(shared.constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX)) {
-        const QByteArray mine = shared + '/' + uid;
-        if ((::mkdir(mine.constData(), 0700) == 0 || errno == EEXIST) && isOwnFolder(mine)
-            && prepareTrashFolder(mine))
-            return mine;
+    if (sharedFolder.valid() && ::fstat(sharedFolder.get(), &st) == 0 && (st.st_mode & S_ISVTX)) {
+        const QByteArray mine = shared + '/' + uidText();
+        if (auto folder = openOwnFolder(sharedFolder.get(), uidText(), mine, true)) {
+            if (auto parts = openParts(folder->get(), mine, topDir))
+                return parts;
+        }
     }
-    const QByteArray own = join(topDir, ".Trash-" + uid);
-    if (auto made = makeFolder(own); !made)
-        return made.error();
-    if (!isOwnFolder(own))
-        return Error { EPERM,
-            QStringLiteral("%1 is not a folder of the user's own").arg(text(own)) };
-    if (auto prepared = prepareTrashFolder(own); !prepared)
-        return prepared.error();
-    return own;
+    const QByteArray own = join(topDir, ".Trash-" + uidText());
+    auto folder = openOwnFolder(top.get(), ".Trash-" + uidText(), own, true);
+    if (!folder)
+        return folder.error();
+    return openParts(folder->get(), own, topDir);
 }
 
 std::optional<QByteArray> mountPointOf(const QByteArray &path)
@@ -130,25 +200,32 @@ std::optional<uint64_t> mountOfFolder(const QByteArray &path)
     return filecopy::mountOf(fd.get());
 }
 
+bool onMount(const Destination &destination, uint64_t mount)
+{
+    return filecopy::mountOf(destination.files.get()) == mount
+        && filecopy::mountOf(destination.info.get()) == mount;
+}
+
 // The home trash when it is on the item's mount, else the trash of the item's own mount.
 Result<Destination> destinationFor(const QByteArray &realPath, uint64_t itemMount)
 {
-    if (auto prepared = prepareHomeTrash(); !prepared)
-        return prepared.error();
-    const QByteArray home = homeTrash();
-    if (mountOfFolder(home + "/files") == itemMount && mountOfFolder(home + "/info") == itemMount)
-        return Destination { home, {} };
+    auto home = openHomeTrash();
+    if (!home)
+        return home.error();
+    if (onMount(*home, itemMount))
+        return home;
     const auto topDir = mountPointOf(realPath);
     if (!topDir || mountOfFolder(*topDir) != itemMount)
         return Error { ENODEV,
             QStringLiteral("cannot find the mount point of %1").arg(text(realPath)) };
-    auto folder = topDirTrash(*topDir);
-    if (!folder)
-        return folder.error();
-    if (mountOfFolder(*folder + "/files") != itemMount)
+    auto destination = openTopDirTrash(*topDir);
+    if (!destination)
+        return destination.error();
+    if (!onMount(*destination, itemMount))
         return Error { EXDEV,
-            QStringLiteral("the trash folder %1 is on another file system").arg(text(*folder)) };
-    return Destination { *folder, *topDir };
+            QStringLiteral("the trash folder %1 is on another file system")
+                .arg(text(destination->folder)) };
+    return destination;
 }
 
 // The name under which the item goes into the trash on the given attempt: its own name, then
@@ -189,22 +266,15 @@ Result<void> writeAll(int fd, const QByteArray &bytes)
     return {};
 }
 
-// Reserves a free name with the record (made exclusively), then renames the item to it
-// without replacing anything; the record goes again when the rename fails.
-Result<Path> moveInto(const Destination &destination, const Path &item, int parentFd,
-    const QByteArray &recordPath, bool folder)
+// The record, whole and flushed, under a temporary name of its own in "info"; it does not end
+// in ".trashinfo", so no reader takes it for a record, and emptying the Trash removes it
+// when it is left behind.
+Result<QByteArray> writeTemporaryRecord(const Destination &destination, const QByteArray &record)
 {
-    const Fd files(::open((destination.folder + "/files").constData(), kFolderFlags));
-    const Fd info(::open((destination.folder + "/info").constData(), kFolderFlags));
-    if (!files.valid() || !info.valid())
-        return withContext(
-            Error::fromErrno(), QStringLiteral("cannot open %1").arg(text(destination.folder)));
-    const QByteArray record = "[Trash Info]\nPath=" + encodeRecordPath(recordPath)
-        + "\nDeletionDate=" + localDeletionDate() + "\n";
-    for (int attempt = 1; attempt < 10000; ++attempt) {
-        const QByteArray name = trashName(item.name(), attempt);
-        const QByteArray infoName = name + kInfoSuffix;
-        const Fd out(::openat(info.get(), infoName.constData(),
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = ".record-"
+            + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + ".tmp";
+        const Fd out(::openat(destination.info.get(), name.constData(),
             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (!out.valid()) {
             if (errno == EEXIST)
@@ -216,18 +286,56 @@ Result<Path> moveInto(const Destination &destination, const Path &item, int pare
         if (written && ::fsync(out.get()) != 0)
             written = Error::fromErrno();
         if (!written) {
-            ::unlinkat(info.get(), infoName.constData(), 0);
-            return written.error();
+            ::unlinkat(destination.info.get(), name.constData(), 0);
+            return withContext(written.error(),
+                QStringLiteral("cannot write the record in %1").arg(text(destination.folder)));
         }
-        auto moved = filecopy::renameEntry(parentFd, item.name(), files.get(), name, folder);
+        return name;
+    }
+    return Error { EEXIST, QStringLiteral("no free name for a record in the Trash") };
+}
+
+// Reserves a free name by linking the whole record into place, never over another one, then
+// renames the item to that name without replacing anything; the record goes again when the
+// rename fails. A record is thus complete or missing, whenever the program stops.
+Result<Path> moveInto(const Destination &destination, const Path &item, int parentFd,
+    const QByteArray &recordPath, bool folder)
+{
+    const QByteArray record = "[Trash Info]\nPath=" + encodeRecordPath(recordPath)
+        + "\nDeletionDate=" + localDeletionDate() + "\n";
+    const int info = destination.info.get();
+    std::optional<QByteArray> temporary;
+    for (int attempt = 1; attempt < 10000; ++attempt) {
+        if (!temporary) {
+            auto written = writeTemporaryRecord(destination, record);
+            if (!written)
+                return written.error();
+            temporary = *written;
+            reached(Step::RecordWritten);
+        }
+        const QByteArray name = trashName(item.name(), attempt);
+        const QByteArray infoName = name + kInfoSuffix;
+        if (auto placed = filecopy::renameEntry(info, *temporary, info, infoName, false); !placed) {
+            if (placed.error().code == EEXIST)
+                continue;
+            ::unlinkat(info, temporary->constData(), 0);
+            return withContext(placed.error(),
+                QStringLiteral("cannot write the record in %1").arg(text(destination.folder)));
+        }
+        temporary.reset();
+        reached(Step::RecordPlaced);
+        auto moved
+            = filecopy::renameEntry(parentFd, item.name(), destination.files.get(), name, folder);
         if (!moved) {
-            ::unlinkat(info.get(), infoName.constData(), 0);
+            ::unlinkat(info, infoName.constData(), 0);
             if (moved.error().code == EEXIST || moved.error().code == ENOTEMPTY)
                 continue;
             return moved.error();
         }
         return Path(item.fileSystem(), destination.folder + "/files/" + name);
     }
+    if (temporary)
+        ::unlinkat(info, temporary->constData(), 0);
     return Error { EEXIST, QStringLiteral("no free name in the Trash") };
 }
 
@@ -240,6 +348,8 @@ QByteArray homeTrash()
         dataHome = QFile::encodeName(QDir::homePath()) + "/.local/share";
     return dataHome + "/Trash";
 }
+
+void setStepHookForTesting(std::function<void(Step)> hook) { stepHook() = std::move(hook); }
 
 QByteArray encodeRecordPath(const QByteArray &path)
 {
@@ -266,6 +376,12 @@ Result<Path> moveToTrash(const Path &item)
     if (!parent.valid())
         return Error::fromErrno();
     const QByteArray realPath = join(*folder, name);
+    // Said without the item's path: the caller names the item.
+    if (const auto trash = trashFolderHolding(realPath))
+        return Error { EINVAL,
+            realPath == *trash
+                ? QStringLiteral("it is a trash folder")
+                : QStringLiteral("it is already in the trash folder %1").arg(text(*trash)) };
     if (const auto mounted = filecopy::mountPointWithin(realPath))
         return Error { EBUSY,
             QStringLiteral("cannot move %1 to the Trash: a file system is mounted at %2")

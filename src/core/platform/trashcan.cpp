@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <memory>
+#include <set>
 #include <tuple>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -203,16 +205,15 @@ std::vector<QByteArray> trashFolders(
     const QByteArray &home, const std::vector<MountEntry> &mounts, uid_t uid)
 {
     std::vector<QByteArray> folders;
-    const auto add = [&folders](const QByteArray &path) {
-        for (const QByteArray &known : folders) {
-            if (known == path)
-                return;
-        }
-        folders.push_back(path);
+    std::set<std::pair<dev_t, ino_t>> seen;
+    // Called right after a check of `path` left its status in `st`.
+    const auto add = [&folders, &seen](const QByteArray &path, const struct stat &st) {
+        if (seen.insert({ st.st_dev, st.st_ino }).second)
+            folders.push_back(path);
     };
     struct stat st { };
     if (isRealFolder(home, &st))
-        add(home);
+        add(home, st);
     const QByteArray uidText = QByteArray::number(static_cast<qulonglong>(uid));
     for (const MountEntry &mount : mounts) {
         QByteArray top = mount.mountPoint;
@@ -222,9 +223,9 @@ std::vector<QByteArray> trashFolders(
         // can plant a link there that the walk would trust.
         if (isRealFolder(top + ".Trash", &st) && (st.st_mode & S_ISVTX)
             && isRealFolder(top + ".Trash/" + uidText, &st) && st.st_uid == uid)
-            add(top + ".Trash/" + uidText);
+            add(top + ".Trash/" + uidText, st);
         if (isRealFolder(top + ".Trash-" + uidText, &st) && st.st_uid == uid)
-            add(top + ".Trash-" + uidText);
+            add(top + ".Trash-" + uidText, st);
     }
     return folders;
 }
@@ -234,26 +235,28 @@ std::vector<QByteArray> userTrashFolders()
     return trashFolders(homeTrash(), currentMounts(), ::geteuid());
 }
 
-Result<int> countItems(const std::vector<QByteArray> &folders)
+ItemCount countItems(const std::vector<QByteArray> &folders)
 {
-    int count = 0;
+    ItemCount count;
     for (const QByteArray &folder : folders) {
         const Fd trash(::open(folder.constData(), kFolderFlags));
         if (trash.get() < 0) {
-            if (errno == ENOENT)
-                continue;
-            return Error::fromErrno();
+            if (errno != ENOENT)
+                count.unreadable.push_back({ folder, Error::fromErrno() });
+            continue;
         }
         const Fd files(::openat(trash.get(), "files", kFolderFlags));
         if (files.get() < 0) {
-            if (errno == ENOENT)
-                continue;
-            return Error::fromErrno();
+            if (errno != ENOENT)
+                count.unreadable.push_back({ folder + "/files", Error::fromErrno() });
+            continue;
         }
         auto names = entriesOf(files.get());
-        if (!names)
-            return names.error();
-        count += static_cast<int>(names->size());
+        if (!names) {
+            count.unreadable.push_back({ folder + "/files", names.error() });
+            continue;
+        }
+        count.items += static_cast<int>(names->size());
     }
     return count;
 }

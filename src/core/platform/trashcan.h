@@ -1,7 +1,9 @@
 #pragma once
 // Counting and emptying every trash folder of the user: the home trash and, on each mount,
 // "$topdir/.Trash/$uid" (only under a real, sticky ".Trash" folder) and "$topdir/.Trash-$uid"
-// (only when it is a real folder owned by the user). The walk is descriptor-relative and
+// (only when it is a real folder owned by the user), each folder once however many mounts
+// show it. A folder that cannot be read is reported and the others are still counted and
+// emptied. The walk is descriptor-relative and
 // never follows a symbolic link: a link in the trash is removed, its target is left alone.
 // Folders the user owns but cannot write are made writable before their entries go.
 // Emptying never leaves the trash folder's own mount, and can be stopped between any two
@@ -21,14 +23,11 @@
 namespace tarnwell::trash {
 
 // The trash folders that exist for `uid`: `home` first (when it is a folder), then those of
-// the mounts, each once.
+// the mounts, each folder once (a file system mounted twice shows the same folder twice).
 std::vector<QByteArray> trashFolders(
     const QByteArray &home, const std::vector<MountEntry> &mounts, uid_t uid);
 // The same for this process's user and mount table.
 std::vector<QByteArray> userTrashFolders();
-
-// The number of items in the "files" folders of the trash folders.
-Result<int> countItems(const std::vector<QByteArray> &folders);
 
 // Follows and steers an emptying from another thread.
 struct EmptyingControl {
@@ -41,6 +40,15 @@ struct LeftItem {
     QByteArray path;
     Error reason;
 };
+
+// The items in the "files" folders of the trash folders that could be read, and the folders
+// that could not, with the reason.
+struct ItemCount {
+    int items = 0;
+    std::vector<LeftItem> unreadable;
+    bool ok() const { return unreadable.empty(); }
+};
+ItemCount countItems(const std::vector<QByteArray> &folders);
 
 struct EmptyingOutcome {
     std::vector<LeftItem> left;

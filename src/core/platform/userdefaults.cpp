@@ -1,14 +1,19 @@
 #include "core/platform/userdefaults.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QMetaType>
 #include <QSettings>
+
+#include "core/platform/privatefiles.h"
 
 namespace tarnwell {
 
 UserDefaults::UserDefaults()
     : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
         QCoreApplication::organizationName(), QCoreApplication::applicationName()))
+    , m_ownFolder(true)
 { }
 
 UserDefaults::UserDefaults(const QString &iniFile)
@@ -60,6 +65,7 @@ bool UserDefaults::setValue(const QString &key, const QVariant &value)
         return false;
     const QVariant previous = m_settings->value(key);
     m_settings->setValue(key, value);
+    keepPrivate();
     m_settings->sync();
     if (m_settings->status() == QSettings::NoError)
         return true;
@@ -76,7 +82,16 @@ void UserDefaults::remove(const QString &key)
     if (!isUsableKey(key))
         return;
     m_settings->remove(key);
+    keepPrivate();
     m_settings->sync();
+}
+
+void UserDefaults::keepPrivate() const
+{
+    // QSettings keeps the permissions of the file it replaces; a failure here shows in sync.
+    const QFileInfo file(m_settings->fileName());
+    if (privatefiles::makeFolder(QFile::encodeName(file.absolutePath()), m_ownFolder))
+        (void)privatefiles::makeFile(QFile::encodeName(file.absoluteFilePath()));
 }
 
 QString UserDefaults::fileName() const { return m_settings->fileName(); }

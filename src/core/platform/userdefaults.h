@@ -3,7 +3,9 @@
 // application name of the process). Nothing registers defaults, so an absent key means the
 // built-in value. QSettings reads "/" and "\" in a key as group separators, so a key holding
 // either is treated as absent: never read, never written. Reads and writes of one instance
-// from several threads are serialised by QSettings; values written are synced at once.
+// from several threads are serialised by QSettings; values written are synced at once. The
+// file is the user's alone (0600, in a folder made 0700; the process's own settings folder
+// is closed to others too), made so before anything is written to it.
 
 #include <memory>
 #include <optional>
@@ -43,7 +45,11 @@ public:
     QString fileName() const;
 
 private:
+    // Makes the file and its folders private before QSettings writes them.
+    void keepPrivate() const;
+
     std::unique_ptr<QSettings> m_settings;
+    bool m_ownFolder = false;
 };
 
 } // namespace tarnwell

@@ -21,6 +21,7 @@
 #include "core/util/expiringcache.h"
 #include "support/app/infopanefixture.h"
 #include "support/app/recordinginfoservices.h"
+#include "support/isolates.h"
 
 namespace tarnwell {
 namespace {
@@ -77,7 +78,7 @@ TEST_F(BasicInfoPaneTest, DrawsNameTitleKindAndLocationOfTheDisplayedItem)
     EXPECT_FALSE(pane.kindLabel()->text().isEmpty());
     EXPECT_FALSE(pane.iconButton()->pixmap().isNull());
     const auto volume = item.fileSystem()->volumeName(item);
-    EXPECT_EQ(pane.locationField()->text(),
+    EXPECT_EQ(test::withoutIsolates(pane.locationField()->text()),
         volume.value_or(QStringLiteral("Unknown")) + path("folder").description());
 }
 
@@ -86,7 +87,7 @@ TEST_F(BasicInfoPaneTest, RootFolderLocationIsItsVolumeAndASlash)
     const Path root = item.fileSystem()->rootPath();
     BasicInfoPane pane;
     pane.redraw(stateFor({ root }));
-    EXPECT_EQ(pane.locationField()->text(),
+    EXPECT_EQ(test::withoutIsolates(pane.locationField()->text()),
         root.fileSystem()->volumeName(root).value_or(QStringLiteral("Unknown"))
             + QStringLiteral("/"));
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/fs/filesystem.h"
+#include "core/fs/xattr.h"
 #include "support/tempdir.h"
 
 namespace tarnwell {
@@ -95,6 +96,39 @@ TEST_F(ChangeApplierTest, ARefusedRenameRecordsNothingSoTheOtherItemIsLeftAlone)
     EXPECT_EQ(modifiedOf(item), kModified);
     EXPECT_EQ(readFile("b.txt"), "other");
     EXPECT_EQ(modifiedOf(other), kNewDate);
+}
+
+TEST_F(ChangeApplierTest, ARollBackPutsBackTheFinderInformationAsItWasAbsentOrNot)
+{
+    TARNWELL_REQUIRE_USER_XATTRS();
+    const QString finderInfo = QString::fromLatin1(xattr::kFinderInfo);
+    // None at all, and a record of zeros that was there before the apply.
+    for (const std::optional<QByteArray> &before :
+        { std::optional<QByteArray>(), std::optional<QByteArray>(QByteArray(32, '\0')) }) {
+        SCOPED_TRACE(before ? "zeros" : "none");
+        const Path file = createFile("plain.txt", "x", {},
+            before ? std::map<QByteArray, QByteArray> { { "user.com.apple.FinderInfo", *before } }
+                   : std::map<QByteArray, QByteArray> {});
+        createFile("taken.txt", "in the way");
+        auto applier = ChangeApplier::plan(file,
+            { { EditableField::invisible, true }, { EditableField::nameLocked, true },
+                { EditableField::name, "taken.txt" } });
+        ASSERT_TRUE(applier.ok());
+        ASSERT_TRUE(applier->writeAttributes().ok());
+        ASSERT_TRUE(xattr::readNoFollow(file.native(), finderInfo).ok()) << "the flags were set";
+        EXPECT_FALSE(applier->rename().ok());
+        applier->rollBack();
+
+        const auto after = xattr::readNoFollow(file.native(), finderInfo);
+        if (before) {
+            ASSERT_TRUE(after.ok());
+            EXPECT_EQ(*after, *before);
+        } else {
+            ASSERT_FALSE(after.ok()) << after->toHex().constData();
+            EXPECT_EQ(after.error().code, ENODATA);
+        }
+        ::unlink(file.c_str());
+    }
 }
 
 } // namespace

@@ -3,10 +3,12 @@
 
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -328,6 +330,74 @@ TEST(DatePickerTimeFieldTest, ShowsTheTimeAsTheLocaleWritesIt)
         EXPECT_EQ(sheet.pickedValue(), berlin(2021, 5, 5, 14, 30, 15));
     }
 }
+
+// Keys typed into the picker's time field from its first section, as the user writes a
+// time: "\t" stands for Tab, "^" for the shift key pressed and released alone.
+struct TypedTimeRow {
+    const char *name;
+    const char *locale;
+    const char *typed;
+    QTime expected; // the picked time afterwards (14:30:15 before)
+    bool leaves; // whether focus has left the field at the end
+    friend void PrintTo(const TypedTimeRow &row, std::ostream *os) { *os << row.name; }
+};
+
+class DatePickerTypingTest : public ::testing::TestWithParam<TypedTimeRow> { };
+
+TEST_P(DatePickerTypingTest, TypedDigitsFillHoursMinutesAndSeconds)
+{
+    const TypedTimeRow &row = GetParam();
+    const ScopedLocaleOverride pinned(
+        QString::fromLatin1(row.locale), QString::fromLatin1(kBerlin));
+    QWidget window;
+    Received received;
+    DatePickerSheet sheet(EditableField::modified, std::nullopt, received.callback(), &window);
+    sheet.setPicked(2021, 5, 5, 14, 30, 15);
+    sheet.show();
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    auto *field = sheet.findChild<QTimeEdit *>(QStringLiteral("timePicker"));
+    ASSERT_TRUE(field);
+    field->setFocus(Qt::TabFocusReason); // as when tabbed into, the hours selected
+    for (const char c : std::string_view(row.typed)) {
+        ASSERT_EQ(QApplication::focusWidget(), field) << "left the field early";
+        if (c == '\t') {
+            QTest::keyClick(field, Qt::Key_Tab);
+        } else if (c == '^') {
+            // Shift alone, as before a ":" on many keyboards.
+            QTest::keyPress(field, Qt::Key_Shift);
+            QTest::keyRelease(field, Qt::Key_Shift, Qt::ShiftModifier);
+        } else
+            QTest::keyClicks(field, QString(QLatin1Char(c)));
+    }
+    EXPECT_EQ(QApplication::focusWidget() != field, row.leaves);
+    if (row.leaves) {
+        EXPECT_EQ(field->time(), row.expected) << field->text().toStdString();
+        return;
+    }
+    // Return in the field saves what it shows, a number still being typed included.
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_EQ(received.calls, 1);
+    ASSERT_TRUE(received.date);
+    const dates::DateFields picked = fieldsOf(*received.date);
+    EXPECT_EQ(QTime(int(picked.hour), int(picked.minute), int(picked.second)), row.expected)
+        << field->text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DatePickerTypingTest,
+    ::testing::Values(
+        TypedTimeRow { "writtenWithSeparators", "de_DE", "9:45:07", QTime(9, 45, 7), false },
+        TypedTimeRow { "twoDigitsEach", "de_DE", "09:45:07", QTime(9, 45, 7), false },
+        TypedTimeRow { "separatorsTypedWithShift", "en_US", "9^:45^:07", QTime(21, 45, 7), false },
+        TypedTimeRow { "tabAfterEachNumber", "de_DE", "09\t45\t07", QTime(9, 45, 7), false },
+        TypedTimeRow { "tabAfterShortNumbers", "de_DE", "1\t2\t3", QTime(1, 2, 3), false },
+        TypedTimeRow { "digitsAlone", "de_DE", "094507", QTime(9, 45, 7), false },
+        TypedTimeRow { "tabFromTheLastSectionLeaves", "de_DE", "1\t2\t3\t", QTime(1, 2, 3), true },
+        TypedTimeRow { "tabWithoutTypingMovesOn", "de_DE", "\t\t\t", QTime(14, 30, 15), true },
+        TypedTimeRow {
+            "twelveHourClockKeepsTheHalfOfTheDay", "en_US", "9:45:07", QTime(21, 45, 7), false },
+        TypedTimeRow { "otherSeparator", "fi_FI", "9.45.07", QTime(9, 45, 7), false }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(DateSheetTest, PickerWithoutDateShowsNoneAndCancels)
 {

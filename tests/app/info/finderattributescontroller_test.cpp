@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -106,6 +107,19 @@ TEST_F(FinderPaneTest, SymbolicLinkIsNotAPlainFile)
     FinderAttributesController pane;
     pane.redraw(stateFor({ link }));
     EXPECT_FALSE(plainRowsShown(pane));
+}
+
+TEST_F(FinderPaneTest, PipesAndDevicesAreNotPlainFiles)
+{
+    ASSERT_EQ(::mkfifo(at("fifo").constData(), 0644), 0);
+    for (const Path &item : { path("fifo"), Path(QByteArray("/dev/null")) }) {
+        SCOPED_TRACE(item.toString().toStdString());
+        FinderAttributesController pane;
+        pane.redraw(stateFor({ item }));
+        EXPECT_FALSE(plainRowsShown(pane)) << "no version or fork rows";
+        EXPECT_FALSE(pane.cloneButton()->isEnabled()) << "no codes to copy from another file";
+        EXPECT_EQ(pane.typeCodeField()->count(), 0);
+    }
 }
 
 TEST_F(FinderPaneTest, PlainFileWithoutCodesOrForkShowsPlaceholders)

@@ -520,6 +520,20 @@ TEST_F(InfoWindowTest, CopyAttributeMenuFollowsTheKindOfTheDisplayedItem)
         std::vector<bool>(4, true));
 }
 
+TEST_F(InfoWindowTest, CopyAttributeMenuOffersNoFileTextsForPipesAndDevices)
+{
+    ASSERT_EQ(::mkfifo(at("fifo").constData(), 0644), 0);
+    open({ path("fifo"), Path(QByteArray("/dev/null")) });
+    for (const Path &item : { path("fifo"), Path(QByteArray("/dev/null")) }) {
+        SCOPED_TRACE(item.toString().toStdString());
+        display(item);
+        EXPECT_EQ(
+            copyEnabling({ Attribute::shortVersion, Attribute::longVersion, Attribute::forkSizes,
+                Attribute::backupDate, Attribute::fileType, Attribute::creator }),
+            std::vector<bool>(6, false));
+    }
+}
+
 TEST_F(InfoWindowTest, CopyAttributeMenuOffersVersionsOfAFileWithAVersionResource)
 {
     TARNWELL_REQUIRE_USER_XATTRS();

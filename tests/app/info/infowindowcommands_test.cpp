@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ApplyFailureTest,
         FailureRow { "FinderWriteRefusedAfterBasicWrite",
             [](test::TempDir &) {
                 return Changes { { EditableField::tags,
-                    QSet<FinderTag> { { QStringLiteral("Work"), std::nullopt } } } };
+                    QList<FinderTag> { { QStringLiteral("Work"), std::nullopt } } } };
             },
             ENOTSUP, nullptr },
         FailureRow { "CreationDateCannotBeSet",

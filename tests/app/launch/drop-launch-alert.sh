@@ -22,22 +22,9 @@ if [ -z "${DISPLAY:-}" ] || ! command -v xdotool >/dev/null; then
     exit 77
 fi
 
-tmp=$(mktemp -d)
-pid=
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
+. "$(dirname "$0")/launch-common.sh"
 
-export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/config XDG_DATA_HOME=$tmp/data \
-    XDG_STATE_HOME=$tmp/state XDG_CACHE_HOME=$tmp/cache
-unset QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS
-mkdir -p "$HOME" "$XDG_CONFIG_HOME/Tarnwell" "$tmp/work/dest"
+mkdir -p "$XDG_CONFIG_HOME/Tarnwell" "$tmp/work/dest"
 mkdir -p "$tmp/work/other"
 printf '[General]\ndropAction=%s\n' "$mode" >"$XDG_CONFIG_HOME/Tarnwell/Tarnwell.ini"
 printf 'plain' >"$tmp/work/plain.txt"

@@ -126,6 +126,24 @@ TEST_F(ListWindowDetailsTest, OneFileShowsItsByteCountAndDates)
     EXPECT_FALSE(field("selectedItemModifiedDate")->text().isEmpty());
 }
 
+TEST_F(ListWindowDetailsTest, AHostileNameShowsAsItIsEverywhere)
+{
+    const QByteArray name = "<h1>Tom & Jerry\n<img src=x.png>";
+    const Path file = createFile(name, "x");
+    open({ file });
+    selectRows({ 0 });
+    ASSERT_EQ(page(), 1);
+    EXPECT_EQ(field("selectedItemName")->textFormat(), Qt::PlainText);
+    EXPECT_EQ(field("selectedItemName")->text(), QString::fromUtf8(name));
+    // One line in the row and in the menu, where "&" stays a character.
+    const QString oneLine = u"<h1>Tom & Jerry\u21B5<img src=x.png>"_qs;
+    EXPECT_EQ(rowNames(), QStringList { oneLine });
+    window->menuWillOpen(row(0));
+    QAction *entry = tagged(3)->menu()->actions().value(0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), QString(oneLine).replace(u'&', QStringLiteral("&&")));
+}
+
 TEST_F(ListWindowDetailsTest, OneFolderShowsItsWalkedSizeAndCounts)
 {
     createFile("d/x", QByteArray(10, 'x'));

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "core/rename/basicrenamingstrategy.h"
+#include "support/isolates.h"
 #include "support/logcapture.h"
 #include "support/tempdir.h"
 #include "support/waitfor.h"
@@ -310,7 +311,7 @@ TEST_F(RenameConfirmationTest, RenameRemainingFromTheSecondItemLeavesTheFirst)
     button("renameRemainingButton")->click();
     TW_TRY_VERIFY(!dialog->isRenaming());
     ASSERT_NE(alert(), nullptr);
-    EXPECT_TRUE(alert()->informativeText().contains(QStringLiteral("c:")));
+    EXPECT_TRUE(test::withoutIsolates(alert()->informativeText()).contains(QStringLiteral("c:")));
     alert()->accept();
     EXPECT_EQ(endedWith(), RenameConfirmationDialog::kOk);
     EXPECT_EQ(dialog->results(), (PathMap { { b, path("b-1") }, { d, path("d-1") } }));
@@ -357,7 +358,7 @@ TEST_F(RenameConfirmationTest, TheRootIsRefusedNotRenamed)
         std::make_shared<TableRule>(QHash<QString, QString> { { "/", "x" } }));
     button("renameButton")->click();
     ASSERT_NE(alert(), nullptr);
-    EXPECT_TRUE(alert()->informativeText().contains(QStringLiteral("root")));
+    EXPECT_TRUE(test::withoutIsolates(alert()->informativeText()).contains(QStringLiteral("root")));
     EXPECT_TRUE(dialog->results().isEmpty());
 }
 

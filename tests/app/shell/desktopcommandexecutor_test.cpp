@@ -23,18 +23,23 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
+#include <QFile>
 #include <QLineEdit>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QApplication>
 #include <QMessageBox>
 #include <QThreadPool>
 
+#include "core/fs/filecopy.h"
 #include "core/store/applicationstore.h"
 #include "core/store/executor.h"
 #include "core/store/sharedevents.h"
 #include "core/store/store.h"
 #include "core/util/background.h"
+#include "support/isolates.h"
 #include "support/logcapture.h"
+#include "support/scratchmount.h"
 #include "support/tempdir.h"
 #include "support/waitfor.h"
 
@@ -311,7 +316,7 @@ TEST_F(DesktopCommandExecutorTest, FailuresShowInOneAlertPerCommandWithEachItemA
         EXPECT_EQ(box->text(), c.text);
         const QString first = taken ? QStringLiteral("x") : QStringLiteral("gone");
         const QString second = taken ? QStringLiteral("y") : QStringLiteral("lost");
-        EXPECT_EQ(box->informativeText(),
+        EXPECT_EQ(test::withoutIsolates(box->informativeText()),
             first + QStringLiteral(": ") + c.reason + QStringLiteral("\n") + second
                 + QStringLiteral(": ") + c.reason);
         int alerts = 0;
@@ -329,6 +334,83 @@ TEST_F(DesktopCommandExecutorTest, FailuresShowInOneAlertPerCommandWithEachItemA
     }
 }
 
+TEST_F(DesktopCommandExecutorTest, WhatACopyOrMoveLeftBehindIsNamedInItsAlert)
+{
+    // The destination is a file system of its own: ramfs holds no user attributes, tmpfs does.
+    struct Case {
+        const char *label;
+        bool moving;
+        const char *type;
+        QString text;
+        QString lines;
+        bool moved;
+    };
+    const auto stays = [this](const char *item, const char *folder) {
+        return QString::fromLatin1(item)
+            + QStringLiteral(": changed while it was being moved and stays in ")
+            + QFile::decodeName(at(folder));
+    };
+    const Case cases[] = {
+        { "copy without attributes", false, "ramfs",
+            QStringLiteral("Some items were copied without all they carry"),
+            QStringLiteral("mac: copied without its Finder information and resource fork, "
+                           "which the destination cannot hold"),
+            false },
+        { "move that would lose attributes", true, "ramfs",
+            QStringLiteral("Some items could not be moved"),
+            QStringLiteral("mac: The destination cannot hold extended attributes, and moving "
+                           "\u201cmac\u201d would lose those it carries"),
+            false },
+        { "move while written into", true, "tmpfs",
+            QStringLiteral("Some items stayed where they were"),
+            stays("log", "a/f") + QStringLiteral("\n") + stays("saved", "a/f"), true },
+    };
+    if (!supportsUserXattrs())
+        GTEST_SKIP() << "the temporary folder has no user extended attributes";
+    // Lists of attributes are written as the language joins words.
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English));
+    struct Restore {
+        QLocale locale;
+        ~Restore() { QLocale::setDefault(locale); }
+    } restore { previous };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        createFile("a/mac", "m", {},
+            { { "user.com.apple.FinderInfo", QByteArray(32, 'i') },
+                { "user.com.apple.ResourceFork", "r" } });
+        createFile("a/f/log", "1\n");
+        createFile("a/f/kept", "k");
+        chosenFolder = createFolder("b");
+        test::ScratchMount mount(at("b"), c.type);
+        if (!mount.ok())
+            GTEST_SKIP() << mount.reason();
+        const bool writing = QByteArray(c.type) == "tmpfs";
+        filecopy::setMoveStepHookForTesting([this, writing](filecopy::MoveStep step) {
+            if (writing && step == filecopy::MoveStep::Copied) {
+                QFile log(QFile::decodeName(at("a/f/log")));
+                EXPECT_TRUE(log.open(QIODevice::Append));
+                log.write("2\n");
+                createFile("a/f/saved", "s");
+            }
+            return Result<void>();
+        });
+        const Path item = writing ? path("a/f") : path("a/mac");
+        run(c.moving ? GlobalCommand::move(QList<Path> { item })
+                     : GlobalCommand::copy(QList<Path> { item }));
+        filecopy::setMoveStepHookForTesting({});
+        QMessageBox *box = nullptr;
+        TW_TRY_VERIFY((box = alert(DesktopCommandExecutor::kFailuresAlert)));
+        EXPECT_EQ(box->text(), c.text);
+        EXPECT_EQ(box->informativeText(), c.lines);
+        EXPECT_EQ(store.state().moved.size(), c.moved ? 1 : 0);
+        box->accept();
+        settle();
+        EXPECT_TRUE(mount.unmount());
+        ASSERT_EQ(std::system(("rm -rf '" + at("a") + "' '" + at("b") + "'").constData()), 0);
+    }
+}
+
 TEST_F(DesktopCommandExecutorTest, WithoutAFileManagerTheAlertSaysWhyAndRevealOpensTheFolder)
 {
     const Path x = createFile("a/x"), y = createFile("a/y");
@@ -337,7 +419,7 @@ TEST_F(DesktopCommandExecutorTest, WithoutAFileManagerTheAlertSaysWhyAndRevealOp
     QMessageBox *box = nullptr;
     TW_TRY_VERIFY((box = alert(DesktopCommandExecutor::kFailuresAlert)));
     EXPECT_EQ(box->text(), QStringLiteral("Some items could not be shown in the file manager"));
-    EXPECT_EQ(box->informativeText(),
+    EXPECT_EQ(test::withoutIsolates(box->informativeText()),
         QStringLiteral("x: No file manager is available on the session bus; its folder was "
                        "opened instead\n"
                        "y: No file manager is available on the session bus; its folder was "
@@ -350,7 +432,7 @@ TEST_F(DesktopCommandExecutorTest, WithoutAFileManagerTheAlertSaysWhyAndRevealOp
 
     run(GlobalCommand::finderInfo(QList<Path> { x }));
     TW_TRY_VERIFY((box = alert(DesktopCommandExecutor::kFailuresAlert)));
-    EXPECT_EQ(box->informativeText(),
+    EXPECT_EQ(test::withoutIsolates(box->informativeText()),
         QStringLiteral("x: No file manager is available on the session bus"));
     box->accept();
     settle();
@@ -360,12 +442,13 @@ TEST_F(DesktopCommandExecutorTest, WithoutAFileManagerTheAlertSaysWhyAndRevealOp
     openerWorks = false;
     run(GlobalCommand::open(QList<Path> { x }));
     TW_TRY_VERIFY((box = alert(DesktopCommandExecutor::kFailuresAlert)));
-    EXPECT_EQ(box->informativeText(), QStringLiteral("x: No application is set to open it"));
+    EXPECT_EQ(test::withoutIsolates(box->informativeText()),
+        QStringLiteral("x: No application is set to open it"));
     box->accept();
     settle();
     run(GlobalCommand::reveal(QList<Path> { x }));
     TW_TRY_VERIFY((box = alert(DesktopCommandExecutor::kFailuresAlert)));
-    EXPECT_EQ(box->informativeText(),
+    EXPECT_EQ(test::withoutIsolates(box->informativeText()),
         QStringLiteral("x: No file manager is available on the session bus"));
     box->accept();
     settle();
@@ -378,7 +461,8 @@ TEST_F(DesktopCommandExecutorTest, MoveIntoItsOwnFolderTellsAndFiresNothing)
     run(GlobalCommand::move(QList<Path> { path("a/x") }));
     QMessageBox *box = nullptr;
     TW_TRY_VERIFY((box = alert(DesktopCommandExecutor::kNothingToMoveAlert)));
-    EXPECT_EQ(box->text(), QStringLiteral("No items needed to be moved to \"a\""));
+    EXPECT_EQ(
+        test::withoutIsolates(box->text()), QStringLiteral("No items needed to be moved to \"a\""));
     box->close();
     settle();
     EXPECT_TRUE(store.state().moved.isEmpty());

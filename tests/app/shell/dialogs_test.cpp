@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -22,6 +23,7 @@
 #include "app/shell/folderlistingmodel.h"
 #include "app/shell/itempickerdialog.h"
 #include "core/util/background.h"
+#include "support/asuser.h"
 #include "support/tempdir.h"
 #include "support/waitfor.h"
 
@@ -232,6 +234,7 @@ struct TypedCase {
     const char *typed; // inside the test folder
     const char *delivered; // none: nothing chosen
     const char *shownFolder; // the folder shown afterwards, when nothing was chosen
+    const char *reason; // what the panel then says, the typed path filled in; none: nothing
     friend void PrintTo(const TypedCase &c, std::ostream *os) { *os << c.label; }
 };
 
@@ -252,7 +255,8 @@ TEST_P(DialogsTypedPathTest, EnteringATypedPathChoosesOrOpensIt)
         (picker = findPanel(c.files ? Dialogs::kFilePanel : Dialogs::kDirectoryPanel)) != nullptr);
     showFolder(picker, c.files ? 3 : 1);
     auto *location = picker->findChild<QLineEdit *>(QStringLiteral("location"));
-    location->setText(QFile::decodeName(pathOf(c.typed)));
+    const QString typed = QFile::decodeName(pathOf(c.typed));
+    location->setText(typed);
     QTest::keyClick(location, Qt::Key_Return);
     if (c.delivered) {
         TW_TRY_COMPARE(delivery.calls.load(), 1);
@@ -260,22 +264,100 @@ TEST_P(DialogsTypedPathTest, EnteringATypedPathChoosesOrOpensIt)
         EXPECT_EQ(delivery.paths, std::vector { pathOf(c.delivered) });
         return;
     }
+    auto *reason = picker->findChild<QLabel *>(QStringLiteral("reason"));
+    ASSERT_NE(reason, nullptr);
+    if (c.reason)
+        TW_TRY_VERIFY(reason->isVisibleTo(picker));
+    else
+        TW_TRY_COMPARE(picker->folder(), Path(pathOf(c.shownFolder)));
     workPool().waitForDone();
     QCoreApplication::processEvents();
     EXPECT_EQ(delivery.calls.load(), 0);
     EXPECT_TRUE(picker->isVisible());
     EXPECT_EQ(picker->folder(), Path(pathOf(c.shownFolder)));
-    EXPECT_EQ(location->text(), QFile::decodeName(pathOf(c.shownFolder)));
+    if (c.reason) {
+        EXPECT_EQ(reason->toolTip(), QString::fromUtf8(c.reason).arg(typed));
+        EXPECT_EQ(reason->textFormat(), Qt::PlainText);
+        EXPECT_EQ(location->text(), typed) << "kept for mending";
+    } else {
+        EXPECT_FALSE(reason->isVisibleTo(picker));
+        EXPECT_EQ(location->text(), QFile::decodeName(pathOf(c.shownFolder)));
+    }
     picker->reject();
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, DialogsTypedPathTest,
-    ::testing::Values(
-        TypedCase { "folderInAFolderPanelIsTheChoice", false, "folder", "folder", nullptr },
-        TypedCase { "fileInAFilePanelIsTheChoice", true, "b.txt", "b.txt", nullptr },
-        TypedCase { "folderInAFilePanelIsOpened", true, "folder", nullptr, "folder" },
-        TypedCase { "missingPathPutsTheFolderBack", true, "nothing", nullptr, "" }),
+    ::testing::Values(TypedCase { "folderInAFolderPanelIsTheChoice", false, "folder", "folder",
+                          nullptr, nullptr },
+        TypedCase { "fileInAFilePanelIsTheChoice", true, "b.txt", "b.txt", nullptr, nullptr },
+        TypedCase { "folderInAFilePanelIsOpened", true, "folder", nullptr, "folder", nullptr },
+        TypedCase { "missingPathIsRefusedWithItsReason", true, "nothing", nullptr, "",
+            "There is no item at “%1”." },
+        TypedCase { "fileInAFolderPanelIsRefusedWithItsReason", false, "b.txt", nullptr, "",
+            "“%1” is not a folder." }),
     [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(DialogsTest, APathThatIsNotFullIsRefusedWithItsReason)
+{
+    Dialogs::chooseFile(QStringLiteral("Copy From"), false, [](const Path &) {});
+    auto *picker = findPanel(Dialogs::kFilePanel);
+    ASSERT_NE(picker, nullptr);
+    showFolder(picker);
+    auto *location = picker->findChild<QLineEdit *>(QStringLiteral("location"));
+    location->setText(QStringLiteral("b.txt"));
+    QTest::keyClick(location, Qt::Key_Return);
+    auto *reason = picker->findChild<QLabel *>(QStringLiteral("reason"));
+    EXPECT_TRUE(reason->isVisibleTo(picker));
+    EXPECT_EQ(reason->toolTip(), QStringLiteral("“b.txt” is not a full path; it begins with “/”."));
+    EXPECT_EQ(location->text(), QStringLiteral("b.txt"));
+    picker->reject();
+}
+
+TEST_F(DialogsTest, ALongPathInTheReasonDoesNotWidenThePanel)
+{
+    Dialogs::chooseFile(QStringLiteral("Copy From"), false, [](const Path &) {});
+    auto *picker = findPanel(Dialogs::kFilePanel);
+    ASSERT_NE(picker, nullptr);
+    showFolder(picker);
+    const int narrowest = picker->minimumSizeHint().width();
+    auto *location = picker->findChild<QLineEdit *>(QStringLiteral("location"));
+    location->setText(QFile::decodeName(pathOf(QByteArray("averylongname").repeated(15) + "/x")));
+    QTest::keyClick(location, Qt::Key_Return);
+    auto *reason = picker->findChild<QLabel *>(QStringLiteral("reason"));
+    TW_TRY_VERIFY(reason->isVisibleTo(picker));
+    EXPECT_LE(picker->minimumSizeHint().width(), narrowest);
+    picker->reject();
+}
+
+TEST_F(DialogsTest, AFolderThatCannotBeListedSaysWhy)
+{
+    createFile("locked/inside");
+    // The unprivileged user must reach the folder, but not read it.
+    ASSERT_EQ(::chmod(root().constData(), 0755), 0);
+    ASSERT_EQ(::chmod(at("locked").constData(), 0311), 0);
+    Dialogs::chooseDirectory(QStringLiteral("Copy To"), [](const Path &) {});
+    ItemPickerDialog *picker = nullptr;
+    TW_TRY_VERIFY((picker = findPanel(Dialogs::kDirectoryPanel)) != nullptr);
+    showFolder(picker, 2);
+    auto *reason = picker->findChild<QLabel *>(QStringLiteral("reason"));
+    ASSERT_NE(reason, nullptr);
+    EXPECT_FALSE(reason->isVisibleTo(picker)) << "a folder that lists says nothing";
+    test::asUnprivilegedUser([&] {
+        picker->setFolder(path("locked"));
+        // The listing is read on the work pool, under the same user.
+        workPool().waitForDone();
+    });
+    TW_TRY_VERIFY(!picker->model()->isLoading());
+    EXPECT_EQ(picker->model()->rowCount(), 0);
+    EXPECT_TRUE(reason->isVisibleTo(picker));
+    EXPECT_EQ(reason->toolTip(),
+        QStringLiteral("“%1” cannot be listed: Permission denied")
+            .arg(QFile::decodeName(at("locked"))));
+    // Another folder takes the line away again.
+    picker->setFolder(Path(root()));
+    EXPECT_FALSE(reason->isVisibleTo(picker));
+    picker->reject();
+}
 
 // Each panel, with an entry whose name is not valid UTF-8 among the others.
 struct PanelCase {

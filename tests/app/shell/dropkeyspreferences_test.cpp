@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QJsonDocument>
 #include <QPushButton>
 #include <QTest>
@@ -269,6 +270,68 @@ TEST_F(DropKeysPaneTest, ASavedBindingChoosesTheActionForItemsOpenedWithItsKeys)
     EXPECT_EQ(routeDrop(QStringLiteral("m"), ModifierKeys(), *defaults(), log),
         DropAction(DropAction::move))
         << "without the modifiers the built-in binding of M holds";
+}
+
+// Stored bindings that give two actions one combination, and the note under the fields.
+struct ConflictRow {
+    const char *name;
+    QByteArray stored;
+    const char *note; // empty: no note
+    std::optional<QString> heldCharacters; // the shared keys, routed to check the note
+    int heldModifiers;
+    DropAction::Value chosen;
+    friend void PrintTo(const ConflictRow &row, std::ostream *os) { *os << row.name; }
+};
+
+class DropKeysConflictTest : public DropKeysPaneTest,
+                             public ::testing::WithParamInterface<ConflictRow> { };
+
+TEST_P(DropKeysConflictTest, TheNoteSaysWhichActionTheSharedKeysChoose)
+{
+    const ConflictRow &row = GetParam();
+    plant({ { "dropkeys", row.stored } });
+    open();
+    auto *note = window->findChild<QLabel *>("dropKeysConflicts");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->isVisibleTo(window), *row.note != 0);
+    EXPECT_EQ(note->text(), QString::fromUtf8(row.note));
+    const Logger log(QStringLiteral("AppDelegate"));
+    EXPECT_EQ(routeDrop(row.heldCharacters, ModifierKeys::fromRawValue(row.heldModifiers),
+                  *defaults(), log),
+        DropAction(row.chosen))
+        << "the note tells what the routing does";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, DropKeysConflictTest,
+    ::testing::Values(
+        ConflictRow { "movedAwayFromItsLetter", R"(["copy",{"characters":"M","modifiers":5}])", "",
+            QStringLiteral("c"), 0, DropAction::info },
+        ConflictRow { "takesAnotherActionsLetter", R"(["copy",{"characters":"M","modifiers":0}])",
+            "Move and Copy have the same keys (M); holding them chooses Copy.", QStringLiteral("m"),
+            0, DropAction::copy },
+        ConflictRow { "twoSavedAlike",
+            R"(["list",{"characters":"x","modifiers":1},"info",{"characters":"X","modifiers":1}])",
+            "Get info and View in list have the same keys (Ctrl+X); holding them chooses Get "
+            "info.",
+            QStringLiteral("x"), ModifierKeys::command, DropAction::info }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DropKeysPaneTest, TheNoteFollowsCapturesAndUseDefaults)
+{
+    open();
+    auto *note = window->findChild<QLabel *>("dropKeysConflicts");
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isVisibleTo(window));
+    DropKeyBindingSheet *sheet = capture("renameCapture");
+    ASSERT_NE(sheet, nullptr);
+    QTest::keyClick(sheet, Qt::Key_L);
+    finish(sheet, "saveButton");
+    EXPECT_TRUE(note->isVisibleTo(window));
+    EXPECT_EQ(note->text(),
+        QStringLiteral("View in list and Rename have the same keys (L); holding them chooses "
+                       "Rename."));
+    QTest::mouseClick(window->findChild<QPushButton *>("useDefaultsButton"), Qt::LeftButton);
+    EXPECT_FALSE(note->isVisibleTo(window));
 }
 
 // A modifier key's own event, with the other keys held as `held` (QTest's helpers would

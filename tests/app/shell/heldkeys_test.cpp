@@ -70,9 +70,13 @@ TEST_F(HeldKeysTest, ReadsTheHeldLettersUnshiftedInKeyCodeOrder)
             << "the shift key adds nothing";
     }
 
-    hold(XK_l);
     const KeyCode i = XKeysymToKeycode(m_display, XK_i);
     const KeyCode l = XKeysymToKeycode(m_display, XK_l);
+    EXPECT_EQ(readHeldKeyCodes(m_display), QList<quint32> { i }) << "the shift key left out";
+    EXPECT_TRUE(readKeyIsDown(m_display, i));
+    EXPECT_FALSE(readKeyIsDown(m_display, l));
+
+    hold(XK_l);
     EXPECT_EQ(
         readHeldCharacters(m_display, log), i < l ? QStringLiteral("il") : QStringLiteral("li"));
 }

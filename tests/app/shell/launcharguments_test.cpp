@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/printers.h"
 #include "support/tempdir.h"
 
 namespace tarnwell {
@@ -83,6 +84,27 @@ TEST_F(LaunchArgumentsOnDiskTest, ResolvesTheFolderPartAndKeepsTheLastComponent)
     EXPECT_EQ(launchItemPaths({ working + "/dest/../plain.txt" }, "/"),
         QList<QByteArray> { at("far/plain.txt") });
     EXPECT_EQ(launchItemPaths({ working + "/dest" }, "/"), QList<QByteArray> { working + "/dest" });
+}
+
+TEST_F(LaunchArgumentsOnDiskTest, FileAddressesResolveLikePaths)
+{
+    const QByteArray working = at("work");
+    const auto address = [&](const QByteArray &relative) {
+        return "file://" + (working + '/' + relative).toPercentEncoding("/");
+    };
+    const struct {
+        const char *relative;
+        QByteArray expected;
+    } cases[] = {
+        { "dest/../plain.txt", at("far/plain.txt") }, // after the link, as the kernel goes
+        { "./link.txt", working + "/link.txt" }, // the link itself
+        { "dest/..", at("far") },
+        { "plain.txt", working + "/plain.txt" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.relative);
+        EXPECT_EQ(launchItemPaths({ address(c.relative) }, "/"), QList<QByteArray> { c.expected });
+    }
 }
 
 } // namespace

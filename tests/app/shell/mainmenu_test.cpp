@@ -31,6 +31,7 @@
 #include "core/store/executor.h"
 #include "core/util/background.h"
 #include "support/logcapture.h"
+#include "support/printers.h"
 #include "support/recordingcommands.h"
 #include "support/scratchmount.h"
 #include "support/tempdir.h"
@@ -74,7 +75,7 @@ protected:
                     return confirm;
                 },
                 [this] { ++emptyAlerts; }, fileManager,
-                [this](const QStringList &lines) { leftLines.append(lines); } });
+                [this](const QList<FailedItem> &left) { noteLeft(left); } });
     }
     void TearDown() override
     {
@@ -92,6 +93,12 @@ protected:
     {
         struct stat st { };
         return ::lstat(at(relative).constData(), &st) == 0;
+    }
+    // What emptying left, one "path: reason" line each.
+    void noteLeft(const QList<FailedItem> &left)
+    {
+        for (const FailedItem &item : left)
+            leftLines << item.name + QStringLiteral(": ") + item.reason;
     }
     // Empty Trash from the menu, to its end: counting and emptying run on the work pool.
     void emptyTrash()
@@ -320,7 +327,7 @@ TEST_F(MainMenuTest, AbortedEmptyingKeepsEveryItemLeftWithItsRecord)
                 });
                 return true;
             },
-            [] {}, fileManager, [](const QStringList &) {} });
+            [] {}, fileManager, [](const QList<FailedItem> &) {} });
     emptyTrash();
     EXPECT_TRUE(shown);
     int left = 0;
@@ -339,14 +346,39 @@ TEST_F(MainMenuTest, AbortedEmptyingKeepsEveryItemLeftWithItsRecord)
     EXPECT_EQ(MainMenu::cleaningActions()->progressWindow(), nullptr);
 }
 
-TEST_F(MainMenuTest, UnreadableTrashIsLoggedAndNothingIsAsked)
+TEST_F(MainMenuTest, AnUnreadableTrashIsListedAndTheReadableOnesStillEmptied)
 {
     createFolder("elsewhere/files");
     createFile("elsewhere/files/a.txt", "a");
-    createSymlink("Trash", at("elsewhere"));
+    createSymlink("Unreadable", at("elsewhere"));
+    createFile("Trash/files/b.txt", "b");
+    createFile("Trash/info/b.txt.trashinfo", "[Trash Info]\n");
+    const QString line = QFile::decodeName(at("Unreadable")) + QStringLiteral(": ")
+        + Error::fromErrno(ENOTDIR).message;
+    const auto useFolders = [this](std::vector<QByteArray> folders) {
+        MainMenu::cleaningActions()->setEnvironment({ [folders] { return folders; },
+            [this] {
+                ++confirmations;
+                return true;
+            },
+            [this] { ++emptyAlerts; }, fileManager,
+            [this](const QList<FailedItem> &left) { noteLeft(left); } });
+    };
+
+    // Nothing readable to empty: the alert says what could not be read, not "empty".
+    useFolders({ at("Unreadable") });
     emptyTrash();
     EXPECT_EQ(confirmations + emptyAlerts, 0);
-    EXPECT_EQ(log.matching("failed to count items in trash: ").size(), 1u);
+    EXPECT_EQ(leftLines, QStringList { line });
+    EXPECT_EQ(log.matching("failed to count items in trash: " + line.toStdString()).size(), 1u);
+
+    leftLines.clear();
+    useFolders({ at("Unreadable"), at("Trash") });
+    emptyTrash();
+    EXPECT_EQ(confirmations, 1);
+    EXPECT_FALSE(exists("Trash/files/b.txt"));
+    EXPECT_FALSE(exists("Trash/info/b.txt.trashinfo"));
+    EXPECT_EQ(leftLines, QStringList { line });
     EXPECT_TRUE(exists("elsewhere/files/a.txt"));
 }
 

@@ -1,5 +1,7 @@
 #include "app/shell/preferencescontroller.h"
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,6 +10,7 @@
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTest>
@@ -190,6 +193,17 @@ TEST_F(PreferencesControllerTest, ShowPreferencesAnnouncesAndShowsANewWindowEach
     store.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(second.isNull()); // the store's set owned it
+}
+
+TEST_F(PreferencesControllerTest, ShowPreferencesCentresTheWindowOnTheScreen)
+{
+    window = PreferencesController::showPreferences(defaults());
+    executor->drain();
+    const QRect area = window->screen()->availableGeometry();
+    const QPoint offset = window->geometry().center() - area.center();
+    // Rounding aside.
+    EXPECT_LE(std::abs(offset.x()), 2) << offset.x();
+    EXPECT_LE(std::abs(offset.y()), 2) << offset.y();
 }
 
 // The General pane: stored values to pop-up positions, and what a save then writes.

@@ -180,6 +180,34 @@ TEST_F(DefaultFileSystemTest, ContentsOfAnUnreadableFolderIsNoneWithOneErrorLine
     EXPECT_EQ(lines[0].function, "contentsOf");
 }
 
+TEST_F(DefaultFileSystemTest, ReadContentsSaysWhyAFolderCannotBeListed)
+{
+    createFile("file", "x");
+    createSymlink("dangling", "nowhere");
+    createFile("locked/inside");
+    createFile("open/inside");
+    ASSERT_EQ(::chmod(root().constData(), 0755), 0);
+    ASSERT_EQ(::chmod(at("locked").constData(), 0311), 0);
+    LogCapture log;
+    const struct {
+        const char *item;
+        int error; // 0: listed
+    } cases[] = { { "file", ENOTDIR }, { "dangling", ENOENT }, { "missing", ENOENT },
+        { "locked", EACCES }, { "open", 0 } };
+    test::asUnprivilegedUser([&] {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.item);
+            const auto listed = fs().readContents(path(c.item));
+            ASSERT_EQ(listed.ok(), c.error == 0);
+            if (c.error != 0)
+                EXPECT_EQ(listed.error(), Error::fromErrno(c.error));
+            else
+                EXPECT_EQ(listed->size(), 1u);
+        }
+    });
+    EXPECT_TRUE(log.lines().empty());
+}
+
 TEST_F(DefaultFileSystemTest, VolumeNameOfAMissingItemIsNone)
 {
     EXPECT_FALSE(fs().volumeName(path("missing")).has_value());
@@ -204,7 +232,7 @@ TEST_F(DefaultFileSystemTest, EveryOperationRefusesAPathHoldingANul)
     EXPECT_EQ(fs().finderAttributes(cut("x")), nullptr);
     EXPECT_EQ(fs().allAttributes(cut("x")), nullptr);
 
-    const auto code = [](const Result<void> &r) { return r.ok() ? 0 : r.error().code; };
+    const auto code = [](const auto &r) { return r.ok() ? 0 : r.error().code; };
     EXPECT_EQ(code(fs().createFile(cut("new"))), EINVAL);
     EXPECT_EQ(code(fs().copy(cut("x"), path("copy"))), EINVAL);
     EXPECT_EQ(code(fs().copy(path("x"), cut("copy"))), EINVAL);

@@ -6,6 +6,8 @@
 
 #include <sys/xattr.h>
 
+#include <cstdio>
+
 #include <plist/plist.h>
 
 #include <QDir>
@@ -17,6 +19,7 @@
 #include "core/fs/findertags.h"
 #include "support/logcapture.h"
 #include "support/plistbytes.h"
+#include "support/printers.h"
 #include "support/tempdir.h"
 
 namespace tarnwell {
@@ -28,20 +31,7 @@ struct Entry {
 };
 
 using test::binaryPlist;
-
-// values.FinderTagDict.value.FinderTags = tags (taken over)
-QByteArray syncedPreferencesHolding(plist_t tags)
-{
-    plist_t value = plist_new_dict();
-    plist_dict_set_item(value, "FinderTags", tags);
-    plist_t tagDict = plist_new_dict();
-    plist_dict_set_item(tagDict, "value", value);
-    plist_t values = plist_new_dict();
-    plist_dict_set_item(values, "FinderTagDict", tagDict);
-    plist_t root = plist_new_dict();
-    plist_dict_set_item(root, "values", values);
-    return binaryPlist(root);
-}
+using test::syncedPreferencesHolding;
 
 QByteArray syncedPreferences(const std::vector<Entry> &entries)
 {
@@ -70,16 +60,22 @@ protected:
     void TearDown() override
     {
         QFile::remove(FinderLabels::syncedPreferencesPath());
+        FinderLabels::resetForTesting();
         TempDir::TearDown();
     }
 
+    // Written beside and renamed into place, as the preferences' writers do.
     static void writePreferences(const QByteArray &bytes)
     {
         const QString file = FinderLabels::syncedPreferencesPath();
         ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
-        QFile f(file);
+        QFile f(file + QStringLiteral(".new"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
+        f.close();
+        ASSERT_EQ(::rename(QFile::encodeName(f.fileName()).constData(),
+                      QFile::encodeName(file).constData()),
+            0);
     }
 
     static Color red() { return *FinderLabels::labelColor(6); }
@@ -103,6 +99,24 @@ TEST_F(FinderLabelsTest, SyncedListGivesTagsInItsOrder)
     EXPECT_EQ(FinderLabels::finderLabels(true), custom);
 }
 
+TEST_F(FinderLabelsTest, TheListIsReadOnceUntilItsFileChanges)
+{
+    writePreferences(syncedPreferences({ { "Work", 6 } }));
+    test::LogCapture log;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(
+            FinderLabels::finderLabels(false), (std::vector<FinderTag> { { "Work", red() } }));
+    EXPECT_EQ(log.matching("extracted data from plist").size(), 1u);
+
+    writePreferences(syncedPreferences({ { "Home", std::nullopt } }));
+    EXPECT_EQ(
+        FinderLabels::finderLabels(false), (std::vector<FinderTag> { { "Home", std::nullopt } }));
+    EXPECT_EQ(log.matching("extracted data from plist").size(), 2u);
+
+    QFile::remove(FinderLabels::syncedPreferencesPath());
+    EXPECT_EQ(FinderLabels::finderLabels(false).size(), 8u) << "a removed list is not kept";
+}
+
 TEST_F(FinderLabelsTest, UnusableFilesFallBackToTheBuiltInLabelsLoggedOnce)
 {
     plist_t withNumber = plist_new_array();
@@ -114,7 +128,7 @@ TEST_F(FinderLabelsTest, UnusableFilesFallBackToTheBuiltInLabelsLoggedOnce)
         { "listNotAList", syncedPreferencesHolding(plist_new_string("x")) },
         { "listHoldsANumber", syncedPreferencesHolding(withNumber) },
     };
-    FinderLabels::resetFallbackNoticeForTesting();
+    FinderLabels::resetForTesting();
     test::LogCapture log;
     for (const auto &[label, bytes] : cases) {
         QFile::remove(FinderLabels::syncedPreferencesPath());
@@ -148,15 +162,38 @@ TEST_F(FinderLabelsTest, ItemTagsAreTheLabelsItsNamesMatch)
             userTags({ "Work\n0", "Urgent\n3", "Green", "Unknown\n5" }) } });
     const auto view = file.fileSystem()->finderAttributes(file);
     ASSERT_TRUE(view);
-    const QSet<FinderTag> expected = { { "Work", std::nullopt }, { "Urgent", red() },
+    const QList<FinderTag> expected = { { "Work", std::nullopt }, { "Urgent", red() },
         { "Green", FinderLabels::labelColor(2) } };
     EXPECT_EQ(view->tags(), expected);
     // The label list is read again on every call; without it every tag shows.
     QFile::remove(FinderLabels::syncedPreferencesPath());
     EXPECT_EQ(view->tags(),
-        (QSet<FinderTag> { { "Work", std::nullopt }, { "Urgent", FinderLabels::labelColor(3) },
+        (QList<FinderTag> { { "Work", std::nullopt }, { "Urgent", FinderLabels::labelColor(3) },
             { "Green", FinderLabels::labelColor(2) },
             { "Unknown", FinderLabels::labelColor(5) } }));
+}
+
+TEST_F(FinderLabelsTest, TagsKeepTheOrderTheItemStores)
+{
+    TARNWELL_REQUIRE_USER_XATTRS();
+    // Far from any sorted order, and a repeat, which shows once where it first stands.
+    const std::vector<const char *> stored
+        = { "Zeta", "Red", "Alpha", "Mu\n4", "Beta", "Red", "Omega", "Gray", "Kappa" };
+    const QStringList expected = { "Zeta", "Red", "Alpha", "Mu", "Beta", "Omega", "Gray", "Kappa" };
+    const Path file = createFile(
+        "tagged", {}, {}, { { "user.com.apple.metadata:_kMDItemUserTags", userTags(stored) } });
+    const auto names = [&] {
+        QStringList out;
+        for (const FinderTag &tag : file.fileSystem()->finderAttributes(file)->tags())
+            out << tag.name;
+        return out;
+    };
+    EXPECT_EQ(names(), expected) << "without the synced label list";
+    std::vector<Entry> labels;
+    for (const char *name : { "Kappa", "Gray", "Omega", "Beta", "Mu", "Alpha", "Red", "Zeta" })
+        labels.push_back({ name, 2 });
+    writePreferences(syncedPreferences(labels));
+    EXPECT_EQ(names(), expected) << "the item's order, not the label list's";
 }
 
 TEST_F(FinderLabelsTest, WithoutTheSyncedListNoTagIsHidden)
@@ -184,7 +221,8 @@ TEST_F(FinderLabelsTest, WithoutTheSyncedListNoTagIsHidden)
             { { "user.com.apple.metadata:_kMDItemUserTags", userTags({ c.text }) } });
         const auto view = file.fileSystem()->finderAttributes(file);
         ASSERT_TRUE(view);
-        EXPECT_EQ(view->tags(), c.expected ? QSet<FinderTag> { *c.expected } : QSet<FinderTag> {});
+        EXPECT_EQ(
+            view->tags(), c.expected ? QList<FinderTag> { *c.expected } : QList<FinderTag> {});
         ASSERT_TRUE(QFile::remove(file.toString()));
     }
 }

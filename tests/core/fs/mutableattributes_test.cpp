@@ -44,7 +44,7 @@ public:
     QString iconName() const override { return QStringLiteral("folder"); }
     std::optional<QString> creatorCode() const override { return QStringLiteral("ttxt"); }
     std::optional<QString> typeCode() const override { return QStringLiteral("TEXT"); }
-    QSet<FinderTag> tags() const override
+    QList<FinderTag> tags() const override
     {
         return { FinderTag { QStringLiteral("Work"), std::nullopt } };
     }

@@ -530,7 +530,7 @@ public:
     QString iconName() const override { return {}; }
     std::optional<QString> creatorCode() const override { return {}; }
     std::optional<QString> typeCode() const override { return {}; }
-    QSet<FinderTag> tags() const override { return {}; }
+    QList<FinderTag> tags() const override { return {}; }
     std::optional<QString> kind() const override { return {}; }
     bool isLocked() const override { return false; }
     bool isNameLocked() const override { return false; }

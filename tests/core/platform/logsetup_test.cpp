@@ -1,7 +1,12 @@
 #include "core/platform/logsetup.h"
 
+#include <csignal>
 #include <optional>
 #include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
@@ -22,6 +27,13 @@ namespace {
 QString dated(const QString &base, const QDate &day)
 {
     return base + u'_' + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log");
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st { };
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st.st_mode & 07777;
 }
 
 struct SetupRow {
@@ -68,6 +80,15 @@ TEST_P(LogSetupTest, FoldersRecordsThresholdAndPruning)
 
     EXPECT_EQ(configuration.fullLog, row.fullLog);
     EXPECT_TRUE(configuration.errorLog);
+    // The logs hold every path processed: only the user may read them, made so even where
+    // an earlier version left the folders open.
+    EXPECT_EQ(modeOf(folder()), 0700u);
+    EXPECT_EQ(modeOf(folder() + QStringLiteral("/error")), 0700u);
+    EXPECT_EQ(modeOf(file("error", today)), 0600u);
+    if (row.fullLog) {
+        EXPECT_EQ(modeOf(folder() + QStringLiteral("/full")), 0700u);
+        EXPECT_EQ(modeOf(file("full", today)), 0600u);
+    }
     EXPECT_EQ(QFileInfo::exists(folder() + QStringLiteral("/full")), row.fullLog);
     EXPECT_FALSE(QFileInfo::exists(file("error", today.addDays(-20))));
     EXPECT_TRUE(QFileInfo::exists(file("error", today.addDays(-5))));
@@ -106,6 +127,43 @@ INSTANTIATE_TEST_SUITE_P(DebugLogsSetting, LogSetupTest,
     [](const auto &info) { return std::string(info.param.name); });
 
 class LogSetupFailureTest : public test::TempDir { };
+class LogRecordTest : public test::TempDir { };
+
+// Processes killed while they log, one start after another: every record they wrote is a
+// whole line, and none is written onto the half of another.
+TEST_F(LogRecordTest, AKilledProcessLeavesWholeRecordsOnly)
+{
+    constexpr int kRecords = 400;
+    const QString folder = QFile::decodeName(at("logs"));
+    for (int start = 0; start < 2; ++start) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            logsetup::Options options;
+            options.logFolder = folder;
+            options.debugLogs = true;
+            options.systemLog = [](int, const QString &) {};
+            const auto configuration = logsetup::configure(options);
+            for (int i = 0; i < kRecords; ++i)
+                configuration.logger->debug(
+                    "start {} record {} {}", start, i, std::string(size_t(i % 97), 'x'));
+            ::raise(SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    }
+    QFile log(
+        folder + QStringLiteral("/full/") + dated(QStringLiteral("full"), QDate::currentDate()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    ASSERT_TRUE(text.endsWith('\n')) << "the last record was cut";
+    const QList<QByteArray> lines = text.chopped(1).split('\n');
+    EXPECT_EQ(lines.size(), 2 * kRecords);
+    for (const QByteArray &line : lines) {
+        EXPECT_TRUE(line.startsWith('[') && line.count("] [debug] ") == 1) << line.constData();
+    }
+}
 
 TEST_F(LogSetupFailureTest, AFolderThatCannotBeMadeGoesToTheSystemLogAndStopsTheSetUp)
 {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -295,6 +296,146 @@ TEST_F(TrashTest, NeverCopiesIntoTheHomeTrashWhenTheMountHasNoTrash)
     EXPECT_EQ(entries("data/share/Trash/files"), 0);
     EXPECT_EQ(entries("data/share/Trash/info"), 0);
 }
+
+// Items at or below a trash folder: going into the Trash again would give them a record
+// pointing into the trash and orphan the record that knows where they came from.
+struct InTrashRow {
+    const char *label;
+    QByteArray item; // "UID" stands for the user's id
+    bool onMount;
+};
+
+void PrintTo(const InTrashRow &row, std::ostream *out) { *out << row.label; }
+
+class TrashInTrashTest : public TrashTest, public ::testing::WithParamInterface<InTrashRow> { };
+
+TEST_P(TrashInTrashTest, RefusesWhatIsAlreadyInATrashFolder)
+{
+    const InTrashRow &row = GetParam();
+    createFile("data/share/Trash/files/a", "trashed");
+    createFile("data/share/Trash/info/a.trashinfo", "[Trash Info]\nPath=/somewhere/a\n");
+    std::optional<test::ScratchMount> mount;
+    if (row.onMount) {
+        createFolder("mnt");
+        mount.emplace(at("mnt"), "tmpfs", "mode=0755");
+        if (!mount->ok())
+            GTEST_SKIP() << mount->reason();
+        createFile("mnt/.Trash-" + uidText() + "/files/x", "trashed");
+        createFile("mnt/.Trash-" + uidText() + "/info/x.trashinfo", "[Trash Info]\nPath=x\n");
+        createFile("mnt/.Trash/" + uidText() + "/info/y.trashinfo", "[Trash Info]\nPath=y\n");
+        ASSERT_EQ(::chmod(at("mnt/.Trash").constData(), 01777), 0);
+        createFile("mnt/.Trash-4242/files/z", "someone else's");
+    }
+    const test::TreeSnapshot before = test::snapshotTree(root());
+
+    const QByteArray item = QByteArray(row.item).replace("UID", uidText());
+    const auto where = trash::moveToTrash(path(item));
+    ASSERT_FALSE(where.ok()) << where->native().constData();
+    EXPECT_EQ(where.error().code, EINVAL);
+    EXPECT_TRUE(where.error().message.contains(QStringLiteral("trash folder")))
+        << where.error().message.toStdString();
+    EXPECT_EQ(test::snapshotTree(root()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, TrashInTrashTest,
+    ::testing::Values(InTrashRow { "home_trash", "data/share/Trash", false },
+        InTrashRow { "home_files", "data/share/Trash/files", false },
+        InTrashRow { "home_info", "data/share/Trash/info", false },
+        InTrashRow { "home_trashed_item", "data/share/Trash/files/a", false },
+        InTrashRow { "home_record", "data/share/Trash/info/a.trashinfo", false },
+        InTrashRow { "own_trash", "mnt/.Trash-UID", true },
+        InTrashRow { "own_trashed_item", "mnt/.Trash-UID/files/x", true },
+        InTrashRow { "own_info", "mnt/.Trash-UID/info", true },
+        InTrashRow { "shared_trash", "mnt/.Trash", true },
+        InTrashRow { "shared_users_info", "mnt/.Trash/UID/info", true },
+        InTrashRow { "another_users_item", "mnt/.Trash-4242/files/z", true }),
+    [](const auto &info) { return std::string(info.param.label); });
+
+// Trash folders at the top of a mount that someone else has tampered with: the item goes
+// only into a folder of the user's own that nobody else may write to, never through a link.
+enum class Planting {
+    ownTrashOpenToOthers,
+    ownFilesLinked,
+    ownInfoLinked,
+    sharedUsersFolderOpenToOthers,
+    sharedUsersFilesLinked,
+};
+
+struct PlantedRow {
+    const char *label;
+    Planting planting;
+    bool refused; // else the item goes into ".Trash-$uid"
+};
+
+void PrintTo(const PlantedRow &row, std::ostream *out) { *out << row.label; }
+
+class TrashPlantedTest : public TrashTest, public ::testing::WithParamInterface<PlantedRow> { };
+
+TEST_P(TrashPlantedTest, NeverMovesOrRecordsIntoAFolderOthersControl)
+{
+    const PlantedRow &row = GetParam();
+    createFolder("data/share");
+    createFolder("mnt");
+    test::ScratchMount mount(at("mnt"), "tmpfs", "mode=0755");
+    if (!mount.ok())
+        GTEST_SKIP() << mount.reason();
+    // Another user's folder on the same mount, where the links point.
+    createFolder("mnt/victim");
+    ASSERT_EQ(::chmod(at("mnt/victim").constData(), 01777), 0);
+    const QByteArray own = "mnt/.Trash-" + uidText();
+    const QByteArray shared = "mnt/.Trash/" + uidText();
+    switch (row.planting) {
+    case Planting::ownTrashOpenToOthers:
+        createFolder(own + "/files");
+        createFolder(own + "/info");
+        ASSERT_EQ(::chmod(at(own).constData(), 0777), 0);
+        break;
+    case Planting::ownFilesLinked:
+        createFolder(own + "/info");
+        createSymlink(own + "/files", at("mnt/victim"));
+        break;
+    case Planting::ownInfoLinked:
+        createFolder(own + "/files");
+        createSymlink(own + "/info", at("mnt/victim"));
+        break;
+    case Planting::sharedUsersFolderOpenToOthers:
+        createFolder(shared + "/files");
+        createFolder(shared + "/info");
+        ASSERT_EQ(::chmod(at(shared).constData(), 0777), 0);
+        break;
+    case Planting::sharedUsersFilesLinked:
+        createFolder(shared + "/info");
+        createSymlink(shared + "/files", at("mnt/victim"));
+        break;
+    }
+    if (row.planting == Planting::sharedUsersFolderOpenToOthers
+        || row.planting == Planting::sharedUsersFilesLinked) {
+        ASSERT_EQ(::chmod(at("mnt/.Trash").constData(), 01777), 0);
+    }
+    createFile("mnt/dir/x.txt", "on the mount");
+    const test::TreeSnapshot item = test::snapshotTree(at("mnt/dir/x.txt"));
+
+    const auto where = trash::moveToTrash(path("mnt/dir/x.txt"));
+    EXPECT_EQ(entries("mnt/victim"), 0);
+    if (row.refused) {
+        ASSERT_FALSE(where.ok()) << where->native().constData();
+        EXPECT_EQ(test::snapshotTree(at("mnt/dir/x.txt")), item);
+        return;
+    }
+    ASSERT_TRUE(where.ok()) << where.error().message.toStdString();
+    EXPECT_EQ(where->native(), at(own + "/files/x.txt"));
+    EXPECT_EQ(pathLine(record(own + "/info/x.txt.trashinfo")), "dir/x.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(Plantings, TrashPlantedTest,
+    ::testing::Values(
+        PlantedRow { "own_trash_open_to_others", Planting::ownTrashOpenToOthers, true },
+        PlantedRow { "own_files_a_link", Planting::ownFilesLinked, true },
+        PlantedRow { "own_info_a_link", Planting::ownInfoLinked, true },
+        PlantedRow {
+            "shared_users_folder_open_to_others", Planting::sharedUsersFolderOpenToOthers, false },
+        PlantedRow { "shared_users_files_a_link", Planting::sharedUsersFilesLinked, false }),
+    [](const auto &info) { return std::string(info.param.label); });
 
 } // namespace
 } // namespace tarnwell

@@ -44,6 +44,16 @@ protected:
         struct stat st { };
         return ::lstat(at(relative).constData(), &st) == 0;
     }
+    // Hands the entry to the user asUnprivilegedUser runs as ("nobody" under root).
+    void giveToUnprivilegedUser(const char *relative) const
+    {
+        if (::geteuid() != 0)
+            return;
+        const passwd *nobody = ::getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        ASSERT_EQ(::lchown(at(relative).constData(), nobody->pw_uid, nobody->pw_gid), 0)
+            << relative;
+    }
 };
 
 TEST_F(TrashCanTest, FindsHomeAndMountTrashesButNotLinkedOrUnguardedOnes)
@@ -66,12 +76,64 @@ TEST_F(TrashCanTest, FindsHomeAndMountTrashesButNotLinkedOrUnguardedOnes)
     EXPECT_EQ(folders, expected);
 }
 
+TEST_F(TrashCanTest, AFileSystemMountedTwiceGivesItsTrashOnce)
+{
+    createFolder("disk/.Trash-" + uidText() + "/files");
+    createFolder("again");
+    test::ScratchMount bound = test::ScratchMount::bind(at("disk"), at("again"));
+    if (!bound.ok())
+        GTEST_SKIP() << bound.reason();
+    createFile("disk/.Trash-" + uidText() + "/files/x", "x");
+    const auto folders
+        = trashFolders(at("home/Trash"), { mountAt("disk"), mountAt("again") }, ::geteuid());
+    EXPECT_EQ(folders, std::vector<QByteArray> { at("disk/.Trash-" + uidText()) });
+    EXPECT_EQ(countItems(folders).items, 1);
+}
+
+TEST_F(TrashCanTest, UnreadableFoldersAreReportedAndTheOthersCountedAndEmptied)
+{
+    ASSERT_EQ(::chmod(root().constData(), 0755), 0) << "so the user can reach the trash";
+    createFile("Trash/files/a", "a");
+    createFile("Trash/info/a.trashinfo", "[Trash Info]\n");
+    createFile("Closed/files/b", "b");
+    createFolder("ClosedFiles/files");
+    for (const char *relative :
+        { "Trash", "Trash/files", "Trash/info", "Trash/files/a", "Trash/info/a.trashinfo", "Closed",
+            "Closed/files", "Closed/files/b", "ClosedFiles", "ClosedFiles/files" })
+        giveToUnprivilegedUser(relative);
+    ASSERT_EQ(::chmod(at("Closed").constData(), 0), 0);
+    ASSERT_EQ(::chmod(at("ClosedFiles/files").constData(), 0), 0);
+    const std::vector<QByteArray> folders { at("Closed"), at("Trash"), at("ClosedFiles") };
+
+    std::optional<ItemCount> count;
+    std::optional<EmptyingOutcome> emptied;
+    test::asUnprivilegedUser([&] {
+        count = countItems(folders);
+        emptied = emptyFolders(folders);
+    });
+    ASSERT_TRUE(count && emptied);
+    EXPECT_EQ(count->items, 1);
+    ASSERT_EQ(count->unreadable.size(), 2u);
+    EXPECT_EQ(count->unreadable[0].path, at("Closed"));
+    EXPECT_EQ(count->unreadable[0].reason.code, EACCES);
+    EXPECT_EQ(count->unreadable[1].path, at("ClosedFiles/files"));
+    EXPECT_FALSE(exists("Trash/files/a")) << "the readable trash is emptied";
+    EXPECT_FALSE(exists("Trash/info/a.trashinfo"));
+    std::vector<QByteArray> left;
+    for (const LeftItem &item : emptied->left)
+        left.push_back(item.path);
+    EXPECT_EQ(left, (std::vector<QByteArray> { at("Closed"), at("ClosedFiles/files") }))
+        << describe(*emptied);
+    ASSERT_EQ(::chmod(at("Closed").constData(), 0700), 0);
+    EXPECT_EQ(readFile("Closed/files/b"), "b");
+}
+
 TEST_F(TrashCanTest, NoFoldersWhenNothingExists)
 {
     EXPECT_TRUE(trashFolders(at("home/Trash"), { mountAt("mnt") }, ::geteuid()).empty());
     const auto count = countItems({ at("home/Trash") });
     ASSERT_TRUE(count.ok());
-    EXPECT_EQ(*count, 0);
+    EXPECT_EQ(count.items, 0);
     EXPECT_TRUE(emptyFolders({}).ok());
 }
 
@@ -91,15 +153,15 @@ TEST_F(TrashCanTest, CountsAndEmptiesWithoutFollowingLinks)
     const std::vector<QByteArray> folders { at("home/Trash"), at("mnt/.Trash-" + uidText()) };
 
     const auto before = countItems(folders);
-    ASSERT_TRUE(before.ok()) << before.error().message.toStdString();
-    EXPECT_EQ(*before, 6);
+    ASSERT_TRUE(before.ok()) << describe({ before.unreadable, false });
+    EXPECT_EQ(before.items, 6);
 
     const auto emptied = emptyFolders(folders);
     ASSERT_TRUE(emptied.ok()) << describe(emptied);
 
     const auto after = countItems(folders);
     ASSERT_TRUE(after.ok());
-    EXPECT_EQ(*after, 0);
+    EXPECT_EQ(after.items, 0);
     EXPECT_FALSE(exists("home/Trash/info/a.txt.trashinfo"));
     EXPECT_FALSE(exists("home/Trash/directorysizes"));
     EXPECT_TRUE(exists("home/Trash/files"));
@@ -113,27 +175,21 @@ TEST_F(TrashCanTest, TrashFolderThatIsALinkIsNotEmptied)
     createFile("outside/files/keep.txt", "precious");
     createSymlink("Trash", at("outside"));
     EXPECT_FALSE(emptyFolders({ at("Trash") }).ok());
-    EXPECT_FALSE(countItems({ at("Trash") }).ok());
+    const ItemCount count = countItems({ at("Trash") });
+    EXPECT_EQ(count.items, 0);
+    EXPECT_FALSE(count.ok());
     EXPECT_EQ(readFile("outside/files/keep.txt"), "precious");
 }
 
 TEST_F(TrashCanTest, ReadOnlyFoldersOfTheUserAreEmptiedToo)
 {
-    uid_t uid = ::geteuid();
-    gid_t gid = ::getegid();
-    if (uid == 0) {
-        const passwd *nobody = ::getpwnam("nobody");
-        ASSERT_NE(nobody, nullptr);
-        uid = nobody->pw_uid;
-        gid = nobody->pw_gid;
-    }
     ASSERT_EQ(::chmod(root().constData(), 0755), 0) << "so the user can reach the trash";
     createFile("Trash/files/locked/inner/c.txt", "c");
     createFile("Trash/info/locked.trashinfo", "[Trash Info]\n");
     for (const char *relative :
         { "Trash", "Trash/files", "Trash/info", "Trash/files/locked", "Trash/files/locked/inner",
             "Trash/files/locked/inner/c.txt", "Trash/info/locked.trashinfo" })
-        ASSERT_EQ(::lchown(at(relative).constData(), uid, gid), 0) << relative;
+        giveToUnprivilegedUser(relative);
     ASSERT_EQ(::chmod(at("Trash/files/locked/inner").constData(), 0555), 0);
     ASSERT_EQ(::chmod(at("Trash/files/locked").constData(), 0555), 0);
 
@@ -188,7 +244,7 @@ TEST_F(TrashCanTest, EmptyingLeavesEveryMountInTheTrashWithAllBelowIt)
     EXPECT_FALSE(exists("Trash/info/plain.txt.trashinfo"));
     EXPECT_FALSE(exists("Trash/files/folder/loose.txt"));
     EXPECT_FALSE(exists("Trash/info/orphan.trashinfo"));
-    EXPECT_EQ(*countItems({ at("Trash") }), 2);
+    EXPECT_EQ(countItems({ at("Trash") }).items, 2);
 }
 
 TEST_F(TrashCanTest, AMountedTrashPartIsLeftWhole)

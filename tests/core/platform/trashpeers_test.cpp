@@ -6,6 +6,7 @@
 #include "core/platform/trash.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "core/platform/trashcan.h"
 #include "support/scratchmount.h"
 #include "support/tempdir.h"
 #include "support/treesnapshot.h"
@@ -44,9 +46,11 @@ protected:
         TempDir::TearDown();
     }
 
-    // Runs a peer with the test's home and data folders; its standard output.
+    // Runs a peer with the test's home and data folders; its standard output, and its
+    // standard error in `errorOutput` when given.
     QByteArray run(const QString &program, const QStringList &arguments,
-        const QByteArray &input = {}, const QByteArray &folder = {}) const
+        const QByteArray &input = {}, const QByteArray &folder = {},
+        QByteArray *errorOutput = nullptr) const
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -60,12 +64,17 @@ protected:
         process.closeWriteChannel();
         EXPECT_TRUE(process.waitForFinished(30000)) << program.toStdString();
         const QByteArray errors = process.readAllStandardError();
+        if (errorOutput)
+            *errorOutput = errors;
         if (process.exitCode() != 0)
             ADD_FAILURE() << program.toStdString() << " " << arguments.join(' ').toStdString()
                           << " failed: " << errors.toStdString();
         return process.readAllStandardOutput();
     }
-    QByteArray trashList() const { return run(QStringLiteral("trash-list"), {}); }
+    QByteArray trashList(QByteArray *errorOutput = nullptr) const
+    {
+        return run(QStringLiteral("trash-list"), {}, {}, {}, errorOutput);
+    }
     // gio on a session bus of its own, which starts gvfs for the trash:/// location.
     QByteArray gio(const QStringList &arguments) const
     {
@@ -231,6 +240,56 @@ TEST_F(TrashPeersTest, AnItemOnAnotherMountIsListedWithItsWholePath)
     run(QStringLiteral("trash-restore"), { QFile::decodeName(at("items/mnt/dir")) }, "0\n");
     EXPECT_EQ(test::snapshotTree(at("items/mnt/dir/x.txt")), before);
 }
+
+// A move to the Trash stopped dead at each of its steps, as a kill stops it: the Trash holds
+// whole records or none, trash-list reads it without a parse error, and emptying the Trash
+// leaves nothing of the move behind.
+class TrashKilledTest : public TrashPeersTest,
+                        public ::testing::WithParamInterface<trash::Step> { };
+
+TEST_P(TrashKilledTest, AKilledMoveLeavesWholeRecordsOrNone)
+{
+    createFile("items/item.txt", "kept");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        trash::setStepHookForTesting([stop = GetParam()](trash::Step step) {
+            if (step == stop)
+                ::_exit(0);
+        });
+        (void)trash::moveToTrash(path("items/item.txt"));
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the move did not reach the step";
+    EXPECT_EQ(readFile("items/item.txt"), "kept");
+
+    const QByteArray whole
+        = "[Trash Info]\nPath=" + trash::encodeRecordPath(at("items/item.txt")) + "\nDeletionDate=";
+    for (const auto &[name, entry] : test::snapshotTree(at("data/Trash/info"))) {
+        if (QByteArray::fromStdString(name).endsWith(".trashinfo")) {
+            EXPECT_TRUE(QByteArray::fromStdString(entry).startsWith("file " + whole)) << entry;
+        }
+    }
+    // trash-list reads every mount's trash folders, other tests' among them: only what it
+    // says of this test's folder counts.
+    QByteArray errors;
+    trashList(&errors);
+    for (const QByteArray &line : errors.split('\n'))
+        EXPECT_FALSE(line.contains(root())) << line.constData();
+
+    const trash::EmptyingOutcome emptied = trash::emptyFolders({ at("data/Trash") });
+    EXPECT_TRUE(emptied.ok());
+    EXPECT_EQ(entries("data/Trash/info"), 0);
+    EXPECT_EQ(entries("data/Trash/files"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, TrashKilledTest,
+    ::testing::Values(trash::Step::RecordWritten, trash::Step::RecordPlaced), [](const auto &info) {
+        return std::string(
+            info.param == trash::Step::RecordWritten ? "record_written" : "record_placed");
+    });
 
 } // namespace
 } // namespace tarnwell

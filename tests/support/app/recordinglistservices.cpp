@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "core/platform/trash.h"
+#include "support/isolates.h"
 
 namespace tarnwell::test {
 
@@ -19,10 +20,15 @@ void RecordingListServices::chooseItems(const QString &title, bool allowDirector
         callback(choice);
 }
 
-void RecordingListServices::showWarning(QWidget *window, const QString &message)
+void RecordingListServices::showWarning(
+    QWidget *window, const QString &message, const QList<FailedItem> &failures)
 {
+    QStringList lines;
+    for (const FailedItem &failure : failures)
+        lines << test::withoutIsolates(failure.name + QStringLiteral(": ") + failure.reason);
     std::lock_guard guard(m_lock);
-    m_warnings.append(message);
+    m_warnings.append(
+        lines.isEmpty() ? message : message + QStringLiteral("\n\n") + lines.join(u'\n'));
     m_warningWindows.push_back(window);
 }
 

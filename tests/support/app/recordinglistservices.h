@@ -23,7 +23,8 @@ class RecordingListServices : public listwindow::ListWindowServices {
 public:
     void chooseItems(const QString &title, bool allowDirectories, bool allowFiles,
         std::function<void(const QList<Path> &)> callback) override;
-    void showWarning(QWidget *window, const QString &message) override;
+    void showWarning(
+        QWidget *window, const QString &message, const QList<FailedItem> &failures) override;
     void copyText(const QString &text) override;
     Result<Path> moveToTrash(const Path &item) override;
 
@@ -31,7 +32,9 @@ public:
     void setTrashError(std::optional<Error> error);
 
     std::vector<PanelRequest> panels() const;
-    // Messages of the warnings shown, and the windows they were shown on.
+    // Messages of the warnings shown, each followed by a blank line and a "name: reason" line
+    // per failure listed (without the isolates around names), and the windows they were shown
+    // on.
     QStringList warnings() const;
     std::vector<QWidget *> warningWindows() const;
     QStringList copied() const;
