@@ -402,7 +402,10 @@ TEST_F(DesktopCommandExecutorTest, WhatACopyOrMoveLeftBehindIsNamedInItsAlert)
         QMessageBox *box = nullptr;
         TW_TRY_VERIFY((box = alert(DesktopCommandExecutor::kFailuresAlert)));
         EXPECT_EQ(box->text(), c.text);
-        EXPECT_EQ(box->informativeText(), c.lines);
+        // Long lines are elided in the alert and whole in its details.
+        const QString shown
+            = box->detailedText().isEmpty() ? box->informativeText() : box->detailedText();
+        EXPECT_EQ(test::withoutIsolates(shown), c.lines);
         EXPECT_EQ(store.state().moved.size(), c.moved ? 1 : 0);
         box->accept();
         settle();
