@@ -24,15 +24,17 @@ namespace {
 enum DetailsPage { emptyListPage = 0, singleItemPage = 1, multipleItemsPage = 2 };
 
 // Sizes as the details pane shows them; the raw count stays in the label's "value".
-void setByteCount(QLabel *label, int64_t bytes)
+void setByteCount(QLabel *label, int64_t bytes, bool incomplete = false)
 {
     label->setProperty("value", qlonglong(bytes));
-    label->setText(bytes < 0 ? localized(QT_TRANSLATE_NOOP("Localizable", "Unknown File Size"))
-                             : toSizeRepresentation(bytes) + QStringLiteral(" (")
-                + decimalText(bytes) + QLatin1Char(' ')
-                + (bytes == 1 ? localized(QT_TRANSLATE_NOOP("Localizable", "byte"))
-                              : localized(QT_TRANSLATE_NOOP("Localizable", "bytes")))
-                + QLatin1Char(')'));
+    const QString text = bytes < 0
+        ? localized(QT_TRANSLATE_NOOP("Localizable", "Unknown File Size"))
+        : toSizeRepresentation(bytes) + QStringLiteral(" (") + decimalText(bytes) + QLatin1Char(' ')
+            + (bytes == 1 ? localized(QT_TRANSLATE_NOOP("Localizable", "byte"))
+                          : localized(QT_TRANSLATE_NOOP("Localizable", "bytes")))
+            + QLatin1Char(')');
+    label->setText(
+        incomplete && bytes >= 0 ? text + QLatin1Char(' ') + incompleteSizeNote() : text);
 }
 
 // The narrow pane may wrap the text only before a parenthesis, never inside a phrase such as
@@ -155,12 +157,12 @@ void ListDetailsPane::drawFolderSize(const Path &folder)
     // The walks of this folder, under way or done, answer this redraw too.
     if (m_sizeWalk == folder) {
         if (known)
-            setByteCount(m_ui.selectedItemSize, known->actual);
+            setByteCount(m_ui.selectedItemSize, known->actual, known->incomplete);
         return;
     }
     stopSizeWalk();
     if (known) {
-        setByteCount(m_ui.selectedItemSize, known->actual);
+        setByteCount(m_ui.selectedItemSize, known->actual, known->incomplete);
     } else {
         m_ui.selectedItemSize->setProperty("value", QVariant());
         m_ui.selectedItemSize->setText(
@@ -176,7 +178,7 @@ void ListDetailsPane::drawFolderSize(const Path &folder)
         SizeWalks::shared().measure(
             folder, m_walks.token(), [self, generation](const FileSize &size) {
                 if (self && self->m_sizeGeneration == generation)
-                    setByteCount(self->m_ui.selectedItemSize, size.actual);
+                    setByteCount(self->m_ui.selectedItemSize, size.actual, size.incomplete);
             });
     }
     runInBackground(walkPool(), [self, folder, generation, counting = m_counting.get_token()] {

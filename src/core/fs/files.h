@@ -65,7 +65,9 @@ public:
 
     // The files and folders below a folder, the folder itself not counted; none for a
     // missing item or a non-folder. A link to a folder counts as a folder and is entered,
-    // but every physical folder is entered once, so links into a cycle end. Without
+    // but every physical folder is entered once, so links into a cycle end, and only on the
+    // folder's own mount (by mount id): a folder elsewhere, reached through a link or a mount
+    // point, counts as one folder and is not entered. Without
     // `recursing`, only the folder's files are counted. A count that ends on `stop` has no
     // answer either; it stops before the next folder is read.
     static std::optional<Counts> countContents(

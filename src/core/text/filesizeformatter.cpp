@@ -17,11 +17,12 @@ QString FileSizeFormatter::string(const FileSize &size) const
         return QStringLiteral("Unknown File Size");
     // One byte is no plural.
     const bool one = size.actual == 1;
-    if (actualBytesOnly)
-        return (one ? QStringLiteral("%1 byte") : QStringLiteral("%1 bytes"))
-            .arg(decimalText(size.actual));
-    return (one ? QStringLiteral("%1 (%2 byte used)") : QStringLiteral("%1 (%2 bytes used)"))
-        .arg(toSizeRepresentation(size.allocated), decimalText(size.actual));
+    const QString text = actualBytesOnly
+        ? (one ? QStringLiteral("%1 byte") : QStringLiteral("%1 bytes"))
+              .arg(decimalText(size.actual))
+        : (one ? QStringLiteral("%1 (%2 byte used)") : QStringLiteral("%1 (%2 bytes used)"))
+              .arg(toSizeRepresentation(size.allocated), decimalText(size.actual));
+    return size.incomplete ? text + QLatin1Char(' ') + incompleteSizeNote() : text;
 }
 
 } // namespace tarnwell

@@ -202,6 +202,17 @@ TEST_F(ListWindowDetailsTest, OneFolderShowsItsWalkedSizeAndCounts)
     EXPECT_EQ(knownSizes().value(folder).value_or(FileSize::unknown()).actual, 60);
 }
 
+TEST_F(ListWindowDetailsTest, AFolderTotalThatPassedOverEntriesSaysSo)
+{
+    createFile("d/x", QByteArray(10, 'x'));
+    knownSizes().setValue(path("d"), FileSize { 512, 512, true });
+    open({ path("d"), path("a") });
+    selectRows({ 0 });
+    EXPECT_EQ(field("selectedItemSize")->text(),
+        QString("0.5 KB (512 bytes) (incomplete: some items could not be counted)"));
+    knownSizes().remove(path("d"));
+}
+
 TEST_F(ListWindowDetailsTest, AWalkFinishingAfterTheSelectionMovedOnIsDropped)
 {
     createFile("d/x", QByteArray(10, 'x'));
