@@ -10,6 +10,7 @@
 #include "app/list/listwindowdatasource2.h"
 #include "core/fs/filesystem.h"
 #include "core/fs/files.h"
+#include "core/fs/sizewalks.h"
 #include "core/text/dates.h"
 #include "core/text/localized.h"
 #include "core/text/sizetext.h"
@@ -75,11 +76,7 @@ ListDetailsPane::ListDetailsPane(Ui::ListWindow &ui, QObject *parent)
 
 ListDetailsPane::~ListDetailsPane() { stopWalks(); }
 
-void ListDetailsPane::stopWalks()
-{
-    stopSizeWalk();
-    m_walks.stop();
-}
+void ListDetailsPane::stopWalks() { stopSizeWalk(); }
 
 void ListDetailsPane::showEmptyList()
 {
@@ -145,10 +142,11 @@ void ListDetailsPane::drawSingleItem(
 
 void ListDetailsPane::stopSizeWalk()
 {
-    // A walk still under way finds a newer generation and leaves the fields alone; its size
-    // is still wanted in knownSizes, its counts are not.
+    // A count under way finds a newer generation and leaves the fields alone; the pane waits
+    // for the folder's walk no more, which stops it unless another window still waits.
     m_sizeWalk.reset();
     ++m_sizeGeneration;
+    m_walks.stop();
     m_counting.request_stop();
 }
 
@@ -156,6 +154,13 @@ void ListDetailsPane::drawFolderSize(const Path &folder)
 {
     // The size known to the info windows shows at once; the counts are always walked.
     const std::optional<FileSize> known = knownSizes().value(folder);
+    // The walks of this folder, under way or done, answer this redraw too.
+    if (m_sizeWalk == folder) {
+        if (known)
+            setByteCount(m_ui.selectedItemSize, known->actual, known->incomplete);
+        return;
+    }
+    stopSizeWalk();
     if (known) {
         setByteCount(m_ui.selectedItemSize, known->actual, known->incomplete);
     } else {
@@ -164,36 +169,30 @@ void ListDetailsPane::drawFolderSize(const Path &folder)
             localized(QT_TRANSLATE_NOOP("Localizable", "Calculating size...")));
     }
     m_ui.selectedItemSizePart2->clear();
-    // A walk of this folder still under way answers this redraw too.
-    if (m_sizeWalk == folder)
-        return;
-    stopSizeWalk();
     m_sizeWalk = folder;
     const quint64 generation = m_sizeGeneration;
     m_counting = std::stop_source();
     QPointer<ListDetailsPane> self(this);
-    runInBackground([self, folder, known, generation, stop = m_walks.token(),
-                        counting = m_counting.get_token()] {
-        FileSize size = known.value_or(FileSize::unknown());
-        if (!known) {
-            if (const auto basic = folder.fileSystem()->basicAttributes(folder))
-                size = basic->totalSize(stop);
-        }
-        // A stopped size is unknown and stays out of knownSizes.
+    // The size is the folder's one walk, joined by every window that shows it.
+    if (!known) {
+        SizeWalks::shared().measure(
+            folder, m_walks.token(), [self, generation](const FileSize &size) {
+                if (self && self->m_sizeGeneration == generation)
+                    setByteCount(self->m_ui.selectedItemSize, size.actual, size.incomplete);
+            });
+    }
+    runInBackground(walkPool(), [self, folder, generation, counting = m_counting.get_token()] {
         const auto counts = Files::countContents(folder, true, counting);
-        runOnMainThread([self, folder, known, size, counts, generation] {
-            if (!known && size.isKnown())
-                knownSizes().setValue(folder, size);
+        if (!counts)
+            return;
+        runOnMainThread([self, counts, generation] {
             // Dropped when the pane has moved on to another item since.
             if (!self || self->m_sizeGeneration != generation)
                 return;
-            self->m_sizeWalk.reset();
-            setByteCount(self->m_ui.selectedItemSize, size.actual, size.incomplete);
-            if (counts)
-                self->m_ui.selectedItemSizePart2->setText(
-                    keepPhrasesTogether(withCounts(localized(QT_TRANSLATE_NOOP("Localizable",
-                                                       "for %i items (%i files and %i folders)")),
-                        { counts->files + counts->folders, counts->files, counts->folders })));
+            self->m_ui.selectedItemSizePart2->setText(
+                keepPhrasesTogether(withCounts(localized(QT_TRANSLATE_NOOP("Localizable",
+                                                   "for %i items (%i files and %i folders)")),
+                    { counts->files + counts->folders, counts->files, counts->folders })));
         });
     });
 }

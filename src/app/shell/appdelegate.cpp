@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMetaObject>
+#include <QThreadPool>
 #include <QWidget>
 
+#include "app/find/findwindowcommands.h"
 #include "app/shell/desktopcommandexecutor.h"
 #include "app/shell/heldkeyguard.h"
 #include "app/shell/heldkeys.h"
@@ -20,6 +22,7 @@
 #include "core/platform/userdefaults.h"
 #include "core/store/globalcommand.h"
 #include "core/store/globalstate.h"
+#include "core/util/background.h"
 
 namespace tarnwell {
 
@@ -142,6 +145,13 @@ void AppDelegate::applicationDidFinishLaunching()
 void AppDelegate::applicationWillTerminate()
 {
     m_log.entry();
+    // Nothing of ours may still run once the windows, the application object and the
+    // globals go, which it would use after their destruction: every window closes (which
+    // stops its walks and searches), the walks still under way stop, and the rest of the
+    // work ends first. Quitting waits for work anyway, unless it was asked to go at once.
+    QApplication::closeAllWindows();
+    finishBackgroundWork();
+    findwindow::searchQueue().waitForDone();
     logsetup::flush();
     // Text selected in a field is ours as the X selection, and at exit Qt hands whatever it
     // owns to a clipboard manager and waits for it, up to five seconds. A selection is not

@@ -45,15 +45,18 @@ void Files::setComment(const Path &path, const std::optional<QString> &text)
 FileType Files::type(const Path &path)
 {
     const auto view = path.fileSystem() ? path.fileSystem()->allAttributes(path) : nullptr;
-    if (!view)
-        return FileType::file;
-    if (view->isAlias())
+    return view ? type(*view) : FileType::file;
+}
+
+FileType Files::type(const FullAttributeView &view)
+{
+    if (view.isAlias())
         return FileType::alias;
-    if (view->isPackage())
+    if (view.isPackage())
         return FileType::package;
-    if (view->isSymbolicLink())
+    if (view.isSymbolicLink())
         return FileType::symlink;
-    if (view->isDirectory())
+    if (view.isDirectory())
         return FileType::folder;
     return FileType::file;
 }

@@ -15,6 +15,8 @@
 
 namespace tarnwell {
 
+class FullAttributeView;
+
 class Files {
 public:
     Files() = delete;
@@ -58,6 +60,8 @@ public:
     // Alias, package, symbolic link, folder, in that order, else file (an item that cannot
     // be read is a file).
     static FileType type(const Path &path);
+    // The same from views read already.
+    static FileType type(const FullAttributeView &view);
 
     // The files and folders below a folder, the folder itself not counted; none for a
     // missing item or a non-folder. A link to a folder counts as a folder and is entered,
