@@ -26,7 +26,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "app/shell/cleaningactions.h"
+#include "app/application/cleaningactions.h"
 #include "app/shell/filemanagerbridge.h"
 #include "core/platform/trashcan.h"
 

@@ -9,15 +9,15 @@
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 
+#include "app/application/listwindowaccess.h"
+#include "app/application/mainmenu.h"
 #include "app/find/extensionrow.h"
 #include "app/find/findwindowevents.h"
 #include "app/find/itemtyperow.h"
 #include "app/find/namerow.h"
 #include "app/find/packageandvisibilityrow.h"
 #include "app/find/searchprogresssheet.h"
-#include "app/shell/listwindowaccess.h"
 #include "app/shell/localizablecontrols.h"
-#include "app/shell/mainmenu.h"
 #include "core/fs/filesystem.h"
 #include "core/fs/filesystems.h"
 #include "core/store/applicationevents.h"

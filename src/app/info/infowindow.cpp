@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QToolButton>
 
+#include "app/application/mainmenu.h"
 #include "app/info/basicinfopane.h"
 #include "app/info/buttonbarcontroller.h"
 #include "app/info/finderattributescontroller.h"
@@ -16,7 +17,6 @@
 #include "app/info/permissionspane.h"
 #include "app/shell/failurelist.h"
 #include "app/shell/localizablecontrols.h"
-#include "app/shell/mainmenu.h"
 #include "core/store/applicationevents.h"
 #include "core/store/applicationstore.h"
 #include "core/text/plaintext.h"

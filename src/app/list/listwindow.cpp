@@ -19,12 +19,12 @@
 #include <QTreeView>
 #include <QWindow>
 
+#include "app/application/mainmenu.h"
 #include "app/list/listcontextmenu.h"
 #include "app/list/listdetailspane.h"
 #include "app/list/listwindowevents.h"
 #include "app/list/outlineselection.h"
 #include "app/shell/localizablecontrols.h"
-#include "app/shell/mainmenu.h"
 #include "app/shell/representedpaths.h"
 #include "core/fs/filesystem.h"
 #include "core/fs/filesystems.h"

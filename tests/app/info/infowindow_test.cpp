@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include "app/application/desktopcommandexecutor.h"
 #include "app/info/basicinfopane.h"
 #include "app/info/buttonbarcontroller.h"
 #include "app/info/elidedcombobox.h"
@@ -41,7 +42,6 @@
 #include "app/info/permissionspane.h"
 #include "app/info/infowindowevents.h"
 #include "app/info/infowindowtoolbarcontroller.h"
-#include "app/shell/desktopcommandexecutor.h"
 #include "core/store/applicationevents.h"
 #include "core/store/applicationstore.h"
 #include "core/store/executor.h"

@@ -2,7 +2,7 @@
 // never replace, the copy-over-itself and nothing-to-move alerts, ItemsMoved and ItemsTrashed
 // back on the firing store; the file manager, the URL opener and the panels are stand-ins.
 
-#include "app/shell/desktopcommandexecutor.h"
+#include "app/application/desktopcommandexecutor.h"
 
 #include "app/list/listwindow.h"
 #include "app/rename/renameconfirmationdialog.h"

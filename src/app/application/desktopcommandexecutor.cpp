@@ -1,4 +1,4 @@
-#include "app/shell/desktopcommandexecutor.h"
+#include "app/application/desktopcommandexecutor.h"
 
 #include <cerrno>
 
@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "app/application/listwindowaccess.h"
 #include "app/find/findwindow.h"
 #include "app/info/infowindow.h"
 #include "app/info/infowindowevents.h"
@@ -21,7 +22,6 @@
 #include "app/rename/renamedialog.h"
 #include "app/shell/dialogs.h"
 #include "app/shell/failurelist.h"
-#include "app/shell/listwindowaccess.h"
 #include "app/shell/preferencescontroller.h"
 #include "core/fs/filesystem.h"
 #include "core/fs/pathnesting.h"

@@ -1,4 +1,4 @@
-#include "app/shell/listmenu.h"
+#include "app/application/listmenu.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // See listwindowaccess.h.
-#include "app/shell/listwindowaccess.h"
+#include "app/application/listwindowaccess.h"
 
 #include "app/list/listwindow.h"
 #include "app/list/listwindowevents.h"

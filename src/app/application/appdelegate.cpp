@@ -1,4 +1,4 @@
-#include "app/shell/appdelegate.h"
+#include "app/application/appdelegate.h"
 
 #include <chrono>
 
@@ -9,13 +9,13 @@
 #include <QThreadPool>
 #include <QWidget>
 
+#include "app/application/desktopcommandexecutor.h"
+#include "app/application/mainmenu.h"
+#include "app/application/mainwindow.h"
 #include "app/find/findwindowcommands.h"
-#include "app/shell/desktopcommandexecutor.h"
 #include "app/shell/heldkeyguard.h"
 #include "app/shell/heldkeys.h"
 #include "app/shell/droprouting.h"
-#include "app/shell/mainmenu.h"
-#include "app/shell/mainwindow.h"
 #include "app/shell/startupaction.h"
 #include "core/platform/analytics.h"
 #include "core/platform/logsetup.h"

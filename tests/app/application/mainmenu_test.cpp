@@ -1,4 +1,4 @@
-#include "app/shell/mainmenu.h"
+#include "app/application/mainmenu.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,8 +22,8 @@
 #include <QTimer>
 #include <QThreadPool>
 
-#include "app/shell/appdelegate.h"
-#include "app/shell/cleaningactions.h"
+#include "app/application/appdelegate.h"
+#include "app/application/cleaningactions.h"
 #include "app/shell/filemanagerbridge.h"
 #include "app/shell/heldkeys.h"
 #include "app/shell/menucommand.h"

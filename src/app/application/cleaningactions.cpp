@@ -1,4 +1,4 @@
-#include "app/shell/cleaningactions.h"
+#include "app/application/cleaningactions.h"
 
 #include <algorithm>
 
