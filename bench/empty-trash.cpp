@@ -28,7 +28,7 @@
 
 #include "app/application/cleaningactions.h"
 #include "app/shell/filemanagerbridge.h"
-#include "core/platform/trashcan.h"
+#include "core/fs/trashcan.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "app/shell/preferencescontroller.h"
 #include "core/fs/filesystem.h"
 #include "core/fs/pathnesting.h"
-#include "core/platform/trash.h"
+#include "core/fs/trash.h"
 #include "core/store/applicationevents.h"
 #include "core/store/applicationstore.h"
 #include "core/store/sharedevents.h"

@@ -21,7 +21,7 @@
 
 #include "app/info/infowindowcommands.h"
 #include "app/info/infowindowstate.h"
-#include "core/fs/timestamp.h"
+#include "core/text/timestamp.h"
 #include "core/util/background.h"
 
 class QComboBox;
