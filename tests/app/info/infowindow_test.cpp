@@ -32,7 +32,7 @@
 #include <QPointer>
 #include <QThreadPool>
 
-#include "app/application/desktopcommandexecutor.h"
+#include "app/application/loggingcommandwindows.h"
 #include "app/info/basicinfopane.h"
 #include "app/info/buttonbarcontroller.h"
 #include "app/info/elidedcombobox.h"
