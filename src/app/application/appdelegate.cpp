@@ -13,6 +13,7 @@
 #include "app/application/mainmenu.h"
 #include "app/application/mainwindow.h"
 #include "app/find/findwindowcommands.h"
+#include "app/shell/controllerwindow.h"
 #include "app/shell/heldkeyguard.h"
 #include "app/shell/heldkeys.h"
 #include "app/shell/droprouting.h"
@@ -63,6 +64,7 @@ AppDelegate::AppDelegate(Environment environment, QObject *parent)
     setObjectName(QStringLiteral("appDelegate"));
     WindowTracker::instance(); // sees every window from the first
     MainMenu::createActions(this);
+    ControllerWindow::setMenuBarInstaller(&MainMenu::install);
     publishApplicationStore(m_reactor.get());
     if (m_environment.installCommandExecutor) {
         m_previousCommandExecutor = GlobalCommandExecutor::installed();
@@ -76,6 +78,8 @@ AppDelegate::~AppDelegate()
 {
     if (g_shared == this)
         g_shared = nullptr;
+    // The menus go with the delegate.
+    ControllerWindow::setMenuBarInstaller({});
     if (applicationStore() == m_reactor.get())
         publishApplicationStore(nullptr);
     if (m_commandExecutor && GlobalCommandExecutor::installed() == m_commandExecutor)

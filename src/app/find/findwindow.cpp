@@ -10,7 +10,6 @@
 #include <QStandardItemModel>
 
 #include "app/application/listwindowaccess.h"
-#include "app/application/mainmenu.h"
 #include "app/find/extensionrow.h"
 #include "app/find/findwindowevents.h"
 #include "app/find/itemtyperow.h"
@@ -68,7 +67,7 @@ FindWindow::FindWindow(Environment environment, QWidget *parent)
 {
     m_ui->setupUi(this);
     localizeInterface(this);
-    MainMenu::install(this);
+    installMenuBar();
 
     m_nameRow
         = new NameRow({ m_ui->nameEnabledCheckbox, m_ui->searchTypePopup, m_ui->valueTextField,

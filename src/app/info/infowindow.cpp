@@ -7,7 +7,6 @@
 #include <QMessageBox>
 #include <QToolButton>
 
-#include "app/application/mainmenu.h"
 #include "app/info/basicinfopane.h"
 #include "app/info/buttonbarcontroller.h"
 #include "app/info/finderattributescontroller.h"
@@ -32,7 +31,7 @@ InfoWindow::InfoWindow(std::shared_ptr<Executor> executor, QWidget *parent)
 {
     m_ui->setupUi(this);
     localizeInterface(this);
-    MainMenu::install(this);
+    installMenuBar();
     // The store's own middleware; it goes with the store.
     info::followDisplayedItem(m_core);
     // A failed apply keeps its edits and their marks; the user also learns why.

@@ -19,7 +19,6 @@
 #include <QTreeView>
 #include <QWindow>
 
-#include "app/application/mainmenu.h"
 #include "app/list/listcontextmenu.h"
 #include "app/list/listdetailspane.h"
 #include "app/list/listwindowevents.h"
@@ -75,7 +74,7 @@ ListWindow::ListWindow(std::shared_ptr<ListWindowDataSource2> dataSource,
     m_ui->setupUi(this);
     localizeInterface(this);
     m_details = new ListDetailsPane(*m_ui, this);
-    MainMenu::install(this);
+    installMenuBar();
 
     connect(m_ui->addItemAction, &QAction::triggered, this, &ListWindow::addItem);
     connect(m_ui->addContentsAction, &QAction::triggered, this, &ListWindow::addContents);
