@@ -6,7 +6,7 @@
 #include "core/fs/filesystem.h"
 #include "core/fs/resourcefork.h"
 #include "core/text/dates.h"
-#include "core/text/filesizeformatter.h"
+#include "core/fs/filesizeformatter.h"
 #include "core/text/localized.h"
 #include "core/util/expiringcache.h"
 

@@ -17,7 +17,7 @@
 #include "core/fs/filesystem.h"
 #include "core/fs/sizewalks.h"
 #include "core/text/dates.h"
-#include "core/text/filesizeformatter.h"
+#include "core/fs/filesizeformatter.h"
 #include "core/text/locale.h"
 #include "core/util/expiringcache.h"
 #include "support/app/infopanefixture.h"

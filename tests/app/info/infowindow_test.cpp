@@ -48,7 +48,7 @@
 #include "core/store/sharedevents.h"
 #include "core/fs/filesystem.h"
 #include "core/fs/files.h"
-#include "core/text/filesizeformatter.h"
+#include "core/fs/filesizeformatter.h"
 #include "core/util/background.h"
 #include "core/util/expiringcache.h"
 #include "support/app/recordinginfoservices.h"

@@ -16,7 +16,7 @@
 #include "core/fs/finderinfo.h"
 #include "core/store/executor.h"
 #include "core/text/dates.h"
-#include "core/text/filesizeformatter.h"
+#include "core/fs/filesizeformatter.h"
 #include "core/text/locale.h"
 #include "core/util/background.h"
 #include "core/util/expiringcache.h"
