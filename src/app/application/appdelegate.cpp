@@ -18,12 +18,12 @@
 #include "app/shell/heldkeys.h"
 #include "app/shell/droprouting.h"
 #include "app/shell/startupaction.h"
+#include "core/fs/sizewalks.h"
 #include "core/platform/analytics.h"
 #include "core/platform/logsetup.h"
 #include "core/platform/userdefaults.h"
 #include "core/store/globalcommand.h"
 #include "core/store/globalstate.h"
-#include "core/util/background.h"
 
 namespace tarnwell {
 

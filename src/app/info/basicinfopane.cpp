@@ -24,7 +24,7 @@
 #include "core/text/localized.h"
 #include "core/text/plaintext.h"
 #include "core/util/background.h"
-#include "core/util/expiringcache.h"
+#include "core/fs/knownsizes.h"
 #include "core/util/log.h"
 #include "ui_BasicInfoPane.h"
 

@@ -8,7 +8,7 @@
 #include "core/text/dates.h"
 #include "core/fs/filesizeformatter.h"
 #include "core/text/localized.h"
-#include "core/util/expiringcache.h"
+#include "core/fs/knownsizes.h"
 
 namespace tarnwell {
 

@@ -19,7 +19,7 @@
 #include "core/text/dates.h"
 #include "core/fs/filesizeformatter.h"
 #include "core/text/locale.h"
-#include "core/util/expiringcache.h"
+#include "core/fs/knownsizes.h"
 #include "support/app/infopanefixture.h"
 #include "support/app/recordinginfoservices.h"
 #include "support/heldsizes.h"

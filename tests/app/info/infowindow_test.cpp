@@ -50,7 +50,7 @@
 #include "core/fs/files.h"
 #include "core/fs/filesizeformatter.h"
 #include "core/util/background.h"
-#include "core/util/expiringcache.h"
+#include "core/fs/knownsizes.h"
 #include "support/app/recordinginfoservices.h"
 #include "support/app/settle.h"
 #include "support/asuser.h"

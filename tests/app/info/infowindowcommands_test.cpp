@@ -19,7 +19,7 @@
 #include "core/fs/filesizeformatter.h"
 #include "core/text/locale.h"
 #include "core/util/background.h"
-#include "core/util/expiringcache.h"
+#include "core/fs/knownsizes.h"
 #include "support/app/recordinginfoservices.h"
 #include "support/app/settle.h"
 #include "support/finderinfobytes.h"
