@@ -7,11 +7,6 @@
 
 namespace tarnwell {
 
-bool isListWindow(const QObject *controller)
-{
-    return qobject_cast<const listwindow::ListWindow *>(controller) != nullptr;
-}
-
 bool addToFrontListWindow(const QList<Path> &items)
 {
     auto *list = WindowTracker::instance().frontController<listwindow::ListWindow>();

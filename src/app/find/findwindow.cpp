@@ -9,7 +9,6 @@
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 
-#include "app/application/listwindowaccess.h"
 #include "app/find/extensionrow.h"
 #include "app/find/findwindowevents.h"
 #include "app/find/itemtyperow.h"
@@ -19,12 +18,12 @@
 #include "app/shell/localizablecontrols.h"
 #include "core/fs/filesystem.h"
 #include "core/fs/filesystems.h"
+#include "core/store/activewindows.h"
 #include "core/store/applicationevents.h"
 #include "core/store/applicationstore.h"
 #include "core/store/sharedevents.h"
 #include "core/text/localized.h"
 #include "core/text/plaintext.h"
-#include "core/util/collections.h"
 #include "core/util/log.h"
 #include "ui_FindWindow.h"
 
@@ -247,8 +246,7 @@ void FindWindow::updateFrontListItem(const GlobalState &state)
     QStandardItem *item = model && index >= 0 ? model->item(index) : nullptr;
     if (!item)
         return;
-    const QList<QObject *> controllers = state.activeWindows.controllers();
-    if (anySatisfy(controllers, [](const QObject *c) { return isListWindow(c); })) {
+    if (state.activeWindows.containsKind(WindowKind::list)) {
         item->setEnabled(true);
         return;
     }
