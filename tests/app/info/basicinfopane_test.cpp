@@ -56,7 +56,7 @@ protected:
     void choose(QComboBox *popup, int index)
     {
         popup->setCurrentIndex(index);
-        emit popup->activated(index);
+        Q_EMIT popup->activated(index);
         settle();
     }
 
@@ -288,7 +288,7 @@ TEST_F(BasicInfoPaneTest, EndingTheNameEditFiresTheTextWhichTheDiskNameCancels)
     BasicInfoPane pane;
     pane.attach(*store);
     pane.nameField()->setText(QStringLiteral("c.txt"));
-    emit pane.nameField()->editingFinished();
+    Q_EMIT pane.nameField()->editingFinished();
     settle();
     ASSERT_EQ(fieldUpdates.size(), 1u);
     EXPECT_EQ(fieldUpdates[0].field, EditableField::name);
@@ -296,7 +296,7 @@ TEST_F(BasicInfoPaneTest, EndingTheNameEditFiresTheTextWhichTheDiskNameCancels)
     EXPECT_FALSE(pane.nameModifiedMarker()->isHidden());
 
     pane.nameField()->setText(QStringLiteral("a.txt"));
-    emit pane.nameField()->editingFinished();
+    Q_EMIT pane.nameField()->editingFinished();
     settle();
     EXPECT_EQ(fieldUpdates.back().value, FieldValue("a.txt"));
     EXPECT_TRUE(store->state().changes.isEmpty());

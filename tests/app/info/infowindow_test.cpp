@@ -685,7 +685,7 @@ TEST_F(InfoWindowTest, AFolderBeingMeasuredIsWalkedOnceAndItsWindowsCommandsDoNo
     // The window's commands run while the folder is measured.
     QComboBox *modified = window->basic()->modifiedField();
     modified->setCurrentIndex(5);
-    emit modified->activated(5);
+    Q_EMIT modified->activated(5);
     TW_TRY_COMPARE((pump(), services->sheets.size()), size_t(1));
     EXPECT_EQ(window->basic()->totalSizeField()->text(), QStringLiteral("Calculating..."));
 
@@ -745,7 +745,7 @@ TEST_F(InfoWindowTest, ASheetAskedForBeforeTheWindowClosedNeverOpens)
         BusyPool busy(workPool());
         QComboBox *modified = window->basic()->modifiedField();
         modified->setCurrentIndex(5);
-        emit modified->activated(5);
+        Q_EMIT modified->activated(5);
         pump();
         window->close();
         pump();
