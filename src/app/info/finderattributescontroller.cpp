@@ -10,7 +10,7 @@
 #include "app/info/panecontrols.h"
 #include "app/shell/immutablebutton.h"
 #include "app/shell/localizablecontrols.h"
-#include "core/text/filesizeformatter.h"
+#include "core/fs/filesizeformatter.h"
 #include "core/text/localized.h"
 #include "ui_FinderAttributesController.h"
 

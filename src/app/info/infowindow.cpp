@@ -16,7 +16,6 @@
 #include "app/info/permissionspane.h"
 #include "app/shell/failurelist.h"
 #include "app/shell/localizablecontrols.h"
-#include "app/shell/mainmenu.h"
 #include "core/store/applicationevents.h"
 #include "core/store/applicationstore.h"
 #include "core/text/plaintext.h"
@@ -32,7 +31,7 @@ InfoWindow::InfoWindow(std::shared_ptr<Executor> executor, QWidget *parent)
 {
     m_ui->setupUi(this);
     localizeInterface(this);
-    MainMenu::install(this);
+    installMenuBar();
     // The store's own middleware; it goes with the store.
     info::followDisplayedItem(m_core);
     // A failed apply keeps its edits and their marks; the user also learns why.
