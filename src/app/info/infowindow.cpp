@@ -16,7 +16,6 @@
 #include "app/info/permissionspane.h"
 #include "app/shell/failurelist.h"
 #include "app/shell/localizablecontrols.h"
-#include "app/shell/mainmenu.h"
 #include "core/store/applicationevents.h"
 #include "core/store/applicationstore.h"
 #include "core/text/plaintext.h"
@@ -32,7 +31,7 @@ InfoWindow::InfoWindow(std::shared_ptr<Executor> executor, QWidget *parent)
 {
     m_ui->setupUi(this);
     localizeInterface(this);
-    MainMenu::install(this);
+    installMenuBar();
     // The store's own middleware; it goes with the store.
     info::followDisplayedItem(m_core);
     // A failed apply keeps its edits and their marks; the user also learns why.
@@ -64,7 +63,7 @@ InfoWindow::InfoWindow(std::shared_ptr<Executor> executor, QWidget *parent)
 }
 
 // A window deleted without closing leaves no middleware behind: the remover goes with it.
-InfoWindow::~InfoWindow() = default;
+InfoWindow::~InfoWindow() { m_core.state().work.close(); }
 
 BasicInfoPane *InfoWindow::basic() const { return m_ui->basic; }
 ButtonBarController *InfoWindow::buttons() const { return m_ui->buttons; }
@@ -97,7 +96,9 @@ void InfoWindow::windowDidLoad()
 
 void InfoWindow::windowWillClose()
 {
-    // A closed window measures nothing more, so the process can end at once.
+    // Nothing the closed window asked for runs any more: no write, no sheet, no copy.
+    m_core.state().work.close();
+    // A closed window waits for no walk, so one nobody else waits for ends at once.
     m_ui->basic->stopWalks();
     m_ui->toolbar->stopWalks();
     if (ApplicationStore *app = applicationStore())

@@ -113,6 +113,17 @@ std::optional<QString> DefaultFileSystem::volumeName(const Path &path) const
     return MountTable::system().volumeName(st.st_dev, path.native());
 }
 
+Error DefaultFileSystem::unreadableReason(const Path &path) const
+{
+    if (!isPassable(path))
+        return notPassable();
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0)
+        return Error::fromErrno();
+    // Readable again by now: whatever stood in the way has gone.
+    return Error::fromErrno(EIO);
+}
+
 Result<TransferNotes> DefaultFileSystem::copy(const Path &source, const Path &destination)
 {
     if (!isPassable(source) || !isPassable(destination))

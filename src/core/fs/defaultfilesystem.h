@@ -27,6 +27,7 @@ public:
     std::shared_ptr<const FullAttributeView> allAttributes(const Path &path) const override;
 
     std::optional<QString> volumeName(const Path &path) const override;
+    Error unreadableReason(const Path &path) const override;
 
     Result<TransferNotes> copy(const Path &source, const Path &destination) override;
     Result<TransferNotes> move(const Path &source, const Path &destination) override;

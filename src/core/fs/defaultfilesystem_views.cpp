@@ -292,7 +292,7 @@ FileSize DefaultBasicAttributes::totalSize(std::stop_token stop) const
         = FolderSize::measure(m_path.native(), FolderSize::defaultThreads(), std::move(stop));
     if (totals.stopped)
         return FileSize::unknown();
-    return { totals.size, totals.size };
+    return { totals.size, totals.size, totals.skipped > 0 };
 }
 
 // ---- DefaultPosixAttributes ---------------------------------------------------------------

@@ -11,9 +11,11 @@
 
 #include "core/fs/filetypes.h"
 #include "core/fs/path.h"
-#include "core/fs/timestamp.h"
+#include "core/text/timestamp.h"
 
 namespace tarnwell {
+
+class FullAttributeView;
 
 class Files {
 public:
@@ -58,10 +60,14 @@ public:
     // Alias, package, symbolic link, folder, in that order, else file (an item that cannot
     // be read is a file).
     static FileType type(const Path &path);
+    // The same from views read already.
+    static FileType type(const FullAttributeView &view);
 
     // The files and folders below a folder, the folder itself not counted; none for a
     // missing item or a non-folder. A link to a folder counts as a folder and is entered,
-    // but every physical folder is entered once, so links into a cycle end. Without
+    // but every physical folder is entered once, so links into a cycle end, and only on the
+    // folder's own mount (by mount id): a folder elsewhere, reached through a link or a mount
+    // point, counts as one folder and is not entered. Without
     // `recursing`, only the folder's files are counted. A count that ends on `stop` has no
     // answer either; it stops before the next folder is read.
     static std::optional<Counts> countContents(

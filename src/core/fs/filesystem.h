@@ -57,6 +57,14 @@ public:
 
     virtual std::optional<QString> volumeName(const Path &path) const = 0;
 
+    // Why the views of `path` could not be made just now, asked after one came back null:
+    // the system's error for the item, ENOENT for one that has gone, EACCES for one in a
+    // folder that may not be searched.
+    virtual Error unreadableReason(const Path &path) const
+    {
+        return Error::fromErrno(exists(path) ? EIO : ENOENT);
+    }
+
     // `destination` names the copy or the moved item itself, never a folder to put it in.
     virtual Result<TransferNotes> copy(const Path &source, const Path &destination) = 0;
     virtual Result<TransferNotes> move(const Path &source, const Path &destination) = 0;

@@ -4,6 +4,7 @@
 
 #include "core/text/icustring.h"
 #include "core/text/locale.h"
+#include "core/text/localized.h"
 
 namespace tarnwell {
 namespace {
@@ -39,6 +40,12 @@ QString decimalText(int64_t count)
     UErrorCode status = U_ZERO_ERROR;
     const icu::UnicodeString text = formatter.formatInt(count, status).toString(status);
     return U_SUCCESS(status) ? icu_text::toQString(text) : QString::number(count);
+}
+
+QString incompleteSizeNote()
+{
+    return localized(
+        QT_TRANSLATE_NOOP("Localizable", "(incomplete: some items could not be counted)"));
 }
 
 } // namespace tarnwell

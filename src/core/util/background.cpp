@@ -10,11 +10,30 @@
 
 namespace tarnwell {
 
+namespace {
+
+// Folder walks are bound by system calls and each spreads over threads of its own; more of
+// them at once only share the same disk.
+constexpr int kWalksAtOnce = 3;
+
+} // namespace
+
 QThreadPool &workPool()
 {
     static QThreadPool *pool = [] {
         auto *p = new QThreadPool(); // lives to the end of the process
         p->setObjectName(QStringLiteral("tarnwell-work"));
+        return p;
+    }();
+    return *pool;
+}
+
+QThreadPool &walkPool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool(); // lives to the end of the process
+        p->setObjectName(QStringLiteral("tarnwell-walks"));
+        p->setMaxThreadCount(kWalksAtOnce);
         return p;
     }();
     return *pool;
@@ -26,6 +45,8 @@ void runInBackground(QThreadPool &pool, std::function<void()> task)
 {
     pool.start([task = std::move(task), hold = holdApplication()]() mutable {
         task();
+        // What the task holds goes before the application may end.
+        task = nullptr;
         hold.reset();
     });
 }

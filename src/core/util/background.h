@@ -14,6 +14,9 @@ namespace tarnwell {
 
 // The pool for file work and for callbacks that the windows expect off the GUI thread.
 QThreadPool &workPool();
+// The pool for long walks of folders (sizes, counts): a few at a time, apart from the work
+// pool, so that the windows' commands never wait behind a walk.
+QThreadPool &walkPool();
 
 // Runs `task` on the work pool.
 void runInBackground(std::function<void()> task);

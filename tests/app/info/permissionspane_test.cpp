@@ -40,6 +40,7 @@ protected:
     {
         InfoPaneTest::SetUp();
         item = createFile("a.txt", "hello");
+        accounts = { [this] { return users; }, [this] { return groups; } };
     }
 
     QString ownerOf(const Path &path) const
@@ -53,9 +54,7 @@ protected:
 
     std::unique_ptr<PermissionsPane> makePane()
     {
-        auto pane = std::make_unique<PermissionsPane>(
-            PermissionsPane::Accounts { [this] { return users; }, [this] { return groups; } },
-            nullptr);
+        auto pane = std::make_unique<PermissionsPane>();
         pane->windowDidLoad();
         return pane;
     }
@@ -132,7 +131,7 @@ TEST_F(PermissionsPaneTest, ChoosingAPermissionFiresNothing)
         EXPECT_FALSE(shown->isEnabled());
     QComboBox *popup = pane->groupPermissionsPopup();
     popup->setCurrentIndex(2);
-    emit popup->activated(2);
+    Q_EMIT popup->activated(2);
     settle();
     EXPECT_TRUE(fieldUpdates.empty());
     EXPECT_TRUE(store->state().changes.isEmpty());
@@ -222,7 +221,7 @@ TEST_F(PermissionsPaneTest, ChoosingAnOwnerMakesAPendingEditUntilTheDiskOwnerIsC
         const int index = popup->findText(title);
         ASSERT_GE(index, 0) << title.toStdString();
         popup->setCurrentIndex(index);
-        emit popup->activated(index);
+        Q_EMIT popup->activated(index);
         settle();
     };
 
@@ -249,7 +248,7 @@ TEST_F(PermissionsPaneTest, ChoosingAGroupFiresItsName)
     QComboBox *popup = pane->groupPopup();
     const int index = popup->findText(QStringLiteral("staff"));
     popup->setCurrentIndex(index);
-    emit popup->activated(index);
+    Q_EMIT popup->activated(index);
     settle();
     ASSERT_EQ(fieldUpdates.size(), 1u);
     EXPECT_EQ(fieldUpdates[0].field, EditableField::group);

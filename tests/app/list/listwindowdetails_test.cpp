@@ -21,7 +21,8 @@
 #include "app/shell/representedpaths.h"
 #include "core/fs/filesystem.h"
 #include "core/util/background.h"
-#include "core/util/expiringcache.h"
+#include "core/fs/knownsizes.h"
+#include "support/heldsizes.h"
 #include "support/logcapture.h"
 #include "support/waitfor.h"
 
@@ -60,6 +61,14 @@ protected:
     }
     QModelIndex row(int number) const { return window->outlineView()->model()->index(number, 0); }
     ListDetailsPane *details() const { return window->findChild<ListDetailsPane *>(); }
+    // The walks and the work they report to have ended, their results drawn.
+    void finishWalks()
+    {
+        walkPool().waitForDone();
+        workPool().waitForDone();
+        QCoreApplication::processEvents();
+        drain();
+    }
 };
 
 TEST_F(ListWindowDetailsTest, AnEmptyListShowsTheEmptyPageAndDisablesActions)
@@ -185,15 +194,26 @@ TEST_F(ListWindowDetailsTest, OneFolderShowsItsWalkedSizeAndCounts)
     open({ folder, path("a") });
     selectRows({ 0 });
     EXPECT_EQ(page(), 1);
-    // Shown until the walk on the work pool reports back.
+    // Shown until the walks report back.
     EXPECT_EQ(field("selectedItemSize")->text(), "Calculating size...");
     // The line breaks, if at all, before the parenthesis: the phrases stay whole.
     TW_TRY_COMPARE(field("selectedItemSizePart2")->text(),
         QString("for 5 items (3 files and 2 folders)")
             .replace(' ', QChar::Nbsp)
             .replace(QString(QChar::Nbsp) + '(', " ("));
-    EXPECT_EQ(field("selectedItemSize")->property("value").toLongLong(), 60);
+    TW_TRY_COMPARE(field("selectedItemSize")->property("value").toLongLong(), 60);
     EXPECT_EQ(knownSizes().value(folder).value_or(FileSize::unknown()).actual, 60);
+}
+
+TEST_F(ListWindowDetailsTest, AFolderTotalThatPassedOverEntriesSaysSo)
+{
+    createFile("d/x", QByteArray(10, 'x'));
+    knownSizes().setValue(path("d"), FileSize { 512, 512, true });
+    open({ path("d"), path("a") });
+    selectRows({ 0 });
+    EXPECT_EQ(field("selectedItemSize")->text(),
+        QString("0.5 KB (512 bytes) (incomplete: some items could not be counted)"));
+    knownSizes().remove(path("d"));
 }
 
 TEST_F(ListWindowDetailsTest, AWalkFinishingAfterTheSelectionMovedOnIsDropped)
@@ -204,34 +224,40 @@ TEST_F(ListWindowDetailsTest, AWalkFinishingAfterTheSelectionMovedOnIsDropped)
     selectRows({ 0 });
     window->outlineView()->selectionModel()->clearSelection();
     selectRows({ 1 });
-    workPool().waitForDone();
-    QCoreApplication::processEvents();
+    finishWalks();
     EXPECT_EQ(field("selectedItemName")->text(), "a");
     EXPECT_EQ(field("selectedItemSize")->property("value").toLongLong(), 0);
     EXPECT_TRUE(field("selectedItemSizePart2")->text().isEmpty());
 }
 
-TEST_F(ListWindowDetailsTest, MovingOnStopsTheCountsButNotTheSizeWalk)
+TEST_F(ListWindowDetailsTest, MovingOnStopsTheWalksOfTheFolderLeftBehind)
 {
     createFile("d/x", QByteArray(10, 'x'));
     createFile("e/y", QByteArray(20, 'y'));
-    knownSizes().remove(path("d"));
-    open({ path("d"), path("e"), path("a") });
+    const auto held = test::HeldSizes::make();
+    const Path d = held->path(at("d"));
+    const Path e = held->path(at("e"));
+    knownSizes().remove(d);
+    open({ d, e, path("a") });
     selectRows({ 0 });
     const std::stop_token counts = details()->countStopToken();
-    const std::stop_token walks = details()->walkStopToken();
+    TW_TRY_COMPARE(held->running(d), 1);
     // Straight from one folder to the next.
     window->outlineView()->selectionModel()->select(
         row(1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     drain();
     EXPECT_TRUE(counts.stop_requested());
-    EXPECT_FALSE(walks.stop_requested());
     EXPECT_FALSE(details()->countStopToken().stop_requested());
-    // The size walked for the folder left behind is still there for others.
-    workPool().waitForDone();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(knownSizes().value(path("d")).value_or(FileSize::unknown()).actual, 10);
+    // Nobody shows the folder left behind: its walk ends and leaves no size.
+    TW_TRY_COMPARE(held->stopped(d), 1);
+    TW_TRY_COMPARE(held->begun(e), 1);
+    held->release(d);
+    held->release(e);
+    finishWalks();
+    EXPECT_FALSE(knownSizes().value(d));
     EXPECT_EQ(field("selectedItemName")->text(), "e");
+    EXPECT_EQ(field("selectedItemSize")->property("value").toLongLong(), 20);
+    knownSizes().remove(e);
 }
 
 TEST_F(ListWindowDetailsTest, ClosingStopsTheWalksOfTheDetailsPane)

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTranslator>
 
+#include "app/application/mainmenu.h"
 #include "app/find/findwindow.h"
 #include "app/info/infowindow.h"
 #include "app/list/listwindow.h"
@@ -18,7 +19,6 @@
 #include "app/rename/renamedialog.h"
 #include "app/shell/dropkeybindingsheet.h"
 #include "app/shell/dropkeyspreferencecontroller.h"
-#include "app/shell/mainmenu.h"
 #include "app/shell/preferencescontroller.h"
 #include "core/platform/userdefaults.h"
 #include "core/store/applicationstore.h"

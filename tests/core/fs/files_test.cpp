@@ -8,6 +8,7 @@
 #include "core/fs/filesystem.h"
 #include "core/fs/finderinfo.h"
 #include "core/fs/xattr.h"
+#include "support/scratchmount.h"
 #include "support/tempdir.h"
 #include "support/treesnapshot.h"
 
@@ -54,6 +55,32 @@ INSTANTIATE_TEST_SUITE_P(Table, CountContentsTest,
             { { "one", "real" }, { "two", "real" } }, { 2, 3 } },
         CountRow { "danglingLink", {}, {}, { { "gone", "missing" } }, { 1, 0 } }),
     [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(FilesTest, CountContentsStaysOnTheFoldersFileSystem)
+{
+    // Three files, and three ways onto other mounts: a link to one (as a Wine prefix links
+    // to "/"), a mount point inside, and a bind mount of a folder of the same device. Each
+    // counts as a folder; none is entered.
+    for (const char *f : { "top/a", "top/b", "top/c", "elsewhere/data/d1", "elsewhere/data/d2" })
+        createFile(f);
+    createFolder("other");
+    createFolder("top/mnt");
+    createFolder("top/bound");
+    test::ScratchMount other(at("other"), "tmpfs");
+    test::ScratchMount inside(at("top/mnt"), "tmpfs");
+    test::ScratchMount bound = test::ScratchMount::bind(at("elsewhere/data"), at("top/bound"));
+    for (const test::ScratchMount *m : { &other, &inside, &bound }) {
+        if (!m->ok())
+            GTEST_SKIP() << m->reason();
+    }
+    createFile("other/o1");
+    createFile("other/sub/o2");
+    createFile("top/mnt/m1");
+    createSymlink("top/link", at("other"));
+    EXPECT_EQ(Files::countContents(path("top")), (Files::Counts { 3, 3 }));
+    // Asked about directly, a mounted folder is counted on its own file system.
+    EXPECT_EQ(Files::countContents(path("top/link")), (Files::Counts { 2, 1 }));
+}
 
 TEST_F(FilesTest, CountContentsOfAFileOrMissingItemHasNoAnswer)
 {
