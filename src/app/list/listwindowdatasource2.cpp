@@ -134,7 +134,12 @@ int ListWindowDataSource2::append(const QList<Path> &paths)
             return;
         }
         // Made off the GUI thread and taken in a slice per round of the GUI thread, with
-        // its input seen to between them; later changes wait.
+        // its input seen to between them; later changes wait. Room for them all is made now:
+        // growing a list of millions as slices come would copy it in the round that also
+        // lays the rows out.
+        if (const size_t needed = m_items.size() + size_t(paths.size());
+            needed > m_items.capacity())
+            m_items.reserve(std::max(needed, m_items.capacity() * 2));
         m_busy = true;
         ++m_pending;
         m_slicing = true;
@@ -184,10 +189,11 @@ void ListWindowDataSource2::insertRows(Rows rows)
         return;
     const int first = int(m_items.size());
     beginInsertRows({}, first, first + int(rows.size()) - 1);
-    m_items.insert(m_items.end(), rows.begin(), rows.end());
+    m_items.insert(
+        m_items.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     renumber(size_t(first));
     endInsertRows();
-    loadDetails(rows);
+    loadDetails(std::span(m_items).subspan(size_t(first)));
 }
 
 std::shared_ptr<const RowSpans> ListWindowDataSource2::pinRows(
@@ -509,7 +515,7 @@ void ListWindowDataSource2::replaceRows(PathListItem *folder, const PathMap &cha
         release(Rows { std::move(rows[i]) });
         rows[i] = replacement;
         Q_EMIT dataChanged(row, createIndex(int(i), kColumnCount - 1, folder));
-        loadDetails({ replacement });
+        loadDetails(std::span(rows).subspan(i, 1));
     }
     if (!movedOut.isEmpty()) {
         QSet<uint32_t> hashes;
@@ -525,7 +531,7 @@ void ListWindowDataSource2::renumber(size_t from)
         m_items[i]->setRow(int(i));
 }
 
-void ListWindowDataSource2::loadDetails(const Rows &rows)
+void ListWindowDataSource2::loadDetails(std::span<const RowRef> rows)
 {
     for (const auto &row : rows)
         m_detailsQueue.emplace_back(row.item());

@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include <QAbstractItemModel>
@@ -153,7 +154,7 @@ private:
     void removeScattered(PathListItem *folder, const std::vector<bool> &goes);
     void release(Rows rows);
     void renumber(size_t from = 0);
-    void loadDetails(const Rows &rows);
+    void loadDetails(std::span<const RowRef> rows);
     void readMoreDetails();
     void takeInWork();
     void applyDetails(const std::vector<std::weak_ptr<PathListItem>> &rows,
