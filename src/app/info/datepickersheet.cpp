@@ -44,6 +44,7 @@ DatePickerSheet::DatePickerSheet(EditableField field, std::optional<Timestamp> o
         m_ui->sheetTitle->setText(QStringLiteral("Last Accessed Date"));
         break;
     default:
+        // "timetamp" stays: log readers search for the line as it is.
         TW_LOG_ERROR("tried to set unsupported timetamp");
         m_supported = false;
         return;

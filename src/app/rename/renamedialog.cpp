@@ -69,7 +69,8 @@ RenameDialog::RenameDialog(QList<Path> items, QWidget *parent, std::shared_ptr<E
     if (parent)
         setWindowModality(Qt::WindowModal);
 
-    // Represented values of the pop-up items; a missing item is skipped.
+    // Represented values of the pop-up items; a missing item is skipped. "Occurances" is
+    // the control's own name, kept as it is.
     represent(m_ui->caseTransformPopup, 1, CaseFormat::lower);
     represent(m_ui->caseTransformPopup, 2, CaseFormat::upper);
     represent(m_ui->caseTransformPopup, 3, CaseFormat::title);
