@@ -16,7 +16,6 @@
 #include "app/find/packageandvisibilityrow.h"
 #include "app/find/searchprogresssheet.h"
 #include "app/shell/listwindowaccess.h"
-#include "app/shell/localizablecontrols.h"
 #include "app/shell/mainmenu.h"
 #include "core/fs/filesystem.h"
 #include "core/fs/filesystems.h"
@@ -67,7 +66,6 @@ FindWindow::FindWindow(Environment environment, QWidget *parent)
     , m_environment(std::move(environment))
 {
     m_ui->setupUi(this);
-    localizeInterface(this);
     MainMenu::install(this);
 
     m_nameRow

@@ -3,7 +3,6 @@
 
 #include <QPushButton>
 
-#include "app/shell/localizablecontrols.h"
 #include "ui_SearchProgressSheet.h"
 
 namespace tarnwell::findwindow {
@@ -13,7 +12,6 @@ SearchProgressSheet::SearchProgressSheet(QWidget *parent)
     , m_ui(std::make_unique<Ui::SearchProgressSheet>())
 {
     m_ui->setupUi(this);
-    localizeInterface(this);
     setWindowModality(Qt::WindowModal);
     connect(m_ui->showResultsButton, &QPushButton::clicked, this,
         &SearchProgressSheet::showResultsRequested);

@@ -73,8 +73,9 @@ public slots:
     void controlTextDidEndEditing(QLineEdit *field);
 
 private:
+    // `copyText` names the copy item, %1 standing for the related date.
     void updateDateCombobox(QComboBox *popup, std::optional<Timestamp> value,
-        std::optional<Timestamp> relatedValue, const QString &named);
+        std::optional<Timestamp> relatedValue, const QString &copyText);
     void drawTotalSize(const Path &item);
 
     std::unique_ptr<Ui::BasicInfoPane> m_ui;

@@ -91,7 +91,8 @@ void ButtonBarController::redraw(const InfoWindowState &state)
     const bool pending = !state.changes.isEmpty();
     for (QPushButton *button : { m_ui->applyButton, m_ui->saveAndCloseButton, m_ui->revertButton })
         button->setVisible(pending);
-    m_ui->cancelButton->setText(localized(pending ? "Cancel" : "Close"));
+    m_ui->cancelButton->setText(pending ? localized(QT_TRANSLATE_NOOP("Localizable", "Cancel"))
+                                        : localized(QT_TRANSLATE_NOOP("Localizable", "Close")));
 
     QComboBox *picker = m_ui->filePicker;
     const QSignalBlocker block(picker);

@@ -17,6 +17,22 @@ QString dateText(const std::optional<Timestamp> &date)
     return date ? dates::string(*date, DateStyle::mediumStyle, DateStyle::mediumStyle) : QString();
 }
 
+// Each title is written out whole, so that the catalogue collects it.
+QString titleOf(TimestampType type)
+{
+    switch (type) {
+    case TimestampType::Creation:
+        return localized(QT_TRANSLATE_NOOP("Localizable", "Creation Date"));
+    case TimestampType::Modified:
+        return localized(QT_TRANSLATE_NOOP("Localizable", "Last Modified Date"));
+    case TimestampType::Accessed:
+        return localized(QT_TRANSLATE_NOOP("Localizable", "Last Accessed Date"));
+    case TimestampType::LastBackup:
+        return localized(QT_TRANSLATE_NOOP("Localizable", "Last Backup Date"));
+    }
+    return {};
+}
+
 } // namespace
 
 DateAdjusterSheet::DateAdjusterSheet(
@@ -32,7 +48,7 @@ DateAdjusterSheet::DateAdjusterSheet(
     if (auto *store = applicationStore())
         store->fire(ApplicationEvents::windowOpened(this));
 
-    m_ui->modalTitle->setText(localized(titleWord(type) + QStringLiteral(" Date")));
+    m_ui->modalTitle->setText(titleOf(type));
     m_ui->currentDate->setText(dateText(value));
     m_ui->buttons->button(QDialogButtonBox::Ok)
         ->setText(localized(QT_TRANSLATE_NOOP("Localizable", "Apply")));

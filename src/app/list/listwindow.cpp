@@ -23,7 +23,6 @@
 #include "app/list/listdetailspane.h"
 #include "app/list/listwindowevents.h"
 #include "app/list/outlineselection.h"
-#include "app/shell/localizablecontrols.h"
 #include "app/shell/mainmenu.h"
 #include "app/shell/representedpaths.h"
 #include "core/fs/filesystem.h"
@@ -73,7 +72,6 @@ ListWindow::ListWindow(std::shared_ptr<ListWindowDataSource2> dataSource,
     , m_core(ListWindowState(std::move(dataSource)), std::move(executor))
 {
     m_ui->setupUi(this);
-    localizeInterface(this);
     m_details = new ListDetailsPane(*m_ui, this);
     MainMenu::install(this);
 

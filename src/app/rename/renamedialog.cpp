@@ -209,7 +209,8 @@ void RenameDialog::render(const RenameDialogState &state)
         m_shownEntries.reset();
         m_preview->setItems(state.items, state.folders ? &*state.folders : nullptr);
         ui.applicableCountLabel->setText(
-            localized(QStringLiteral("Items to rename: ") + QString::number(state.items.size())));
+            localized(QT_TRANSLATE_NOOP("Localizable", "Items to rename: %1"))
+                .arg(state.items.size()));
     }
     if (state.entries && state.entries != m_shownEntries) {
         m_shownEntries = state.entries;

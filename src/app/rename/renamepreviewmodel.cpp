@@ -298,9 +298,9 @@ QVariant RenamePreviewModel::headerData(int section, Qt::Orientation orientation
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
     case original:
-        return tr("Name");
+        return localized(QT_TRANSLATE_NOOP("Localizable", "Name"));
     case updated:
-        return tr("New Name");
+        return localized(QT_TRANSLATE_NOOP("Localizable", "New Name"));
     default:
         return QString();
     }

@@ -24,6 +24,7 @@
 #include "core/fs/fourcharcode.h"
 #include "core/fs/package.h"
 #include "core/fs/xattr.h"
+#include "core/text/localized.h"
 
 namespace tarnwell {
 
@@ -148,7 +149,8 @@ ItemKind ItemKind::of(const ItemRecord &record)
         return named("inode/blockdevice");
     const QMimeType mime = db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
     if (mime.isDefault() || !mime.isValid())
-        return ItemKind { QStringLiteral("Unrecognized File Type"), mime.iconName() };
+        return ItemKind { localized(QT_TRANSLATE_NOOP("Localizable", "Unrecognized File Type")),
+            mime.iconName() };
     return ItemKind { mime.comment(), mime.iconName() };
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Which of an item's dates is meant: the raw values are stored and passed between windows,
-// and the title word names the date in the date adjuster sheet. Any thread.
+// and the title word names the date in words. Any thread.
 
 #include <optional>
 
