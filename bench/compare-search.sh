@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
-# Compares search-bench with find and fdfind on a tree (made by make-tree): first that the
-# three give the same sorted set of paths for each query, then their wall times side by
-# side with hyperfine, warm cache, ours at its default thread count and at one thread; then
-# ours at each worker count of WORKERS (default 4 8 12 16 and the number of cores), and
-# "visible only" against its floor (search-bench --mode floor: a bare walk that reads each
-# visible entry's Finder information once) at the same counts.
+# Compares search-bench with find and fdfind on a tree (made by make-tree, which holds names
+# that are not UTF-8 too): first that the three give the same sorted set of paths for each
+# query, then their wall times side by side with hyperfine, warm cache, ours at its default
+# thread count and at one thread; then ours at each worker count of WORKERS (default 4 8 12
+# 16 and the number of cores), and "everything" and "visible only" against their floors
+# (search-bench --mode bare: a bare parallel getdents64 walk that prints every entry;
+# --mode floor: the same walk reading each visible entry's Finder information once) at the
+# same counts, each pair run in turn so that a drift in the machine's load falls on both.
 # Usage: bench/compare-search.sh TREE [BUILD_DIR]   (BUILD_DIR defaults to build)
-# SKIP_TOOLS=1 leaves out find's and fdfind's wall times (their results are still compared).
+# SKIP_TOOLS=1 leaves out find's and fdfind's wall times (their results are still compared),
+# SKIP_WORKERS=1 the table of worker counts; RESULTS_ONLY=1 stops after the comparison of
+# results. FLOOR_BUILD takes the floors from another build folder (to time an older search,
+# made before --mode bare, against the same floors).
 # Prints a report on standard output; commit it under bench/results/.
 set -euo pipefail
 
 tree=$(realpath "$1")
 build=${2:-build}
 ours=$(realpath "$build/bench/search-bench")
+floorbin=$(realpath "${FLOOR_BUILD:-$build}/bench/search-bench")
 runs=${RUNS:-10}
 workers=$(printf '%s\n' ${WORKERS:-4 8 12 16 $(nproc)} | sort -nu | paste -sd,)
 work=$(mktemp -d "${TMPDIR:-/tmp}/compare-search.XXXXXX")
@@ -77,6 +83,7 @@ for q in "${queries[@]}"; do
     fi
 done
 echo
+[ -n "${RESULTS_ONLY:-}" ] && exit $status
 
 if [ -z "${SKIP_TOOLS:-}" ]; then
     echo "## Wall times (hyperfine, warm cache, $runs runs after 2 warm-ups, output to /dev/null)"
@@ -110,6 +117,7 @@ PY
     echo
 fi
 
+if [ -z "${SKIP_WORKERS:-}" ]; then
 echo "## Workers (ours, mean ms ± standard deviation of $runs runs after 2 warm-ups)"
 echo
 header="| query |"
@@ -134,36 +142,54 @@ print(f"| {name} | " + " | ".join(f"{x['mean'] * 1000:.0f} ± {x['stddev'] * 100
 PY
 done
 echo
-
-echo "## Visible only against its floor (bare walk, one Finder-information read per entry)"
-echo
-"$ours" --root "$tree" --mode floor | sort >"$work/floor"
-set -f
-find "$tree" -xdev -mindepth 1 -name '.*' -prune -o -name 'flagged*' -o -print | sort >"$work/find"
-set +f
-if cmp -s "$work/floor" "$work/find"; then
-    echo "The floor finds what find finds ($(wc -l <"$work/floor") paths)."
-else
-    status=1
-    echo "The floor DIFFERS from find: it is not measuring the same query."
 fi
+
+echo "## Against the floors"
 echo
-# Each count's two commands run one after the other, so that a drift in the machine's load
-# falls on both.
-for t in ${workers//,/ }; do
-    hyperfine -N --warmup 2 --runs "$runs" --style none --export-json "$work/floor$t.json" \
-        -n ours "$ours --root $tree --include-packages --visible --threads $t" \
-        -n floor "$ours --root $tree --mode floor --threads $t" >/dev/null 2>&1
+# name | our flags | floor mode | find expression of what the floor finds | goal
+floors=(
+    "everything|--include-packages|bare|-mindepth 1|1.5"
+    "visible only|--include-packages --visible|floor|-mindepth 1 -name .* -prune -o -name flagged* -o -print|1.15"
+)
+for q in "${floors[@]}"; do
+    IFS='|' read -r name flags mode findexpr goal <<<"$q"
+    "$floorbin" --root "$tree" --mode "$mode" | sort >"$work/floor"
+    set -f
+    # shellcheck disable=SC2086
+    find "$tree" -xdev $findexpr | sort >"$work/find"
+    set +f
+    if cmp -s "$work/floor" "$work/find"; then
+        echo "The $name floor (--mode $mode) finds what find finds ($(wc -l <"$work/floor") paths)."
+    else
+        status=1
+        echo "The $name floor (--mode $mode) DIFFERS from find: it is not measuring the same query."
+    fi
 done
-python3 - "$work" ${workers//,/ } <<'PY'
-import json, sys
-work, counts = sys.argv[1], sys.argv[2:]
-print("| workers | ours ms | floor ms | ours / floor | within 1.15 |")
-print("|---|---|---|---|---|")
-for t in counts:
-    r = {x["command"]: x for x in json.load(open(f"{work}/floor{t}.json"))["results"]}
-    o, f = r["ours"]["mean"] * 1000, r["floor"]["mean"] * 1000
-    print(f"| {t} | {o:.0f} ± {r['ours']['stddev'] * 1000:.0f} | {f:.0f} ± {r['floor']['stddev'] * 1000:.0f} | {o / f:.2f} | {'yes' if o <= 1.15 * f else 'no'} |")
+echo
+# Ours and its floor, in turn, RUNS times at each worker count: the ratio of each pair, so
+# that a drift in the machine's load falls on both; the median of the ratios is the figure.
+python3 - "$ours" "$floorbin" "$tree" "$runs" ${workers//,/ } <<'PY'
+import statistics, subprocess, sys, time
+ours, floorbin, tree, runs, counts = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5:]
+floors = [("everything", ["--include-packages"], "bare", 1.5),
+          ("visible only", ["--include-packages", "--visible"], "floor", 1.15)]
+def timed(args):
+    start = time.perf_counter()
+    subprocess.run(args, stdout=subprocess.DEVNULL, check=True)
+    return time.perf_counter() - start
+print("| query | workers | ours ms (median) | floor ms (median) | ours / floor, median of pairs (min-max) | goal | met |")
+print("|---|---|---|---|---|---|---|")
+for name, flags, mode, goal in floors:
+    for t in counts:
+        a = [ours, "--root", tree] + flags + ["--threads", t]
+        b = [floorbin, "--root", tree, "--mode", mode, "--threads", t]
+        timed(a); timed(b)  # warm-up
+        pairs = [(timed(a), timed(b)) for _ in range(runs)]
+        ratios = [x / y for x, y in pairs]
+        r = statistics.median(ratios)
+        print(f"| {name} | {t} | {statistics.median(x for x, _ in pairs) * 1000:.0f} | "
+              f"{statistics.median(y for _, y in pairs) * 1000:.0f} | {r:.2f} ({min(ratios):.2f}-{max(ratios):.2f}) | "
+              f"{goal} | {'yes' if r <= goal else 'no'} |")
 PY
 echo
 

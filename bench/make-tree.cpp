@@ -1,8 +1,9 @@
 // Builds a deterministic tree of ENTRIES entries (default 1,000,000) for the search and
-// folder-size benchmarks: `make-tree DIR [ENTRIES]`. Same ENTRIES, same tree.
+// folder-size benchmarks: `make-tree DIR [ENTRIES] [--flat]`. Same ENTRIES, same tree.
 // - nested folders, dot-names with subtrees, symbolic links of every kind (to files, to
 //   folders, dangling, absolute, a self-loop and a loop to an ancestor), NFC and NFD names,
-//   "*.app" packages with contents, and names holding "report" in mixed case;
+//   names that are not UTF-8 (Latin-1 bytes, files and folders with contents), "*.app"
+//   packages with contents, and names holding "report" in mixed case;
 // - regular files are sparse, of (serial * 37) % 65536 bytes: real apparent sizes without
 //   using the disk;
 // - 1 % of the regular files carry the Finder invisible flag; they alone are named
@@ -12,7 +13,8 @@
 // tree is made without them and says so. The last line gives the entries and the bytes of
 // data and resource forks of the regular files, the folder total that the walk must report.
 // The tree is built under DIR.partial and renamed into place at the end, so an interrupted
-// run leaves no DIR.
+// run leaves no DIR. With --flat, DIR holds ENTRIES regular files and nothing else (1 % of
+// them flagged, 2 % with forks, as above): one huge folder.
 
 #include <cerrno>
 #include <cstdint>
@@ -140,12 +142,13 @@ struct Folder {
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: make-tree DIR [ENTRIES]\n");
+        std::fprintf(stderr, "usage: make-tree DIR [ENTRIES] [--flat]\n");
         return 2;
     }
     const std::string out = argv[1];
     if (argc > 2)
         g_target = std::atol(argv[2]);
+    const bool flat = argc > 3 && std::strcmp(argv[3], "--flat") == 0;
     if (::access(out.c_str(), F_OK) == 0) {
         std::fprintf(stderr, "make-tree: %s exists\n", out.c_str());
         return 1;
@@ -159,7 +162,15 @@ int main(int argc, char **argv)
 
     std::deque<Folder> folders { { "", 0 } };
     long serial = 0;
-    while (g_made < g_target && !folders.empty()) {
+    for (; flat && g_made < g_target; ++serial) {
+        char name[64];
+        const uint32_t pick = next() % 100;
+        std::snprintf(name, sizeof name, "%s%ld.%s", pick == 0 ? "flagged" : "file", serial,
+            kExtensions[serial % 8]);
+        makeFile(rootFd, name, serial,
+            pick == 0 ? Extra::invisible : (pick < 3 ? Extra::fork : Extra::none));
+    }
+    while (!flat && g_made < g_target && !folders.empty()) {
         const Folder f = folders.front();
         folders.pop_front();
         const int dir = f.path.empty() ? ::dup(rootFd)
@@ -218,9 +229,18 @@ int main(int argc, char **argv)
                 std::snprintf(
                     name, sizeof name, "%s-%ld.%s", kReport[n % 6], n, kExtensions[n % 8]);
                 makeFile(dir, name, n);
-            } else if (pick < 160) { // NFC and NFD names
+            } else if (pick < 155) { // NFC and NFD names
                 std::snprintf(name, sizeof name, "%s-%ld.txt", kUnicode[n % 5], n);
                 makeFile(dir, name, n);
+            } else if (pick < 160) { // Latin-1 bytes: no UTF-8
+                if (n % 2 == 0) {
+                    std::snprintf(name, sizeof name, "latin1-caf\xe9-%ld.txt", n);
+                    makeFile(dir, name, n);
+                } else {
+                    std::snprintf(name, sizeof name, "dossier-\xe9t\xe9-%ld", n);
+                    if (makeFolder(dir, name))
+                        folders.push_back({ sub + name, f.depth + 1 });
+                }
             } else if (pick < 220) { // dot files
                 std::snprintf(name, sizeof name, ".dot%ld%s", n, n % 3 == 0 ? ".txt" : "");
                 makeFile(dir, name, n);

@@ -1,5 +1,5 @@
 // Runs one search and prints the matching paths, one per line, through a large buffer.
-//   search-bench --root DIR [criteria] [--threads N] [--mode walk|engine|floor] [--stats]
+//   search-bench --root DIR [criteria] [--threads N] [--mode walk|engine|floor|bare] [--stats]
 //                [--cancel-after MS]
 // Criteria: --contains T (repeatable) [--or] | --starts T | --ends T | --is T |
 //   --matches PATTERN | --length N; --case-sensitive (default: ignoring case); --negate;
@@ -10,8 +10,10 @@
 // "visible only" with package contents finds, by the least work that query needs: a bare
 // parallel walk (same thread count, one folder stack) that skips dot-names and reads the
 // Finder information of every other entry but symbolic links once, leaving out and not
-// entering the flagged ones. It keeps none of the walk's other rules (mount points, names that are
-// not UTF-8, long paths), so it is a floor to measure against, not a search. --stats prints to
+// entering the flagged ones. It keeps none of the walk's other rules (mount points, long
+// paths), so it is a floor to measure against, not a search. --mode bare is the floor of
+// "everything" with package contents the same way: every entry, dot-names too, and no
+// Finder information read. --stats prints to
 // standard error the number of catalog calls, the batch sizes, the time to the first batch and the
 // largest gap between batches; with --cancel-after, also the time from the cancel to the
 // completion. A closed pipe ends the search and the program quietly with status 0.
@@ -123,12 +125,13 @@ constexpr long kGetXattrAt = SYS_getxattrat;
 constexpr long kGetXattrAt = 464;
 #endif
 
-// The floor of "visible only": see the header comment.
+// The floors of "visible only" and, with `bare`, of "everything": see the header comment.
 class FloorWalk {
 public:
     // Workers hand their lines over in chunks; the calling thread writes them, as the
     // search's caller does, so that no worker waits on the output.
-    FloorWalk(std::string root, int threads, Output &out)
+    FloorWalk(std::string root, int threads, Output &out, bool bare)
+        : m_bare(bare)
     {
         m_stack.push_back(std::move(root));
         m_running = threads;
@@ -180,11 +183,13 @@ private:
                 for (long at = 0; at < n;) {
                     const auto *d = reinterpret_cast<const struct dirent64 *>(dirents.data() + at);
                     at += d->d_reclen;
-                    if (d->d_name[0] == '.')
+                    if (d->d_name[0] == '.'
+                        && (!m_bare || d->d_name[1] == 0
+                            || (d->d_name[1] == '.' && d->d_name[2] == 0)))
                         continue;
                     unsigned char info[32];
                     XattrArgs args { reinterpret_cast<uint64_t>(info), sizeof info, 0 };
-                    const long got = d->d_type == DT_LNK
+                    const long got = d->d_type == DT_LNK || m_bare
                         ? -1
                         : ::syscall(kGetXattrAt, fd, d->d_name, AT_SYMLINK_NOFOLLOW,
                             "user.com.apple.FinderInfo", &args, sizeof args);
@@ -233,6 +238,7 @@ private:
         lines.reserve(1 << 17);
     }
 
+    const bool m_bare;
     std::mutex m_lock, m_outLock;
     std::condition_variable m_outReady;
     std::deque<std::string> m_chunks;
@@ -255,8 +261,8 @@ int main(int argc, char **argv)
     std::signal(SIGPIPE, SIG_IGN);
     QString root;
     int threads = 0;
-    bool walkMode = false, floorMode = false, stats = false, ignoringCase = true, negate = false,
-         orJoin = false;
+    bool walkMode = false, floorMode = false, bareMode = false, stats = false, ignoringCase = true,
+         negate = false, orJoin = false;
     long cancelAfter = -1;
     QStringList contains;
     std::optional<NameSearchOption> option;
@@ -276,6 +282,7 @@ int main(int argc, char **argv)
             const QString mode = value();
             walkMode = mode == QLatin1String("walk");
             floorMode = mode == QLatin1String("floor");
+            bareMode = mode == QLatin1String("bare");
         } else if (a == "--stats")
             stats = true;
         else if (a == "--cancel-after")
@@ -344,15 +351,15 @@ int main(int argc, char **argv)
     const Path rootPath = Path::fromString(root);
     double cancelToDone = -1;
 
-    if (floorMode) {
+    if (floorMode || bareMode) {
         FloorWalk(rootPath.native().toStdString(),
-            threads > 0 ? threads : DirectoryWalkCatalog::defaultThreads(), out);
+            threads > 0 ? threads : DirectoryWalkCatalog::defaultThreads(), out, bareMode);
         return 0;
     }
     if (walkMode) {
         const SearchPlan plan = planSearch(d);
         SearchBlock block;
-        std::vector<CatalogMatch> results;
+        CatalogResults results;
         block.results = &results;
         block.returnAttributes = plan.returnAttributes;
         block.searchAttributes = plan.searchAttributes;
@@ -372,9 +379,9 @@ int main(int argc, char **argv)
             }
             if (!results.empty())
                 st.batch(results.size());
-            for (const CatalogMatch &m : results) {
+            for (const CatalogMatch &m : results.matches) {
                 if (m.hasFullPath)
-                    out.line(m.path.constData(), size_t(m.path.size()));
+                    out.line(results.path(m).data(), size_t(m.length));
             }
             if (r.status == CatalogStatus::done || out.closed())
                 break;
@@ -386,10 +393,10 @@ int main(int argc, char **argv)
         std::shared_ptr<SearchOperation> op;
         op = executeSearch(
             rootPath, d,
-            [&](const QList<Path> &batch) {
+            [&](const PathBatch &batch) {
                 st.batch(size_t(batch.size()));
-                for (const Path &p : batch)
-                    out.line(p.native().constData(), size_t(p.native().size()));
+                for (qsizetype i = 0; i < batch.size(); ++i)
+                    out.line(batch.native(i).data(), size_t(batch.native(i).size()));
                 if (out.closed())
                     op->cancel();
             },

@@ -17,6 +17,7 @@ packages=(
     fd-find hyperfine gdu ccache clang-format
     trash-cli gvfs gvfs-daemons libglib2.0-bin desktop-file-utils
     openbox strace locales qt6-translations-l10n
+    bindfs xfsprogs
 )
 
 missing=()

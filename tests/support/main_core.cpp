@@ -14,9 +14,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
-    // Work a test left on the pool (details of rows it showed, say) ends before Qt's
+    // Work a test left on the pools (details of rows it showed, a walk) ends before Qt's
     // globals go; a task still running at exit would use them after their destruction.
-    tarnwell::workPool().waitForDone();
+    tarnwell::finishBackgroundWork();
     QDir(home).removeRecursively();
     return rc;
 }

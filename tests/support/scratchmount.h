@@ -20,6 +20,11 @@ public:
     // Makes a small ext4 image labelled `label` in `image` and loop-mounts it at `folder`.
     static ScratchMount ext4Image(
         const QByteArray &image, const QByteArray &folder, const QString &label);
+    // A journaled ext4 image of `megabytes`, as a disk that can lose power would hold.
+    static ScratchMount journaledExt4Image(
+        const QByteArray &image, const QByteArray &folder, int megabytes);
+    // Loop-mounts an image made before at `folder`.
+    static ScratchMount loopImage(const QByteArray &image, const QByteArray &folder);
     ScratchMount(ScratchMount &&other) noexcept;
     ~ScratchMount();
 

@@ -33,6 +33,16 @@ void fireOnApplicationStore(Global command)
             command.value().description());
 }
 
+// As describePaths writes a list of paths.
+QString describeBatch(const PathBatch &batch)
+{
+    QStringList texts;
+    texts.reserve(batch.size());
+    for (qsizetype i = 0; i < batch.size(); ++i)
+        texts.append(QFile::decodeName(batch.native(i).toByteArray()));
+    return QLatin1Char('[') + texts.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
 } // namespace
 
 void carryOutSearchEffects(const Event &, const FindWindowState &state)
@@ -42,17 +52,21 @@ void carryOutSearchEffects(const Event &, const FindWindowState &state)
         effects.cancel->cancel();
     if (!effects.deliver)
         return;
-    switch (effects.deliverTo) {
-    case ResultAction::newList:
-        fireOnApplicationStore(Global::list(*effects.deliver));
-        break;
-    case ResultAction::infoWindow:
-        fireOnApplicationStore(Global::fileInfo(*effects.deliver));
-        break;
-    case ResultAction::addToFrontList:
-        fireOnApplicationStore(Global::addToFrontList(*effects.deliver));
-        break;
-    }
+    // A path for each of a million matches takes a while: made on the work pool, not here.
+    runInBackground([results = *effects.deliver, to = effects.deliverTo] {
+        const QList<Path> paths = results.paths();
+        switch (to) {
+        case ResultAction::newList:
+            fireOnApplicationStore(Global::list(paths));
+            break;
+        case ResultAction::infoWindow:
+            fireOnApplicationStore(Global::fileInfo(paths));
+            break;
+        case ResultAction::addToFrontList:
+            fireOnApplicationStore(Global::addToFrontList(paths));
+            break;
+        }
+    });
 }
 
 std::optional<Path> searchRoot(const SearchLocation &location)
@@ -94,10 +108,10 @@ void ExecuteSearch::execute(const FindWindowState &state, FindWindowStore &store
     const EventSink core = store.sink();
     std::shared_ptr<SearchOperation> operation = executeSearch(
         *root, state.criteria,
-        [core, serial](const QList<Path> &batch) {
+        [core, serial](const PathBatch &batch) {
             if (batch.isEmpty())
                 return;
-            TW_LOG_DEBUG("paths found: {}", describePaths(batch));
+            TW_LOG_DEBUG("paths found: {}", describeBatch(batch));
             core.fire(SearchResultsUpdated(batch, serial));
         },
         m_environment);

@@ -7,7 +7,8 @@
 // SearchCompleted on the window's store, which may be gone by then (they are dropped). The
 // operation holds the application open while it runs; cancelling it stops the walk promptly.
 // carryOutSearchEffects is the store's middleware for what the reducer asks of the world
-// (FindWindowState::effects): it cancels and hands matches on to the application store.
+// (FindWindowState::effects): it cancels, and hands matches on to the application store
+// from the work pool, where their paths are made.
 
 #include <optional>
 

@@ -30,12 +30,12 @@ public:
 // Matches of the search `serial`, in catalog order.
 class SearchResultsUpdated final : public Event {
 public:
-    SearchResultsUpdated(QList<Path> batch, quint64 serial, bool finished = true)
+    SearchResultsUpdated(PathBatch batch, quint64 serial, bool finished = true)
         : batch(std::move(batch))
         , finished(finished)
         , serial(serial)
     { }
-    QList<Path> batch;
+    PathBatch batch;
     bool finished;
     quint64 serial;
 };

@@ -24,6 +24,34 @@ QString locationName(const SearchLocation &location)
 
 } // namespace
 
+void SearchResults::append(const PathBatch &batch)
+{
+    if (batch.isEmpty())
+        return;
+    m_batches.append(batch);
+    m_count += batch.size();
+}
+
+SearchResults SearchResults::first(qsizetype count) const
+{
+    SearchResults cut;
+    for (const PathBatch &batch : m_batches) {
+        if (cut.m_count >= count)
+            break;
+        cut.append(batch.first(count - cut.m_count));
+    }
+    return cut;
+}
+
+QList<Path> SearchResults::paths() const
+{
+    QList<Path> out;
+    out.reserve(m_count);
+    for (const PathBatch &batch : m_batches)
+        batch.appendTo(out);
+    return out;
+}
+
 std::optional<ResultAction> resultActionFromTag(int tag)
 {
     switch (tag) {
@@ -96,7 +124,7 @@ void FindWindowState::react(const Event &event)
 
 void FindWindowState::deliverResults()
 {
-    QList<Path> results = currentSearch->results;
+    SearchResults results = currentSearch->results;
     if (maxResults && *maxResults >= 0 && results.size() > *maxResults)
         results = results.first(*maxResults);
     effects.deliver = std::move(results);

@@ -18,6 +18,7 @@
 #include <QString>
 
 #include "core/fs/path.h"
+#include "core/search/pathbatch.h"
 #include "core/search/searchdescriptor.h"
 #include "core/search/searchoperation.h"
 #include "core/store/event.h"
@@ -57,10 +58,26 @@ private:
 enum class ResultAction : int { newList = 0, addToFrontList = 1, infoWindow = 4 };
 std::optional<ResultAction> resultActionFromTag(int tag);
 
-// A search under way: the matches so far in arrival order and its operation. `serial` tells
-// its events from those of earlier searches.
+// The matches of a search in arrival order, kept as the engine's batches: taking one in costs
+// nothing per match, and a Path is made for each only where they are handed on.
+class SearchResults {
+public:
+    void append(const PathBatch &batch);
+    qsizetype size() const { return m_count; }
+    bool isEmpty() const { return m_count == 0; }
+    // The first `count` matches.
+    SearchResults first(qsizetype count) const;
+    QList<Path> paths() const;
+
+private:
+    QList<PathBatch> m_batches;
+    qsizetype m_count = 0;
+};
+
+// A search under way: the matches so far and its operation. `serial` tells its events from
+// those of earlier searches.
 struct ActiveSearch {
-    QList<Path> results;
+    SearchResults results;
     std::shared_ptr<SearchOperation> task;
     quint64 serial = 0;
 };
@@ -70,7 +87,7 @@ struct SearchEffects {
     // A search let go of while its operation may still be walking.
     std::shared_ptr<SearchOperation> cancel;
     // Matches to hand on, already cut to the limit, and where they go.
-    std::optional<QList<Path>> deliver;
+    std::optional<SearchResults> deliver;
     ResultAction deliverTo = ResultAction::newList;
 };
 

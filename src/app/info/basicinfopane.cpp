@@ -1,8 +1,10 @@
 #include "app/info/basicinfopane.h"
 
+#include <cerrno>
 #include <chrono>
 
 #include <QComboBox>
+#include <QHash>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 #include "core/fs/attributeviews.h"
 #include "core/fs/files.h"
 #include "core/fs/filesystem.h"
+#include "core/fs/sizewalks.h"
 #include "core/text/dates.h"
 #include "core/text/filesizeformatter.h"
 #include "core/text/localized.h"
@@ -46,13 +49,18 @@ QString dateText(const std::optional<Timestamp> &date)
 
 // The freedesktop icon of the item's kind, which its name and type decide (its contents are
 // never read: that would change its access date); the style's file or folder icon where the
-// desktop has no such icon.
-QIcon iconFor(const QString &iconName, const QStyle *style)
+// desktop has no such icon. Looking a name up searches the icon folders, so each is looked up
+// once.
+QPixmap iconFor(const QString &iconName, const QStyle *style)
 {
+    static QHash<QString, QPixmap> looked;
+    if (const auto it = looked.constFind(iconName); it != looked.cend())
+        return *it;
     const QIcon fallback = iconName == QLatin1String("inode-directory")
         ? folderIcon()
         : style->standardIcon(QStyle::SP_FileIcon);
-    return iconName.isEmpty() ? fallback : QIcon::fromTheme(iconName, fallback);
+    const QIcon icon = iconName.isEmpty() ? fallback : QIcon::fromTheme(iconName, fallback);
+    return *looked.insert(iconName, icon.pixmap(64, 64));
 }
 
 // Shown but off: this system can set neither a creation date nor an empty access date, so
@@ -97,7 +105,11 @@ BasicInfoPane::BasicInfoPane(QWidget *parent)
 
 BasicInfoPane::~BasicInfoPane() { stopWalks(); }
 
-void BasicInfoPane::stopWalks() { m_walks.stop(); }
+void BasicInfoPane::stopWalks()
+{
+    m_walked.reset();
+    m_walks.stop();
+}
 
 void BasicInfoPane::attach(InfoWindowStore &store)
 {
@@ -110,12 +122,14 @@ void BasicInfoPane::redraw(const InfoWindowState &state)
     const std::optional<Path> item = state.displayedPath();
     if (!item)
         return;
-    m_drawn = item;
     const QSignalBlocker blockName(m_ui->nameField);
     const QSignalBlocker blockCreated(m_ui->createdField);
     const QSignalBlocker blockModified(m_ui->modifiedField);
     const QSignalBlocker blockAccessed(m_ui->accessedField);
-    FileSystem &fs = *item->fileSystem();
+    // Drawn from the reading alone: until it has come, and for an item that cannot be
+    // read, the item's values stay empty rather than show another item's.
+    const ItemOnDisk *disk = state.displayedOnDisk();
+    const Error *failure = state.displayedFailure();
 
     if (QWidget *shown = window ? window() : nullptr)
         shown->setWindowTitle(plaintext::visible(item->displayName()));
@@ -124,68 +138,92 @@ void BasicInfoPane::redraw(const InfoWindowState &state)
     const QString *pendingName = name == state.changes.cend() ? nullptr : name->toText();
     if (!m_ui->nameField->hasFocus() || pendingName)
         m_ui->nameField->setText(pendingName ? *pendingName : item->displayName());
+    m_ui->nameField->setEnabled(!failure);
     m_ui->nameModifiedMarker->setVisible(state.changes.contains(EditableField::name));
 
-    const auto finder = fs.finderAttributes(*item);
-    const std::optional<QString> kind = finder ? finder->kind() : std::nullopt;
-    m_ui->kindLabel->setText(
-        kind ? *kind : localized(QT_TRANSLATE_NOOP("Localizable", "Unknown File Type")));
+    m_ui->unreadableLabel->setVisible(failure != nullptr);
+    if (failure)
+        m_ui->unreadableLabel->setText(failure->code == ENOENT
+                ? localized(QT_TRANSLATE_NOOP(
+                    "Localizable", "This item has been moved, renamed or deleted."))
+                : localized(QT_TRANSLATE_NOOP("Localizable", "This item cannot be read: %1"))
+                      .arg(failure->message));
 
-    const std::optional<QString> volume = fs.volumeName(*item);
-    const std::optional<Path> parent = item->parent();
-    // Two texts from outside side by side: neither may reorder the other.
-    m_ui->locationField->setText(
-        plaintext::isolated(
-            volume ? *volume : localized(QT_TRANSLATE_NOOP("Localizable", "Unknown")))
-        + plaintext::isolated((parent ? *parent : fs.rootPath()).description()));
-
-    m_ui->iconButton->setPixmap(
-        iconFor(finder ? finder->iconName() : QString(), style()).pixmap(64, 64));
+    if (disk) {
+        m_ui->kindLabel->setText(disk->kind
+                ? *disk->kind
+                : localized(QT_TRANSLATE_NOOP("Localizable", "Unknown File Type")));
+        const std::optional<Path> parent = item->parent();
+        // Two texts from outside side by side: neither may reorder the other.
+        m_ui->locationField->setText(plaintext::isolated(disk->volumeName.value_or(
+                                         localized(QT_TRANSLATE_NOOP("Localizable", "Unknown"))))
+            + plaintext::isolated(
+                (parent ? *parent : item->fileSystem()->rootPath()).description()));
+        m_ui->iconButton->setPixmap(iconFor(disk->iconName, style()));
+    } else {
+        m_ui->kindLabel->clear();
+        m_ui->locationField->clear();
+        m_ui->iconButton->setPixmap(QPixmap());
+    }
     m_ui->iconModifiedMarker->setVisible(state.changes.contains(EditableField::icon));
 
-    if (const auto disk = Files::dates(*item)) {
-        const auto shown = [&state](EditableField field, std::optional<Timestamp> onDisk) {
-            const auto it = state.changes.constFind(field);
-            if (it != state.changes.cend() && it->toDate())
-                return std::optional<Timestamp>(*it->toDate());
-            return onDisk;
-        };
-        const std::optional<Timestamp> created = shown(EditableField::created, disk->creation);
-        const Timestamp modified = *shown(EditableField::modified, disk->modified);
-        const Timestamp accessed = *shown(EditableField::accessed, disk->accessed);
-        if (!created) {
-            m_ui->createdField->setItemText(
-                0, localized(QT_TRANSLATE_NOOP("Localizable", "No Created Date")));
-            m_ui->createdField->setItemData(0, QVariant());
-            m_ui->createdField->setCurrentIndex(0);
-            m_ui->createdField->setEnabled(false);
-        } else {
-            // The pane is reused for each item of the window, so a later item with a
-            // creation date may be edited again.
-            m_ui->createdField->setEnabled(true);
-            updateDateCombobox(m_ui->createdField, created, modified,
-                localized(QT_TRANSLATE_NOOP("Localizable", "Copy from Modified Date (%1)")));
-        }
-        updateDateCombobox(m_ui->modifiedField, modified, created,
-            localized(QT_TRANSLATE_NOOP("Localizable", "Copy from Creation Date (%1)")));
-        updateDateCombobox(m_ui->accessedField, accessed, modified,
-            localized(QT_TRANSLATE_NOOP("Localizable", "Copy from Modified Date (%1)")));
-    }
+    drawDates(state, disk);
     m_ui->accessedField->setItemData(7, QStringLiteral("none"));
     m_ui->createdModifiedMarker->setVisible(state.changes.contains(EditableField::created));
     m_ui->modifiedModifiedMarker->setVisible(state.changes.contains(EditableField::modified));
     m_ui->accessedModifiedMarker->setVisible(state.changes.contains(EditableField::accessed));
 
-    drawTotalSize(*item);
+    drawTotalSize(*item, disk);
 
     m_tagTokens.clear();
-    if (finder) {
-        for (const FinderTag &tag : finder->tags())
+    if (disk) {
+        for (const FinderTag &tag : disk->tags)
             m_tagTokens << (tag.color ? plaintext::isolated(tag.name) + QStringLiteral(" (")
                         + tag.color->name + QStringLiteral(")")
                                       : plaintext::isolated(tag.name));
     }
     m_ui->tagTokenField->setText(m_tagTokens.join(QStringLiteral(", ")));
+}
+
+void BasicInfoPane::drawDates(const InfoWindowState &state, const ItemOnDisk *disk)
+{
+    if (!disk) {
+        for (QComboBox *popup : { m_ui->createdField, m_ui->modifiedField, m_ui->accessedField }) {
+            popup->setItemText(0, QString());
+            popup->setItemData(0, QVariant());
+            popup->setCurrentIndex(0);
+            popup->setEnabled(false);
+        }
+        return;
+    }
+    const auto shown = [&state](EditableField field, std::optional<Timestamp> onDisk) {
+        const auto it = state.changes.constFind(field);
+        if (it != state.changes.cend() && it->toDate())
+            return std::optional<Timestamp>(*it->toDate());
+        return onDisk;
+    };
+    const std::optional<Timestamp> created = shown(EditableField::created, disk->created);
+    const Timestamp modified = *shown(EditableField::modified, disk->modified);
+    const Timestamp accessed = *shown(EditableField::accessed, disk->accessed);
+    if (!created) {
+        m_ui->createdField->setItemText(
+            0, localized(QT_TRANSLATE_NOOP("Localizable", "No Created Date")));
+        m_ui->createdField->setItemData(0, QVariant());
+        m_ui->createdField->setCurrentIndex(0);
+        m_ui->createdField->setEnabled(false);
+    } else {
+        // The pane is reused for each item of the window, so a later item with a
+        // creation date may be edited again.
+        m_ui->createdField->setEnabled(true);
+        updateDateCombobox(m_ui->createdField, created, modified,
+            localized(QT_TRANSLATE_NOOP("Localizable", "Copy from Modified Date (%1)")));
+    }
+    m_ui->modifiedField->setEnabled(true);
+    m_ui->accessedField->setEnabled(true);
+    updateDateCombobox(m_ui->modifiedField, modified, created,
+        localized(QT_TRANSLATE_NOOP("Localizable", "Copy from Creation Date (%1)")));
+    updateDateCombobox(m_ui->accessedField, accessed, modified,
+        localized(QT_TRANSLATE_NOOP("Localizable", "Copy from Modified Date (%1)")));
 }
 
 void BasicInfoPane::updateDateCombobox(QComboBox *popup, std::optional<Timestamp> value,
@@ -203,32 +241,32 @@ void BasicInfoPane::updateDateCombobox(QComboBox *popup, std::optional<Timestamp
     popup->setItemData(6, QStringLiteral("adjust"));
 }
 
-void BasicInfoPane::drawTotalSize(const Path &item)
+void BasicInfoPane::drawTotalSize(const Path &item, const ItemOnDisk *disk)
 {
     static const FileSizeFormatter formatter;
+    if (!disk || !disk->isDirectory) {
+        // Nothing of this pane waits for a walk any more.
+        stopWalks();
+        m_ui->totalSizeField->setText(disk ? formatter.string(disk->totalSize) : QString());
+        return;
+    }
     if (const auto known = knownSizes().value(item)) {
         m_ui->totalSizeField->setText(formatter.string(*known));
         return;
     }
-    knownSizes().remove(item);
     m_ui->totalSizeField->setText(localized(QT_TRANSLATE_NOOP("Localizable", "Calculating...")));
-    QPointer<BasicInfoPane> self(this);
-    runInBackground([self, item, stop = m_walks.token()] {
-        const auto basic = item.fileSystem()->basicAttributes(item);
-        const FileSize size = basic ? basic->totalSize(stop) : FileSize::unknown();
-        if (stop.stop_requested())
-            return;
-        runOnMainThread([self, item, size] {
-            knownSizes().setValue(item, size);
-            if (!self)
+    // Asked once while the pane waits for the same folder, not again on every redraw.
+    if (m_walked == item)
+        return;
+    stopWalks();
+    m_walked = item;
+    SizeWalks::shared().measure(
+        item, m_walks.token(), [self = QPointer<BasicInfoPane>(this), item](const FileSize &size) {
+            if (!self || self->m_walked != item)
                 return;
-            // The field belongs to another item once the window shows one.
-            const std::optional<Path> current
-                = self->m_reactor ? self->m_reactor->state().displayedPath() : self->m_drawn;
-            if (current == item)
-                self->m_ui->totalSizeField->setText(formatter.string(size));
+            self->m_walked.reset();
+            self->m_ui->totalSizeField->setText(formatter.string(size));
         });
-    });
 }
 
 void BasicInfoPane::onDateChanged(QComboBox *popup, int index)
@@ -275,5 +313,6 @@ QComboBox *BasicInfoPane::accessedField() const { return m_ui->accessedField; }
 QLabel *BasicInfoPane::createdModifiedMarker() const { return m_ui->createdModifiedMarker; }
 QLabel *BasicInfoPane::modifiedModifiedMarker() const { return m_ui->modifiedModifiedMarker; }
 QLabel *BasicInfoPane::accessedModifiedMarker() const { return m_ui->accessedModifiedMarker; }
+QLabel *BasicInfoPane::unreadableLabel() const { return m_ui->unreadableLabel; }
 
 } // namespace tarnwell

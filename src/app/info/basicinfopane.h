@@ -3,10 +3,12 @@
 // tags, total size and three dates, each date with a pop-up that sets it to now, copies the
 // related date, opens a date sheet or (the access date) clears it. It redraws everything
 // from each state of the window's store, pending edits before the disk, and fires only what
-// the user does: FieldUpdated events and UpdateDate commands. The total size is walked on
-// the work pool and kept in knownSizes, shared by every info window, so redraws within its
-// lifetime take it from there; the walks stop when the window closes (stopWalks) or the pane
-// goes, and a stopped walk leaves nothing in knownSizes. GUI thread.
+// the user does: FieldUpdated events and UpdateDate commands. It draws the item from the
+// state's reading alone; an item that cannot be read shows empty fields, disabled date
+// pop-ups and the reason. A folder's total size is walked by SizeWalks and kept in
+// knownSizes, shared by every info window, so redraws within its lifetime take it from there;
+// the pane stops waiting for a walk when it shows another item, when the window closes
+// (stopWalks) or when it goes, and a walk nobody waits for stops. GUI thread.
 
 #include <functional>
 #include <memory>
@@ -58,12 +60,14 @@ public:
     QLabel *createdModifiedMarker() const;
     QLabel *modifiedModifiedMarker() const;
     QLabel *accessedModifiedMarker() const;
+    // Why the item cannot be read; hidden while it can.
+    QLabel *unreadableLabel() const;
     // The tag tokens drawn last, in the order shown.
     QStringList tagTokens() const { return m_tagTokens; }
 
-    // Stops the size walks started so far; later redraws start new ones.
+    // Stops waiting for the size walks asked for so far; later redraws ask again.
     void stopWalks();
-    // What the size walks started from now on stop on.
+    // What the waits for size walks asked for from now on stop on.
     std::stop_token walkStopToken() const { return m_walks.token(); }
 
 public slots:
@@ -76,13 +80,14 @@ private:
     // `copyText` names the copy item, %1 standing for the related date.
     void updateDateCombobox(QComboBox *popup, std::optional<Timestamp> value,
         std::optional<Timestamp> relatedValue, const QString &copyText);
-    void drawTotalSize(const Path &item);
+    void drawDates(const InfoWindowState &state, const ItemOnDisk *disk);
+    void drawTotalSize(const Path &item, const ItemOnDisk *disk);
 
     std::unique_ptr<Ui::BasicInfoPane> m_ui;
     InfoWindowStore *m_reactor = nullptr;
     QStringList m_tagTokens;
-    // The item drawn last, for a size that finishes with no store to ask.
-    std::optional<Path> m_drawn;
+    // The folder whose walk the pane waits for.
+    std::optional<Path> m_walked;
     WalkStopper m_walks;
 };
 

@@ -1,6 +1,7 @@
 #include "app/info/buttonbarcontroller.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -94,6 +95,14 @@ void ButtonBarController::redraw(const InfoWindowState &state)
     m_ui->cancelButton->setText(pending ? localized(QT_TRANSLATE_NOOP("Localizable", "Cancel"))
                                         : localized(QT_TRANSLATE_NOOP("Localizable", "Close")));
 
+    // A copy of a folder's size that waits for its walk says so until it is made.
+    m_ui->pendingCopyLabel->setVisible(state.pendingSizeCopy.has_value());
+    if (state.pendingSizeCopy)
+        m_ui->pendingCopyLabel->setText(
+            localized(QT_TRANSLATE_NOOP(
+                          "Localizable", "The size of “%1” is copied once it has been measured."))
+                .arg(plaintext::isolated(state.pendingSizeCopy->displayName())));
+
     QComboBox *picker = m_ui->filePicker;
     const QSignalBlocker block(picker);
     picker->setVisible(state.paths.size() >= 2);
@@ -136,5 +145,6 @@ QPushButton *ButtonBarController::revertButton() const { return m_ui->revertButt
 QPushButton *ButtonBarController::cancelButton() const { return m_ui->cancelButton; }
 QPushButton *ButtonBarController::saveAndCloseButton() const { return m_ui->saveAndCloseButton; }
 QComboBox *ButtonBarController::filePicker() const { return m_ui->filePicker; }
+QLabel *ButtonBarController::pendingCopyLabel() const { return m_ui->pendingCopyLabel; }
 
 } // namespace tarnwell

@@ -1,8 +1,9 @@
 #pragma once
 // The foot of the info window: apply, revert and save-and-close for the pending edits, the
 // close button (titled "Cancel" while edits are pending) and, for a window of several items,
-// the pop-up that picks the item the panes show. It redraws everything from each state of the
-// window's store and fires only what the user does. Once every item has gone to the Trash it
+// the pop-up that picks the item the panes show, and a note while a copy of a folder's size
+// waits for its walk. It redraws everything from each state of the window's store and fires
+// only what the user does. Once every item has gone to the Trash it
 // clicks the close button, which closes the window the bar sits in. GUI thread.
 
 #include <memory>
@@ -15,6 +16,7 @@
 #include "app/info/infowindowstate.h"
 
 class QComboBox;
+class QLabel;
 
 namespace Ui {
 class ButtonBarController;
@@ -52,6 +54,8 @@ public:
     QPushButton *cancelButton() const;
     QPushButton *saveAndCloseButton() const;
     QComboBox *filePicker() const;
+    // Shown while a copy of a folder's size waits for its walk.
+    QLabel *pendingCopyLabel() const;
 
 public Q_SLOTS:
     // The picker's entry at `index` was chosen: show the item it stands for.

@@ -141,7 +141,7 @@ Result<ChangeApplier> ChangeApplier::plan(
     auto basicView = fs.basicAttributes(item);
     auto finderView = fs.finderAttributes(item);
     if (!basicView || !finderView)
-        return Error::fromErrno(ENOENT);
+        return fs.unreadableReason(item);
     ChangeApplier applier(item, std::move(basicView), std::move(finderView));
 
     std::optional<QString> newName;
@@ -279,7 +279,7 @@ Result<void> ChangeApplier::finishRename()
         auto done = attempt([&] {
             const auto renamed = fs.basicAttributes(m_current);
             if (!renamed)
-                throw FileSystemError(Error::fromErrno(ENOENT));
+                throw FileSystemError(fs.unreadableReason(m_current));
             MutableBasicAttributes unhide(renamed);
             unhide.setInvisible(false);
             fs.updateBasicAttributes(m_current, unhide);

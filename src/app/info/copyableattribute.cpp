@@ -27,14 +27,22 @@ std::optional<QString> dateText(const std::optional<Timestamp> &date)
     return dates::string(*date, DateStyle::mediumStyle, DateStyle::mediumStyle);
 }
 
-QString bytesText(const FileSize &size)
+} // namespace
+
+QString sizeCopyText(const FileSize &size)
 {
     FileSizeFormatter formatter;
     formatter.actualBytesOnly = true;
     return formatter.string(size);
 }
 
-} // namespace
+bool sizeNeedsWalk(const Path &item)
+{
+    if (knownSizes().value(item))
+        return false;
+    const auto basic = item.fileSystem()->basicAttributes(item);
+    return basic && basic->isDirectory();
+}
 
 QString colonSeparatedPath(const Path &item)
 {
@@ -43,8 +51,7 @@ QString colonSeparatedPath(const Path &item)
     return parts.join(QLatin1Char(':'));
 }
 
-std::optional<QString> attributeText(
-    CopyableAttribute attribute, const Path &item, std::stop_token stop)
+std::optional<QString> attributeText(CopyableAttribute attribute, const Path &item)
 {
     const auto &fs = item.fileSystem();
     switch (attribute) {
@@ -63,12 +70,11 @@ std::optional<QString> attributeText(
         if (const auto known = knownSizes().value(item)) {
             size = *known;
         } else if (const auto basic = fs->basicAttributes(item)) {
-            size = basic->totalSize(stop);
-            // A walk cut short has no size to tell.
-            if (!size.isKnown() && stop.stop_requested())
+            if (basic->isDirectory())
                 return std::nullopt;
+            size = basic->totalSize();
         }
-        const QString text = bytesText(size);
+        const QString text = sizeCopyText(size);
         return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
     }
     case CopyableAttribute::forkSizes: {
@@ -80,9 +86,9 @@ std::optional<QString> attributeText(
             return std::nullopt;
         const auto resource = finder->resourceSize();
         return localized(QT_TRANSLATE_NOOP("Localizable", "Data fork: "))
-            + bytesText(finder->dataSize()) + QStringLiteral(", ")
+            + sizeCopyText(finder->dataSize()) + QStringLiteral(", ")
             + (resource ? localized(QT_TRANSLATE_NOOP("Localizable", "resource fork: "))
-                        + bytesText(*resource)
+                        + sizeCopyText(*resource)
                         : localized(QT_TRANSLATE_NOOP("Localizable", "No resource fork")));
     }
     case CopyableAttribute::createdDate:

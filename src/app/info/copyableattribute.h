@@ -1,14 +1,14 @@
 #pragma once
 // The attributes of an item that the info window copies to the clipboard as text. The raw
 // values (0 to 14) are the tags of the copy-attribute menu's items; fromRawValue gives no
-// attribute for any other number. attributeText() reads the disk (a folder's size walks
-// it), so it runs off the GUI thread; any thread.
+// attribute for any other number. attributeText() reads the disk, so it runs off the GUI
+// thread; it never walks a folder: a folder's size is walked by SizeWalks. Any thread.
 
 #include <optional>
-#include <stop_token>
 
 #include <QString>
 
+#include "core/fs/filetypes.h"
 #include "core/fs/path.h"
 
 namespace tarnwell {
@@ -41,10 +41,14 @@ constexpr std::optional<CopyableAttribute> copyableAttributeFromRawValue(int raw
 }
 
 // The text for the item; none when the item has no such value (no kind, no version text,
-// no creation date, no code, ...), so the clipboard is left alone. A folder's size walk
-// ended on `stop` gives none too.
-std::optional<QString> attributeText(
-    CopyableAttribute attribute, const Path &item, std::stop_token stop = {});
+// no creation date, no code, ...), so the clipboard is left alone. The size of a folder
+// not yet walked (sizeNeedsWalk) gives none too.
+std::optional<QString> attributeText(CopyableAttribute attribute, const Path &item);
+
+// Whether the item's size is that of a folder whose size is not known yet.
+bool sizeNeedsWalk(const Path &item);
+// A size as it is copied: the byte count.
+QString sizeCopyText(const FileSize &size);
 
 // The volume's name and the components below "/", joined with ":" ("Disk:a:b.txt").
 QString colonSeparatedPath(const Path &item);

@@ -9,15 +9,8 @@
 
 #include "app/info/panecontrols.h"
 #include "app/shell/immutablebutton.h"
-#include "core/fs/attributeviews.h"
-#include "core/fs/files.h"
-#include "core/fs/filesystem.h"
-#include "core/fs/resourcefork.h"
 #include "core/text/filesizeformatter.h"
 #include "core/text/localized.h"
-#include "core/text/utf8.h"
-#include "core/util/background.h"
-#include "core/util/log.h"
 #include "ui_FinderAttributesController.h"
 
 namespace tarnwell {
@@ -86,34 +79,31 @@ void FinderAttributesController::redraw(const InfoWindowState &state)
     const QSignalBlocker blockNameLocked(m_ui->nameLockedCheckbox);
     const QSignalBlocker blockLocked(m_ui->lockedCheckbox);
 
-    const auto finder = item->fileSystem()->finderAttributes(*item);
-    const std::optional<QString> comment = Files::comment(*item);
+    const ItemOnDisk *disk = state.displayedOnDisk();
     m_ui->backupDatePopup->setItemText(
         0, localized(QT_TRANSLATE_NOOP("Localizable", "No Backup Date")));
 
-    // Only a plain file has codes, a version and forks; an item that has gone has nothing,
-    // and neither has a pipe, a device or a socket.
-    const auto basic = item->fileSystem()->basicAttributes(*item);
-    const bool plainFile
-        = finder && basic && !basic->isOther() && Files::type(*item) == FileType::file;
+    // Only a plain file has codes, a version and forks; an item not read has nothing, and
+    // neither has a pipe, a device or a socket.
+    const bool plainFile = disk && disk->type == FileType::file && !disk->isOther;
     setPlainFileRowsVisible(plainFile);
     // Codes cannot be written to anything but a plain file, so none are offered for it.
     m_ui->cloneButton->setEnabled(plainFile);
-    drawCodes(state, plainFile ? finder.get() : nullptr);
+    drawCodes(state, plainFile ? disk : nullptr);
     if (plainFile)
-        drawForks(*item, finder, comment);
+        drawForks(*disk);
 
-    m_ui->aliasCheckbox->setChecked(finder && finder->isAlias());
-    m_ui->packageCheckbox->setChecked(finder && finder->isPackage());
-    m_ui->stationaryCheckbox->setChecked(finder && finder->isStationary());
+    m_ui->aliasCheckbox->setChecked(disk && disk->isAlias);
+    m_ui->packageCheckbox->setChecked(disk && disk->isPackage);
+    m_ui->stationaryCheckbox->setChecked(disk && disk->isStationary);
     drawFlag(m_ui->nameLockedCheckbox, m_ui->nameLockedMarker, state.changes,
-        EditableField::nameLocked, finder && finder->isNameLocked());
+        EditableField::nameLocked, disk && disk->isNameLocked);
     drawFlag(m_ui->lockedCheckbox, m_ui->lockedMarker, state.changes, EditableField::fileLocked,
-        finder && finder->isLocked());
-    m_ui->nameLockedCheckbox->setEnabled(finder != nullptr);
-    m_ui->lockedCheckbox->setEnabled(finder != nullptr);
+        disk && disk->isLocked);
+    m_ui->nameLockedCheckbox->setEnabled(disk != nullptr);
+    m_ui->lockedCheckbox->setEnabled(disk != nullptr);
 
-    m_ui->commentsField->setText(comment.value_or(QString()));
+    m_ui->commentsField->setText(disk ? disk->comment.value_or(QString()) : QString());
 }
 
 void FinderAttributesController::setPlainFileRowsVisible(bool visible)
@@ -125,8 +115,7 @@ void FinderAttributesController::setPlainFileRowsVisible(bool visible)
         row->setVisible(visible);
 }
 
-void FinderAttributesController::drawCodes(
-    const InfoWindowState &state, const AppleAttributeView *finder)
+void FinderAttributesController::drawCodes(const InfoWindowState &state, const ItemOnDisk *disk)
 {
     QComboBox *creator = m_ui->creatorCodeField;
     QComboBox *type = m_ui->typeCodeField;
@@ -134,43 +123,27 @@ void FinderAttributesController::drawCodes(
     creator->clear();
     type->clear();
     creator->setEditText(
-        finder ? shownCode(state, EditableField::creatorCode, finder->creatorCode()) : QString());
-    if (finder)
-        type->addItem(shownCode(state, EditableField::typeCode, finder->typeCode()));
+        disk ? shownCode(state, EditableField::creatorCode, disk->creatorCode) : QString());
+    if (disk)
+        type->addItem(shownCode(state, EditableField::typeCode, disk->typeCode));
     creator->setEnabled(false);
     type->setEnabled(false);
     m_ui->creatorCodeChangedMarker->setVisible(
-        finder && state.changes.contains(EditableField::creatorCode));
+        disk && state.changes.contains(EditableField::creatorCode));
     m_ui->typeCodeChangedMarker->setVisible(
-        finder && state.changes.contains(EditableField::typeCode));
+        disk && state.changes.contains(EditableField::typeCode));
 }
 
-void FinderAttributesController::drawForks(const Path &item,
-    const std::shared_ptr<const AppleAttributeView> &finder, const std::optional<QString> &comment)
+void FinderAttributesController::drawForks(const ItemOnDisk &disk)
 {
     static const FileSizeFormatter formatter;
-    m_ui->dataForkSizeField->setText(formatter.string(finder->dataSize()));
-    const std::optional<FileSize> resourceSize = finder->resourceSize();
-    m_ui->resourceForkSizeField->setText(resourceSize
-            ? formatter.string(*resourceSize)
+    m_ui->dataForkSizeField->setText(formatter.string(disk.dataSize));
+    m_ui->resourceForkSizeField->setText(disk.resourceSize
+            ? formatter.string(*disk.resourceSize)
             : localized(QT_TRANSLATE_NOOP("Localizable", "No resource fork")));
-
-    std::optional<HfsResourceFork> fork = HfsResourceFork::of(finder);
-    const std::optional<QString> version = fork ? fork->version() : std::nullopt;
-    m_ui->versionField->setText(version
-            ? *version
+    m_ui->versionField->setText(disk.version
+            ? *disk.version
             : localized(QT_TRANSLATE_NOOP("Localizable", "<no version information available>")));
-    if (!fork || comment)
-        return;
-    const std::optional<ResourceData> old = fork->firstResource(QStringLiteral("CEKI"));
-    const std::optional<QString> text = old ? strictUtf8(old->view()) : std::nullopt;
-    if (!text)
-        return;
-    TW_LOG_INFO("copying attached comments to finder metadata since attached comments are no "
-                "longer supported. path={}",
-        item);
-    // Idempotent: a redraw before it is done writes the same text again.
-    runInBackground([item, text = *text] { Files::setComment(item, text); });
 }
 
 void FinderAttributesController::onFlagToggled(QCheckBox *sender)

@@ -4,12 +4,10 @@
 // alias, package and stationery flags, the name-locked and locked flags (editable), the
 // Finder comment and the last backup date. The codes change only through the clone menu,
 // which asks for another file and takes its codes as pending edits; a pending code shows with
-// its mark. It redraws everything from each state of the window's store, reading the disk
-// again each time, and fires only what the user does.
-//
-// Drawing a plain file whose resource fork holds an old comment resource ("CEKI", UTF-8)
-// while the file has no Finder comment copies that text into the Finder comment on the work
-// pool, so the comment shows from the next redraw on. GUI thread.
+// its mark. It redraws everything from each state of the window's store, from the state's
+// reading of the item alone (an old comment resource has been carried over into the Finder
+// comment by the reading), and fires only what the user does. An item not read, or that
+// cannot be read, shows nothing and offers no edit. GUI thread.
 
 #include <memory>
 
@@ -30,7 +28,6 @@ class FinderAttributesController;
 
 namespace tarnwell {
 
-class AppleAttributeView;
 class ImmutableButton;
 
 class FinderAttributesController final : public QWidget {
@@ -77,9 +74,8 @@ public Q_SLOTS:
 
 private:
     void setPlainFileRowsVisible(bool visible);
-    void drawCodes(const InfoWindowState &state, const AppleAttributeView *finder);
-    void drawForks(const Path &item, const std::shared_ptr<const AppleAttributeView> &finder,
-        const std::optional<QString> &comment);
+    void drawCodes(const InfoWindowState &state, const ItemOnDisk *disk);
+    void drawForks(const ItemOnDisk &disk);
 
     std::unique_ptr<Ui::FinderAttributesController> m_ui;
     QMenu *m_cloneMenu = nullptr;

@@ -6,8 +6,6 @@
 
 #include "app/info/panecontrols.h"
 #include "app/shell/immutablebutton.h"
-#include "core/fs/attributeviews.h"
-#include "core/fs/filesystem.h"
 #include "ui_FlagAttributesController.h"
 
 namespace tarnwell {
@@ -39,15 +37,15 @@ void FlagAttributesController::redraw(const InfoWindowState &state)
     const QSignalBlocker blockExtension(m_ui->extensionHiddenCheckbox);
     const QSignalBlocker blockInvisible(m_ui->invisibleCheckbox);
 
-    const auto basic = item->fileSystem()->basicAttributes(*item);
+    const ItemOnDisk *disk = state.displayedOnDisk();
     m_ui->customIconCheckbox->setChecked(false);
     drawFlag(m_ui->extensionHiddenCheckbox, m_ui->extensionHiddenMarker, state.changes,
-        EditableField::hiddenExtension, basic && basic->isExtensionHidden());
+        EditableField::hiddenExtension, disk && disk->isExtensionHidden);
     drawFlag(m_ui->invisibleCheckbox, m_ui->invisibleMarker, state.changes,
-        EditableField::invisible, basic && basic->isInvisible());
-    // An item that has gone offers nothing to edit.
-    m_ui->extensionHiddenCheckbox->setEnabled(basic != nullptr);
-    m_ui->invisibleCheckbox->setEnabled(basic != nullptr);
+        EditableField::invisible, disk && disk->isInvisible);
+    // An item not read, or that cannot be read, offers nothing to edit.
+    m_ui->extensionHiddenCheckbox->setEnabled(disk != nullptr);
+    m_ui->invisibleCheckbox->setEnabled(disk != nullptr);
 }
 
 void FlagAttributesController::onFlagToggled(QCheckBox *sender)

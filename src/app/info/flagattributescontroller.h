@@ -2,9 +2,9 @@
 // The info window's pane of two Finder flags of the displayed item, extension hidden and
 // invisible, each shown as its pending edit before the disk, with a mark while an edit is
 // pending; and a custom-icon check box, always off, that the user cannot change. It redraws
-// from each state of the window's store (reading the item's basic view again each time) and
-// fires only what the user does: toggling a flag fires FieldUpdated with the new state. An
-// item that cannot be read shows its flags off and disabled. GUI thread.
+// from each state of the window's store (the state's reading of the item) and fires only
+// what the user does: toggling a flag fires FieldUpdated with the new state. An item not
+// read, or that cannot be read, shows its flags off and disabled. GUI thread.
 
 #include <memory>
 

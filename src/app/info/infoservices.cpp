@@ -61,4 +61,14 @@ void DesktopInfoServices::setClipboardText(const QString &text)
     QApplication::clipboard()->setText(text);
 }
 
+quint64 DesktopInfoServices::clipboardChanges() const
+{
+    // Counted from the first question on: only changes since then are ever compared.
+    static quint64 changes = 0;
+    static const QMetaObject::Connection counting
+        = QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, [] { ++changes; });
+    Q_UNUSED(counting)
+    return changes;
+}
+
 } // namespace tarnwell

@@ -40,6 +40,9 @@ public:
         = 0;
     // Replaces the clipboard's contents with the text.
     virtual void setClipboardText(const QString &text) = 0;
+    // A count that moves on whenever the clipboard's contents change, whoever changes them:
+    // a copy made later compares it so as not to overwrite what was copied meanwhile.
+    virtual quint64 clipboardChanges() const = 0;
 
     // The services the commands use; installing null brings back the desktop's own.
     static void install(std::shared_ptr<InfoServices> services);
@@ -56,6 +59,7 @@ public:
     void chooseFile(const QString &title, bool allowDirectories,
         std::function<void(const Path &)> callback) override;
     void setClipboardText(const QString &text) override;
+    quint64 clipboardChanges() const override;
 };
 
 } // namespace tarnwell

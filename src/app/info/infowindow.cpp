@@ -63,7 +63,7 @@ InfoWindow::InfoWindow(std::shared_ptr<Executor> executor, QWidget *parent)
 }
 
 // A window deleted without closing leaves no middleware behind: the remover goes with it.
-InfoWindow::~InfoWindow() = default;
+InfoWindow::~InfoWindow() { m_core.state().work.close(); }
 
 BasicInfoPane *InfoWindow::basic() const { return m_ui->basic; }
 ButtonBarController *InfoWindow::buttons() const { return m_ui->buttons; }
@@ -96,7 +96,9 @@ void InfoWindow::windowDidLoad()
 
 void InfoWindow::windowWillClose()
 {
-    // A closed window measures nothing more, so the process can end at once.
+    // Nothing the closed window asked for runs any more: no write, no sheet, no copy.
+    m_core.state().work.close();
+    // A closed window waits for no walk, so one nobody else waits for ends at once.
     m_ui->basic->stopWalks();
     m_ui->toolbar->stopWalks();
     if (ApplicationStore *app = applicationStore())

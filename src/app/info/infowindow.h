@@ -6,8 +6,9 @@
 //
 // The window loads when it is first shown: it announces itself to the application-wide
 // store (windowOpened), joins that store as middleware to relay renames made elsewhere
-// into `core`, fires info::WindowLoaded and subscribes the panes. Closing stops the size
-// walks of its pane and of its copied attributes, announces windowClosed and removes the
+// into `core`, fires info::WindowLoaded and subscribes the panes. Closing shuts the state's
+// work gate, so that no command it asked for acts any more, stops waiting for the size walks
+// of its pane and of its copied attributes, announces windowClosed and removes the
 // middleware; from then on the application state lets the controller go (deleteLater). From
 // its making, `core` keeps its reading of the displayed item current (followDisplayedItem).
 // GUI thread.

@@ -7,6 +7,7 @@
 #include "app/info/infowindowevents.h"
 #include "core/fs/files.h"
 #include "core/fs/filesystem.h"
+#include "core/fs/sizewalks.h"
 #include "core/store/applicationevents.h"
 #include "core/store/applicationstore.h"
 #include "core/text/localized.h"
@@ -59,10 +60,15 @@ void AcceptChanges::execute(const InfoWindowState &state, InfoWindowStore &store
     const auto item = state.displayedPath();
     if (!item)
         return;
-    runInBackground(
-        [item = *item, changes = state.changes, sink = store.sink(), onFinished = m_onFinished] {
-            report(sink, item, applyChanges(item, changes), onFinished);
-        });
+    runInBackground([item = *item, changes = state.changes, sink = store.sink(),
+                        onFinished = m_onFinished, ticket = state.work.ticket()] {
+        // Closed or thrown away while the apply waited: the user said no to these edits.
+        if (!ticket.holds()) {
+            TW_LOG_INFO("changes no longer wanted, not applied. path={}", item);
+            return;
+        }
+        report(sink, item, applyChanges(item, changes), onFinished);
+    });
 }
 
 void UpdateDate::execute(const InfoWindowState &state, InfoWindowStore &store) const
@@ -74,9 +80,13 @@ void UpdateDate::execute(const InfoWindowState &state, InfoWindowStore &store) c
     if (!item)
         return;
     runInBackground([item = *item, field = m_field, adjust = m_adjust, window = state.window,
-                        sink = store.sink()] {
+                        sink = store.sink(), ticket = state.work.ticket()] {
         const auto dates = Files::dates(item);
         runOnMainThread([=] {
+            // A sheet for a window that has closed, or for an item no longer shown, would
+            // outlive what it edits.
+            if (!ticket.holds())
+                return;
             if (!dates) {
                 TW_LOG_ERROR("unable to read dates. path={}", item);
                 sink.fire(InterfaceInvalidated());
@@ -110,11 +120,13 @@ namespace {
 
 enum class Codes { creator, type, both };
 
-void clone(Codes codes, const EventSink &sink)
+void clone(Codes codes, const EventSink &sink, const WorkGate::Ticket &ticket)
 {
     InfoServices::installed()->chooseFile(localized(QT_TRANSLATE_NOOP("Localizable", "Copy From")),
-        true, [codes, sink](const Path &chosen) {
-            runInBackground([codes, sink, chosen] {
+        true, [codes, sink, ticket](const Path &chosen) {
+            runInBackground([codes, sink, chosen, ticket] {
+                if (!ticket.holds())
+                    return;
                 const auto finder = chosen.fileSystem()->finderAttributes(chosen);
                 const FieldValue creator
                     = FieldValue::text(finder ? finder->creatorCode() : std::nullopt);
@@ -138,46 +150,100 @@ void clone(Codes codes, const EventSink &sink)
 
 } // namespace
 
-void CloneCreator::execute(const InfoWindowState &, InfoWindowStore &store) const
+void CloneCreator::execute(const InfoWindowState &state, InfoWindowStore &store) const
 {
-    clone(Codes::creator, store.sink());
+    clone(Codes::creator, store.sink(), state.work.ticket());
 }
 
-void CloneFileType::execute(const InfoWindowState &, InfoWindowStore &store) const
+void CloneFileType::execute(const InfoWindowState &state, InfoWindowStore &store) const
 {
-    clone(Codes::type, store.sink());
+    clone(Codes::type, store.sink(), state.work.ticket());
 }
 
-void CloneTypeAndCreator::execute(const InfoWindowState &, InfoWindowStore &store) const
+void CloneTypeAndCreator::execute(const InfoWindowState &state, InfoWindowStore &store) const
 {
-    clone(Codes::both, store.sink());
+    clone(Codes::both, store.sink(), state.work.ticket());
 }
 
-void CopyAttribute::execute(const InfoWindowState &state, InfoWindowStore &) const
+namespace {
+
+// Copies the folder's size once its walk has ended, unless the window has closed or
+// something else was copied since the user asked (`clipboard`, the count of changes then).
+void copySizeWhenWalked(const Path &folder, std::stop_token stop, const EventSink &sink,
+    const WorkGate::Ticket &ticket, quint64 clipboard)
+{
+    sink.fire(SizeCopyPending(folder));
+    SizeWalks::shared().measure(folder, std::move(stop), [=](const FileSize &size) {
+        const auto services = InfoServices::installed();
+        if (!ticket.gateOpen())
+            return;
+        if (services->clipboardChanges() == clipboard)
+            services->setClipboardText(sizeCopyText(size));
+        else
+            TW_LOG_INFO("size not copied: the clipboard changed meanwhile. path={}", folder);
+        sink.fire(SizeCopyEnded(folder));
+    });
+}
+
+} // namespace
+
+void CopyAttribute::execute(const InfoWindowState &state, InfoWindowStore &store) const
 {
     const auto item = state.displayedPath();
     if (!item)
         return;
-    runInBackground([item = *item, attribute = m_attribute, stop = m_stop] {
-        const auto text = attributeText(attribute, item, stop);
+    const quint64 clipboard = InfoServices::installed()->clipboardChanges();
+    runInBackground([item = *item, attribute = m_attribute, stop = m_stop, sink = store.sink(),
+                        ticket = state.work.ticket(), clipboard] {
+        if (attribute == CopyableAttribute::sizeInfo && sizeNeedsWalk(item)) {
+            runOnMainThread([=] {
+                if (!stop.stop_requested())
+                    copySizeWhenWalked(item, stop, sink, ticket, clipboard);
+            });
+            return;
+        }
+        const auto text = attributeText(attribute, item);
         if (!text)
             return;
-        runOnMainThread([text = *text] { InfoServices::installed()->setClipboardText(text); });
+        runOnMainThread([text = *text, ticket] {
+            if (ticket.gateOpen())
+                InfoServices::installed()->setClipboardText(text);
+        });
     });
 }
 
-Remover followDisplayedItem(InfoWindowStore &store)
+Result<ItemOnDisk> readDisplayedItem(const Path &item, const ItemOnDisk::Accounts &accounts)
 {
-    return store.addMiddleware([sink = store.sink()](
-                                   const Event &event, const InfoWindowState &state) {
-        if (event.as<DisplayedItemRead>())
-            return;
-        const auto item = state.displayedPath();
-        if (!item)
-            return;
-        runInBackground(
-            [sink, item = *item] { sink.fire(DisplayedItemRead(item, ItemOnDisk::read(item))); });
-    });
+    Result<ItemOnDisk> reading = ItemOnDisk::read(item, accounts);
+    if (!reading || !reading->oldComment)
+        return reading;
+    TW_LOG_INFO("copying attached comments to finder metadata since attached comments are no "
+                "longer supported. path={}",
+        item);
+    Files::setComment(item, *reading->oldComment);
+    // A failed write is found again by the next reading, which tries once more.
+    reading->comment = Files::comment(item);
+    if (reading->comment)
+        reading->oldComment.reset();
+    return reading;
+}
+
+Remover followDisplayedItem(InfoWindowStore &store, ItemOnDisk::Accounts accounts)
+{
+    return store.addMiddleware(
+        [sink = store.sink(), accounts](const Event &event, const InfoWindowState &state) {
+            if (event.as<DisplayedItemRead>())
+                return;
+            // The window's queued work was for edits that are gone now.
+            if (event.as<StateReset>() || event.as<SelectedPathUpdated>())
+                state.work.discard();
+            const auto item = state.displayedPath();
+            if (!item)
+                return;
+            runInBackground([sink, item = *item, accounts] {
+                sink.fire(DisplayedItemRead(item, readDisplayedItem(item, accounts)));
+            });
+        });
 }
 
 } // namespace tarnwell::info

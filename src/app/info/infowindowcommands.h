@@ -3,7 +3,9 @@
 // the moment it is executed (on the GUI thread), does its file work on the work pool and
 // reports by firing events into the window's store. Sheets, the open panel and the clipboard
 // are reached through the installed InfoServices on the GUI thread. Every command acts on the
-// displayed item and does nothing when there is none.
+// displayed item and does nothing when there is none, and none acts once its window has
+// closed: a write, a sheet or a cloned code also not once the pending edits it was asked for
+// were thrown away (the state's work gate) while it waited for the pool.
 
 #include <functional>
 #include <optional>
@@ -73,7 +75,9 @@ public:
 };
 
 // Puts one attribute of the displayed item on the clipboard as text; an attribute with no
-// text leaves the clipboard as it was, as does a folder's size walk ended on `stop`.
+// text leaves the clipboard as it was. The size of a folder not yet measured is copied when
+// its walk (SizeWalks) ends, shown meanwhile as the state's pendingSizeCopy, unless `stop`
+// ends the wait first or something else has been copied since.
 class CopyAttribute final : public Command<InfoWindowState> {
 public:
     explicit CopyAttribute(CopyableAttribute attribute, std::stop_token stop = {})
@@ -94,10 +98,16 @@ private:
 Result<std::optional<Path>> applyChanges(
     const Path &item, const QMap<EditableField, FieldValue> &changes);
 
+// The displayed item's reading; an old comment resource found there is first carried over
+// into the Finder comment, which the reading then shows. Any thread.
+Result<ItemOnDisk> readDisplayedItem(const Path &item, const ItemOnDisk::Accounts &accounts = {});
+
 // Keeps the state's reading of the displayed item current: after every event (but the
 // readings themselves) the item is read again on the work pool and DisplayedItemRead fired.
-// Store thread; the middleware goes with the store or when the remover is called.
-Remover followDisplayedItem(InfoWindowStore &store);
+// It also discards the window's queued work when the pending edits go (StateReset,
+// SelectedPathUpdated). Store thread; the middleware goes with the store or when the remover
+// is called.
+Remover followDisplayedItem(InfoWindowStore &store, ItemOnDisk::Accounts accounts = {});
 
 } // namespace info
 } // namespace tarnwell

@@ -82,15 +82,31 @@ struct SelectedPathUpdated final : Event {
     Path path;
 };
 
-// The displayed item's values read from disk (none when it could not be read), so that
-// pending edits equal to them are dropped.
+// The displayed item as read from disk, or why it could not be read: the panes draw it,
+// and pending edits equal to it are dropped.
 struct DisplayedItemRead final : Event {
-    DisplayedItemRead(Path path, std::optional<ItemOnDisk> values)
+    DisplayedItemRead(Path path, Result<ItemOnDisk> reading)
         : path(std::move(path))
-        , values(std::move(values))
+        , reading(std::move(reading))
     { }
     Path path;
-    std::optional<ItemOnDisk> values;
+    Result<ItemOnDisk> reading;
+};
+
+// A copy of the folder's size waits for its walk to end.
+struct SizeCopyPending final : Event {
+    explicit SizeCopyPending(Path folder)
+        : folder(std::move(folder))
+    { }
+    Path folder;
+};
+
+// The copy of the folder's size was made, or given up.
+struct SizeCopyEnded final : Event {
+    explicit SizeCopyEnded(Path folder)
+        : folder(std::move(folder))
+    { }
+    Path folder;
 };
 
 } // namespace tarnwell::info

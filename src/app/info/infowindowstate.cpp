@@ -39,6 +39,13 @@ const ItemOnDisk *InfoWindowState::displayedOnDisk() const
     return &*onDisk;
 }
 
+const Error *InfoWindowState::displayedFailure() const
+{
+    if (!onDiskFailure || !onDiskPath || onDiskPath != displayedPath())
+        return nullptr;
+    return &*onDiskFailure;
+}
+
 QString InfoWindowState::description() const
 {
     return QStringLiteral("InfoWindowState(paths=%1 displayed=%2 changes=%3)")
@@ -56,7 +63,7 @@ bool InfoWindowState::isField(EditableField field, const FieldValue &value) cons
         const QString *name = value.toText();
         return name && *name == path->displayName();
     }
-    const ItemOnDisk *disk = displayedOnDisk();
+    const ItemOnDisk *disk = onDiskCurrent ? displayedOnDisk() : nullptr;
     return disk && disk->holds(field, value);
 }
 
@@ -73,6 +80,9 @@ void InfoWindowState::follow(const PathMap &moves)
     for (auto it = moves.cbegin(); it != moves.cend(); ++it) {
         if (const qsizetype index = paths.indexOf(it.key()); index >= 0)
             paths[index] = it.value();
+        // The reading goes with its item.
+        if (onDiskPath == it.key())
+            onDiskPath = it.value();
         touch();
     }
 }
@@ -101,12 +111,14 @@ void InfoWindowState::react(const Event &event)
     } else if (event.as<StateReset>()) {
         changes.clear();
     } else if (const auto *e = event.as<ChangesApplied>()) {
-        if (e->replacementPath && displayedPath())
+        if (e->replacementPath && displayedPath()) {
+            if (onDiskPath == displayedPath())
+                onDiskPath = e->replacementPath;
             paths[displayed] = *e->replacementPath;
+        }
         changes.clear();
         // The disk has changed: compare with nothing until it has been read again.
-        onDisk.reset();
-        onDiskPath.reset();
+        onDiskCurrent = false;
     } else if (const auto *e = event.as<ItemsTrashed>()) {
         if (e->error)
             TW_LOG_ERROR("failed to delete some items. error={}", e->error->message);
@@ -119,8 +131,7 @@ void InfoWindowState::react(const Event &event)
         TW_LOG_ERROR("failed to apply changes. path={} err={}",
             displayedPath() ? displayedPath()->description() : QString(), e->error.message);
         // A roll-back may have left the disk otherwise than it was read.
-        onDisk.reset();
-        onDiskPath.reset();
+        onDiskCurrent = false;
     } else if (const auto *e = event.as<SelectedPathUpdated>()) {
         if (const qsizetype index = paths.indexOf(e->path); index >= 0)
             displayed = index;
@@ -128,14 +139,26 @@ void InfoWindowState::react(const Event &event)
     } else if (const auto *e = event.as<ApplicationEvents>()) {
         if (e->kind() == ApplicationEvents::Case::itemsRenamed)
             follow(e->items());
+    } else if (const auto *e = event.as<SizeCopyPending>()) {
+        pendingSizeCopy = e->folder;
+    } else if (const auto *e = event.as<SizeCopyEnded>()) {
+        if (pendingSizeCopy == e->folder)
+            pendingSizeCopy.reset();
     } else if (const auto *e = event.as<ItemsMoved>()) {
         // Items moved from this window's toolbar stay shown at their new places.
         follow(e->items);
     } else if (const auto *e = event.as<DisplayedItemRead>()) {
         if (displayedPath() != e->path)
             return;
-        onDisk = e->values;
         onDiskPath = e->path;
+        onDiskCurrent = true;
+        if (e->reading) {
+            onDisk = *e->reading;
+            onDiskFailure.reset();
+        } else {
+            onDisk.reset();
+            onDiskFailure = e->reading.error();
+        }
         // Edits made before the reading arrived, or that the disk has caught up with.
         const auto pending = changes;
         for (auto it = pending.cbegin(); it != pending.cend(); ++it) {

@@ -1,9 +1,10 @@
 #pragma once
-// Everything an info window knows: its items, which one the panes show, and the pending,
-// unwritten edits of that item. Changed only by its reducer, which never touches the disk:
-// pending edits are compared with the displayed item's values as last read (`onDisk`, filled
-// by the ReadDisplayedItem command), and an edit equal to them is dropped, at once or when
-// the next reading arrives. Reduced on the store's thread (the GUI thread); a copyable value.
+// Everything an info window knows: its items, which one the panes show, the pending,
+// unwritten edits of that item and the item as last read. Changed only by its reducer,
+// which never touches the disk: the panes draw the displayed item from its reading
+// (`onDisk`, kept current by followDisplayedItem), pending edits are compared with it, and
+// an edit equal to it is dropped, at once or when the next reading arrives. Reduced on the
+// store's thread (the GUI thread); a copyable value.
 
 #include <optional>
 
@@ -21,6 +22,8 @@
 #include "core/store/event.h"
 #include "core/store/pathmap.h"
 #include "core/store/selectablefilestate.h"
+#include "core/util/result.h"
+#include "core/util/workgate.h"
 
 namespace tarnwell {
 
@@ -38,10 +41,19 @@ public:
     QMap<EditableField, FieldValue> changes;
     // Moved forward whenever the state must differ without any other field changing.
     Timestamp lastUpdate;
-    // The displayed item's values as last read, and the path they were read for. A reading
-    // for another path, or none, compares with nothing.
+    // The displayed item as last read, or why it could not be read, and the path it was
+    // read for. A reading for another path is not shown and compares with nothing.
     std::optional<ItemOnDisk> onDisk;
+    std::optional<Error> onDiskFailure;
     std::optional<Path> onDiskPath;
+    // False from a write until the next reading: the reading is still shown, but edits
+    // compare with nothing until the disk has been read again.
+    bool onDiskCurrent = false;
+    // The folder whose size is copied once it has been walked.
+    std::optional<Path> pendingSizeCopy;
+    // What the window's queued work checks before it acts: discarded with the pending edits
+    // (another item shown, a revert), closed with the window.
+    WorkGate work;
 
     void react(const Event &event);
 
@@ -49,8 +61,10 @@ public:
     QList<Path> selectedItems() const override;
     // The displayed item; none when `displayed` is outside `paths`.
     std::optional<Path> displayedPath() const;
-    // The reading of the displayed item, when there is a current one.
+    // The reading of the displayed item, when there is one, to draw from.
     const ItemOnDisk *displayedOnDisk() const;
+    // Why the displayed item could not be read, when its last reading failed.
+    const Error *displayedFailure() const;
 
     QString description() const;
 

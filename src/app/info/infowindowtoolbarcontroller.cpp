@@ -5,11 +5,9 @@
 #include <QMenu>
 
 #include "app/info/copyableattribute.h"
-#include "core/fs/attributeviews.h"
-#include "core/fs/files.h"
 #include "core/fs/filesystem.h"
-#include "core/fs/resourcefork.h"
 #include "core/store/globalcommands.h"
+#include "core/util/background.h"
 
 namespace tarnwell {
 
@@ -72,27 +70,21 @@ void InfoWindowToolbarController::redraw(const InfoWindowState &state)
         return;
     QMenu *menu = m_copyAttributeMenu;
     using A = CopyableAttribute;
-    // Folders, pipes, devices and sockets have no forks, version, codes or backup date.
-    const auto basic = item->fileSystem()->basicAttributes(*item);
-    if (item->fileSystem()->isDirectory(*item) || (basic && basic->isOther())) {
+    // An item not read, or that cannot be read, gives none of the texts of its own; folders,
+    // pipes, devices and sockets have no forks, version, codes or backup date.
+    const ItemOnDisk *disk = state.displayedOnDisk();
+    if (!disk || disk->leadsToDirectory || disk->isOther) {
         for (A attribute : { A::shortVersion, A::longVersion, A::forkSizes, A::backupDate,
                  A::fileType, A::creator })
             enableTagged(menu, attribute, false);
         return;
     }
     enableTagged(menu, A::forkSizes, true);
-    // An item that cannot be read gives none of the Finder texts.
-    const auto finder = item->fileSystem()->finderAttributes(*item);
-    bool hasVersion = false;
-    if (finder) {
-        if (auto fork = HfsResourceFork::of(finder))
-            hasVersion = fork->firstResource(QStringLiteral("vers")).has_value();
-    }
-    enableTagged(menu, A::shortVersion, hasVersion);
-    enableTagged(menu, A::longVersion, hasVersion);
-    enableTagged(menu, A::backupDate, finder && finder->lastBackupDate());
-    enableTagged(menu, A::fileType, finder != nullptr);
-    enableTagged(menu, A::creator, finder != nullptr);
+    enableTagged(menu, A::shortVersion, disk->hasVersionResource);
+    enableTagged(menu, A::longVersion, disk->hasVersionResource);
+    enableTagged(menu, A::backupDate, disk->lastBackupDate.has_value());
+    enableTagged(menu, A::fileType, true);
+    enableTagged(menu, A::creator, true);
 }
 
 void InfoWindowToolbarController::fire(CommandPtr<InfoWindowState> command) const
@@ -119,13 +111,24 @@ void InfoWindowToolbarController::openFilesInListView(QAction *sender)
         break;
     case 1: {
         const std::optional<Path> item = state.displayedPath();
-        std::optional<std::vector<Path>> contents;
-        if (item && item->fileSystem()->isDirectory(*item))
-            contents = item->fileSystem()->contentsOf(*item);
-        if (contents)
-            fire(command(Global::list(QList<Path>(contents->begin(), contents->end()))));
-        else
-            fire(command(Global::list()));
+        if (!item)
+            break;
+        // A folder is listed off the GUI thread; the window opens when the listing is in.
+        runInBackground([self = QPointer<InfoWindowToolbarController>(this), item = *item] {
+            std::optional<std::vector<Path>> contents;
+            if (item.fileSystem()->isDirectory(item))
+                contents = item.fileSystem()->contentsOf(item);
+            runOnMainThread([self, contents = std::move(contents)] {
+                if (!self)
+                    return;
+                // No items: the item itself, when it is no folder or cannot be listed.
+                if (contents)
+                    self->fire(
+                        command(Global::list(QList<Path>(contents->begin(), contents->end()))));
+                else
+                    self->fire(command(Global::list()));
+            });
+        });
         break;
     }
     case 2:
@@ -161,9 +164,11 @@ void InfoWindowToolbarController::updateListViewMenu(QMenu *menu)
         if (entry->isSeparator())
             continue;
         switch (tagOf(entry).value_or(-1)) {
-        case 1:
-            entry->setEnabled(item && Files::type(*item) == FileType::folder);
+        case 1: {
+            const ItemOnDisk *disk = state.displayedOnDisk();
+            entry->setEnabled(item && disk && disk->type == FileType::folder);
             break;
+        }
         case 2:
             entry->setEnabled(state.paths.size() > 1);
             break;

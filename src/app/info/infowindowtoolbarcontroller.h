@@ -6,9 +6,10 @@
 // say what they stand for by their "tag" property: the copy-attribute menu's tags are
 // CopyableAttribute raw values; the list menu's are 0 (the item), 1 (the folder's contents)
 // and 2 (all items). A redraw enables the copy-attribute items that the displayed item can
-// give a text for; the list menu's items are enabled each time it is about to show. The
-// walks of copied folder sizes stop when the window closes (stopWalks) or the toolbar goes.
-// GUI thread.
+// give a text for, and the list menu's items are enabled each time it is about to show,
+// both from the state's reading of the item; a folder's contents are listed on the work
+// pool. Copies of folder sizes that wait for a walk stop waiting when the window closes
+// (stopWalks) or the toolbar goes. GUI thread.
 
 #include <stop_token>
 

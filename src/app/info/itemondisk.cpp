@@ -1,30 +1,66 @@
 #include "app/info/itemondisk.h"
 
+#include "core/fs/accounts.h"
+#include "core/fs/attributeviews.h"
+#include "core/fs/files.h"
 #include "core/fs/filesystem.h"
+#include "core/fs/resourcefork.h"
+#include "core/text/utf8.h"
 
 namespace tarnwell {
 
-std::optional<ItemOnDisk> ItemOnDisk::read(const Path &path)
+Result<ItemOnDisk> ItemOnDisk::read(const Path &path, const Accounts &accounts)
 {
     const auto &fs = path.fileSystem();
-    const auto basic = fs->basicAttributes(path);
-    const auto finder = fs->finderAttributes(path);
-    const auto posix = fs->posixAttributes(path);
-    if (!basic || !finder || !posix)
-        return std::nullopt;
+    // One read of the item serves the three views: they describe the same moment.
+    const auto view = fs->allAttributes(path);
+    if (!view)
+        return fs->unreadableReason(path);
     ItemOnDisk item;
-    item.isExtensionHidden = basic->isExtensionHidden();
-    item.isInvisible = basic->isInvisible();
-    item.isNameLocked = finder->isNameLocked();
-    item.isLocked = finder->isLocked();
-    item.isStationary = finder->isStationary();
-    item.created = basic->creationDate();
-    item.modified = basic->lastModifiedDate();
-    item.accessed = basic->lastAccessedDate();
-    item.owner = posix->owner();
-    item.group = posix->group();
-    item.typeCode = finder->typeCode();
-    item.creatorCode = finder->creatorCode();
+    item.isExtensionHidden = view->isExtensionHidden();
+    item.isInvisible = view->isInvisible();
+    item.isNameLocked = view->isNameLocked();
+    item.isLocked = view->isLocked();
+    item.isStationary = view->isStationary();
+    item.created = view->creationDate();
+    item.modified = view->lastModifiedDate();
+    item.accessed = view->lastAccessedDate();
+    item.owner = view->owner();
+    item.group = view->group();
+    item.typeCode = view->typeCode();
+    item.creatorCode = view->creatorCode();
+
+    item.type = Files::type(*view);
+    item.isDirectory = view->isDirectory();
+    item.leadsToDirectory = item.isDirectory || fs->isDirectory(path);
+    item.isOther = view->isOther();
+    item.isAlias = view->isAlias();
+    item.isPackage = view->isPackage();
+    item.kind = view->kind();
+    item.iconName = view->iconName();
+    item.volumeName = fs->volumeName(path);
+    for (const FinderTag &tag : view->tags())
+        item.tags.append(tag);
+    // A folder's sizes are walked, never read here.
+    if (!item.isDirectory) {
+        item.totalSize = view->totalSize();
+        item.dataSize = view->dataSize();
+    }
+    item.resourceSize = view->resourceSize();
+    item.comment = Files::comment(path);
+    if (std::optional<HfsResourceFork> fork = HfsResourceFork::of(view)) {
+        item.hasResourceFork = true;
+        item.version = fork->version();
+        item.hasVersionResource = fork->firstResource(QStringLiteral("vers")).has_value();
+        if (!item.comment) {
+            const std::optional<ResourceData> old = fork->firstResource(QStringLiteral("CEKI"));
+            item.oldComment = old ? strictUtf8(old->view()) : std::nullopt;
+        }
+    }
+    item.lastBackupDate = view->lastBackupDate();
+    item.permissions = view->permissions();
+    item.users = accounts.users ? accounts.users() : allUsers();
+    item.groups = accounts.groups ? accounts.groups() : allGroups();
     return item;
 }
 

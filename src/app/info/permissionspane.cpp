@@ -8,9 +8,6 @@
 
 #include "app/info/infowindowevents.h"
 #include "app/info/panecontrols.h"
-#include "core/fs/accounts.h"
-#include "core/fs/attributeviews.h"
-#include "core/fs/filesystem.h"
 #include "core/fs/filetypes.h"
 #include "core/text/localized.h"
 #include "ui_PermissionsPane.h"
@@ -48,13 +45,8 @@ void setMarker(QLabel *marker, bool shown) { marker->setVisible(shown); }
 } // namespace
 
 PermissionsPane::PermissionsPane(QWidget *parent)
-    : PermissionsPane(Accounts { &allUsers, &allGroups }, parent)
-{ }
-
-PermissionsPane::PermissionsPane(Accounts accounts, QWidget *parent)
     : QWidget(parent)
     , m_ui(std::make_unique<Ui::PermissionsPane>())
-    , m_accounts(std::move(accounts))
 {
     m_ui->setupUi(this);
     for (QLabel *marker :
@@ -133,8 +125,8 @@ void PermissionsPane::redraw(const InfoWindowState &state)
     for (QLabel *marker : permissionsChangedMarkers())
         setMarker(marker, false);
 
-    // An item that has gone shows nothing rather than stale values.
-    const auto view = item->fileSystem()->posixAttributes(*item);
+    // An item not read, or that cannot be read, shows nothing rather than stale values.
+    const ItemOnDisk *view = state.displayedOnDisk();
     if (!view) {
         clear();
         return;
@@ -145,7 +137,7 @@ void PermissionsPane::redraw(const InfoWindowState &state)
         return it == state.changes.cend() ? nullptr : it->toText();
     };
 
-    const QString diskOwner = view->owner();
+    const QString diskOwner = view->owner;
     const QString *pendingOwner = pending(EditableField::owner);
     const QString shownOwner = pendingOwner ? *pendingOwner : diskOwner;
     QComboBox *owners = m_ui->ownerPopup;
@@ -154,8 +146,8 @@ void PermissionsPane::redraw(const InfoWindowState &state)
     owners->insertSeparator(owners->count());
     addUnique(owners, kRoot);
     owners->insertSeparator(owners->count());
-    if (const auto users = m_accounts.users ? m_accounts.users() : std::nullopt) {
-        for (const QString &user : *users) {
+    if (view->users) {
+        for (const QString &user : *view->users) {
             if (user != diskOwner && user != kRoot)
                 addUnique(owners, user);
         }
@@ -163,12 +155,12 @@ void PermissionsPane::redraw(const InfoWindowState &state)
     selectTitle(owners, shownOwner);
     setMarker(m_ui->ownerChangedMarker, shownOwner != diskOwner);
 
-    const QString diskGroup = view->group();
+    const QString diskGroup = view->group;
     const QString *pendingGroup = pending(EditableField::group);
     const QString shownGroup = pendingGroup ? *pendingGroup : diskGroup;
     QStringList groupNames;
-    if (const auto groups = m_accounts.groups ? m_accounts.groups() : std::nullopt)
-        groupNames = *groups;
+    if (view->groups)
+        groupNames = *view->groups;
     else
         groupNames = { diskGroup };
     // Plain code-unit order, neither case-folded nor localized.
@@ -180,7 +172,7 @@ void PermissionsPane::redraw(const InfoWindowState &state)
     selectTitle(groups, shownGroup);
     setMarker(m_ui->groupChangedMarker, shownGroup != diskGroup);
 
-    const FilePermissions permissions = view->permissions();
+    const FilePermissions permissions = view->permissions;
     m_ui->ownerPermissionsPopup->setCurrentIndex(
         accessIndex(permissions, FilePermissions::ownerRead, FilePermissions::ownerWrite));
     m_ui->groupPermissionsPopup->setCurrentIndex(

@@ -1,7 +1,7 @@
 #pragma once
 // The info window's pane of the displayed item's owner, group and read/write permissions.
-// It redraws everything from each state of the window's store (reading the item's POSIX
-// view and the local accounts again each time) and fires only what the user does: choosing
+// It redraws everything from each state of the window's store (the state's reading of the
+// item, which holds the local accounts too) and fires only what the user does: choosing
 // an owner or group fires FieldUpdated with the chosen name. The permission pop-ups only
 // show the disk, disabled, since no choice in them is ever written. This system cannot write an
 // owner or group (the apply refuses them with ENOTSUP), so the two account pop-ups are shown
@@ -30,14 +30,7 @@ namespace tarnwell {
 class PermissionsPane final : public QWidget {
     Q_OBJECT
 public:
-    // Where the local account names come from; allUsers and allGroups unless a test says.
-    struct Accounts {
-        std::function<std::optional<QStringList>()> users;
-        std::function<std::optional<QStringList>()> groups;
-    };
-
     explicit PermissionsPane(QWidget *parent = nullptr);
-    PermissionsPane(Accounts accounts, QWidget *parent);
     ~PermissionsPane() override;
 
     // Sets the store the user's choices go to; none drops them.
@@ -65,7 +58,6 @@ private:
     void clear();
 
     std::unique_ptr<Ui::PermissionsPane> m_ui;
-    Accounts m_accounts;
     InfoWindowStore *m_reactor = nullptr;
 };
 

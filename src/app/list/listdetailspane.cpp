@@ -10,6 +10,7 @@
 #include "app/list/listwindowdatasource2.h"
 #include "core/fs/filesystem.h"
 #include "core/fs/files.h"
+#include "core/fs/sizewalks.h"
 #include "core/text/dates.h"
 #include "core/text/localized.h"
 #include "core/text/sizetext.h"
@@ -23,15 +24,17 @@ namespace {
 enum DetailsPage { emptyListPage = 0, singleItemPage = 1, multipleItemsPage = 2 };
 
 // Sizes as the details pane shows them; the raw count stays in the label's "value".
-void setByteCount(QLabel *label, int64_t bytes)
+void setByteCount(QLabel *label, int64_t bytes, bool incomplete = false)
 {
     label->setProperty("value", qlonglong(bytes));
-    label->setText(bytes < 0 ? localized(QT_TRANSLATE_NOOP("Localizable", "Unknown File Size"))
-                             : toSizeRepresentation(bytes) + QStringLiteral(" (")
-                + decimalText(bytes) + QLatin1Char(' ')
-                + (bytes == 1 ? localized(QT_TRANSLATE_NOOP("Localizable", "byte"))
-                              : localized(QT_TRANSLATE_NOOP("Localizable", "bytes")))
-                + QLatin1Char(')'));
+    const QString text = bytes < 0
+        ? localized(QT_TRANSLATE_NOOP("Localizable", "Unknown File Size"))
+        : toSizeRepresentation(bytes) + QStringLiteral(" (") + decimalText(bytes) + QLatin1Char(' ')
+            + (bytes == 1 ? localized(QT_TRANSLATE_NOOP("Localizable", "byte"))
+                          : localized(QT_TRANSLATE_NOOP("Localizable", "bytes")))
+            + QLatin1Char(')');
+    label->setText(
+        incomplete && bytes >= 0 ? text + QLatin1Char(' ') + incompleteSizeNote() : text);
 }
 
 // The narrow pane may wrap the text only before a parenthesis, never inside a phrase such as
@@ -73,11 +76,7 @@ ListDetailsPane::ListDetailsPane(Ui::ListWindow &ui, QObject *parent)
 
 ListDetailsPane::~ListDetailsPane() { stopWalks(); }
 
-void ListDetailsPane::stopWalks()
-{
-    stopSizeWalk();
-    m_walks.stop();
-}
+void ListDetailsPane::stopWalks() { stopSizeWalk(); }
 
 void ListDetailsPane::showEmptyList()
 {
@@ -86,12 +85,12 @@ void ListDetailsPane::showEmptyList()
     m_ui.detailsTabView->setCurrentIndex(emptyListPage);
 }
 
-bool ListDetailsPane::draw(const QModelIndexList &selected, const ListWindowDataSource2 &model)
+bool ListDetailsPane::draw(const SelectionSummary &selected, const ListWindowDataSource2 &model)
 {
     m_pending = false;
-    if (selected.size() == 1) {
-        if (const PathListItem *item = model.itemAt(selected.first())) {
-            drawSingleItem(*item, selected.first());
+    if (selected.count == 1) {
+        if (const PathListItem *item = model.itemAt(selected.only)) {
+            drawSingleItem(*item, selected.only, model);
             return true;
         }
     }
@@ -99,12 +98,13 @@ bool ListDetailsPane::draw(const QModelIndexList &selected, const ListWindowData
     m_ui.detailsTabView->setCurrentIndex(multipleItemsPage);
     m_ui.selectedItemsCountLabel->setText(
         withCounts(localized(QT_TRANSLATE_NOOP("Localizable", "Items selected: %i")),
-            { qlonglong(selected.size()) }));
-    m_ui.multipleSelectionInfoButton->setEnabled(!selected.isEmpty());
+            { qlonglong(selected.count) }));
+    m_ui.multipleSelectionInfoButton->setEnabled(selected.count > 0);
     return false;
 }
 
-void ListDetailsPane::drawSingleItem(const PathListItem &item, const QModelIndex &index)
+void ListDetailsPane::drawSingleItem(
+    const PathListItem &item, const QModelIndex &index, const ListWindowDataSource2 &model)
 {
     const Path &path = item.source();
     m_ui.detailsTabView->setCurrentIndex(singleItemPage);
@@ -114,14 +114,13 @@ void ListDetailsPane::drawSingleItem(const PathListItem &item, const QModelIndex
     m_ui.selectedItemIcon->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(64, 64));
     m_ui.selectedItemName->setText(item.name());
 
-    const auto finder = path.fileSystem()->finderAttributes(path);
-    const std::optional<QString> kind = finder ? finder->kind() : std::nullopt;
-    m_ui.selectedItemKind->setText(kind && !kind->isEmpty()
-            ? *kind
-            : localized(QT_TRANSLATE_NOOP("Localizable", "Unknown File Type")));
-
-    // Until the row's details arrive it is drawn as a file of unknown size, then again.
+    // Until the row's details arrive it is drawn without them, then again.
     m_pending = !item.hasDetails();
+    const PathListItem::Details &details = item.details();
+    const QString kind = model.texts().kind(details.kind);
+    m_ui.selectedItemKind->setText(m_pending ? QString()
+            : !kind.isEmpty()                ? kind
+                              : localized(QT_TRANSLATE_NOOP("Localizable", "Unknown File Type")));
     if (item.isExpandable()) {
         drawFolderSize(path);
     } else {
@@ -130,9 +129,9 @@ void ListDetailsPane::drawSingleItem(const PathListItem &item, const QModelIndex
         m_ui.selectedItemSizePart2->clear();
     }
 
-    if (const auto itemDates = Files::dates(path)) {
-        setDate(m_ui.selectedItemCreationDate, itemDates->creation);
-        setDate(m_ui.selectedItemModifiedDate, itemDates->modified);
+    if (m_pending || details.datesRead) {
+        setDate(m_ui.selectedItemCreationDate, details.creationDate());
+        setDate(m_ui.selectedItemModifiedDate, details.lastModifiedDate());
     } else {
         for (QLabel *field : { m_ui.selectedItemCreationDate, m_ui.selectedItemModifiedDate }) {
             field->setProperty("value", QVariant());
@@ -143,10 +142,11 @@ void ListDetailsPane::drawSingleItem(const PathListItem &item, const QModelIndex
 
 void ListDetailsPane::stopSizeWalk()
 {
-    // A walk still under way finds a newer generation and leaves the fields alone; its size
-    // is still wanted in knownSizes, its counts are not.
+    // A count under way finds a newer generation and leaves the fields alone; the pane waits
+    // for the folder's walk no more, which stops it unless another window still waits.
     m_sizeWalk.reset();
     ++m_sizeGeneration;
+    m_walks.stop();
     m_counting.request_stop();
 }
 
@@ -154,44 +154,45 @@ void ListDetailsPane::drawFolderSize(const Path &folder)
 {
     // The size known to the info windows shows at once; the counts are always walked.
     const std::optional<FileSize> known = knownSizes().value(folder);
+    // The walks of this folder, under way or done, answer this redraw too.
+    if (m_sizeWalk == folder) {
+        if (known)
+            setByteCount(m_ui.selectedItemSize, known->actual, known->incomplete);
+        return;
+    }
+    stopSizeWalk();
     if (known) {
-        setByteCount(m_ui.selectedItemSize, known->actual);
+        setByteCount(m_ui.selectedItemSize, known->actual, known->incomplete);
     } else {
         m_ui.selectedItemSize->setProperty("value", QVariant());
         m_ui.selectedItemSize->setText(
             localized(QT_TRANSLATE_NOOP("Localizable", "Calculating size...")));
     }
     m_ui.selectedItemSizePart2->clear();
-    // A walk of this folder still under way answers this redraw too.
-    if (m_sizeWalk == folder)
-        return;
-    stopSizeWalk();
     m_sizeWalk = folder;
     const quint64 generation = m_sizeGeneration;
     m_counting = std::stop_source();
     QPointer<ListDetailsPane> self(this);
-    runInBackground([self, folder, known, generation, stop = m_walks.token(),
-                        counting = m_counting.get_token()] {
-        FileSize size = known.value_or(FileSize::unknown());
-        if (!known) {
-            if (const auto basic = folder.fileSystem()->basicAttributes(folder))
-                size = basic->totalSize(stop);
-        }
-        // A stopped size is unknown and stays out of knownSizes.
+    // The size is the folder's one walk, joined by every window that shows it.
+    if (!known) {
+        SizeWalks::shared().measure(
+            folder, m_walks.token(), [self, generation](const FileSize &size) {
+                if (self && self->m_sizeGeneration == generation)
+                    setByteCount(self->m_ui.selectedItemSize, size.actual, size.incomplete);
+            });
+    }
+    runInBackground(walkPool(), [self, folder, generation, counting = m_counting.get_token()] {
         const auto counts = Files::countContents(folder, true, counting);
-        runOnMainThread([self, folder, known, size, counts, generation] {
-            if (!known && size.isKnown())
-                knownSizes().setValue(folder, size);
+        if (!counts)
+            return;
+        runOnMainThread([self, counts, generation] {
             // Dropped when the pane has moved on to another item since.
             if (!self || self->m_sizeGeneration != generation)
                 return;
-            self->m_sizeWalk.reset();
-            setByteCount(self->m_ui.selectedItemSize, size.actual);
-            if (counts)
-                self->m_ui.selectedItemSizePart2->setText(
-                    keepPhrasesTogether(withCounts(localized(QT_TRANSLATE_NOOP("Localizable",
-                                                       "for %i items (%i files and %i folders)")),
-                        { counts->files + counts->folders, counts->files, counts->folders })));
+            self->m_ui.selectedItemSizePart2->setText(
+                keepPhrasesTogether(withCounts(localized(QT_TRANSLATE_NOOP("Localizable",
+                                                   "for %i items (%i files and %i folders)")),
+                    { counts->files + counts->folders, counts->files, counts->folders })));
         });
     });
 }

@@ -301,7 +301,7 @@ void ListWindow::redraw(const ListWindowState &state)
 
 void ListWindow::drawDetails()
 {
-    if (m_details->draw(listwindow::selectedItems(*m_ui->outlineView), *m_core.state().dataSource))
+    if (m_details->draw(summarizeSelection(*m_ui->outlineView), *m_core.state().dataSource))
         g_isInitialLoad = false;
 }
 
@@ -334,7 +334,7 @@ int ListWindow::shownRowCount() const
         = [&](const std::vector<std::shared_ptr<PathListItem>> &rows) {
               int shown = int(rows.size());
               for (const auto &row : rows) {
-                  if (!row->children().empty() && view->isExpanded(model->indexOf(row.get())))
+                  if (row->hasChildren() && view->isExpanded(model->indexOf(row.get())))
                       shown += count(row->children());
               }
               return shown;
@@ -393,13 +393,7 @@ void ListWindow::openInInfoWindow(QAction *sender)
 void ListWindow::outlineViewSelectionDidChange()
 {
     TW_LOG_VERBOSE("outline selection changed");
-    const ListWindowDataSource2 *model = m_core.state().dataSource.get();
-    QList<Path> paths;
-    for (const QModelIndex &index : selectedItems(*m_ui->outlineView)) {
-        if (const PathListItem *item = model->itemAt(index))
-            paths.append(item->source());
-    }
-    m_core.fire(ListWindowSelectionChangedEvent(std::move(paths)));
+    m_core.fire(ListWindowSelectionChangedEvent(summarizeSelection(*m_ui->outlineView).count));
 }
 
 void ListWindow::dropped(const QList<QUrl> &files)

@@ -7,6 +7,7 @@
 
 #include "app/list/listwindowevents.h"
 #include "app/list/listwindowservices.h"
+#include "app/list/outlineselection.h"
 #include "app/shell/failurelist.h"
 #include "core/fs/filesystem.h"
 #include "core/fs/mutableappleattributes.h"
@@ -139,7 +140,13 @@ void RemoveSelectedItems::execute(const ListWindowState &state, ListWindowStore 
 {
     const QList<Path> selection = state.selectedItems();
     if (!trash) {
-        store.fire(ItemsRemovedEvent(selection, false));
+        // The rows go by number while they stay where they are now.
+        std::optional<RowSpans> rows;
+        if (state.view) {
+            if (auto spans = topLevelSpans(*state.view))
+                rows = RowSpans { state.dataSource->generation(), std::move(*spans) };
+        }
+        store.fire(ItemsRemovedEvent(selection, false, std::move(rows)));
         return;
     }
     // The rows removed are those of the items that went, whatever is selected by then.
@@ -205,8 +212,9 @@ void ChangeCaseFormat::execute(const ListWindowState &state, ListWindowStore &st
                 continue;
             }
             const Result<Path> destination = renamed(item, newName);
-            const Result<void> moved = destination ? item.fileSystem()->move(item, *destination)
-                                                   : Result<void>(destination.error());
+            const Result<TransferNotes> moved = destination
+                ? item.fileSystem()->move(item, *destination)
+                : Result<TransferNotes>(destination.error());
             if (!moved) {
                 TW_LOG_WARNING("failed to change item name: {} -> {}. error={}", item, newName,
                     moved.error().message);
@@ -241,8 +249,9 @@ void SimpleRename::execute(const ListWindowState &state, ListWindowStore &store)
         if (item.displayName() == newName)
             return;
         const Result<Path> destination = renamed(item, newName);
-        const Result<void> moved = destination ? item.fileSystem()->move(item, *destination)
-                                               : Result<void>(destination.error());
+        const Result<TransferNotes> moved = destination
+            ? item.fileSystem()->move(item, *destination)
+            : Result<TransferNotes>(destination.error());
         if (moved) {
             sink.fire(ItemsRenamed(PathMap { { item, *destination } }, true));
             return;

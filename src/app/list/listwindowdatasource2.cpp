@@ -4,12 +4,16 @@
 #include <chrono>
 
 #include <QApplication>
+#include <QFile>
 #include <QPointer>
 #include <QStyle>
+#include <QCoreApplication>
+#include <QThread>
 
 #include "core/fs/filesystem.h"
 #include "core/fs/filesystems.h"
 #include "core/platform/analytics.h"
+#include "core/text/collationkeys.h"
 #include "core/text/dates.h"
 #include "core/text/localized.h"
 #include "core/text/plaintext.h"
@@ -19,16 +23,22 @@
 namespace tarnwell::listwindow {
 namespace {
 
-// Rows whose details one background task reads; the view gets one notification per row.
-constexpr size_t kDetailsBatch = 200;
+// Rows whose details one background task reads; the view gets a notification per run of
+// neighbouring rows.
+constexpr size_t kDetailsBatch = 512;
+
+// Paths beyond this many become rows off the GUI thread, and go in in slices of this many.
+constexpr qsizetype kSlice = 50000;
+
+// Lists longer than this sort off the GUI thread.
+constexpr size_t kSortedAtOnce = 20000;
+
+// Batches of details read at the same time: as many as there are threads to read them,
+// so the pool's queue never fills with one list's work.
+int detailsReaders() { return std::max(1, QThread::idealThreadCount()); }
 
 // Up to this many runs of neighbouring rows are removed with a notification each.
 constexpr int kRunsRemovedOneByOne = 32;
-
-template <class T> int compareValues(const T &a, const T &b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
 
 } // namespace
 
@@ -43,7 +53,13 @@ QString ListWindowDataSource2::columnIdentifier(int column)
 ListWindowDataSource2::ListWindowDataSource2(Runner runner, QObject *parent)
     : QAbstractItemModel(parent)
     , m_runner(std::move(runner))
+    , m_texts(std::make_shared<RowTexts>())
+    , m_results(std::make_shared<DetailsResults>())
 {
+    // New rows and read details are taken in every few milliseconds, between rounds that see
+    // to input.
+    m_drain.setInterval(4);
+    connect(&m_drain, &QTimer::timeout, this, &ListWindowDataSource2::takeInWork);
     if (!m_runner)
         m_runner = [](std::function<void()> task) { runInBackground(std::move(task)); };
 }
@@ -77,66 +93,193 @@ QModelIndex ListWindowDataSource2::indexOf(const PathListItem *item, int column)
 
 int ListWindowDataSource2::append(const QList<Path> &paths)
 {
-    std::vector<std::shared_ptr<PathListItem>> rows;
-    rows.reserve(size_t(paths.size()));
+    qsizetype made = 0;
     for (const Path &path : paths) {
-        if (auto row = PathListItem::make(path)) {
-            rows.push_back(std::move(row));
-        } else {
+        if (path.native().isEmpty()) {
             TW_LOG_ERROR("an item that should have been made was missing. path={}", path);
             analytics::trackEvent(QStringLiteral("nil PathListItem"));
+        } else {
+            ++made;
         }
     }
-    if (rows.empty())
+    if (made == 0)
         return 0;
+    inTurn([this, paths] {
+        if (paths.size() <= kSlice) {
+            Rows rows;
+            rows.reserve(size_t(paths.size()));
+            for (const Path &path : paths) {
+                if (auto row = PathListItem::make(path))
+                    rows.push_back(std::move(row));
+            }
+            insertRows(std::move(rows));
+            return;
+        }
+        // Made off the GUI thread and taken in a slice per round of the GUI thread, with
+        // its input seen to between them; later changes wait.
+        m_busy = true;
+        ++m_pending;
+        m_slicing = true;
+        m_drain.start();
+        m_runner([self = QPointer(this), results = m_results, paths] {
+            const bool onGui = QThread::currentThread() == QCoreApplication::instance()->thread();
+            for (qsizetype start = 0; start < paths.size(); start += kSlice) {
+                DetailsResults::Slice slice;
+                slice.rows.reserve(size_t(std::min(kSlice, paths.size() - start)));
+                for (qsizetype i = start; i < std::min(paths.size(), start + kSlice); ++i) {
+                    if (auto row = PathListItem::make(paths[i]))
+                        slice.rows.push_back(std::move(row));
+                }
+                slice.last = start + kSlice >= paths.size();
+                const std::lock_guard lock(results->lock);
+                results->slices.push_back(std::move(slice));
+            }
+            // A runner on the GUI thread (tests) makes them at once: they go in at once too.
+            while (onGui && self && self->m_slicing)
+                self->takeInWork();
+        });
+    });
+    return int(made);
+}
+
+void ListWindowDataSource2::inTurn(std::function<void()> change)
+{
+    if (m_busy || !m_waiting.empty()) {
+        m_waiting.push_back(std::move(change));
+        return;
+    }
+    change();
+}
+
+void ListWindowDataSource2::nextInTurn()
+{
+    while (!m_busy && !m_waiting.empty()) {
+        auto change = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        change();
+    }
+}
+
+void ListWindowDataSource2::insertRows(Rows rows)
+{
+    if (rows.empty())
+        return;
     const int first = int(m_items.size());
     beginInsertRows({}, first, first + int(rows.size()) - 1);
     m_items.insert(m_items.end(), rows.begin(), rows.end());
     renumber(size_t(first));
     endInsertRows();
     loadDetails(rows);
-    return int(rows.size());
 }
 
-void ListWindowDataSource2::remove(const QSet<Path> &paths, bool entriesToo)
+void ListWindowDataSource2::remove(
+    const QList<Path> &paths, bool entriesToo, const std::optional<RowSpans> &selected)
 {
-    if (!paths.isEmpty())
-        removeRowsOf(nullptr, paths, entriesToo);
+    if (paths.isEmpty())
+        return;
+    inTurn([this, paths, entriesToo, selected] {
+        if (!selected || selected->generation != m_generation || entriesToo) {
+            QSet<size_t> hashes;
+            hashes.reserve(paths.size());
+            for (const Path &path : paths)
+                hashes.insert(qHash(path));
+            removeRowsOf(nullptr, QSet<Path>(paths.begin(), paths.end()), hashes, entriesToo);
+            return;
+        }
+        // The selected rows go by their numbers. Rows elsewhere holding one of their paths
+        // go too; to find them the smaller side is hashed: the selected paths, or the rows
+        // left.
+        std::vector<bool> goes(m_items.size());
+        size_t chosen = 0;
+        for (const auto &[first, last] : selected->spans) {
+            for (int row = first; row <= last && size_t(row) < goes.size(); ++row) {
+                chosen += !goes[size_t(row)];
+                goes[size_t(row)] = true;
+            }
+        }
+        const size_t left = m_items.size() - chosen;
+        if (left > 0 && chosen > 0) {
+            if (chosen <= left) {
+                QSet<Path> going;
+                QSet<size_t> hashes;
+                going.reserve(qsizetype(chosen));
+                hashes.reserve(qsizetype(chosen));
+                for (size_t i = 0; i < goes.size(); ++i) {
+                    if (goes[i]) {
+                        going.insert(m_items[i]->source());
+                        hashes.insert(m_items[i]->pathHash());
+                    }
+                }
+                for (size_t i = 0; i < goes.size(); ++i) {
+                    goes[i] = goes[i]
+                        || (hashes.contains(m_items[i]->pathHash())
+                            && going.contains(m_items[i]->source()));
+                }
+            } else {
+                QHash<Path, std::vector<size_t>> kept;
+                kept.reserve(qsizetype(left));
+                for (size_t i = 0; i < goes.size(); ++i) {
+                    if (!goes[i])
+                        kept[m_items[i]->source()].push_back(i);
+                }
+                for (size_t i = 0; i < goes.size() && !kept.isEmpty(); ++i) {
+                    if (!goes[i])
+                        continue;
+                    const auto found = kept.constFind(m_items[i]->source());
+                    if (found == kept.constEnd())
+                        continue;
+                    for (size_t twin : *found)
+                        goes[twin] = true;
+                    kept.erase(found);
+                }
+            }
+        }
+        removeMarked(nullptr, goes);
+    });
 }
 
 void ListWindowDataSource2::removeRowsOf(
-    PathListItem *folder, const QSet<Path> &paths, bool entriesToo)
+    PathListItem *folder, const QSet<Path> &paths, const QSet<size_t> &hashes, bool entriesToo)
 {
-    auto &rows = folder ? folder->children() : m_items;
+    const auto &rows = folder ? std::as_const(*folder).children() : m_items;
     std::vector<bool> goes(rows.size());
-    int runs = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        goes[i] = paths.contains(rows[i]->source());
-        runs += goes[i] && (i == 0 || !goes[i - 1]);
-    }
-    if (runs > kRunsRemovedOneByOne)
-        removeScattered(folder, goes);
-    else if (runs > 0)
-        removeRuns(folder, goes);
+    for (size_t i = 0; i < rows.size(); ++i)
+        goes[i] = hashes.contains(rows[i]->pathHash()) && paths.contains(rows[i]->source());
+    removeMarked(folder, goes);
     if (!entriesToo)
         return;
     for (const auto &row : rows) {
-        if (!row->children().empty())
-            removeRowsOf(row.get(), paths, true);
+        if (row->hasChildren())
+            removeRowsOf(row.get(), paths, hashes, true);
     }
+}
+
+void ListWindowDataSource2::removeMarked(PathListItem *folder, const std::vector<bool> &goes)
+{
+    int runs = 0;
+    for (size_t i = 0; i < goes.size(); ++i)
+        runs += goes[i] && (i == 0 || !goes[i - 1]);
+    if (runs == 0)
+        return;
+    ++m_generation;
+    if (runs > kRunsRemovedOneByOne)
+        removeScattered(folder, goes);
+    else
+        removeRuns(folder, goes);
 }
 
 void ListWindowDataSource2::removeRuns(PathListItem *folder, const std::vector<bool> &goes)
 {
-    auto &rows = folder ? folder->children() : m_items;
+    auto &rows = folder ? folder->mutableChildren() : m_items;
     const QModelIndex parent = folder ? indexOf(folder) : QModelIndex();
     // While the runs go, only rows with entries need their number right (an entry's parent()
     // reads it); the others are numbered once at the end.
     std::vector<PathListItem *> folders;
     for (const auto &row : rows) {
-        if (!row->children().empty())
+        if (row->hasChildren())
             folders.push_back(row.get());
     }
+    Rows gone;
     // From the back, one notification per run of neighbouring rows.
     int last = int(rows.size()) - 1;
     int lowest = int(rows.size());
@@ -158,6 +301,8 @@ void ListWindowDataSource2::removeRuns(PathListItem *folder, const std::vector<b
         folders.erase(
             folders.begin() + std::ptrdiff_t(inRun), folders.begin() + std::ptrdiff_t(behind));
         beginRemoveRows(parent, first, last);
+        gone.insert(gone.end(), std::make_move_iterator(rows.begin() + first),
+            std::make_move_iterator(rows.begin() + last + 1));
         rows.erase(rows.begin() + first, rows.begin() + last + 1);
         for (size_t i = inRun; i < folders.size(); ++i)
             folders[i]->setRow(folders[i]->row() - (last - first + 1));
@@ -167,6 +312,7 @@ void ListWindowDataSource2::removeRuns(PathListItem *folder, const std::vector<b
     }
     for (size_t i = size_t(lowest); i < rows.size(); ++i)
         rows[i]->setRow(int(i));
+    release(std::move(gone));
 }
 
 void ListWindowDataSource2::removeScattered(PathListItem *folder, const std::vector<bool> &goes)
@@ -174,16 +320,16 @@ void ListWindowDataSource2::removeScattered(PathListItem *folder, const std::vec
     // Each removal notification costs the model a walk over all its persistent indexes, which
     // a large selection leaves many of; many runs go as one change of layout instead, with
     // the indexes of rows that went made invalid.
-    auto &rows = folder ? folder->children() : m_items;
+    auto &rows = folder ? folder->mutableChildren() : m_items;
     Q_EMIT layoutAboutToBeChanged();
     std::vector<int> movedTo(rows.size(), -1);
     Rows kept;
     kept.reserve(rows.size());
     Rows gone;
-    QSet<const PathListItem *> goneItems;
     for (size_t i = 0; i < rows.size(); ++i) {
         if (goes[i]) {
-            goneItems.insert(rows[i].get());
+            // A row that went is numbered -1, so the indexes under it can tell.
+            rows[i]->setRow(-1);
             gone.push_back(std::move(rows[i]));
         } else {
             movedTo[i] = int(kept.size());
@@ -208,7 +354,7 @@ void ListWindowDataSource2::removeScattered(PathListItem *folder, const std::vec
         // An index under a row of this level goes with that row.
         for (const PathListItem *above = owner; above; above = above->parentItem()) {
             if (above->parentItem() == folder) {
-                if (goneItems.contains(above)) {
+                if (above->row() < 0) {
                     from.append(index);
                     to.append(QModelIndex());
                 }
@@ -218,22 +364,53 @@ void ListWindowDataSource2::removeScattered(PathListItem *folder, const std::vec
     }
     changePersistentIndexList(from, to);
     Q_EMIT layoutChanged();
-    // Views may still hold plain indexes into the rows that went until they lay out again.
-    m_released.insert(m_released.end(), std::make_move_iterator(gone.begin()),
-        std::make_move_iterator(gone.end()));
+    release(std::move(gone));
+}
+
+void ListWindowDataSource2::release(Rows rows)
+{
+    if (rows.empty())
+        return;
+    // Entries of rows that went no longer lead back to them: a details batch may still hold
+    // an entry while its folder is freed elsewhere.
+    const auto detach = [](const auto &self, const Rows &level) -> void {
+        for (const auto &row : level) {
+            if (!row->hasChildren())
+                continue;
+            for (const auto &child : row->children())
+                child->setParentItem(nullptr);
+            self(self, row->children());
+        }
+    };
+    // Nothing to cut loose in a list whose folders were never opened.
+    if (m_listedFolders > 0)
+        detach(detach, rows);
+    // Views may still hold plain indexes into the rows that went until they lay out again;
+    // then they are freed off the GUI thread, which a million rows would otherwise hold up.
+    const bool first = m_released.empty();
+    m_released.insert(m_released.end(), std::make_move_iterator(rows.begin()),
+        std::make_move_iterator(rows.end()));
+    if (!first)
+        return;
     QMetaObject::invokeMethod(
-        this, [this] { m_released.clear(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            auto gone = std::make_shared<Rows>(std::move(m_released));
+            m_released.clear();
+            m_runner([gone]() mutable { gone.reset(); });
+        },
+        Qt::QueuedConnection);
 }
 
 void ListWindowDataSource2::replace(const PathMap &changes)
 {
     if (!changes.isEmpty())
-        replaceRows(nullptr, changes);
+        inTurn([this, changes] { replaceRows(nullptr, changes); });
 }
 
 void ListWindowDataSource2::replaceRows(PathListItem *folder, const PathMap &changes)
 {
-    auto &rows = folder ? folder->children() : m_items;
+    auto &rows = folder ? folder->mutableChildren() : m_items;
     QSet<Path> movedOut;
     for (size_t i = 0; i < rows.size(); ++i) {
         const auto found = changes.constFind(rows[i]->source());
@@ -248,10 +425,11 @@ void ListWindowDataSource2::replaceRows(PathListItem *folder, const PathMap &cha
             continue;
         }
         const QModelIndex row = createIndex(int(i), 0, folder);
-        auto &children = rows[i]->children();
         const bool wasListed = rows[i]->listing() == PathListItem::Listing::listed;
-        if (!children.empty()) {
+        if (rows[i]->hasChildren()) {
+            auto &children = rows[i]->mutableChildren();
             beginRemoveRows(row, 0, int(children.size()) - 1);
+            release(std::move(children));
             children.clear();
             endRemoveRows();
         }
@@ -260,12 +438,17 @@ void ListWindowDataSource2::replaceRows(PathListItem *folder, const PathMap &cha
             continue;
         // A folder whose entries were shown lists the new folder's once it is known.
         replacement->setListWhenKnown(wasListed);
+        release(Rows { std::move(rows[i]) });
         rows[i] = replacement;
         Q_EMIT dataChanged(row, createIndex(int(i), kColumnCount - 1, folder));
         loadDetails({ replacement });
     }
-    if (!movedOut.isEmpty())
-        removeRowsOf(folder, movedOut, false);
+    if (!movedOut.isEmpty()) {
+        QSet<size_t> hashes;
+        for (const Path &path : std::as_const(movedOut))
+            hashes.insert(qHash(path));
+        removeRowsOf(folder, movedOut, hashes, false);
+    }
 }
 
 void ListWindowDataSource2::renumber(size_t from)
@@ -274,46 +457,125 @@ void ListWindowDataSource2::renumber(size_t from)
         m_items[i]->setRow(int(i));
 }
 
-void ListWindowDataSource2::loadDetails(const std::vector<std::shared_ptr<PathListItem>> &rows)
+void ListWindowDataSource2::loadDetails(const Rows &rows)
 {
-    for (size_t start = 0; start < rows.size(); start += kDetailsBatch) {
-        std::vector<std::pair<std::weak_ptr<PathListItem>, Path>> batch;
-        for (size_t i = start; i < std::min(rows.size(), start + kDetailsBatch); ++i)
-            batch.emplace_back(rows[i], rows[i]->source());
+    for (const auto &row : rows)
+        m_detailsQueue.emplace_back(row);
+    readMoreDetails();
+}
+
+void ListWindowDataSource2::readMoreDetails()
+{
+    while (!m_detailsQueue.empty() && m_detailsReading < detailsReaders()) {
+        std::vector<std::weak_ptr<PathListItem>> rows;
+        std::vector<Path> paths;
+        while (!m_detailsQueue.empty() && rows.size() < kDetailsBatch) {
+            // Rows that went before their turn are not read.
+            if (const auto row = m_detailsQueue.front().lock()) {
+                rows.push_back(row);
+                paths.push_back(row->source());
+            }
+            m_detailsQueue.pop_front();
+        }
+        if (rows.empty())
+            return;
+        ++m_detailsReading;
         ++m_pending;
-        m_runner([self = QPointer(this), batch = std::move(batch)] {
+        m_runner([self = QPointer(this), results = m_results, texts = m_texts,
+                     rows = std::move(rows), paths = std::move(paths)]() mutable {
+            DetailsReader reader(texts);
             std::vector<PathListItem::Details> details;
-            details.reserve(batch.size());
-            for (const auto &[row, path] : batch) {
+            details.reserve(paths.size());
+            for (const Path &path : paths) {
                 const auto started = std::chrono::steady_clock::now();
-                details.push_back(PathListItem::readDetails(path));
+                details.push_back(reader.read(path));
                 const std::chrono::duration<double, std::milli> took
                     = std::chrono::steady_clock::now() - started;
                 TW_LOG_DEBUG("Converting path to list item completed. path=[{}] time=[{}ms]", path,
                     took.count());
             }
-            runOnMainThread([self, batch, details = std::move(details)]() mutable {
-                if (!self)
-                    return;
-                for (size_t i = 0; i < batch.size(); ++i)
-                    self->applyDetails(batch[i].first, std::move(details[i]));
-                self->finishWork();
-            });
+            const QThread *gui = QCoreApplication::instance()->thread();
+            if (QThread::currentThread() != gui) {
+                // Collected for the GUI thread's next round: a stream of posted results
+                // would keep it from its input.
+                const std::lock_guard lock(results->lock);
+                results->done.push_back({ std::move(rows), std::move(details) });
+                return;
+            }
+            if (self) {
+                self->m_results->done.push_back({ std::move(rows), std::move(details) });
+                self->takeInWork();
+            }
         });
     }
+    if (m_detailsReading > 0 && !m_drain.isActive())
+        m_drain.start();
 }
 
-void ListWindowDataSource2::applyDetails(
-    const std::weak_ptr<PathListItem> &row, PathListItem::Details details)
+void ListWindowDataSource2::takeInWork()
 {
-    const auto item = row.lock();
-    const QModelIndex index = indexOf(item.get());
-    if (!index.isValid())
-        return;
-    item->setDetails(std::move(details));
-    Q_EMIT dataChanged(index, index.siblingAtColumn(kColumnCount - 1));
-    if (item->listWhenKnown() && item->isExpandable())
-        fetchMore(index);
+    // One slice of new rows a round at most, and the details read since.
+    std::optional<DetailsResults::Slice> slice;
+    std::vector<DetailsResults::Batch> done;
+    {
+        const std::lock_guard lock(m_results->lock);
+        done.swap(m_results->done);
+        if (!m_results->slices.empty()) {
+            slice = std::move(m_results->slices.front());
+            m_results->slices.pop_front();
+        }
+    }
+    if (slice) {
+        insertRows(std::move(slice->rows));
+        if (slice->last) {
+            m_slicing = false;
+            finishWork();
+            m_busy = false;
+            nextInTurn();
+        }
+    }
+    for (auto &[rows, details] : done) {
+        --m_detailsReading;
+        applyDetails(rows, details);
+        finishWork();
+    }
+    readMoreDetails();
+    if (m_detailsReading == 0 && !m_slicing)
+        m_drain.stop();
+}
+
+void ListWindowDataSource2::applyDetails(const std::vector<std::weak_ptr<PathListItem>> &rows,
+    const std::vector<PathListItem::Details> &details)
+{
+    // One notification per run of neighbouring rows under one parent.
+    const PathListItem *runParent = nullptr;
+    int runFirst = -1;
+    int runLast = -1;
+    const auto flush = [&] {
+        if (runFirst < 0)
+            return;
+        Q_EMIT dataChanged(
+            createIndex(runFirst, 0, runParent), createIndex(runLast, kColumnCount - 1, runParent));
+        runFirst = -1;
+    };
+    std::vector<std::shared_ptr<PathListItem>> listNow;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto item = rows[i].lock();
+        if (!item || !indexOf(item.get()).isValid())
+            continue;
+        item->setDetails(details[i]);
+        if (item->parentItem() != runParent || item->row() != runLast + 1 || runFirst < 0) {
+            flush();
+            runParent = item->parentItem();
+            runFirst = item->row();
+        }
+        runLast = item->row();
+        if (item->listWhenKnown() && item->isExpandable())
+            listNow.push_back(item);
+    }
+    flush();
+    for (const auto &folder : listNow)
+        fetchMore(indexOf(folder.get()));
 }
 
 void ListWindowDataSource2::finishWork()
@@ -380,57 +642,65 @@ void ListWindowDataSource2::fetchMore(const QModelIndex &parent)
         return;
     PathListItem *folder = itemAt(parent);
     folder->setListing(PathListItem::Listing::listing);
-    std::weak_ptr<PathListItem> weak = (folder->parentItem() ? folder->parentItem()->children()
-                                                             : m_items)[size_t(folder->row())];
+    std::weak_ptr<PathListItem> weak
+        = (folder->parentItem() ? std::as_const(*folder->parentItem()).children()
+                                : m_items)[size_t(folder->row())];
     ++m_pending;
-    m_runner([self = QPointer(this), weak, path = folder->source()] {
-        auto contents = FileSystems::defaultFileSystem()->contentsOf(path);
-        runOnMainThread([self, weak, contents = std::move(contents)] {
+    // The entries' rows are made on the work pool too; the folder is only named there.
+    m_runner([self = QPointer(this), weak, folder, path = folder->source()] {
+        std::optional<Rows> children;
+        if (const auto contents = FileSystems::defaultFileSystem()->contentsOf(path)) {
+            children.emplace();
+            children->reserve(contents->size());
+            for (const Path &entry : *contents) {
+                if (auto child = PathListItem::make(entry, folder, int(children->size())))
+                    children->push_back(std::move(child));
+            }
+        }
+        auto made = std::make_shared<std::optional<Rows>>(std::move(children));
+        runOnMainThread([self, weak, made] {
             if (!self)
                 return;
-            self->applyListing(weak, contents);
+            self->applyListing(weak, std::move(*made));
             self->finishWork();
         });
     });
 }
 
 void ListWindowDataSource2::applyListing(
-    const std::weak_ptr<PathListItem> &row, const std::optional<std::vector<Path>> &contents)
+    const std::weak_ptr<PathListItem> &row, std::optional<Rows> children)
 {
     const auto folder = row.lock();
     const QModelIndex index = indexOf(folder.get());
-    if (!index.isValid())
+    if (!index.isValid()) {
+        if (children)
+            release(std::move(*children));
         return;
-    if (!contents) {
+    }
+    if (!children) {
         TW_LOG_WARNING("Failed to load contents of directory. item={}", folder->source());
         folder->setListing(PathListItem::Listing::failed);
         return;
     }
     folder->setListing(PathListItem::Listing::listed);
-    if (contents->empty())
+    if (children->empty())
         return;
-    std::vector<std::shared_ptr<PathListItem>> children;
-    children.reserve(contents->size());
-    for (const Path &entry : *contents) {
-        if (auto child = PathListItem::make(entry, folder.get(), int(children.size())))
-            children.push_back(std::move(child));
-    }
-    if (children.empty())
-        return;
-    beginInsertRows(index, 0, int(children.size()) - 1);
-    folder->children() = children;
+    ++m_listedFolders;
+    beginInsertRows(index, 0, int(children->size()) - 1);
+    folder->mutableChildren() = std::move(*children);
     endInsertRows();
-    loadDetails(children);
+    loadDetails(folder->children());
 }
 
 QIcon ListWindowDataSource2::icon(const PathListItem &item) const
 {
     const auto &details = item.details();
-    const QString key = details.iconName + (details.isExpandable ? u'/' : u'.');
+    const QString iconName = m_texts->iconName(details.kind);
+    const QString key = iconName + (details.isExpandable ? u'/' : u'.');
     auto found = m_icons.constFind(key);
     if (found != m_icons.constEnd())
         return *found;
-    QIcon icon = details.iconName.isEmpty() ? QIcon() : QIcon::fromTheme(details.iconName);
+    QIcon icon = iconName.isEmpty() ? QIcon() : QIcon::fromTheme(iconName);
     if (icon.isNull() && QApplication::style())
         icon = QApplication::style()->standardIcon(
             details.isExpandable ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
@@ -457,17 +727,22 @@ QVariant ListWindowDataSource2::data(const QModelIndex &index, int role) const
     case nameColumn:
         return plaintext::visible(item->name());
     case createdColumn:
-        return details.creationDate ? QVariant(dates::string(*details.creationDate)) : QVariant();
+        if (const auto date = details.creationDate())
+            return dates::string(*date);
+        return {};
     case modifiedColumn:
-        return details.lastModifiedDate ? QVariant(dates::string(*details.lastModifiedDate))
-                                        : QVariant();
+        if (const auto date = details.lastModifiedDate())
+            return dates::string(*date);
+        return {};
     case sizeColumn:
         if (!item->hasDetails())
             return {};
         return details.byteCount == -1 ? QVariant(QStringLiteral("\u2014"))
                                        : QVariant(qlonglong(details.byteCount));
     case locationColumn:
-        return details.fullPath;
+        if (!item->hasDetails())
+            return {};
+        return m_texts->location(details.location);
     }
     return {};
 }
@@ -510,83 +785,200 @@ bool ListWindowDataSource2::setData(const QModelIndex &index, const QVariant &va
     return false;
 }
 
+QModelIndexList ListWindowDataSource2::match(
+    const QModelIndex &start, int role, const QVariant &value, int hits, Qt::MatchFlags flags) const
+{
+    const PathListItem *first = itemAt(start);
+    if (!first || start.column() != nameColumn || role != Qt::DisplayRole
+        || (flags & Qt::MatchTypeMask) != Qt::MatchStartsWith || (flags & Qt::MatchRecursive)
+        || value.metaType() != QMetaType::fromType<QString>())
+        return QAbstractItemModel::match(start, role, value, hits, flags);
+    const QString prefix = value.toString();
+    const Qt::CaseSensitivity cs
+        = (flags & Qt::MatchCaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    PathListItem *folder = first->parentItem();
+    const auto &rows = folder ? folder->children() : m_items;
+    const size_t from = size_t(start.row());
+    const size_t end = (flags & Qt::MatchWrap) ? from + rows.size() : rows.size();
+    QModelIndexList found;
+    for (size_t i = from; i < end && (hits < 0 || found.size() < hits); ++i) {
+        const size_t row = i % rows.size();
+        if (rows[row]->nameStartsWith(prefix, cs))
+            found.append(createIndex(int(row), nameColumn, folder));
+    }
+    return found;
+}
+
+namespace {
+
+// What the top level sorts by, taken from the rows on the GUI thread and sorted anywhere.
+struct SortKeys {
+    int column = 0;
+    Qt::SortOrder order = Qt::AscendingOrder;
+    std::vector<int64_t> numbers; // size, or a text's number in `texts`
+    std::vector<std::pair<int64_t, int32_t>> dates; // seconds and nanoseconds; none first
+    std::vector<QByteArray> paths; // by name: the rows' paths, their names taken from them
+    QHash<uint32_t, QString> texts; // by icon or location: each text once
+};
+
+// The rows' new order: for each place, the row that goes there. Rows that compare equal keep
+// their order in either direction.
+std::vector<int> sortedOrder(const SortKeys &keys)
+{
+    const size_t count = keys.column == ListWindowDataSource2::nameColumn ? keys.paths.size()
+        : keys.dates.empty()                                              ? keys.numbers.size()
+                                                                          : keys.dates.size();
+    std::vector<int> order(count);
+    for (size_t i = 0; i < count; ++i)
+        order[i] = int(i);
+    const bool ascending = keys.order == Qt::AscendingOrder;
+    if (keys.column == ListWindowDataSource2::nameColumn) {
+        // Each name collated once; the comparisons compare keys.
+        CollationKeys collation;
+        for (const QByteArray &path : keys.paths) {
+            const qsizetype slash = path.lastIndexOf('/');
+            collation.append(
+                path == "/" ? QStringLiteral("/") : QFile::decodeName(path.sliced(slash + 1)));
+        }
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            const int result = collation.compare(size_t(a), size_t(b));
+            return ascending ? result < 0 : result > 0;
+        });
+        return order;
+    }
+    if (!keys.dates.empty()) {
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return ascending ? keys.dates[size_t(a)] < keys.dates[size_t(b)]
+                             : keys.dates[size_t(b)] < keys.dates[size_t(a)];
+        });
+        return order;
+    }
+    std::vector<int64_t> numbers = keys.numbers;
+    if (keys.column == ListWindowDataSource2::iconColumn
+        || keys.column == ListWindowDataSource2::locationColumn) {
+        // Rows of one folder share a location and most share an icon: the distinct texts are
+        // ranked once, and the rows sort by rank. Texts that compare equal share a rank.
+        std::vector<std::pair<uint32_t, QString>> texts;
+        texts.reserve(size_t(keys.texts.size()));
+        for (auto it = keys.texts.cbegin(); it != keys.texts.cend(); ++it)
+            texts.emplace_back(it.key(), it.value());
+        CollationKeys collation;
+        const bool byLocale = keys.column == ListWindowDataSource2::locationColumn;
+        if (byLocale) {
+            for (const auto &[id, text] : texts)
+                collation.append(text);
+        }
+        std::vector<size_t> ranked(texts.size());
+        for (size_t i = 0; i < ranked.size(); ++i)
+            ranked[i] = i;
+        const auto compare = [&](size_t a, size_t b) {
+            if (byLocale)
+                return collation.compare(a, b);
+            return texts[a].second < texts[b].second ? -1 : (texts[b].second < texts[a].second);
+        };
+        std::sort(
+            ranked.begin(), ranked.end(), [&](size_t a, size_t b) { return compare(a, b) < 0; });
+        QHash<uint32_t, int64_t> rankOf;
+        int64_t rank = 0;
+        for (size_t i = 0; i < ranked.size(); ++i) {
+            if (i > 0 && compare(ranked[i - 1], ranked[i]) != 0)
+                ++rank;
+            rankOf.insert(texts[ranked[i]].first, rank);
+        }
+        for (int64_t &number : numbers)
+            number = rankOf.value(uint32_t(number));
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return ascending ? numbers[size_t(a)] < numbers[size_t(b)]
+                         : numbers[size_t(b)] < numbers[size_t(a)];
+    });
+    return order;
+}
+
+} // namespace
+
 void ListWindowDataSource2::sort(int column, Qt::SortOrder order)
 {
-    if (column < 0 || column >= kColumnCount || m_items.size() < 2)
+    if (column < 0 || column >= kColumnCount)
+        return;
+    inTurn([this, column, order] {
+        if (m_items.size() < 2)
+            return;
+        auto keys = std::make_shared<SortKeys>();
+        keys->column = column;
+        keys->order = order;
+        if (column == nameColumn) {
+            keys->paths.reserve(m_items.size());
+            for (const auto &row : m_items)
+                keys->paths.push_back(row->source().native());
+        } else if (column == createdColumn || column == modifiedColumn) {
+            // No date sorts before every date.
+            keys->dates.reserve(m_items.size());
+            for (const auto &row : m_items) {
+                const auto &details = row->details();
+                const bool created = column == createdColumn;
+                if (created ? details.hasCreated : details.hasModified)
+                    keys->dates.emplace_back(
+                        created ? details.createdSeconds : details.modifiedSeconds,
+                        created ? details.createdNanoseconds : details.modifiedNanoseconds);
+                else
+                    keys->dates.emplace_back(INT64_MIN, -1);
+            }
+        } else {
+            keys->numbers.reserve(m_items.size());
+            for (const auto &row : m_items) {
+                const auto &details = row->details();
+                switch (column) {
+                case sizeColumn:
+                    keys->numbers.push_back(details.byteCount);
+                    break;
+                default: {
+                    // Rows still without details have no icon and no location yet.
+                    const uint32_t id = column == iconColumn ? details.kind : details.location;
+                    keys->numbers.push_back(id);
+                    if (!keys->texts.contains(id))
+                        keys->texts.insert(id,
+                            column == iconColumn
+                                ? m_texts->iconName(id)
+                                : (row->hasDetails() ? m_texts->location(id) : QString()));
+                    break;
+                }
+                }
+            }
+        }
+        if (m_items.size() <= kSortedAtOnce) {
+            applyOrder(sortedOrder(*keys));
+            return;
+        }
+        // Later changes wait for the new order.
+        m_busy = true;
+        ++m_pending;
+        m_runner([self = QPointer(this), keys] {
+            auto sorted = std::make_shared<std::vector<int>>(sortedOrder(*keys));
+            runOnMainThread([self, sorted] {
+                if (!self)
+                    return;
+                self->applyOrder(*sorted);
+                self->finishWork();
+                self->m_busy = false;
+                self->nextInTurn();
+            });
+        });
+    });
+}
+
+void ListWindowDataSource2::applyOrder(const std::vector<int> &order)
+{
+    if (order.size() != m_items.size())
         return;
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    // Sorts a key per row, read once each, rather than the rows. Names are compared as they
-    // are; an icon or location is ranked among the distinct ones first, since rows of one
-    // folder share a location and most share an icon, so few texts are compared.
-    const bool isRanked = column == iconColumn || column == locationColumn;
-    const auto textOf = [column](const PathListItem &row) -> const QString & {
-        return column == iconColumn ? row.details().iconName : row.details().fullPath;
-    };
-    QHash<QString, int64_t> rankOf;
-    if (isRanked) {
-        for (const auto &row : m_items)
-            rankOf.insert(textOf(*row), 0);
-        std::vector<const QString *> texts;
-        texts.reserve(size_t(rankOf.size()));
-        for (auto it = rankOf.cbegin(); it != rankOf.cend(); ++it)
-            texts.push_back(&it.key());
-        const bool byLocale = column != iconColumn;
-        const auto compare = [byLocale](const QString &a, const QString &b) {
-            return byLocale ? QString::localeAwareCompare(a, b) : compareValues(a, b);
-        };
-        std::sort(texts.begin(), texts.end(),
-            [&](const QString *a, const QString *b) { return compare(*a, *b) < 0; });
-        // Texts that compare equal share a rank.
-        int64_t rank = 0;
-        for (size_t i = 0; i < texts.size(); ++i) {
-            if (i > 0 && compare(*texts[i - 1], *texts[i]) != 0)
-                ++rank;
-            rankOf[*texts[i]] = rank;
-        }
-    }
-    struct Entry {
-        int64_t key;
-        const QString *name; // only when sorting by name
-        size_t from;
-        // The nanoseconds of a date; -1 for no date, before every date.
-        int32_t fraction = 0;
-    };
-    std::vector<Entry> entries;
-    entries.reserve(m_items.size());
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        const PathListItem &row = *m_items[i];
-        const auto &details = row.details();
-        int64_t key = 0;
-        int32_t fraction = 0;
-        if (column == nameColumn) {
-            entries.push_back({ 0, &row.name(), i });
-            continue;
-        }
-        if (isRanked) {
-            key = rankOf.value(textOf(row));
-        } else if (column == sizeColumn) {
-            key = details.byteCount;
-        } else {
-            const auto &date
-                = column == createdColumn ? details.creationDate : details.lastModifiedDate;
-            key = date ? date->seconds() : INT64_MIN;
-            fraction = date ? date->nanoseconds() : -1;
-        }
-        entries.push_back({ key, nullptr, i, fraction });
-    }
-    // Rows that compare equal keep their order in either direction.
-    std::stable_sort(entries.begin(), entries.end(), [order](const Entry &a, const Entry &b) {
-        const int result = a.name
-            ? QString::localeAwareCompare(*a.name, *b.name)
-            : compareValues(std::pair(a.key, a.fraction), std::pair(b.key, b.fraction));
-        return order == Qt::AscendingOrder ? result < 0 : result > 0;
-    });
+    ++m_generation;
     std::vector<int> movedTo(m_items.size());
     Rows sorted;
     sorted.reserve(m_items.size());
-    for (const Entry &entry : entries) {
-        movedTo[entry.from] = int(sorted.size());
-        sorted.push_back(std::move(m_items[entry.from]));
+    for (int from : order) {
+        movedTo[size_t(from)] = int(sorted.size());
+        sorted.push_back(std::move(m_items[size_t(from)]));
     }
     m_items = std::move(sorted);
     renumber();

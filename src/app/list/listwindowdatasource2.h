@@ -4,17 +4,23 @@
 // place), creation date, modification date, size and location. Rows are inserted and removed
 // in ranges, one notification per batch (many scattered runs go as one change of layout);
 // their details (dates, size, icon, location) and a folder's listing are read off the GUI
-// thread by the background runner and filled in afterwards, so a large list or folder never
-// blocks the window. Only the top level sorts;
-// entries keep their folder's listing order.
+// thread by the background runner and filled in afterwards, a few batches at a time spread
+// over the work threads, so a large list or folder never blocks the window nor fills the
+// work pool's queue. A long list of added paths becomes rows off the GUI thread too, and is
+// inserted in slices; a long list sorts off the GUI thread, each row's key collated once.
+// While rows are being made or sorted, later changes wait their turn, so the order and the
+// final rows are those of doing each change at once. Only the top level sorts; entries keep
+// their folder's listing order.
 //
 // The list window's reducer changes the rows through append/remove/replace; the view reads
 // them. Everything here runs on the GUI thread (the runner's work is handed back there).
 // An in-place edit changes nothing by itself: it asks for a rename (renameRequested) and the
 // row changes when the rename is reported back.
 
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -23,7 +29,9 @@
 #include <QIcon>
 #include <QList>
 #include <QSet>
+#include <QTimer>
 
+#include "app/list/listwindowevents.h"
 #include "app/list/pathlistitem.h"
 #include "core/fs/path.h"
 #include "core/store/pathmap.h"
@@ -57,18 +65,29 @@ public:
     PathListItem *itemAt(const QModelIndex &index) const;
     QModelIndex indexOf(const PathListItem *item, int column = 0) const;
 
-    // Appends a row per path, in order, duplicates included. Answers how many were made.
+    // Appends a row per path, in order, duplicates included (a long list in slices, later).
+    // Answers how many were asked for and will be made.
     int append(const QList<Path> &paths);
+    // Changes whenever rows move or go (not when rows are added at the end): row numbers
+    // taken at one generation name the same rows while it lasts.
+    quint64 generation() const { return m_generation; }
     // Removes every top-level row whose source is one of `paths`; with `entriesToo` (items
-    // that left their folder), the entries of open folders too.
-    void remove(const QSet<Path> &paths, bool entriesToo = false);
+    // that left their folder), the entries of open folders too. `selected`, when still good,
+    // names rows among them, which then go without their paths being compared.
+    void remove(const QList<Path> &paths, bool entriesToo = false,
+        const std::optional<RowSpans> &selected = std::nullopt);
     // Puts a new row, made from the new path, in place of every row whose source is a key of
     // `changes`; an entry of an open folder moved out of that folder goes. A replaced folder
     // row forgets its entries.
     void replace(const PathMap &changes);
 
-    // Details and listings still being read.
-    int pendingWork() const { return m_pending; }
+    // Details and listings still being read, rows being made or sorted.
+    int pendingWork() const
+    {
+        return m_pending + int(m_detailsQueue.size()) + int(m_waiting.size());
+    }
+    // The kinds and locations the rows name.
+    const RowTexts &texts() const { return *m_texts; }
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;
@@ -83,6 +102,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // A prefix search of the name column (type-ahead) compares the rows' names as kept,
+    // without a data() call per row; anything else is the model's usual search.
+    QModelIndexList match(const QModelIndex &start, int role, const QVariant &value, int hits = 1,
+        Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith | Qt::MatchWrap)) const override;
 
 Q_SIGNALS:
     // The user finished editing a row's name (also when it is unchanged).
@@ -91,25 +114,62 @@ Q_SIGNALS:
     void workFinished();
 
 private:
+    using Rows = PathListItem::Rows;
+    // Runs `change` now, or after the rows being made or sorted when there are.
+    void inTurn(std::function<void()> change);
+    void nextInTurn();
+    void insertRows(Rows rows);
     // Not removeRows: that name is the model's own (virtual) and would be hidden.
-    void removeRowsOf(PathListItem *folder, const QSet<Path> &paths, bool entriesToo);
+    void removeRowsOf(
+        PathListItem *folder, const QSet<Path> &paths, const QSet<size_t> &hashes, bool entriesToo);
+    void removeMarked(PathListItem *folder, const std::vector<bool> &goes);
     void replaceRows(PathListItem *folder, const PathMap &changes);
-    using Rows = std::vector<std::shared_ptr<PathListItem>>;
     void removeRuns(PathListItem *folder, const std::vector<bool> &goes);
     void removeScattered(PathListItem *folder, const std::vector<bool> &goes);
+    void release(Rows rows);
     void renumber(size_t from = 0);
-    void loadDetails(const std::vector<std::shared_ptr<PathListItem>> &rows);
-    void applyDetails(const std::weak_ptr<PathListItem> &row, PathListItem::Details details);
-    void applyListing(
-        const std::weak_ptr<PathListItem> &row, const std::optional<std::vector<Path>> &contents);
+    void loadDetails(const Rows &rows);
+    void readMoreDetails();
+    void takeInWork();
+    void applyDetails(const std::vector<std::weak_ptr<PathListItem>> &rows,
+        const std::vector<PathListItem::Details> &details);
+    void applyListing(const std::weak_ptr<PathListItem> &row, std::optional<Rows> children);
+    void applyOrder(const std::vector<int> &order);
     void finishWork();
     QIcon icon(const PathListItem &item) const;
 
     Runner m_runner;
-    std::vector<std::shared_ptr<PathListItem>> m_items;
+    Rows m_items;
+    std::shared_ptr<RowTexts> m_texts;
     mutable QHash<QString, QIcon> m_icons;
     int m_pending = 0;
-    std::shared_ptr<bool> m_alive;
+    // Changes waiting for rows being made or sorted; `m_busy` while that goes on.
+    bool m_busy = false;
+    std::deque<std::function<void()>> m_waiting;
+    // Rows whose details are still to be read, and the batches being read.
+    std::deque<std::weak_ptr<PathListItem>> m_detailsQueue;
+    int m_detailsReading = 0;
+    // Rows made and details read on the work pool, taken in on the GUI thread by m_drain.
+    struct DetailsResults {
+        struct Batch {
+            std::vector<std::weak_ptr<PathListItem>> rows;
+            std::vector<PathListItem::Details> details;
+        };
+        struct Slice {
+            Rows rows;
+            bool last = false;
+        };
+        std::mutex lock;
+        std::vector<Batch> done;
+        std::deque<Slice> slices;
+    };
+    bool m_slicing = false;
+    // Folders whose entries were ever listed: rows can have entries only when not 0.
+    int m_listedFolders = 0;
+    std::shared_ptr<DetailsResults> m_results;
+    QTimer m_drain;
+    // Changes whenever rows move, go or are sorted (not when rows are added at the end).
+    quint64 m_generation = 1;
     // Rows removed in one change of layout, kept until the view has laid out again.
     Rows m_released;
 };

@@ -3,6 +3,10 @@
 // window and background commands fire them), reduced on the store's thread. ItemsMoved, the
 // shared event of moves and renames made elsewhere, is declared with the global commands.
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include <QList>
 #include <QPointer>
 #include <QAbstractItemView>
@@ -31,15 +35,26 @@ public:
     QList<Path> items;
 };
 
-// Rows to remove by path; the selection is cleared.
+// Top-level rows as spans of row numbers, taken when the rows had the given generation
+// (ListWindowDataSource2::generation()); good only while it lasts.
+struct RowSpans {
+    quint64 generation = 0;
+    std::vector<std::pair<int, int>> spans; // first and last row, merged and in order
+};
+
+// Rows to remove by path; the selection is cleared. `rows`, when given, are the rows the
+// paths were taken from (the selection), which then go by number.
 class ItemsRemovedEvent final : public Event {
 public:
-    ItemsRemovedEvent(QList<Path> items, bool moveToTrash)
+    ItemsRemovedEvent(
+        QList<Path> items, bool moveToTrash, std::optional<RowSpans> rows = std::nullopt)
         : items(std::move(items))
         , moveToTrash(moveToTrash)
+        , rows(std::move(rows))
     { }
     QList<Path> items;
     bool moveToTrash;
+    std::optional<RowSpans> rows;
 };
 
 // Renames done by the list's own commands: old path to new path.
@@ -53,13 +68,14 @@ public:
     bool wasSuccessful;
 };
 
-// The outline's selection changed to these rows' paths.
+// The outline's selection changed; `count` rows are selected now. A count rather than the
+// rows' paths: nothing needs them, and a select-all of a million rows would list them all.
 class ListWindowSelectionChangedEvent final : public Event {
 public:
-    explicit ListWindowSelectionChangedEvent(QList<Path> items)
-        : items(std::move(items))
+    explicit ListWindowSelectionChangedEvent(qsizetype count)
+        : count(count)
     { }
-    QList<Path> items;
+    qsizetype count;
 };
 
 // Something the window shows of its items changed on disk; redraw.

@@ -38,8 +38,7 @@ void ListWindowState::react(const Event &event)
         if (view && view->selectionModel())
             view->selectionModel()->clearSelection();
         // Items that went to the Trash left their folders: their entry rows go as well.
-        dataSource->remove(
-            QSet<Path>(removed->items.begin(), removed->items.end()), removed->moveToTrash);
+        dataSource->remove(removed->items, removed->moveToTrash, removed->rows);
     } else if (const auto *renamed = event.as<ItemsRenamed>()) {
         dataSource->replace(renamed->changes);
     } else if (const auto *moved = event.as<ItemsMoved>()) {

@@ -41,19 +41,12 @@ void mergeSpans(std::vector<std::pair<int, int>> &spans)
         spans.resize(kept + 1);
 }
 
-} // namespace
-
-// Works on the selection's ranges rather than its cell indexes: a select-all of many rows is
-// one range, and listing every cell would cost a persistent index per row.
-QModelIndexList selectedItems(const QAbstractItemView &view)
+// The selection's rows as merged spans per parent, in the order the parents first occur.
+std::vector<Level> selectedLevels(const QItemSelectionModel &selection)
 {
-    const QItemSelectionModel *selection = view.selectionModel();
-    if (!selection || !selection->model())
-        return {};
-    const QAbstractItemModel *model = selection->model();
     std::vector<Level> levels;
     QHash<QModelIndex, size_t> levelOf;
-    for (const QItemSelectionRange &range : selection->selection()) {
+    for (const QItemSelectionRange &range : selection.selection()) {
         if (!range.isValid())
             continue;
         const QModelIndex parent = range.parent();
@@ -65,9 +58,55 @@ QModelIndexList selectedItems(const QAbstractItemView &view)
         }
         levels[at].spans.emplace_back(range.top(), range.bottom());
     }
-    qsizetype count = 0;
-    for (Level &level : levels) {
+    for (Level &level : levels)
         mergeSpans(level.spans);
+    return levels;
+}
+
+} // namespace
+
+SelectionSummary summarizeSelection(const QAbstractItemView &view)
+{
+    const QItemSelectionModel *selection = view.selectionModel();
+    if (!selection || !selection->model())
+        return {};
+    SelectionSummary summary;
+    for (const Level &level : selectedLevels(*selection)) {
+        for (const auto &[first, last] : level.spans) {
+            if (summary.count == 0 && first == last)
+                summary.only = selection->model()->index(first, 0, level.parent);
+            summary.count += last - first + 1;
+        }
+    }
+    if (summary.count != 1)
+        summary.only = QModelIndex();
+    return summary;
+}
+
+std::optional<std::vector<std::pair<int, int>>> topLevelSpans(const QAbstractItemView &view)
+{
+    const QItemSelectionModel *selection = view.selectionModel();
+    if (!selection || !selection->model())
+        return std::vector<std::pair<int, int>> {};
+    std::vector<Level> levels = selectedLevels(*selection);
+    if (levels.empty())
+        return std::vector<std::pair<int, int>> {};
+    if (levels.size() > 1 || levels.front().parent.isValid())
+        return std::nullopt;
+    return std::move(levels.front().spans);
+}
+
+// Works on the selection's ranges rather than its cell indexes: a select-all of many rows is
+// one range, and listing every cell would cost a persistent index per row.
+QModelIndexList selectedItems(const QAbstractItemView &view)
+{
+    const QItemSelectionModel *selection = view.selectionModel();
+    if (!selection || !selection->model())
+        return {};
+    const QAbstractItemModel *model = selection->model();
+    std::vector<Level> levels = selectedLevels(*selection);
+    qsizetype count = 0;
+    for (const Level &level : levels) {
         for (const auto &[first, last] : level.spans)
             count += last - first + 1;
     }

@@ -1,7 +1,12 @@
 #pragma once
 // The selected rows of an outline (tree) view as column-0 indexes, in the order the rows
 // stand in the tree (a row before its entries, the entries in their order), whatever the
-// order in which they were selected. No selection gives an empty list. GUI thread.
+// order in which they were selected. No selection gives an empty list. A row counts once
+// however many of its cells are selected. GUI thread.
+
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include <QAbstractItemView>
 #include <QModelIndexList>
@@ -9,5 +14,17 @@
 namespace tarnwell::listwindow {
 
 QModelIndexList selectedItems(const QAbstractItemView &view);
+
+// How many rows are selected, and which when it is one: what the window shows of a
+// selection, had from its ranges without listing every row.
+struct SelectionSummary {
+    qsizetype count = 0;
+    QModelIndex only; // column 0; valid when exactly one row is selected
+};
+SelectionSummary summarizeSelection(const QAbstractItemView &view);
+
+// The selected rows as merged spans of row numbers, in order, when every one of them is a
+// top-level row; none when an entry of an open folder is selected.
+std::optional<std::vector<std::pair<int, int>>> topLevelSpans(const QAbstractItemView &view);
 
 } // namespace tarnwell::listwindow

@@ -143,7 +143,7 @@ Result<Path> RenameConfirmationDialog::renameWith(const RenamingStrategy *rule, 
         return item;
     if (!item.fileSystem())
         return Error { EINVAL, QStringLiteral("The item has no file system") };
-    if (Result<void> moved = item.fileSystem()->move(item, *destination); !moved)
+    if (const auto moved = item.fileSystem()->move(item, *destination); !moved)
         return moved.error();
     return *destination;
 }

@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMetaObject>
+#include <QThreadPool>
 #include <QWidget>
 
+#include "app/find/findwindowcommands.h"
 #include "app/shell/desktopcommandexecutor.h"
 #include "app/shell/heldkeyguard.h"
 #include "app/shell/heldkeys.h"
@@ -20,6 +22,7 @@
 #include "core/platform/userdefaults.h"
 #include "core/store/globalcommand.h"
 #include "core/store/globalstate.h"
+#include "core/util/background.h"
 
 namespace tarnwell {
 
@@ -100,8 +103,10 @@ void AppDelegate::openFiles(const QList<QByteArray> &nativePaths)
     for (const QByteArray &native : nativePaths)
         paths << Path(native);
     m_dropLaunch = DropLaunch(action, paths);
-    m_log.debug(QStringLiteral("final action [") + action.rawValue()
-        + QStringLiteral("] with paths ") + describePaths(paths));
+    // The text of a million paths is only made when it is written.
+    if (m_log.logs(LogLevel::debug))
+        m_log.debug(QStringLiteral("final action [") + action.rawValue()
+            + QStringLiteral("] with paths ") + describePaths(paths));
 }
 
 void AppDelegate::applicationDidFinishLaunching()
@@ -117,8 +122,9 @@ void AppDelegate::applicationDidFinishLaunching()
 
     if (m_dropLaunch) {
         const auto &[action, paths] = *m_dropLaunch;
-        m_log.info(QStringLiteral("drop launch detected. action=") + action.rawValue()
-            + QStringLiteral(" paths=") + describePaths(paths));
+        if (m_log.logs(LogLevel::info))
+            m_log.info(QStringLiteral("drop launch detected. action=") + action.rawValue()
+                + QStringLiteral(" paths=") + describePaths(paths));
         action.execute(paths, m_reactor.get());
     } else if (const auto name = m_environment.defaults->string(QStringLiteral("startupAction"))) {
         if (const auto startup = StartupAction::fromRawValue(*name))
@@ -139,6 +145,13 @@ void AppDelegate::applicationDidFinishLaunching()
 void AppDelegate::applicationWillTerminate()
 {
     m_log.entry();
+    // Nothing of ours may still run once the windows, the application object and the
+    // globals go, which it would use after their destruction: every window closes (which
+    // stops its walks and searches), the walks still under way stop, and the rest of the
+    // work ends first. Quitting waits for work anyway, unless it was asked to go at once.
+    QApplication::closeAllWindows();
+    finishBackgroundWork();
+    findwindow::searchQueue().waitForDone();
     logsetup::flush();
     // Text selected in a field is ours as the X selection, and at exit Qt hands whatever it
     // owns to a clipboard manager and waits for it, up to five seconds. A selection is not

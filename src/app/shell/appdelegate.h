@@ -73,7 +73,9 @@ public:
     // Runs no action. The held keys' repeats are kept from the windows until released.
     void openFiles(const QList<QByteArray> &paths);
     void applicationDidFinishLaunching();
-    // Flushes the logs and lets go of the text selection, so nothing holds up the exit.
+    // At the end of the event loop: closes the windows, stops the walks and waits for the
+    // background work, then flushes the logs and lets go of the text selection, so nothing
+    // runs on, or holds up the exit, while the process ends.
     void applicationWillTerminate();
 
 private Q_SLOTS:

@@ -8,6 +8,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QIcon>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -158,18 +159,75 @@ QList<QPair<Path, Path>> targetsIn(const QList<Path> &items, const Path &folder,
     return pairs;
 }
 
+// How the user knows an extended attribute.
+QString attributeTitle(const QByteArray &name)
+{
+    if (name == "user.com.apple.FinderInfo")
+        return localized(QT_TRANSLATE_NOOP("Localizable", "Finder information"));
+    if (name == "user.com.apple.ResourceFork")
+        return localized(QT_TRANSLATE_NOOP("Localizable", "resource fork"));
+    if (name == "user.com.apple.metadata:_kMDItemUserTags")
+        return localized(QT_TRANSLATE_NOOP("Localizable", "tags"));
+    if (name == "user.com.apple.metadata:kMDItemFinderComment")
+        return localized(QT_TRANSLATE_NOOP("Localizable", "Finder comment"));
+    return QString::fromUtf8(name.startsWith("user.") ? name.mid(5) : name);
+}
+
+// What a copy or move that went through could not carry over, as lines of the alert.
+void addNotes(const TransferNotes &notes, Failures &failures)
+{
+    for (const TransferNote &note : notes) {
+        QString reason;
+        switch (note.kind) {
+        case TransferNote::Kind::ChangedDuringMove:
+            reason = localized(QT_TRANSLATE_NOOP("Localizable",
+                                   "changed while it was being moved and stays in %1"))
+                         .arg(note.item.parent().value_or(note.item).description());
+            break;
+        case TransferNote::Kind::AttributesNotKept: {
+            QStringList titles;
+            for (const QByteArray &name : note.attributes)
+                titles << attributeTitle(name);
+            reason = localized(QT_TRANSLATE_NOOP("Localizable",
+                                   "copied without its %1, which the destination cannot hold"))
+                         .arg(QLocale().createSeparatedList(titles));
+            break;
+        }
+        case TransferNote::Kind::NotRemoved:
+            reason = localized(
+                QT_TRANSLATE_NOOP("Localizable", "was moved, but could not be removed from %1"))
+                         .arg(note.item.parent().value_or(note.item).description());
+            break;
+        }
+        TW_LOG_WARNING("item not carried over whole. item={} note={}", note.item, reason);
+        failures << Failure { note.item, reason };
+    }
+}
+
+// One alert for what failed and what went through with a note; the failures lead.
+void reportOutcome(const char *failedText, const char *notedText, const Failures &failures,
+    const Failures &notes, Hold hold)
+{
+    reportFailures(
+        localized(failures.isEmpty() ? notedText : failedText), failures + notes, std::move(hold));
+}
+
 void copyPairs(const QList<QPair<Path, Path>> &pairs, Failures failures, const Hold &hold)
 {
+    Failures notes;
     for (const auto &[source, target] : pairs) {
-        const Result<void> copied = source.fileSystem()->copy(source, target);
+        const Result<TransferNotes> copied = source.fileSystem()->copy(source, target);
         if (!copied) {
             TW_LOG_ERROR("failed to copy file. source={} destination={} error={}", source, target,
                 copied.error().message);
             failures << Failure { source, copied.error().message };
+        } else {
+            addNotes(*copied, notes);
         }
     }
-    reportFailures(localized(QT_TRANSLATE_NOOP("Localizable", "Some items could not be copied")),
-        failures, hold);
+    reportOutcome(QT_TRANSLATE_NOOP("Localizable", "Some items could not be copied"),
+        QT_TRANSLATE_NOOP("Localizable", "Some items were copied without all they carry"), failures,
+        notes, hold);
 }
 
 // Work pool.
@@ -233,10 +291,12 @@ void moveInto(
         return;
     }
     PathMap moved;
+    Failures notes;
     for (const auto &[source, target] : pairs) {
-        const Result<void> done = source.fileSystem()->move(source, target);
+        const Result<TransferNotes> done = source.fileSystem()->move(source, target);
         if (done) {
             moved.insert(source, target);
+            addNotes(*done, notes);
         } else {
             TW_LOG_ERROR("failed to move file. source={} destination={} error={}", source, target,
                 done.error().message);
@@ -245,8 +305,9 @@ void moveInto(
     }
     if (!moved.isEmpty())
         firingStore.fire(ItemsMoved(withEntriesGiven(moved, items)));
-    reportFailures(localized(QT_TRANSLATE_NOOP("Localizable", "Some items could not be moved")),
-        failures, hold);
+    reportOutcome(QT_TRANSLATE_NOOP("Localizable", "Some items could not be moved"),
+        QT_TRANSLATE_NOOP("Localizable", "Some items stayed where they were"), failures, notes,
+        hold);
 }
 
 void openRenameDialogs(const QList<Path> &items, QObject *parent, const EventSink &firingStore)

@@ -21,7 +21,8 @@
 namespace tarnwell {
 
 // What one read of an item gives: its statx fields, its Finder information and, for a
-// regular file, the size of its resource fork.
+// regular file, the size of its resource fork. The item's attributes are listed once and
+// only those it has are read.
 struct ItemRecord {
     uint32_t mode = 0;
     uint32_t uid = 0;
@@ -36,6 +37,7 @@ struct ItemRecord {
     bool immutable = false;
     std::optional<FinderInfo> finderInfo; // the item's own record, when it has one
     int64_t resourceForkSize = 0; // regular files only; 0 without a fork
+    bool hasTags = true; // false when the listing of its attributes shows no tags
     QByteArray name; // last path component
 
     // None when the item cannot be read (it is missing, or its folder cannot be searched).

@@ -27,6 +27,27 @@ struct DirCloser {
 
 Error notPassable() { return Error::fromErrno(EINVAL); }
 
+TransferNotes notesOf(
+    const std::shared_ptr<FileSystem> &fileSystem, const Result<filecopy::Report> &report)
+{
+    TransferNotes notes;
+    for (const filecopy::LeftBehind &left : *report) {
+        const auto kind = [&] {
+            switch (left.reason) {
+            case filecopy::LeftBehind::Reason::ChangedDuringMove:
+                return TransferNote::Kind::ChangedDuringMove;
+            case filecopy::LeftBehind::Reason::AttributesNotKept:
+                return TransferNote::Kind::AttributesNotKept;
+            case filecopy::LeftBehind::Reason::NotRemoved:
+                break;
+            }
+            return TransferNote::Kind::NotRemoved;
+        }();
+        notes.append({ kind, Path(fileSystem, left.path), left.attributes });
+    }
+    return notes;
+}
+
 } // namespace
 
 void DefaultFileSystem::requirePassable(const Path &path)
@@ -92,18 +113,35 @@ std::optional<QString> DefaultFileSystem::volumeName(const Path &path) const
     return MountTable::system().volumeName(st.st_dev, path.native());
 }
 
-Result<void> DefaultFileSystem::copy(const Path &source, const Path &destination)
+Error DefaultFileSystem::unreadableReason(const Path &path) const
 {
-    if (!isPassable(source) || !isPassable(destination))
+    if (!isPassable(path))
         return notPassable();
-    return filecopy::copyItem(source.native(), destination.native());
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0)
+        return Error::fromErrno();
+    // Readable again by now: whatever stood in the way has gone.
+    return Error::fromErrno(EIO);
 }
 
-Result<void> DefaultFileSystem::move(const Path &source, const Path &destination)
+Result<TransferNotes> DefaultFileSystem::copy(const Path &source, const Path &destination)
 {
     if (!isPassable(source) || !isPassable(destination))
         return notPassable();
-    return filecopy::moveItem(source.native(), destination.native());
+    const auto report = filecopy::copyItem(source.native(), destination.native());
+    if (!report)
+        return report.error();
+    return notesOf(source.fileSystem(), report);
+}
+
+Result<TransferNotes> DefaultFileSystem::move(const Path &source, const Path &destination)
+{
+    if (!isPassable(source) || !isPassable(destination))
+        return notPassable();
+    const auto report = filecopy::moveItem(source.native(), destination.native());
+    if (!report)
+        return report.error();
+    return notesOf(source.fileSystem(), report);
 }
 
 std::optional<std::vector<Path>> DefaultFileSystem::contentsOf(const Path &directory) const

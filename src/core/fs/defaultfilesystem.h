@@ -27,9 +27,10 @@ public:
     std::shared_ptr<const FullAttributeView> allAttributes(const Path &path) const override;
 
     std::optional<QString> volumeName(const Path &path) const override;
+    Error unreadableReason(const Path &path) const override;
 
-    Result<void> copy(const Path &source, const Path &destination) override;
-    Result<void> move(const Path &source, const Path &destination) override;
+    Result<TransferNotes> copy(const Path &source, const Path &destination) override;
+    Result<TransferNotes> move(const Path &source, const Path &destination) override;
 
     void updateBasicAttributes(const Path &path, const BasicAttributeView &values) override;
     void updatePosixAttributes(const Path &path, const PosixFileAttributeView &values) override;

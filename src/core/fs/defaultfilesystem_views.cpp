@@ -3,6 +3,7 @@
 #include "core/fs/defaultfilesystem.h"
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
@@ -14,7 +15,9 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QHash>
 #include <QMimeDatabase>
+#include <QRegularExpression>
 
 #include "core/fs/defaultattributes.h"
 #include "core/fs/files.h"
@@ -51,6 +54,35 @@ int64_t ownResourceForkSize(const QByteArray &native)
     static const QByteArray key = xattr::linuxName(QString::fromLatin1(xattr::kResourceFork));
     const ssize_t size = ::lgetxattr(native.constData(), key.constData(), nullptr, 0);
     return size > 0 ? size : 0;
+}
+
+// Which of the attributes a record reads the item has. One listing answers for all three,
+// so an item without any (most) costs one call instead of one per attribute. A list that
+// cannot be had, or does not fit, says "maybe" for each: they are then asked one by one.
+struct OwnAttributes {
+    bool finderInfo = true;
+    bool resourceFork = true;
+    bool tags = true;
+};
+
+OwnAttributes listOwnAttributes(const QByteArray &native)
+{
+    static const QByteArray finderInfo = xattr::linuxName(QString::fromLatin1(xattr::kFinderInfo));
+    static const QByteArray resourceFork
+        = xattr::linuxName(QString::fromLatin1(xattr::kResourceFork));
+    static const QByteArray tags = xattr::linuxName(QString::fromLatin1(xattr::kUserTags));
+    char names[1024];
+    const ssize_t got = ::llistxattr(native.constData(), names, sizeof names);
+    if (got < 0)
+        return {};
+    OwnAttributes own { false, false, false };
+    for (const char *name = names; name < names + got; name += std::strlen(name) + 1) {
+        const QByteArrayView listed(name);
+        own.finderInfo = own.finderInfo || listed == finderInfo;
+        own.resourceFork = own.resourceFork || listed == resourceFork;
+        own.tags = own.tags || listed == tags;
+    }
+    return own;
 }
 
 // Account names through NSS; none when the id has no entry.
@@ -101,10 +133,16 @@ std::optional<ItemRecord> ItemRecord::read(const Path &path)
         && (sx.stx_attributes & STATX_ATTR_IMMUTABLE);
     r.name = path.name();
     // Links and special files cannot carry user attributes: spare the calls.
-    if (S_ISREG(r.mode) || S_ISDIR(r.mode))
-        r.finderInfo = readOwnFinderInfo(path.native());
-    if (S_ISREG(r.mode))
-        r.resourceForkSize = ownResourceForkSize(path.native());
+    if (S_ISREG(r.mode) || S_ISDIR(r.mode)) {
+        const OwnAttributes own = listOwnAttributes(path.native());
+        r.hasTags = own.tags;
+        if (own.finderInfo)
+            r.finderInfo = readOwnFinderInfo(path.native());
+        if (S_ISREG(r.mode) && own.resourceFork)
+            r.resourceForkSize = ownResourceForkSize(path.native());
+    } else {
+        r.hasTags = false;
+    }
     return r;
 }
 
@@ -122,18 +160,88 @@ bool ItemRecord::isInvisible() const
     return name.startsWith('.') || (finderFlags() & FinderInfo::kInvisible) != 0;
 }
 
+namespace {
+
+// QMimeDatabase answers under one lock that all threads share, and compiles its rarer glob
+// patterns anew for every name it is asked about: tens of microseconds for a name that
+// matches nothing, asked once per row of a list. Each thread keeps the kinds it made by type,
+// and the type of a name without a dot that no dot-less pattern matches, which is the same
+// for every such name (the extension decides, and it has none).
+class KindLookup {
+public:
+    QMimeType forName(const char *type) const
+    {
+        return m_db.mimeTypeForName(QString::fromLatin1(type));
+    }
+
+    QMimeType forFile(const QString &fileName)
+    {
+        if (fileName.contains(QLatin1Char('.')))
+            return m_db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+        loadDotlessPatterns();
+        for (const QRegularExpression &pattern : m_dotless) {
+            if (pattern.match(fileName).hasMatch())
+                return m_db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+        }
+        if (!m_unmatched)
+            m_unmatched = m_db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+        return *m_unmatched;
+    }
+
+    ItemKind kind(const QMimeType &mime, bool unrecognised)
+    {
+        const QString key = mime.name() + (unrecognised ? u'?' : u'!');
+        auto found = m_kinds.constFind(key);
+        if (found == m_kinds.constEnd())
+            found = m_kinds.insert(key,
+                ItemKind { unrecognised
+                        ? localized(QT_TRANSLATE_NOOP("Localizable", "Unrecognized File Type"))
+                        : mime.comment(),
+                    mime.iconName() });
+        return *found;
+    }
+
+private:
+    void loadDotlessPatterns()
+    {
+        if (m_loaded)
+            return;
+        m_loaded = true;
+        // Matched ignoring case: a pattern that only matches with another case makes the
+        // name go to the database, which then decides.
+        for (const QMimeType &type : m_db.allMimeTypes()) {
+            for (const QString &glob : type.globPatterns()) {
+                if (!glob.contains(QLatin1Char('.')))
+                    m_dotless.emplace_back(QRegularExpression::wildcardToRegularExpression(glob),
+                        QRegularExpression::CaseInsensitiveOption);
+            }
+        }
+    }
+
+    QMimeDatabase m_db;
+    bool m_loaded = false;
+    std::vector<QRegularExpression> m_dotless;
+    std::optional<QMimeType> m_unmatched;
+    QHash<QString, ItemKind> m_kinds;
+};
+
+KindLookup &kindLookup()
+{
+    thread_local KindLookup lookup;
+    return lookup;
+}
+
+} // namespace
+
 ItemKind ItemKind::of(const ItemRecord &record)
 {
-    const QMimeDatabase db;
-    auto named = [&](const char *type) {
-        const QMimeType mime = db.mimeTypeForName(QString::fromLatin1(type));
-        return ItemKind { mime.comment(), mime.iconName() };
-    };
+    KindLookup &lookup = kindLookup();
+    auto named = [&](const char *type) { return lookup.kind(lookup.forName(type), false); };
     const QString fileName = QFile::decodeName(record.name);
     if (record.isPackage()) {
-        const QMimeType mime = db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+        const QMimeType mime = lookup.forFile(fileName);
         if (!mime.isDefault())
-            return ItemKind { mime.comment(), mime.iconName() };
+            return lookup.kind(mime, false);
     }
     if (record.isDirectory())
         return named("inode/directory");
@@ -147,11 +255,8 @@ ItemKind ItemKind::of(const ItemRecord &record)
         return named("inode/chardevice");
     if (S_ISBLK(record.mode))
         return named("inode/blockdevice");
-    const QMimeType mime = db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
-    if (mime.isDefault() || !mime.isValid())
-        return ItemKind { localized(QT_TRANSLATE_NOOP("Localizable", "Unrecognized File Type")),
-            mime.iconName() };
-    return ItemKind { mime.comment(), mime.iconName() };
+    const QMimeType mime = lookup.forFile(fileName);
+    return lookup.kind(mime, mime.isDefault() || !mime.isValid());
 }
 
 // ---- DefaultBasicAttributes ---------------------------------------------------------------
@@ -190,7 +295,7 @@ FileSize DefaultBasicAttributes::totalSize(std::stop_token stop) const
         = FolderSize::measure(m_path.native(), FolderSize::defaultThreads(), std::move(stop));
     if (totals.stopped)
         return FileSize::unknown();
-    return { totals.size, totals.size };
+    return { totals.size, totals.size, totals.skipped > 0 };
 }
 
 // ---- DefaultPosixAttributes ---------------------------------------------------------------
@@ -234,7 +339,7 @@ std::shared_ptr<const DefaultAppleAttributes> DefaultAppleAttributes::make(
     const Path &path, ItemRecord record)
 {
     std::vector<FinderTags::Entry> tags;
-    if (record.isRegularFile() || record.isDirectory()) {
+    if (record.hasTags && (record.isRegularFile() || record.isDirectory())) {
         auto bytes = xattr::readNoFollow(path.native(), QString::fromLatin1(xattr::kUserTags));
         if (bytes)
             tags = FinderTags::decode(*bytes);
@@ -332,6 +437,35 @@ AllAttributesView::AllAttributesView(std::shared_ptr<const BasicAttributeView> b
     , m_posix(std::move(posix))
     , m_finder(std::move(finder))
 { }
+
+// ---- Files::summary ------------------------------------------------------------------------
+
+std::optional<Files::Summary> Files::summary(const Path &path)
+{
+    const auto &fileSystem = path.fileSystem();
+    const auto basic = fileSystem ? fileSystem->basicAttributes(path) : nullptr;
+    if (!basic)
+        return std::nullopt;
+    Summary summary;
+    summary.creation = basic->creationDate();
+    summary.modified = basic->lastModifiedDate();
+    summary.isDirectory
+        = basic->isDirectory() || (basic->isSymbolicLink() && fileSystem->isDirectory(path));
+    // Never a folder's size here: that would walk it.
+    if (!summary.isDirectory)
+        summary.byteCount = basic->totalSize().actual;
+    if (const auto *own = dynamic_cast<const DefaultBasicAttributes *>(basic.get())) {
+        // The kind comes from the same reading: no second one for the Finder view.
+        const ItemKind kind = ItemKind::of(own->record());
+        summary.device = own->record().device;
+        summary.kind = kind.description;
+        summary.iconName = kind.iconName;
+    } else if (const auto finder = fileSystem->finderAttributes(path)) {
+        summary.kind = finder->kind().value_or(QString());
+        summary.iconName = finder->iconName();
+    }
+    return summary;
+}
 
 // ---- DefaultFileSystem --------------------------------------------------------------------
 

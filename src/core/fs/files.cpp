@@ -4,10 +4,11 @@
 #include <utility>
 #include <vector>
 
-#include <sys/stat.h>
+#include <fcntl.h>
 
 #include "core/fs/filesystem.h"
 #include "core/fs/findercomment.h"
+#include "core/fs/mountid.h"
 #include "core/fs/xattr.h"
 
 namespace tarnwell {
@@ -44,15 +45,18 @@ void Files::setComment(const Path &path, const std::optional<QString> &text)
 FileType Files::type(const Path &path)
 {
     const auto view = path.fileSystem() ? path.fileSystem()->allAttributes(path) : nullptr;
-    if (!view)
-        return FileType::file;
-    if (view->isAlias())
+    return view ? type(*view) : FileType::file;
+}
+
+FileType Files::type(const FullAttributeView &view)
+{
+    if (view.isAlias())
         return FileType::alias;
-    if (view->isPackage())
+    if (view.isPackage())
         return FileType::package;
-    if (view->isSymbolicLink())
+    if (view.isSymbolicLink())
         return FileType::symlink;
-    if (view->isDirectory())
+    if (view.isDirectory())
         return FileType::folder;
     return FileType::file;
 }
@@ -64,17 +68,18 @@ std::optional<Files::Counts> Files::countContents(
     if (!fs || !fs->exists(path) || !fs->isDirectory(path))
         return std::nullopt;
 
-    // Folders are entered by identity, once each, whatever the links that lead to them.
-    std::set<std::pair<dev_t, ino_t>> entered;
-    auto firstVisit = [&entered](const Path &folder) {
-        struct stat st;
-        if (::stat(folder.c_str(), &st) != 0)
-            return false;
-        return entered.emplace(st.st_dev, st.st_ino).second;
+    // Folders are entered by identity, once each, whatever the links that lead to them, and
+    // only on the folder's own mount: a link to "/" or a mount inside counts as one folder.
+    std::set<std::pair<uint64_t, uint64_t>> entered;
+    const auto top = identityAt(AT_FDCWD, path.c_str(), 0);
+    auto shouldEnter = [&entered, &top](const Path &folder) {
+        const auto id = identityAt(AT_FDCWD, folder.c_str(), 0);
+        return top && id && id->mount == top->mount
+            && entered.emplace(id->device, id->inode).second;
     };
 
     Counts counts;
-    firstVisit(path);
+    shouldEnter(path);
     std::vector<Path> pending { path };
     while (!pending.empty()) {
         if (stop.stop_requested())
@@ -92,7 +97,7 @@ std::optional<Files::Counts> Files::countContents(
             if (!recursing)
                 continue;
             ++counts.folders;
-            if (firstVisit(child))
+            if (shouldEnter(child))
                 pending.push_back(child);
         }
     }

@@ -3,12 +3,15 @@
 // runs on the caller's thread and may be called from several threads at once; nothing is
 // kept between calls. Reads that fail answer nothing (null view, false, no list); copy and
 // move hand back an error value; createDirectory and the updates throw FileSystemError.
-// Nothing that moves or copies ever replaces an existing item.
+// Nothing that moves or copies ever replaces an existing item. A copy or move that succeeds
+// hands back what it could not carry over whole, for the command to tell the user.
 
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include "core/fs/attributeviews.h"
@@ -16,6 +19,19 @@
 #include "core/util/result.h"
 
 namespace tarnwell {
+
+// Something a copy or move that succeeded could not carry over whole.
+struct TransferNote {
+    enum class Kind {
+        ChangedDuringMove, // changed or appeared while it was moved, and stays at `item`
+        AttributesNotKept, // copied from `item` without its extended `attributes`
+        NotRemoved, // moved, but the system refused to remove it from `item`
+    };
+    Kind kind;
+    Path item;
+    QList<QByteArray> attributes; // names on disk
+};
+using TransferNotes = QList<TransferNote>;
 
 class FileSystem {
 public:
@@ -41,9 +57,17 @@ public:
 
     virtual std::optional<QString> volumeName(const Path &path) const = 0;
 
+    // Why the views of `path` could not be made just now, asked after one came back null:
+    // the system's error for the item, ENOENT for one that has gone, EACCES for one in a
+    // folder that may not be searched.
+    virtual Error unreadableReason(const Path &path) const
+    {
+        return Error::fromErrno(exists(path) ? EIO : ENOENT);
+    }
+
     // `destination` names the copy or the moved item itself, never a folder to put it in.
-    virtual Result<void> copy(const Path &source, const Path &destination) = 0;
-    virtual Result<void> move(const Path &source, const Path &destination) = 0;
+    virtual Result<TransferNotes> copy(const Path &source, const Path &destination) = 0;
+    virtual Result<TransferNotes> move(const Path &source, const Path &destination) = 0;
 
     // Write only what differs from the disk; throw FileSystemError on failure.
     virtual void updateBasicAttributes(const Path &path, const BasicAttributeView &values) = 0;

@@ -5,10 +5,12 @@
 
 namespace tarnwell {
 
-// Actual and allocated byte counts; (-1, -1) when no size could be had.
+// Actual and allocated byte counts; (-1, -1) when no size could be had. A folder's total
+// is `incomplete` when its walk had to pass over entries it may read: it is short of them.
 struct FileSize {
     int64_t actual = -1;
     int64_t allocated = -1;
+    bool incomplete = false;
 
     static constexpr FileSize unknown() { return { -1, -1 }; }
     bool isKnown() const { return actual >= 0; }

@@ -68,6 +68,8 @@ template <typename Call> Result<QByteArray> readGrowing(Call call)
         const ssize_t size = call(nullptr, 0);
         if (size < 0)
             return Error::fromErrno(errno);
+        if (size == 0)
+            return QByteArray(); // nothing to read, and no second call for it
         QByteArray buffer(size, Qt::Uninitialized);
         const ssize_t got = call(buffer.data(), static_cast<size_t>(buffer.size()));
         if (got < 0) {

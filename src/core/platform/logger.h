@@ -58,6 +58,8 @@ public:
     const QString &label() const { return m_label; }
     LogHandler &handler() const { return *m_handler; }
     LogLevel logLevel() const { return m_handler->logLevel(); }
+    // Whether a record at `level` reaches the handler: for messages costly to build.
+    bool logs(LogLevel level) const { return level >= m_handler->logLevel(); }
 
     void log(LogLevel level, const QString &message, const LogMetadata &metadata = {},
         std::source_location where = std::source_location::current()) const;

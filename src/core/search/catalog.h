@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 namespace tarnwell {
 
@@ -54,17 +55,47 @@ struct FileSystemId {
     friend bool operator==(const FileSystemId &, const FileSystemId &) = default;
 };
 
+// One match of a call. Its full path's bytes (also when they are no usable path) are
+// `length` bytes from `offset` in the call's results.
 struct CatalogMatch {
-    QByteArray path; // the full path's bytes, also when they are no usable path
-    bool hasFullPath = false; // false: the name is not UTF-8, or the path reaches PATH_MAX
-    qsizetype nameOffset = 0; // where the name starts in `path`
+    qsizetype offset = 0;
+    qsizetype length = 0;
+    qsizetype nameOffset = 0; // where the name starts in the path
+    bool hasFullPath = false; // false: the path reaches PATH_MAX
     FileSystemId fileSystemId;
     uint64_t objectId = 0;
     bool isFolder = false; // never through a symbolic link
     bool isSymlink = false;
     uint16_t finderFlags = 0; // when Finder information was asked for; 0 without a record
+};
 
-    QByteArrayView name() const { return QByteArrayView(path).sliced(nameOffset); }
+// What one call returns, laid out as the catalog's result buffer: the full paths' bytes
+// back to back, and a record of each match.
+struct CatalogResults {
+    QByteArray bytes;
+    std::vector<CatalogMatch> matches;
+
+    bool empty() const { return matches.empty(); }
+    size_t size() const { return matches.size(); }
+    // Keeps the room of a buffer that no one else holds.
+    void clear()
+    {
+        bytes.resize(0);
+        matches.clear();
+    }
+    // Appends a match whose full path is `path`; `match`'s offset and length are set here.
+    void add(QByteArrayView path, CatalogMatch match)
+    {
+        match.offset = bytes.size();
+        match.length = path.size();
+        bytes.append(path);
+        matches.push_back(match);
+    }
+    QByteArrayView path(const CatalogMatch &m) const
+    {
+        return QByteArrayView(bytes.constData() + m.offset, m.length);
+    }
+    QByteArrayView name(const CatalogMatch &m) const { return path(m).sliced(m.nameOffset); }
 };
 
 struct SearchBlock {
@@ -78,7 +109,7 @@ struct SearchBlock {
     const uint8_t *searchParams2 = nullptr;
     size_t sizeOfSearchParams2 = 0;
     uint32_t searchAttributes = 0;
-    std::vector<CatalogMatch> *results = nullptr;
+    CatalogResults *results = nullptr;
     // Optional: a test of an item by its name and its own (not followed) type that the
     // caller's post-filters can only be stricter than; it replaces the partial-name match.
     // The factory makes one test per worker thread.
@@ -130,6 +161,9 @@ private:
 class Catalog {
 public:
     virtual ~Catalog() = default;
+    // True when every match lies under the root it was asked about, so that the caller need
+    // not check.
+    virtual bool keepsUnderTheRoot() const { return false; }
     // `root` is the search root's path. Matches go into `block.results` (cleared first).
     virtual CatalogResult search(
         const QByteArray &root, const SearchBlock &block, uint32_t options, SearchState &state)

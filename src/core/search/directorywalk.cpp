@@ -24,10 +24,10 @@
 
 #include "core/fs/finderinfo.h"
 #include "core/fs/foldersize.h"
+#include "core/fs/mountid.h"
 #include "core/fs/package.h"
 #include "core/fs/xattr.h"
 #include "core/search/namematcher.h"
-#include "core/search/searchtext.h"
 
 namespace tarnwell {
 
@@ -40,6 +40,7 @@ constexpr size_t kChunk = 256; // matches a worker gathers before handing over
 constexpr size_t kSpareChunks = kQueueCapacity / kChunk + 16;
 constexpr auto kFlushInterval = std::chrono::milliseconds(2);
 constexpr size_t kDirentBuffer = 64 * 1024;
+constexpr size_t kPathBytesPerMatch = 64; // room first reserved for a call's paths
 constexpr std::array<std::string_view, 4> kInappropriate = { "/proc", "/sys", "/dev", "/run" };
 
 unsigned char typeFromMode(mode_t mode)
@@ -56,17 +57,13 @@ unsigned char typeFromMode(mode_t mode)
     }
 }
 
-// The mount a descriptor lies on: the mount id where statx has one, else the device.
+// The mount a descriptor lies on.
 bool mountOf(int fd, uint64_t &mount)
 {
-    struct statx st { };
-    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &st) != 0)
-        return false;
-    if (st.stx_mask & STATX_MNT_ID)
-        mount = st.stx_mnt_id;
-    else
-        mount = (uint64_t(st.stx_dev_major) << 32 | st.stx_dev_minor) | (uint64_t(1) << 63);
-    return true;
+    const auto id = identityAt(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW);
+    if (id)
+        mount = id->mount;
+    return id.has_value();
 }
 
 // Matches travel from a worker to the caller in chunks: the paths' bytes in one buffer,
@@ -189,9 +186,12 @@ public:
         m_spaceFree.notify_all();
     }
 
-    CatalogResult call(const SearchBlock &block, std::vector<CatalogMatch> &out)
+    CatalogResult call(const SearchBlock &block, CatalogResults &out)
     {
         const size_t max = std::max<uint32_t>(block.maxMatches, 1);
+        if (out.bytes.capacity() == 0)
+            out.bytes.reserve(qsizetype(max * kPathBytesPerMatch));
+        out.matches.reserve(max);
         const auto start = Clock::now();
         const auto deadline = start + block.timeLimit;
         // With matches in hand, a call returns sooner, so the first results show at once.
@@ -334,14 +334,13 @@ private:
     }
 
     // Hands over matches already on the caller's side.
-    void takeLocal(std::vector<CatalogMatch> &out, size_t max)
+    void takeLocal(CatalogResults &out, size_t max)
     {
         while (out.size() < max && !m_local.empty()) {
             Chunk &c = m_local.front();
             while (out.size() < max && m_localTaken < c.entries.size()) {
                 const Entry &e = c.entries[m_localTaken++];
-                CatalogMatch &m = out.emplace_back();
-                m.path = QByteArray(c.bytes.data() + e.offset, qsizetype(e.length));
+                CatalogMatch m;
                 m.hasFullPath = e.hasFullPath;
                 m.nameOffset = qsizetype(e.nameOffset);
                 m.fileSystemId = m_fsid;
@@ -349,6 +348,7 @@ private:
                 m.isFolder = e.isFolder;
                 m.isSymlink = e.isSymlink;
                 m.finderFlags = e.finderFlags;
+                out.add(QByteArrayView(c.bytes.data() + e.offset, qsizetype(e.length)), m);
             }
             if (m_localTaken == c.entries.size()) {
                 recycle(std::move(c));
@@ -428,7 +428,7 @@ private:
                 const std::string_view name(rawName);
                 w.path.resize(base + 1);
                 w.path.append(name);
-                const bool hasFullPath = w.path.size() < PATH_MAX && searchtext::isValidUtf8(name);
+                const bool hasFullPath = w.path.size() < PATH_MAX;
 
                 bool returned = isFolder ? matchFolders : matchFiles;
                 if (returned && hasFullPath && w.prefilter)

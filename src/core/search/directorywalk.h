@@ -11,8 +11,9 @@
 // the Finder invisible flag; such a folder is not entered), packages (returned, not
 // entered) and the top-level /proc, /sys, /dev and /run (returned, not entered). Finder
 // information is read only when the call needs it, and not again on a file system that
-// answered ENOTSUP. A name that is not UTF-8, or a full path of PATH_MAX bytes or more,
-// comes back without a full path and is not entered.
+// answered ENOTSUP. Names are bytes: one that is not UTF-8 comes back and is entered like
+// any other. A full path of PATH_MAX bytes or more comes back without a full path and is
+// not entered.
 //
 // A failure to open the root, or a root holding a NUL (EINVAL), fails the first call;
 // folders that cannot be read inside are passed over. Thread-safe as the Catalog interface
@@ -24,13 +25,14 @@ namespace tarnwell {
 
 class DirectoryWalkCatalog : public Catalog {
 public:
-    // Workers per search; 0: min(cores, 12). Measured on a tree of a million entries, warm:
+    // Workers per search; 0: min(usable CPUs, 12). Measured on a tree of a million entries, warm:
     // twelve workers beat eight by a fifth to a third, and more than twelve gained nothing
     // (bench/results/search-workers.txt).
     explicit DirectoryWalkCatalog(int threads = 0);
 
     CatalogResult search(const QByteArray &root, const SearchBlock &block, uint32_t options,
         SearchState &state) override;
+    bool keepsUnderTheRoot() const override { return true; }
 
     int threads() const { return m_threads; }
     static int defaultThreads();

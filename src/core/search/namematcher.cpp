@@ -74,6 +74,10 @@ std::string_view NameMatcher::prepare(std::string_view utf8)
 {
     const Shared &s = *m_shared;
     const bool ascii = searchtext::isAscii(utf8);
+    if (!ascii && !searchtext::isValidUtf8(utf8)) {
+        m_decoded = searchtext::withReplacementCharacters(utf8);
+        utf8 = m_decoded;
+    }
     if (!s.ignoringCase || s.kind >= kMatches) {
         if (ascii)
             return utf8;

@@ -40,7 +40,7 @@ public:
     NameMatcher &operator=(const NameMatcher &) = delete;
     ~NameMatcher();
 
-    // `utf8` must be valid UTF-8 (the walk drops other names).
+    // A name that is not UTF-8 is matched as the UI shows it, decoded with U+FFFD.
     bool matches(std::string_view utf8);
     bool matches(const QString &name);
     bool timedOut() const { return m_shared->timedOut.load(); }
@@ -68,6 +68,7 @@ private:
     std::unique_ptr<icu::RegexMatcher> m_regex;
     std::unique_ptr<icu::BreakIterator> m_characters;
     std::string m_scratch;
+    std::string m_decoded;
 };
 
 } // namespace tarnwell

@@ -50,11 +50,12 @@ std::string_view extensionOf(std::string_view name)
 class PostFilters {
 public:
     PostFilters(const Path &root, const SearchDescriptor &criteria, const SearchPlan &plan,
-        std::function<void(std::string_view)> output)
+        std::function<void(std::string_view)> output, bool checkLocation)
         : m_root(root.native())
         , m_criteria(criteria)
         , m_plan(plan)
         , m_output(std::move(output))
+        , m_checkLocation(checkLocation)
     {
         if (plan.name)
             m_name = std::make_shared<NameMatcher>(plan.name->options, !plan.name->caseSensitive);
@@ -80,25 +81,25 @@ public:
         return [this]() -> SearchBlock::Prefilter {
             auto matcher = m_name ? std::make_shared<NameMatcher>(*m_name) : nullptr;
             return [this, matcher](std::string_view name, bool isFolder, bool isSymlink) {
-                return byName(name, matcher.get()) && byType(isFolder, isSymlink, nullptr);
+                return byName(name, matcher.get()) && byType(isFolder, isSymlink, nullptr, {});
             };
         };
     }
 
-    bool passes(const CatalogMatch &m)
+    bool passes(const CatalogResults &results, const CatalogMatch &m)
     {
         if (!m.hasFullPath) {
-            // Never a path decoded from bytes that are not UTF-8: it would name another item.
+            // A path of PATH_MAX bytes or more names nothing the system calls can reach.
             m_output(fmt::format("failed to get full path. filesystemId=fsid_t(val: ({}, {}))\n",
                 m.fileSystemId.val[0], m.fileSystemId.val[1]));
             return false;
         }
-        const std::string_view name(
-            m.path.constData() + m.nameOffset, size_t(m.path.size() - m.nameOffset));
+        const QByteArrayView path = results.path(m);
+        const std::string_view name(path.data() + m.nameOffset, size_t(path.size() - m.nameOffset));
         if (!byName(name, m_name.get()))
             return false;
-        if (!inLocation(m.path)) {
-            TW_LOG_VERBOSE("skipping file in wrong location: {}", m.path);
+        if (m_checkLocation && !inLocation(path)) {
+            TW_LOG_VERBOSE("skipping file in wrong location: {}", path.toByteArray());
             return false;
         }
         const bool dotName = name.starts_with('.');
@@ -106,7 +107,7 @@ public:
         if (m_criteria.invisible && dotName != *m_criteria.invisible
             && !(*m_criteria.invisible && m_plan.wantFinderInfo))
             return false;
-        if (!byType(m.isFolder, m.isSymlink, &m))
+        if (!byType(m.isFolder, m.isSymlink, &m, path))
             return false;
         if (m_plan.wantFinderInfo && m_criteria.invisible) {
             const bool invisible = (m.finderFlags & FinderInfo::kInvisible) || dotName;
@@ -132,7 +133,10 @@ private:
             std::string_view ext = extensionOf(name);
             std::string composed;
             if (!searchtext::isAscii(ext)) {
-                composed = searchtext::nfc(ext);
+                // Compared as the name shows, when it is not UTF-8.
+                composed = searchtext::isValidUtf8(ext)
+                    ? searchtext::nfc(ext)
+                    : searchtext::nfc(searchtext::withReplacementCharacters(ext));
                 ext = composed;
             }
             if ((ext == m_extension) == m_criteria.extension->negate)
@@ -143,7 +147,7 @@ private:
 
     // Folder or not, and the item kind. With `m`, the Finder flags are at hand and a kind
     // mismatch is logged; without, only what the type alone decides.
-    bool byType(bool isFolder, bool isSymlink, const CatalogMatch *m) const
+    bool byType(bool isFolder, bool isSymlink, const CatalogMatch *m, QByteArrayView path) const
     {
         if (!m_criteria.type)
             return true;
@@ -174,13 +178,14 @@ private:
         }
         if (test == type.negated()) {
             if (m)
-                TW_LOG_VERBOSE("file kind doesn't match criteria. moving on... {}", m->path);
+                TW_LOG_VERBOSE(
+                    "file kind doesn't match criteria. moving on... {}", path.toByteArray());
             return false;
         }
         return true;
     }
 
-    bool inLocation(const QByteArray &path) const
+    bool inLocation(QByteArrayView path) const
     {
         if (m_root == "/")
             return path.startsWith('/');
@@ -192,6 +197,7 @@ private:
     SearchDescriptor m_criteria;
     SearchPlan m_plan;
     std::function<void(std::string_view)> m_output;
+    const bool m_checkLocation;
     std::shared_ptr<NameMatcher> m_name;
     std::string m_extension;
 };
@@ -229,12 +235,12 @@ void runSearch(SearchOperation &op, const Path &root, const SearchDescriptor &cr
         block.searchParams1 = block.searchParams2 = both.bytes.get();
         block.sizeOfSearchParams1 = block.sizeOfSearchParams2 = both.size;
     }
-    auto results = std::make_shared<std::vector<CatalogMatch>>();
-    results->reserve(kMaxMatches);
+    auto results = std::make_shared<CatalogResults>();
     registry.add("results", results);
     block.results = results.get();
 
-    PostFilters filters(root, criteria, plan, output);
+    // The walk's matches lie under the root by construction.
+    PostFilters filters(root, criteria, plan, output, !catalog->keepsUnderTheRoot());
     if (filters.hasPrefilter())
         block.prefilter = filters.prefilterFactory();
     block.finderFlagsUnread = !filters.readsFinderFlags();
@@ -252,15 +258,19 @@ void runSearch(SearchOperation &op, const Path &root, const SearchDescriptor &cr
         }
         if (!results->empty())
             TW_LOG_DEBUG("search iteration finished. batchSize={}", results->size());
-        QList<Path> batch;
-        batch.reserve(qsizetype(results->size()));
-        for (const CatalogMatch &m : *results) {
-            if (filters.passes(m))
-                batch.append(Path(fileSystem, m.path));
+        // The survivors are handed on in the call's own buffer, or in one of their own when
+        // they are few, so that a kept batch holds no room for the others. A buffer that the
+        // callback did not keep serves the next call.
+        PathBatch batch(fileSystem, results->bytes);
+        for (const CatalogMatch &m : results->matches) {
+            if (filters.passes(*results, m))
+                batch.add(m.offset, m.length);
         }
-        results->clear();
+        results->bytes = QByteArray(); // the batch alone holds the buffer now
+        results->matches.clear();
         if (!batch.isEmpty())
-            callback(batch);
+            callback(batch.isSparse() ? batch.compacted() : batch);
+        results->bytes = batch.takeBuffer();
         if (r.status == CatalogStatus::done || op.isCancelled())
             break;
         options &= ~catalog::kStart;

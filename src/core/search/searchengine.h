@@ -2,7 +2,9 @@
 // The volume search engine: finds the items under a root that satisfy a SearchDescriptor.
 // It asks the catalog (catalog.h; on Linux the directory walk) for candidate items in calls
 // of at most 500 matches, keeps those that pass its post-filters and hands each call's
-// survivors to the batch callback as one list of paths, on the operation's thread.
+// survivors to the batch callback as one PathBatch (the call's buffer of path bytes, shared,
+// with the span of each survivor), on the operation's thread. The location of a match is
+// checked only for a catalog that does not keep under the root itself.
 //
 // The set-up (options word, parameter blocks, result buffer) is planned by planSearch and
 // kept in a registry of named blocks that is freed once at the end. A few diagnostics go
@@ -23,6 +25,7 @@
 
 #include "core/fs/path.h"
 #include "core/search/catalog.h"
+#include "core/search/pathbatch.h"
 #include "core/search/searchdescriptor.h"
 #include "core/search/searchoperation.h"
 
@@ -71,7 +74,7 @@ struct SearchPlan {
 
 SearchPlan planSearch(const SearchDescriptor &criteria);
 
-using BatchCallback = std::function<void(const QList<Path> &)>;
+using BatchCallback = std::function<void(const PathBatch &)>;
 
 struct SearchEnvironment {
     std::shared_ptr<Catalog> catalog; // default: the directory walk

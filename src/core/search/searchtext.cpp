@@ -9,6 +9,9 @@
 #include <unicode/normalizer2.h>
 #include <unicode/utext.h>
 
+#include <QByteArray>
+#include <QString>
+
 namespace tarnwell::searchtext {
 
 bool isAscii(std::string_view s)
@@ -63,6 +66,12 @@ bool isTurkic(const icu::Locale &locale)
 {
     const char *lang = locale.getLanguage();
     return std::strcmp(lang, "tr") == 0 || std::strcmp(lang, "az") == 0;
+}
+
+std::string withReplacementCharacters(std::string_view s)
+{
+    const QByteArray utf8 = QString::fromUtf8(s.data(), qsizetype(s.size())).toUtf8();
+    return std::string(utf8.constData(), size_t(utf8.size()));
 }
 
 std::string nfc(std::string_view s)

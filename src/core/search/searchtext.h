@@ -20,6 +20,8 @@ bool isValidUtf8(std::string_view s);
 // Turkish and Azeri case rules apply to this locale.
 bool isTurkic(const icu::Locale &locale);
 
+// Bytes that are not UTF-8 as the UI shows them: each ill-formed sequence replaced by U+FFFD.
+std::string withReplacementCharacters(std::string_view s);
 // NFC of valid UTF-8; `s` itself when it is already in NFC.
 std::string nfc(std::string_view s);
 // Full case folding of NFC text, with the Turkic dotted/dotless I rules when asked.

@@ -18,13 +18,14 @@ QString FileSizeFormatter::string(const FileSize &size) const
         return localized(QT_TRANSLATE_NOOP("Localizable", "Unknown File Size"));
     // One byte is no plural.
     const bool one = size.actual == 1;
-    if (actualBytesOnly)
-        return localized(one ? QT_TRANSLATE_NOOP("Localizable", "%1 byte")
-                             : QT_TRANSLATE_NOOP("Localizable", "%1 bytes"))
-            .arg(decimalText(size.actual));
-    return localized(one ? QT_TRANSLATE_NOOP("Localizable", "%1 (%2 byte used)")
-                         : QT_TRANSLATE_NOOP("Localizable", "%1 (%2 bytes used)"))
-        .arg(toSizeRepresentation(size.allocated), decimalText(size.actual));
+    const QString text = actualBytesOnly
+        ? localized(one ? QT_TRANSLATE_NOOP("Localizable", "%1 byte")
+                        : QT_TRANSLATE_NOOP("Localizable", "%1 bytes"))
+              .arg(decimalText(size.actual))
+        : localized(one ? QT_TRANSLATE_NOOP("Localizable", "%1 (%2 byte used)")
+                        : QT_TRANSLATE_NOOP("Localizable", "%1 (%2 bytes used)"))
+              .arg(toSizeRepresentation(size.allocated), decimalText(size.actual));
+    return size.incomplete ? text + QLatin1Char(' ') + incompleteSizeNote() : text;
 }
 
 } // namespace tarnwell

@@ -2,7 +2,8 @@
 // Renders a FileSize for display: "12.5 MB (13,107,200 bytes used)" (the allocated size as
 // size text, then the actual byte count), only "13,107,200 bytes" with actualBytesOnly, and
 // "Unknown File Size" when no size could be had. Values that are not a FileSize give
-// nilReturnValue. Display only: edited text is taken back as it is. Any thread.
+// nilReturnValue. A folder total that had to pass over entries says so after its text.
+// Display only: edited text is taken back as it is. Any thread.
 
 #include <optional>
 

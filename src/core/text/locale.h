@@ -2,8 +2,9 @@
 // The one source of the locale and time zone that numbers, sizes and dates are written in.
 // By default they follow the system: the locale Qt reads from the environment (LC_ALL,
 // LC_NUMERIC, LANG; the C locale counts as ICU's "en_US_POSIX") and ICU's host time zone
-// (TZ, then /etc/localtime), read again on every call. Tests pin both with
-// ScopedLocaleOverride. Any thread.
+// (TZ, then /etc/localtime), followed within seconds: a change is detected on the work pool,
+// so that no caller waits on the disk for it. Tests pin both with ScopedLocaleOverride.
+// Any thread.
 
 #include <memory>
 

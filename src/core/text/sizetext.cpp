@@ -44,4 +44,10 @@ QString decimalText(int64_t count)
     return U_SUCCESS(status) ? icu_text::toQString(text) : QString::number(count);
 }
 
+QString incompleteSizeNote()
+{
+    return localized(
+        QT_TRANSLATE_NOOP("Localizable", "(incomplete: some items could not be counted)"));
+}
+
 } // namespace tarnwell

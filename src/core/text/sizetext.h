@@ -15,4 +15,7 @@ QString toSizeRepresentation(int64_t byteCount);
 // The count in the locale's decimal style, with grouping separators.
 QString decimalText(int64_t count);
 
+// Follows the text of a folder total whose walk had to pass over entries it may read.
+QString incompleteSizeNote();
+
 } // namespace tarnwell

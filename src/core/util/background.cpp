@@ -8,7 +8,17 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include "core/fs/sizewalks.h"
+
 namespace tarnwell {
+
+namespace {
+
+// Folder walks are bound by system calls and each spreads over threads of its own; more of
+// them at once only share the same disk.
+constexpr int kWalksAtOnce = 3;
+
+} // namespace
 
 QThreadPool &workPool()
 {
@@ -20,12 +30,25 @@ QThreadPool &workPool()
     return *pool;
 }
 
+QThreadPool &walkPool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool(); // lives to the end of the process
+        p->setObjectName(QStringLiteral("tarnwell-walks"));
+        p->setMaxThreadCount(kWalksAtOnce);
+        return p;
+    }();
+    return *pool;
+}
+
 void runInBackground(std::function<void()> task) { runInBackground(workPool(), std::move(task)); }
 
 void runInBackground(QThreadPool &pool, std::function<void()> task)
 {
     pool.start([task = std::move(task), hold = holdApplication()]() mutable {
         task();
+        // What the task holds goes before the application may end.
+        task = nullptr;
         hold.reset();
     });
 }
@@ -49,6 +72,13 @@ void runOnMainThread(std::function<void()> task)
         return;
     }
     QMetaObject::invokeMethod(app, std::move(task), Qt::QueuedConnection);
+}
+
+void finishBackgroundWork()
+{
+    SizeWalks::shared().stopAll();
+    walkPool().waitForDone();
+    workPool().waitForDone();
 }
 
 } // namespace tarnwell

@@ -14,6 +14,9 @@ namespace tarnwell {
 
 // The pool for file work and for callbacks that the windows expect off the GUI thread.
 QThreadPool &workPool();
+// The pool for long walks of folders (sizes, counts): a few at a time, apart from the work
+// pool, so that the windows' commands never wait behind a walk.
+QThreadPool &walkPool();
 
 // Runs `task` on the work pool.
 void runInBackground(std::function<void()> task);
@@ -47,5 +50,10 @@ private:
 
 // Runs `task` on the GUI thread: at once when called there, else queued to its event loop.
 void runOnMainThread(std::function<void()> task);
+
+// Stops the walks and waits until no work of the program's pools runs any more. At the end
+// of the process, before the application object and the globals go, which work still
+// running would use after their destruction. GUI thread.
+void finishBackgroundWork();
 
 } // namespace tarnwell

@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QThreadPool>
+
 #include "app/find/findwindowcommands.h"
 #include "core/search/catalog.h"
 #include "core/store/applicationstore.h"
 #include "core/store/executor.h"
+#include "core/util/background.h"
 #include "support/recordingcommands.h"
 
 namespace tarnwell::findwindow::test {
@@ -31,10 +34,10 @@ public:
             for (int i = 0; i < m_perBatch; ++i) {
                 CatalogMatch match;
                 const QByteArray folder = root == "/" ? QByteArray() : root;
-                match.path = folder + "/item-" + QByteArray::number(m_served * m_perBatch + i);
                 match.nameOffset = folder.size() + 1;
                 match.hasFullPath = true;
-                block.results->push_back(match);
+                block.results->add(
+                    folder + "/item-" + QByteArray::number(m_served * m_perBatch + i), match);
             }
             ++m_served;
             return { CatalogStatus::more, 0 };
@@ -76,7 +79,18 @@ inline SearchEnvironment environmentWith(std::shared_ptr<Catalog> catalog)
 class ApplicationStoreFixture {
 protected:
     ApplicationStoreFixture() { publishApplicationStore(&appStore); }
-    ~ApplicationStoreFixture() { publishApplicationStore(nullptr); }
+    ~ApplicationStoreFixture()
+    {
+        workPool().waitForDone();
+        publishApplicationStore(nullptr);
+    }
+
+    // Matches are handed on from the work pool: waits for that, then runs what it fired.
+    void deliver()
+    {
+        workPool().waitForDone();
+        appExecutor->drain();
+    }
 
     std::vector<GlobalCommand> commands() const { return recorder->commands(); }
 

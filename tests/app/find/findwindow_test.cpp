@@ -71,6 +71,7 @@ protected:
     void drain()
     {
         for (int i = 0; i < 4; ++i) {
+            workPool().waitForDone(); // where found matches are handed on
             QCoreApplication::processEvents();
             appExecutor->drain();
             executor->drain();

@@ -21,13 +21,16 @@ namespace {
 using test::ApplicationStoreFixture;
 using test::PacedCatalog;
 
-QList<Path> pathsNamed(int count)
+QList<Path> pathsNamed(int count, int from = 0)
 {
     QList<Path> paths;
-    for (int i = 0; i < count; ++i)
+    for (int i = from; i < from + count; ++i)
         paths << Path("/found/" + QByteArray::number(i));
     return paths;
 }
+
+// A search's batch of `count` matches, named from `from` on.
+PathBatch batchNamed(int count, int from = 0) { return PathBatch::of(pathsNamed(count, from)); }
 
 NameSearchOption startsWithA() { return NameSearchOption::startsWith({ QStringLiteral("a") }); }
 
@@ -144,13 +147,14 @@ TEST_F(FindWindowSearchTest, TheReducerOnlyDescribesItsEffectsAndTheNextEventCle
     state.react(ResultActionUpdated(ResultAction::infoWindow));
     auto operation = std::make_shared<SearchOperation>([](SearchOperation &) {});
     state.react(SearchStarted(ActiveSearch { {}, operation, 7 }, SearchDescriptor()));
-    state.react(SearchResultsUpdated(pathsNamed(3), 7));
+    state.react(SearchResultsUpdated(batchNamed(3), 7));
     state.react(SearchTerminated(true));
     EXPECT_FALSE(operation->isCancelled());
-    appExecutor->drain();
+    deliver();
     EXPECT_TRUE(commands().empty());
     EXPECT_EQ(state.effects.cancel, operation);
-    EXPECT_EQ(state.effects.deliver, pathsNamed(2));
+    ASSERT_TRUE(state.effects.deliver);
+    EXPECT_EQ(state.effects.deliver->paths(), pathsNamed(2));
     EXPECT_EQ(state.effects.deliverTo, ResultAction::infoWindow);
     state.react(MaxResultsUpdated(5));
     EXPECT_FALSE(state.effects.cancel);
@@ -159,14 +163,14 @@ TEST_F(FindWindowSearchTest, TheReducerOnlyDescribesItsEffectsAndTheNextEventCle
 
 TEST_F(FindWindowSearchTest, BatchesOfOtherSearchesOrOfNoneChangeNothing)
 {
-    react(SearchResultsUpdated(pathsNamed(2), 7));
+    react(SearchResultsUpdated(batchNamed(2), 7));
     EXPECT_FALSE(state.currentSearch);
     start(7);
-    react(SearchResultsUpdated(pathsNamed(2), 7));
-    react(SearchResultsUpdated(pathsNamed(5), 6)); // a stopped search, late
+    react(SearchResultsUpdated(batchNamed(2), 7));
+    react(SearchResultsUpdated(batchNamed(5), 6)); // a stopped search, late
     react(SearchCompleted(6));
     ASSERT_TRUE(state.currentSearch);
-    EXPECT_EQ(state.currentSearch->results, pathsNamed(2));
+    EXPECT_EQ(state.currentSearch->results.paths(), pathsNamed(2));
 }
 
 TEST_F(FindWindowSearchTest, ANewSearchCancelsTheOneItReplaces)
@@ -181,12 +185,12 @@ TEST_F(FindWindowSearchTest, ANewSearchCancelsTheOneItReplaces)
 TEST_F(FindWindowSearchTest, StoppingWithoutResultsCancelsAndOpensNothing)
 {
     auto operation = start();
-    react(SearchResultsUpdated(pathsNamed(3), 7));
+    react(SearchResultsUpdated(batchNamed(3), 7));
     react(SearchTerminated(false));
     EXPECT_TRUE(operation->isCancelled());
     EXPECT_FALSE(state.currentSearch);
     react(SearchCompleted(7)); // the operation's own end, after the stop
-    appExecutor->drain();
+    deliver();
     EXPECT_TRUE(commands().empty());
 }
 
@@ -205,10 +209,12 @@ TEST_P(FindWindowDeliveryTest, StoppedWithResultsDeliversAtMostTheLimit)
     react(ResultActionUpdated(GetParam().action));
     react(MaxResultsUpdated(100));
     auto operation = start();
-    react(SearchResultsUpdated(pathsNamed(250), 7));
+    // The limit falls inside the second batch.
+    react(SearchResultsUpdated(batchNamed(60), 7));
+    react(SearchResultsUpdated(batchNamed(190, 60), 7));
     react(SearchTerminated(true));
     EXPECT_TRUE(operation->isCancelled());
-    appExecutor->drain();
+    deliver();
     ASSERT_EQ(commands().size(), 1u);
     EXPECT_EQ(commands()[0].kind(), GetParam().expected);
     EXPECT_EQ(commands()[0].items(), pathsNamed(100));
@@ -218,10 +224,10 @@ TEST_P(FindWindowDeliveryTest, CompletedWithResultsGoesWhereChosen)
 {
     react(ResultActionUpdated(GetParam().action));
     start();
-    react(SearchResultsUpdated(pathsNamed(40), 7));
+    react(SearchResultsUpdated(batchNamed(40), 7));
     react(SearchCompleted(7));
     EXPECT_FALSE(state.currentSearch);
-    appExecutor->drain();
+    deliver();
     ASSERT_EQ(commands().size(), 1u);
     EXPECT_EQ(commands()[0].kind(), GetParam().expected);
     EXPECT_EQ(commands()[0].items(), pathsNamed(40));
@@ -239,7 +245,7 @@ TEST_F(FindWindowSearchTest, CompletedWithoutResultsOpensNothing)
     start();
     react(SearchCompleted(7));
     EXPECT_FALSE(state.currentSearch);
-    appExecutor->drain();
+    deliver();
     EXPECT_TRUE(commands().empty());
 }
 
@@ -279,7 +285,7 @@ protected:
         ASSERT_TRUE(store.state().currentSearch);
         store.state().currentSearch->task->waitUntilFinished();
         executor->drain();
-        appExecutor->drain();
+        deliver();
     }
 
     std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
@@ -337,7 +343,7 @@ TEST_F(ExecuteSearchTest, CancelStopsTheWalkAndForgetsItsMatches)
     operation->waitUntilFinished(); // returns only because the cancel reached the catalog
     EXPECT_TRUE(catalog->cancelled);
     executor->drain();
-    appExecutor->drain();
+    deliver();
     EXPECT_FALSE(store.state().currentSearch);
     EXPECT_TRUE(commands().empty());
 }

@@ -15,13 +15,16 @@
 #include "app/info/infowindowevents.h"
 #include "core/fs/files.h"
 #include "core/fs/filesystem.h"
+#include "core/fs/sizewalks.h"
 #include "core/text/dates.h"
 #include "core/text/filesizeformatter.h"
 #include "core/text/locale.h"
 #include "core/util/expiringcache.h"
 #include "support/app/infopanefixture.h"
 #include "support/app/recordinginfoservices.h"
+#include "support/heldsizes.h"
 #include "support/isolates.h"
+#include "support/waitfor.h"
 
 namespace tarnwell {
 namespace {
@@ -70,7 +73,7 @@ TEST_F(BasicInfoPaneTest, DrawsNameTitleKindAndLocationOfTheDisplayedItem)
     pane.window = [&window] { return &window; };
     pane.redraw(stateFor({ other, item }, {}));
     InfoWindowState state = stateFor({ other, item });
-    state.displayed = 1;
+    display(state, 1);
     pane.redraw(state);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("a.txt"));
     EXPECT_EQ(pane.nameField()->text(), QStringLiteral("a.txt"));
@@ -317,40 +320,55 @@ TEST_F(BasicInfoPaneTest, SizeIsComputedOffTheGuiThreadAndCached)
 
 TEST_F(BasicInfoPaneTest, CachedSizeIsShownWithoutComputing)
 {
+    const auto held = test::HeldSizes::make();
+    const Path folder = held->path(at("folder"));
     const FileSize fake { 12345, 4096 };
-    knownSizes().setValue(item, fake);
+    knownSizes().setValue(folder, fake);
     BasicInfoPane pane;
-    pane.redraw(stateFor({ item }));
+    pane.redraw(stateFor({ folder }));
     EXPECT_EQ(pane.totalSizeField()->text(), FileSizeFormatter().string(fake));
     settle();
-    EXPECT_EQ(knownSizes().value(item), fake);
+    EXPECT_EQ(held->begun(folder), 0);
+    EXPECT_EQ(knownSizes().value(folder), fake);
+    knownSizes().remove(folder);
 }
 
-TEST_F(BasicInfoPaneTest, SizeFinishingForAnItemNoLongerShownOnlyLandsInTheCache)
+TEST_F(BasicInfoPaneTest, AFolderIsWalkedOnceWhileShownAndItsWalkStopsWhenAnotherItemIs)
 {
-    const Path folder = path("folder");
-    const FileSize fake { 777, 777 };
-    knownSizes().setValue(item, fake);
+    const auto held = test::HeldSizes::make();
+    const Path folder = held->path(at("folder"));
     auto store = storeFor({ folder, item });
     BasicInfoPane pane;
-    pane.attach(*store); // starts the folder's walk
+    pane.attach(*store);
+    TW_TRY_COMPARE(held->running(folder), 1);
+    // Every event redraws the pane; none walks the folder again.
+    for (bool on : { true, false, true })
+        store->fire(FieldUpdated(EditableField::invisible, on));
+    executor->drain();
+    workPool().waitForDone();
+    QCoreApplication::processEvents();
+    executor->drain();
+    EXPECT_EQ(held->begun(folder), 1);
+    EXPECT_EQ(pane.totalSizeField()->text(), QStringLiteral("Calculating..."));
+
+    // Nobody shows the folder any more: its walk stops and leaves nothing behind.
     store->fire(SelectedPathUpdated(item));
-    executor->drain(); // redraws from the cache before the walk's result comes back
     settle();
-    EXPECT_EQ(pane.totalSizeField()->text(), FileSizeFormatter().string(fake));
-    ASSERT_TRUE(knownSizes().value(folder));
-    EXPECT_EQ(knownSizes().value(folder)->actual, 8);
+    EXPECT_EQ(held->stopped(folder), 1);
+    EXPECT_FALSE(knownSizes().value(folder));
+    EXPECT_EQ(pane.totalSizeField()->text(),
+        FileSizeFormatter().string(item.fileSystem()->basicAttributes(item)->totalSize()));
 }
 
-TEST_F(BasicInfoPaneTest, ItemThatHasGoneCachesAnUnknownSize)
+TEST_F(BasicInfoPaneTest, AnItemThatCannotBeReadShowsNoSizeAndWalksNothing)
 {
     const Path gone = path("folder/gone");
     BasicInfoPane pane;
     pane.redraw(stateFor({ gone }));
     settle();
-    EXPECT_EQ(knownSizes().value(gone), FileSize::unknown());
-    EXPECT_EQ(pane.totalSizeField()->text(), FileSizeFormatter().string(FileSize::unknown()));
-    knownSizes().remove(gone);
+    EXPECT_TRUE(pane.totalSizeField()->text().isEmpty());
+    EXPECT_EQ(SizeWalks::shared().walking(), 0u);
+    EXPECT_FALSE(knownSizes().value(gone));
 }
 
 } // namespace

@@ -89,7 +89,7 @@ TEST_F(FinderPaneTest, PlainFileAfterAFolderShowsItsRowsAgain)
     FinderAttributesController pane;
     pane.redraw(stateFor({ folder, plain }));
     InfoWindowState state = stateFor({ folder, plain });
-    state.displayed = 1;
+    display(state, 1);
     pane.redraw(state);
     EXPECT_TRUE(plainRowsShown(pane));
     EXPECT_TRUE(pane.cloneButton()->isEnabled());
@@ -349,17 +349,20 @@ TEST_F(FinderPaneTest, OldCommentResourceBecomesTheFinderComment)
     const QString text = QStringLiteral("Entwurf für März");
     const Path item = fileWithFork("old.txt", buildFork({ { "CEKI", { { text.toUtf8() } } } }));
     test::LogCapture log;
+    // Carried over by the reading of the item, off the GUI thread, which then shows it.
+    auto store = storeFor({ item });
     FinderAttributesController pane;
-    pane.redraw(stateFor({ item }));
-    EXPECT_TRUE(pane.commentsField()->text().isEmpty());
+    pane.attach(*store);
     const auto lines = log.matching(kMigrationLine);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].level, spdlog::level::info);
     EXPECT_NE(lines[0].message.find(item.native().toStdString()), std::string::npos);
-
-    settle();
     EXPECT_EQ(Files::comment(item), text);
-    pane.redraw(stateFor({ item }));
+    EXPECT_EQ(pane.commentsField()->text(), text);
+
+    // Read again after the next event, it has a Finder comment: nothing more to carry over.
+    store->fire(StateReset());
+    settle();
     EXPECT_EQ(pane.commentsField()->text(), text);
     EXPECT_EQ(log.matching(kMigrationLine).size(), 1u);
 }
@@ -382,9 +385,9 @@ TEST_P(FinderPaneNoMigrationTest, LeavesTheFinderCommentAlone)
     if (c.existingComment)
         Files::setComment(item, QStringLiteral("kept"));
     test::LogCapture log;
+    auto store = storeFor({ item });
     FinderAttributesController pane;
-    pane.redraw(stateFor({ item }));
-    settle();
+    pane.attach(*store);
     EXPECT_TRUE(log.matching(kMigrationLine).empty());
     EXPECT_EQ(Files::comment(item),
         c.existingComment ? std::optional<QString>(QStringLiteral("kept")) : std::nullopt);

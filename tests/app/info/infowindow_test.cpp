@@ -2,9 +2,14 @@
 // sees them, the panes drawing the displayed item, renames made elsewhere reaching the window
 // while it is open, the toolbar's global commands on the displayed item, the list and
 // rename actions, and the enabling of the copy-attribute and list menus by the item's kind.
+// And the window's background work: folders walked once and apart from its commands, no
+// write, sheet or copy after the user said no, redraws that ask the disk nothing, and items
+// that can no longer be read shown as such.
 
 #include "app/info/infowindow.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -25,6 +30,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QThreadPool>
 
 #include "app/info/basicinfopane.h"
 #include "app/info/buttonbarcontroller.h"
@@ -40,10 +46,16 @@
 #include "core/store/applicationstore.h"
 #include "core/store/executor.h"
 #include "core/store/sharedevents.h"
+#include "core/fs/filesystem.h"
+#include "core/fs/files.h"
+#include "core/text/filesizeformatter.h"
+#include "core/util/background.h"
 #include "core/util/expiringcache.h"
 #include "support/app/recordinginfoservices.h"
 #include "support/app/settle.h"
 #include "support/asuser.h"
+#include "support/heldsizes.h"
+#include "support/isolates.h"
 #include "support/printers.h"
 #include "support/recordingcommands.h"
 #include "support/resourceforkbytes.h"
@@ -55,6 +67,48 @@ namespace {
 
 using Case = GlobalCommand::Case;
 using Attribute = CopyableAttribute;
+
+// Keeps every thread of a pool busy until let go, so that work handed to it meanwhile waits
+// in its queue, as it would behind long work.
+class BusyPool {
+public:
+    explicit BusyPool(QThreadPool &pool)
+        : m_threads(pool.maxThreadCount())
+    {
+        for (int i = 0; i < m_threads; ++i) {
+            pool.start([this] {
+                std::unique_lock lock(m_lock);
+                ++m_busy;
+                m_changed.notify_all();
+                m_changed.wait(lock, [this] { return m_free; });
+                --m_busy;
+                m_changed.notify_all();
+            });
+        }
+        std::unique_lock lock(m_lock);
+        m_changed.wait(lock, [this] { return m_busy == m_threads; });
+    }
+    // Once every thread has let go of it.
+    ~BusyPool()
+    {
+        release();
+        std::unique_lock lock(m_lock);
+        m_changed.wait(lock, [this] { return m_busy == 0; });
+    }
+    void release()
+    {
+        std::lock_guard guard(m_lock);
+        m_free = true;
+        m_changed.notify_all();
+    }
+
+private:
+    const int m_threads;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    int m_busy = 0;
+    bool m_free = false;
+};
 
 class InfoWindowTest : public test::TempDir {
 protected:
@@ -85,6 +139,22 @@ protected:
             appExecutor->drain();
             test::settle(*executor);
         }
+    }
+    // Runs both stores and the GUI hops, waiting for no pool.
+    void pump()
+    {
+        for (int i = 0; i < 4; ++i) {
+            appExecutor->drain();
+            executor->drain();
+            QCoreApplication::processEvents();
+        }
+    }
+    // Opens the window without waiting for the pools, until the first reading has come.
+    void openWhileWalking(const QList<Path> &items)
+    {
+        window->core().fire(info::Initialized(items));
+        window->showWindow();
+        TW_TRY_VERIFY((pump(), state().displayedOnDisk()));
     }
     void open(const QList<Path> &items)
     {
@@ -475,7 +545,11 @@ TEST_F(InfoWindowTest, ListMenuOfAFolderThatCannotBeListedOpensTheFolder)
     createFile("locked/hidden.txt");
     open({ locked });
     ASSERT_EQ(::chmod(locked.native().constData(), 0), 0);
-    test::asUnprivilegedUser([&] { tagged(window->toolbar()->listViewMenu(), 1)->trigger(); });
+    // The folder is listed off the GUI thread, so the listing ends before the user is root again.
+    test::asUnprivilegedUser([&] {
+        tagged(window->toolbar()->listViewMenu(), 1)->trigger();
+        drain();
+    });
     ::chmod(locked.native().constData(), 0755);
     drain();
     const test::ExecutedCommand fired = lastCommand();
@@ -585,6 +659,232 @@ TEST_F(InfoWindowTest, TheDesktopsFileInfoOpensAShownWindowOfTheItems)
     // The application state lets the controller go.
     TW_TRY_VERIFY(released.isNull());
 }
+
+// ---- Background work
+
+TEST_F(InfoWindowTest, AFolderBeingMeasuredIsWalkedOnceAndItsWindowsCommandsDoNotWaitForIt)
+{
+    const auto held = test::HeldSizes::make();
+    const Path folder = held->path(at("folder"));
+    knownSizes().remove(folder);
+    openWhileWalking({ folder });
+    TW_TRY_COMPARE(held->running(folder), 1);
+    // Many events, each redrawing the pane, more than the work pool has threads.
+    for (int i = 0; i < QThread::idealThreadCount() + 4; ++i) {
+        window->core().fire(info::FieldUpdated(EditableField::hiddenExtension, i % 2 == 0));
+        pump();
+    }
+    // A second window showing the folder joins its walk.
+    auto *other = new InfoWindow(executor);
+    const QPointer<InfoWindow> second = other;
+    other->core().fire(info::Initialized({ folder }));
+    other->showWindow();
+    TW_TRY_VERIFY((pump(), second->core().state().displayedOnDisk()));
+    EXPECT_EQ(held->begun(folder), 1);
+
+    // The window's commands run while the folder is measured.
+    QComboBox *modified = window->basic()->modifiedField();
+    modified->setCurrentIndex(5);
+    emit modified->activated(5);
+    TW_TRY_COMPARE((pump(), services->sheets.size()), size_t(1));
+    EXPECT_EQ(window->basic()->totalSizeField()->text(), QStringLiteral("Calculating..."));
+
+    held->release(folder);
+    TW_TRY_VERIFY((pump(), window->basic()->totalSizeField()->text() != "Calculating..."));
+    EXPECT_EQ(second->basic()->totalSizeField()->text(), window->basic()->totalSizeField()->text());
+    EXPECT_EQ(held->begun(folder), 1);
+    delete second.data();
+    knownSizes().remove(folder);
+}
+
+// How the user says no to edits whose apply still waits for the work pool.
+struct SayingNoRow {
+    friend void PrintTo(const SayingNoRow &row, std::ostream *os) { *os << row.name; }
+    const char *name;
+    std::function<void(InfoWindow &)> sayNo;
+};
+
+class InfoWindowSayingNoTest : public InfoWindowTest,
+                               public ::testing::WithParamInterface<SayingNoRow> { };
+
+TEST_P(InfoWindowSayingNoTest, AnApplyStillWaitingIsNotMade)
+{
+    const Timestamp edited { std::chrono::seconds(1'000'000'000) };
+    const Path a = path("a.txt");
+    const Timestamp before = Files::dates(a)->modified;
+    open({ a, path("b.txt") });
+    window->core().fire(info::FieldUpdated(EditableField::modified, edited));
+    drain();
+    ASSERT_FALSE(window->buttons()->applyButton()->isHidden());
+    {
+        BusyPool busy(workPool());
+        window->buttons()->applyButton()->click();
+        pump();
+        GetParam().sayNo(*window);
+        pump();
+    }
+    drain();
+    EXPECT_EQ(Files::dates(a)->modified, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(, InfoWindowSayingNoTest,
+    ::testing::Values(SayingNoRow { "CancelClosesTheWindow",
+                          [](InfoWindow &w) { w.buttons()->cancelButton()->click(); } },
+        SayingNoRow { "Revert", [](InfoWindow &w) { w.buttons()->revertButton()->click(); } },
+        SayingNoRow { "AnotherItemShown",
+            [](InfoWindow &w) {
+                w.buttons()->filePicker()->setCurrentIndex(1);
+                w.buttons()->changeSelectedPath(1);
+            } }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(InfoWindowTest, ASheetAskedForBeforeTheWindowClosedNeverOpens)
+{
+    open({ path("a.txt") });
+    {
+        BusyPool busy(workPool());
+        QComboBox *modified = window->basic()->modifiedField();
+        modified->setCurrentIndex(5);
+        emit modified->activated(5);
+        pump();
+        window->close();
+        pump();
+    }
+    drain();
+    EXPECT_TRUE(services->sheets.empty());
+}
+
+TEST_F(InfoWindowTest, ACopiedFolderSizeWaitsForItsWalkAndNeverOverwritesALaterCopy)
+{
+    for (const bool copiedMeanwhile : { false, true }) {
+        SCOPED_TRACE(copiedMeanwhile ? "something else copied meanwhile" : "nothing copied");
+        const auto held = test::HeldSizes::make();
+        const Path folder = held->path(at("folder"));
+        knownSizes().remove(folder);
+        services->clipboard.clear();
+        openWhileWalking({ folder });
+        tagged(window->toolbar()->copyAttributeMenu(), rawValue(Attribute::sizeInfo))->trigger();
+        QLabel *note = window->buttons()->pendingCopyLabel();
+        TW_TRY_VERIFY((pump(), !note->isHidden()));
+        EXPECT_TRUE(test::withoutIsolates(note->text()).contains(QStringLiteral("“folder”")))
+            << note->text().toStdString();
+        EXPECT_TRUE(services->clipboard.empty());
+
+        if (copiedMeanwhile)
+            services->copiedElsewhere();
+        held->release(folder);
+        TW_TRY_VERIFY((pump(), note->isHidden()));
+        drain();
+        if (copiedMeanwhile) {
+            EXPECT_TRUE(services->clipboard.empty());
+        } else {
+            FileSizeFormatter bytes;
+            bytes.actualBytesOnly = true;
+            EXPECT_EQ(
+                services->clipboard, std::vector { bytes.string(*knownSizes().value(folder)) });
+        }
+        knownSizes().remove(folder);
+        delete window.data();
+        window = new InfoWindow(executor);
+    }
+}
+
+TEST_F(InfoWindowTest, RedrawsAfterEventsAskTheFileSystemNothingOnTheGuiThread)
+{
+    const auto held = test::HeldSizes::make();
+    const Path a = held->path(at("a.txt"));
+    const Path b = held->path(at("b.txt"));
+    open({ a, b });
+    const int before = held->guiThreadCalls();
+    window->flags()->invisibleCheckbox()->click();
+    drain();
+    window->core().fire(info::InterfaceInvalidated());
+    drain();
+    window->buttons()->filePicker()->setCurrentIndex(1);
+    window->buttons()->changeSelectedPath(1);
+    drain();
+    window->buttons()->revertButton()->click();
+    drain();
+    ASSERT_EQ(window->basic()->nameField()->text(), QStringLiteral("b.txt"));
+    EXPECT_EQ(held->guiThreadCalls(), before);
+}
+
+// An item shown that can no longer be read, and why.
+struct UnreadableRow {
+    friend void PrintTo(const UnreadableRow &row, std::ostream *os) { *os << row.name; }
+    const char *name;
+    QByteArray item;
+    // Makes `item`, inside the folder `root`, unreadable while the window shows another.
+    std::function<void(const QByteArray &root)> takeAway;
+    bool asOtherUser;
+    int reason;
+    const char *shown;
+};
+
+class InfoWindowUnreadableTest : public InfoWindowTest,
+                                 public ::testing::WithParamInterface<UnreadableRow> { };
+
+TEST_P(InfoWindowUnreadableTest, IsShownAsSuchAndApplyTellsTheRealReason)
+{
+    const UnreadableRow &row = GetParam();
+    createFile("private/p.txt", "p");
+    ASSERT_EQ(::chmod(at("private").constData(), 0700), 0);
+    const Path item = path(row.item);
+    open({ path("b.txt"), item });
+    row.takeAway(root());
+    const auto look = [&] {
+        // From the readable item, with its dates, to the one that cannot be read.
+        window->buttons()->filePicker()->setCurrentIndex(1);
+        window->buttons()->changeSelectedPath(1);
+        drain();
+        window->core().fire(info::FieldUpdated(EditableField::modified, Timestamp {}));
+        drain();
+        window->buttons()->applyButton()->click();
+        drain();
+    };
+    if (row.asOtherUser)
+        test::asUnprivilegedUser(look);
+    else
+        look();
+
+    BasicInfoPane *basic = window->basic();
+    EXPECT_EQ(basic->nameField()->text(), item.displayName());
+    EXPECT_FALSE(basic->unreadableLabel()->isHidden());
+    EXPECT_EQ(basic->unreadableLabel()->text(), QString::fromUtf8(row.shown));
+    EXPECT_TRUE(basic->kindLabel()->text().isEmpty());
+    EXPECT_TRUE(basic->locationField()->text().isEmpty());
+    EXPECT_TRUE(basic->totalSizeField()->text().isEmpty());
+    for (QComboBox *popup :
+        { basic->createdField(), basic->modifiedField(), basic->accessedField() }) {
+        EXPECT_FALSE(popup->isEnabled());
+        EXPECT_TRUE(popup->itemText(0).isEmpty()) << popup->itemText(0).toStdString();
+    }
+    EXPECT_FALSE(window->flags()->invisibleCheckbox()->isEnabled());
+    EXPECT_FALSE(window->finder()->lockedCheckbox()->isEnabled());
+    EXPECT_EQ(window->permissions()->ownerPopup()->count(), 0);
+
+    QMessageBox *alert = window->findChild<QMessageBox *>(QStringLiteral("applyFailureAlert"));
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(
+        test::withoutIsolates(alert->informativeText()), Error::fromErrno(row.reason).message);
+    alert->accept();
+}
+
+INSTANTIATE_TEST_SUITE_P(, InfoWindowUnreadableTest,
+    ::testing::Values(
+        UnreadableRow { "Deleted", "a.txt",
+            [](const QByteArray &root) { ::unlink(QByteArray(root + "/a.txt").constData()); },
+            false, ENOENT, "This item has been moved, renamed or deleted." },
+        UnreadableRow { "RenamedFromAShell", "a.txt",
+            [](const QByteArray &root) {
+                ::rename(QByteArray(root + "/a.txt").constData(),
+                    QByteArray(root + "/renamed.txt").constData());
+            },
+            false, ENOENT, "This item has been moved, renamed or deleted." },
+        UnreadableRow { "InAFolderOnlyItsOwnerMaySearch", "private/p.txt",
+            [](const QByteArray &) {}, true, EACCES,
+            "This item cannot be read: Permission denied" }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tarnwell

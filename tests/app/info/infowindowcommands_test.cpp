@@ -623,8 +623,14 @@ TEST_F(InfoCommandsTest, CopiedSizeOfAFolderIsTheKnownSizeWhileItIsFresh)
     EXPECT_EQ(attributeText(CopyableAttribute::sizeInfo, folder),
         bytes.string(FileSize { 12345, 12345 }));
     knownSizes().remove(folder);
-    EXPECT_EQ(
-        attributeText(CopyableAttribute::sizeInfo, folder), bytes.string(FileSize { 60, 60 }));
+    // Not known, it is walked before it is copied.
+    test::ScopedRecordingInfoServices services;
+    auto store = storeFor({ folder });
+    store->fire(CopyAttribute(CopyableAttribute::sizeInfo));
+    settle(*executor);
+    EXPECT_EQ(services->clipboard, std::vector { bytes.string(FileSize { 60, 60 }) });
+    EXPECT_FALSE(store->state().pendingSizeCopy);
+    knownSizes().remove(folder);
 }
 
 TEST_F(InfoCommandsTest, AStoppedWalkOfAFolderCopiesNoSize)
@@ -634,11 +640,12 @@ TEST_F(InfoCommandsTest, AStoppedWalkOfAFolderCopiesNoSize)
     knownSizes().remove(folder);
     std::stop_source stop;
     stop.request_stop();
-    EXPECT_EQ(attributeText(CopyableAttribute::sizeInfo, folder, stop.get_token()), std::nullopt);
+    // A folder's size is never walked for its text: that is the walks' work.
+    EXPECT_TRUE(sizeNeedsWalk(folder));
+    EXPECT_EQ(attributeText(CopyableAttribute::sizeInfo, folder), std::nullopt);
     // A file's size is no walk.
+    EXPECT_FALSE(sizeNeedsWalk(file));
     ASSERT_TRUE(attributeText(CopyableAttribute::sizeInfo, file));
-    EXPECT_EQ(attributeText(CopyableAttribute::sizeInfo, file, stop.get_token()),
-        attributeText(CopyableAttribute::sizeInfo, file));
 
     test::ScopedRecordingInfoServices services;
     auto store = storeFor({ folder });

@@ -45,7 +45,7 @@ template <class E, class... Args> EventPtr ev(Args &&...args)
     return std::make_shared<const E>(std::forward<Args>(args)...);
 }
 
-EventPtr read(const Path &path, std::optional<ItemOnDisk> item = plainFile())
+EventPtr read(const Path &path, Result<ItemOnDisk> item = plainFile())
 {
     return ev<DisplayedItemRead>(path, std::move(item));
 }
@@ -137,8 +137,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, InfoWindowReducerTest,
             { initABC(), read(B), field(EditableField::invisible, false) }, ABC, 0,
             { { EditableField::invisible, false } } },
         ReducerRow { "UnreadableItemKeepsEdits",
-            { initABC(), read(A, std::nullopt), field(EditableField::invisible, false) }, ABC, 0,
-            { { EditableField::invisible, false } } },
+            { initABC(), read(A, Error::fromErrno(ENOENT)),
+                field(EditableField::invisible, false) },
+            ABC, 0, { { EditableField::invisible, false } } },
         ReducerRow { "ReadingBeforeAnApplyIsNotUsedAfterIt",
             { initABC(), read(A), field(EditableField::modified, kOtherDate), ev<ChangesApplied>(),
                 field(EditableField::modified, kDiskDate) },
@@ -241,6 +242,44 @@ TEST(InfoWindowState, FailuresAreLoggedOnce)
     EXPECT_EQ(trashed[0].level, spdlog::level::err);
     EXPECT_EQ(
         log.matching("failed to apply changes. path=/folder/b.txt err=File exists").size(), 1u);
+}
+
+TEST(InfoWindowState, TheReadingShownIsTheDisplayedItemsAndFollowsItsRenames)
+{
+    InfoWindowState state;
+    state.react(Initialized(ABC));
+    state.react(DisplayedItemRead(A, plainFile()));
+    ASSERT_TRUE(state.displayedOnDisk());
+    EXPECT_EQ(state.displayedOnDisk()->owner, QStringLiteral("alice"));
+
+    // Renamed here or elsewhere, it is the same item: still shown while it is read again.
+    state.react(ChangesApplied(P("a2.txt")));
+    ASSERT_TRUE(state.displayedOnDisk());
+    state.react(ApplicationEvents::itemsRenamed({ { P("a2.txt"), P("a3.txt") } }));
+    ASSERT_TRUE(state.displayedOnDisk());
+    // Written over, it compares with nothing until then.
+    state.react(FieldUpdated(EditableField::owner, QStringLiteral("alice")));
+    EXPECT_TRUE(state.changes.contains(EditableField::owner));
+
+    // Another item shows nothing of this one's.
+    state.react(SelectedPathUpdated(B));
+    EXPECT_FALSE(state.displayedOnDisk());
+    EXPECT_FALSE(state.displayedFailure());
+}
+
+TEST(InfoWindowState, AFailedReadingGivesItsReasonUntilTheItemCanBeReadAgain)
+{
+    InfoWindowState state;
+    state.react(Initialized(ABC));
+    state.react(DisplayedItemRead(A, plainFile()));
+    state.react(DisplayedItemRead(A, Error::fromErrno(EACCES)));
+    // The values read before are not shown as though they were this moment's.
+    EXPECT_FALSE(state.displayedOnDisk());
+    ASSERT_TRUE(state.displayedFailure());
+    EXPECT_EQ(state.displayedFailure()->code, EACCES);
+    state.react(DisplayedItemRead(A, plainFile()));
+    EXPECT_TRUE(state.displayedOnDisk());
+    EXPECT_FALSE(state.displayedFailure());
 }
 
 TEST(EditableField, RawValuesAreTagsOneToEighteen)

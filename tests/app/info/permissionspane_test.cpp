@@ -40,6 +40,7 @@ protected:
     {
         InfoPaneTest::SetUp();
         item = createFile("a.txt", "hello");
+        accounts = { [this] { return users; }, [this] { return groups; } };
     }
 
     QString ownerOf(const Path &path) const
@@ -53,9 +54,7 @@ protected:
 
     std::unique_ptr<PermissionsPane> makePane()
     {
-        auto pane = std::make_unique<PermissionsPane>(
-            PermissionsPane::Accounts { [this] { return users; }, [this] { return groups; } },
-            nullptr);
+        auto pane = std::make_unique<PermissionsPane>();
         pane->windowDidLoad();
         return pane;
     }

@@ -256,5 +256,33 @@ TEST_F(ListWindowTest, ControlWClosesAndOtherKeysDoNot)
     EXPECT_FALSE(window->isVisible());
 }
 
+TEST_F(ListWindowTest, TypeAheadMatchesNamesWhateverCellIsCurrent)
+{
+    struct Case {
+        const char *name;
+        int row; // -1: no current cell
+        int column;
+    };
+    for (const Case &c : { Case { "a date cell", 0, ListWindowDataSource2::modifiedColumn },
+             Case { "a size cell", 0, ListWindowDataSource2::sizeColumn },
+             Case { "a location cell", 2, ListWindowDataSource2::locationColumn },
+             Case { "no current cell", -1, 0 } }) {
+        SCOPED_TRACE(c.name);
+        // A fresh window each time: typing continues a search only within one view.
+        TearDown();
+        SetUp();
+        for (const char *name : { "apple", "banana", "cherry" })
+            createFile(name);
+        open({ path("apple"), path("banana"), path("cherry") });
+        QTreeView *view = window->outlineView();
+        view->selectionModel()->setCurrentIndex(
+            c.row < 0 ? QModelIndex() : view->model()->index(c.row, c.column),
+            QItemSelectionModel::NoUpdate);
+        view->keyboardSearch(QStringLiteral("BAN"));
+        EXPECT_EQ(view->currentIndex().row(), 1);
+        EXPECT_EQ(view->currentIndex().column(), ListWindowDataSource2::nameColumn);
+    }
+}
+
 } // namespace
 } // namespace tarnwell::listwindow

@@ -250,8 +250,11 @@ TEST_F(ListModelTest, RemovingKeepsTheOtherRowsTheirIndexesAndTheirFoldersEntrie
         const char *name;
         int every; // every n-th file goes
     };
-    for (const Case &c : { Case { "few runs", 20 }, Case { "many runs", 2 } }) {
-        SCOPED_TRACE(c.name);
+    for (const auto &[c, bySpans] : { std::pair { Case { "few runs", 20 }, false },
+             std::pair { Case { "many runs", 2 }, false },
+             std::pair { Case { "few runs", 20 }, true },
+             std::pair { Case { "many runs", 2 }, true } }) {
+        SCOPED_TRACE(std::string(c.name) + (bySpans ? ", by row numbers" : ", by paths"));
         TearDown();
         SetUp();
         QList<Path> paths;
@@ -276,7 +279,15 @@ TEST_F(ListModelTest, RemovingKeepsTheOtherRowsTheirIndexesAndTheirFoldersEntrie
         const QPersistentModelIndex keptEntry = model->index(0, 0, model->index(10, 0));
         const QPersistentModelIndex goneEntry = model->index(0, 0, model->index(41, 0));
 
-        model->remove(going);
+        std::optional<RowSpans> spans;
+        if (bySpans) {
+            spans = RowSpans { model->generation(), {} };
+            for (int i = 0; i < paths.size(); ++i) {
+                if (going.contains(paths[i]))
+                    spans->spans.emplace_back(i, i);
+            }
+        }
+        model->remove(going.values(), false, spans);
         EXPECT_EQ(topNames(), left);
         ASSERT_TRUE(kept.isValid());
         EXPECT_EQ(model->itemAt(kept)->source(), paths[78]);
@@ -290,6 +301,77 @@ TEST_F(ListModelTest, RemovingKeepsTheOtherRowsTheirIndexesAndTheirFoldersEntrie
         for (int row = 0; row < model->rowCount(); ++row)
             EXPECT_EQ(model->indexOf(model->itemAt(model->index(row, 0))).row(), row);
     }
+}
+
+TEST_F(ListModelTest, RowsRemovedByNumberTakeTheirPathsTwinsAlong)
+{
+    // Rows named by number go with every other row of one of their paths, whichever side
+    // is the smaller; numbers taken before the rows moved are not trusted.
+    const Path a = path("a");
+    const Path b = path("b");
+    const Path c = path("c");
+    const Path d = path("d");
+    struct Case {
+        const char *name;
+        QList<Path> rows;
+        std::vector<std::pair<int, int>> spans;
+        bool sortFirst;
+        QStringList left;
+    };
+    for (const Case &t : {
+             Case { "few chosen", { a, b, c, a, b, d }, { { 0, 1 } }, false, { "c", "d" } },
+             Case { "most chosen", { a, b, c, d, a }, { { 0, 3 } }, false, {} },
+             Case { "all chosen", { a, b, c }, { { 0, 2 } }, false, {} },
+             // Sorted by name after the numbers were taken: a, a, b, c, d. The paths decide.
+             Case { "moved since", { b, a, c, d, a }, { { 0, 1 } }, true, { "c", "d" } },
+         }) {
+        SCOPED_TRACE(t.name);
+        TearDown();
+        SetUp();
+        for (const char *name : { "a", "b", "c", "d" })
+            createFile(name);
+        attachTester();
+        model->append(t.rows);
+        const RowSpans spans { model->generation(), t.spans };
+        QList<Path> paths;
+        for (const auto &[first, last] : t.spans) {
+            for (int row = first; row <= last; ++row)
+                paths.append(t.rows[row]);
+        }
+        if (t.sortFirst)
+            model->sort(ListWindowDataSource2::nameColumn, Qt::AscendingOrder);
+        model->remove(paths, false, spans);
+        EXPECT_EQ(topNames(), t.left);
+    }
+}
+
+TEST_F(ListModelTest, ChangesWhileALongListIsMadeWaitTheirTurn)
+{
+    // A long list becomes rows on the work pool; what comes meanwhile is done after it, so
+    // the rows end as if each change had been made at once.
+    std::vector<std::function<void()>> work;
+    model = std::make_unique<ListWindowDataSource2>(
+        [&work](std::function<void()> task) { work.push_back(std::move(task)); });
+    const Path x = createFile("x");
+    const Path y = createFile("y");
+    const Path z = createFile("z");
+    QList<Path> many(60000, x);
+    many[0] = y;
+    model->append(many);
+    EXPECT_EQ(model->rowCount(), 0);
+    EXPECT_GT(model->pendingWork(), 0);
+    model->append({ z });
+    ASSERT_EQ(::rename(y.c_str(), at("y2").constData()), 0);
+    model->replace({ { y, path("y2") } });
+    model->remove({ x });
+    EXPECT_EQ(model->rowCount(), 0);
+    while (!work.empty()) {
+        auto task = std::move(work.front());
+        work.erase(work.begin());
+        task();
+    }
+    EXPECT_EQ(topNames(), (QStringList { "y2", "z" }));
+    EXPECT_EQ(model->pendingWork(), 0);
 }
 
 TEST_F(ListModelTest, AReplacedFolderRowListsTheNewFolder)

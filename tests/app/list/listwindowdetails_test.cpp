@@ -19,6 +19,7 @@
 #include "core/fs/filesystem.h"
 #include "core/util/background.h"
 #include "core/util/expiringcache.h"
+#include "support/heldsizes.h"
 #include "support/logcapture.h"
 #include "support/waitfor.h"
 
@@ -57,6 +58,14 @@ protected:
     }
     QModelIndex row(int number) const { return window->outlineView()->model()->index(number, 0); }
     ListDetailsPane *details() const { return window->findChild<ListDetailsPane *>(); }
+    // The walks and the work they report to have ended, their results drawn.
+    void finishWalks()
+    {
+        walkPool().waitForDone();
+        workPool().waitForDone();
+        QCoreApplication::processEvents();
+        drain();
+    }
 };
 
 TEST_F(ListWindowDetailsTest, AnEmptyListShowsTheEmptyPageAndDisablesActions)
@@ -144,6 +153,34 @@ TEST_F(ListWindowDetailsTest, AHostileNameShowsAsItIsEverywhere)
     EXPECT_EQ(entry->text(), QString(oneLine).replace(u'&', QStringLiteral("&&")));
 }
 
+TEST_F(ListWindowDetailsTest, OneRowShowsTheKindAndDatesItsRowRead)
+{
+    // The pane draws from the reading the row made in the background, as the columns do:
+    // an item gone from the disk since shows what was read, not "Unknown".
+    const Path file = createFile("k.txt", QByteArray(3, 'x'),
+        { Timestamp(std::chrono::seconds(1'000'000)), Timestamp(std::chrono::seconds(2'000'000)) });
+    open({ file, path("a") });
+    const QString kind = *file.fileSystem()->finderAttributes(file)->kind();
+    ASSERT_EQ(::unlink(file.c_str()), 0);
+    selectRows({ 0 });
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(field("selectedItemKind")->text(), kind);
+    EXPECT_EQ(field("selectedItemModifiedDate")->property("value").value<Timestamp>(),
+        Timestamp(std::chrono::seconds(2'000'000)));
+    EXPECT_EQ(field("selectedItemSize")->property("value").toLongLong(), 3);
+}
+
+TEST_F(ListWindowDetailsTest, ARowWhoseDatesCouldNotBeReadShowsThemUnknown)
+{
+    test::LogCapture log;
+    open({ path("missing"), path("a") });
+    selectRows({ 0 });
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(field("selectedItemKind")->text(), "Unknown File Type");
+    EXPECT_EQ(field("selectedItemCreationDate")->text(), "Unknown");
+    EXPECT_EQ(field("selectedItemModifiedDate")->text(), "Unknown");
+}
+
 TEST_F(ListWindowDetailsTest, OneFolderShowsItsWalkedSizeAndCounts)
 {
     createFile("d/x", QByteArray(10, 'x'));
@@ -154,15 +191,26 @@ TEST_F(ListWindowDetailsTest, OneFolderShowsItsWalkedSizeAndCounts)
     open({ folder, path("a") });
     selectRows({ 0 });
     EXPECT_EQ(page(), 1);
-    // Shown until the walk on the work pool reports back.
+    // Shown until the walks report back.
     EXPECT_EQ(field("selectedItemSize")->text(), "Calculating size...");
     // The line breaks, if at all, before the parenthesis: the phrases stay whole.
     TW_TRY_COMPARE(field("selectedItemSizePart2")->text(),
         QString("for 5 items (3 files and 2 folders)")
             .replace(' ', QChar::Nbsp)
             .replace(QString(QChar::Nbsp) + '(', " ("));
-    EXPECT_EQ(field("selectedItemSize")->property("value").toLongLong(), 60);
+    TW_TRY_COMPARE(field("selectedItemSize")->property("value").toLongLong(), 60);
     EXPECT_EQ(knownSizes().value(folder).value_or(FileSize::unknown()).actual, 60);
+}
+
+TEST_F(ListWindowDetailsTest, AFolderTotalThatPassedOverEntriesSaysSo)
+{
+    createFile("d/x", QByteArray(10, 'x'));
+    knownSizes().setValue(path("d"), FileSize { 512, 512, true });
+    open({ path("d"), path("a") });
+    selectRows({ 0 });
+    EXPECT_EQ(field("selectedItemSize")->text(),
+        QString("0.5 KB (512 bytes) (incomplete: some items could not be counted)"));
+    knownSizes().remove(path("d"));
 }
 
 TEST_F(ListWindowDetailsTest, AWalkFinishingAfterTheSelectionMovedOnIsDropped)
@@ -173,34 +221,40 @@ TEST_F(ListWindowDetailsTest, AWalkFinishingAfterTheSelectionMovedOnIsDropped)
     selectRows({ 0 });
     window->outlineView()->selectionModel()->clearSelection();
     selectRows({ 1 });
-    workPool().waitForDone();
-    QCoreApplication::processEvents();
+    finishWalks();
     EXPECT_EQ(field("selectedItemName")->text(), "a");
     EXPECT_EQ(field("selectedItemSize")->property("value").toLongLong(), 0);
     EXPECT_TRUE(field("selectedItemSizePart2")->text().isEmpty());
 }
 
-TEST_F(ListWindowDetailsTest, MovingOnStopsTheCountsButNotTheSizeWalk)
+TEST_F(ListWindowDetailsTest, MovingOnStopsTheWalksOfTheFolderLeftBehind)
 {
     createFile("d/x", QByteArray(10, 'x'));
     createFile("e/y", QByteArray(20, 'y'));
-    knownSizes().remove(path("d"));
-    open({ path("d"), path("e"), path("a") });
+    const auto held = test::HeldSizes::make();
+    const Path d = held->path(at("d"));
+    const Path e = held->path(at("e"));
+    knownSizes().remove(d);
+    open({ d, e, path("a") });
     selectRows({ 0 });
     const std::stop_token counts = details()->countStopToken();
-    const std::stop_token walks = details()->walkStopToken();
+    TW_TRY_COMPARE(held->running(d), 1);
     // Straight from one folder to the next.
     window->outlineView()->selectionModel()->select(
         row(1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     drain();
     EXPECT_TRUE(counts.stop_requested());
-    EXPECT_FALSE(walks.stop_requested());
     EXPECT_FALSE(details()->countStopToken().stop_requested());
-    // The size walked for the folder left behind is still there for others.
-    workPool().waitForDone();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(knownSizes().value(path("d")).value_or(FileSize::unknown()).actual, 10);
+    // Nobody shows the folder left behind: its walk ends and leaves no size.
+    TW_TRY_COMPARE(held->stopped(d), 1);
+    TW_TRY_COMPARE(held->begun(e), 1);
+    held->release(d);
+    held->release(e);
+    finishWalks();
+    EXPECT_FALSE(knownSizes().value(d));
     EXPECT_EQ(field("selectedItemName")->text(), "e");
+    EXPECT_EQ(field("selectedItemSize")->property("value").toLongLong(), 20);
+    knownSizes().remove(e);
 }
 
 TEST_F(ListWindowDetailsTest, ClosingStopsTheWalksOfTheDetailsPane)
@@ -230,6 +284,25 @@ TEST_F(ListWindowDetailsTest, TheTitleCountsTheRowsOfExpandedFolders)
     window->core().fire(LoadedDataInvalidated());
     drain();
     EXPECT_EQ(window->windowTitle(), "Items: 7");
+}
+
+TEST_F(ListWindowDetailsTest, SelectAllTakesTheRowsShownWithTheEntriesOfOpenFolders)
+{
+    for (const char *name : { "e/1", "e/2", "e/3", "f/1" })
+        createFile(name);
+    open({ path("e"), path("a"), path("f") });
+    window->outlineView()->expand(row(0));
+    TW_TRY_COMPARE(window->outlineView()->model()->rowCount(row(0)), 3);
+    // "f" is listed but closed again: its entry is not shown, so not selected.
+    window->outlineView()->expand(row(2));
+    TW_TRY_COMPARE(window->outlineView()->model()->rowCount(row(2)), 1);
+    window->outlineView()->collapse(row(2));
+    window->outlineView()->selectAll();
+    drain();
+    EXPECT_EQ(field("selectedItemsCountLabel")->text(), "Items selected: 6");
+    const QList<Path> selected = window->core().state().selectedItems();
+    EXPECT_EQ(QSet<Path>(selected.begin(), selected.end()),
+        (QSet<Path> { path("e"), path("e/1"), path("e/2"), path("e/3"), path("a"), path("f") }));
 }
 
 TEST_F(ListWindowDetailsTest, TheTitleFollowsAFolderRenamedWhileOpenAndListedAgainLater)

@@ -1,5 +1,7 @@
 #include "app/shell/appdelegate.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include "app/rename/renameconfirmationdialog.h"
 #include "app/rename/renamedialog.h"
@@ -21,7 +25,11 @@
 #include "app/shell/heldkeys.h"
 #include "app/shell/mainmenu.h"
 #include "app/shell/mainwindow.h"
+#include "core/fs/attributeviews.h"
+#include "core/fs/filesystem.h"
+#include "core/fs/sizewalks.h"
 #include "core/platform/userdefaults.h"
+#include "core/util/background.h"
 #include "core/store/executor.h"
 #include "support/waitfor.h"
 #include "support/logcapture.h"
@@ -279,6 +287,56 @@ TEST_F(AppDelegateTest, QuittingLetsGoOfTheTextSelectionButNotTheClipboard)
     const QByteArray output = child.readAll();
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+TEST_F(AppDelegateTest, QuittingWithWorkInFlightEndsCleanly)
+{
+    if (qEnvironmentVariableIsSet("TARNWELL_QUIT_CHILD")) {
+        QList<Path> items;
+        for (const char *name : { "a.txt", "b.png", "c.pdf", "d.tar.gz", "e", "f.html" })
+            items << createFile(name, "x");
+        AppDelegate &running = makeDelegate();
+        // As main() has it.
+        QObject::connect(
+            qApp, &QCoreApplication::aboutToQuit, &running, &AppDelegate::applicationWillTerminate);
+        // A folder being measured, and items read on the work pool, each read coming back to
+        // the GUI thread, as a list window's rows are, when quitting is asked for at once.
+        std::stop_source shown;
+        SizeWalks::shared().measure(
+            Path(QByteArray("/")), shown.get_token(), [](const FileSize &) {});
+        for (int task = 0; task < 2 * QThread::idealThreadCount(); ++task) {
+            runInBackground([items] {
+                for (int round = 0; round < 100; ++round) {
+                    for (const Path &item : items) {
+                        if (const auto view = item.fileSystem()->finderAttributes(item))
+                            runOnMainThread([kind = view->kind()] { Q_UNUSED(kind) });
+                    }
+                }
+            });
+        }
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        qApp->exec();
+        delegate.reset();
+        std::printf("quit child ended\n");
+        std::fflush(stdout);
+        // The rest of the process ends as the program's does: its globals go now.
+        std::exit(0);
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TARNWELL_QUIT_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    child.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--gtest_filter=%1.%2")
+                .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name())) });
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("quit child ended")) << output.toStdString();
+    EXPECT_FALSE(output.contains("destroying locked mutex")) << output.toStdString();
 }
 
 } // namespace

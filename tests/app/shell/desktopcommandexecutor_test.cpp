@@ -23,12 +23,15 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusReply>
+#include <QFile>
 #include <QLineEdit>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QApplication>
 #include <QMessageBox>
 #include <QThreadPool>
 
+#include "core/fs/filecopy.h"
 #include "core/store/applicationstore.h"
 #include "core/store/executor.h"
 #include "core/store/sharedevents.h"
@@ -36,6 +39,7 @@
 #include "core/util/background.h"
 #include "support/isolates.h"
 #include "support/logcapture.h"
+#include "support/scratchmount.h"
 #include "support/tempdir.h"
 #include "support/waitfor.h"
 
@@ -327,6 +331,86 @@ TEST_F(DesktopCommandExecutorTest, FailuresShowInOneAlertPerCommandWithEachItemA
             std::system(
                 ("rm -rf '" + at("a") + "' '" + at("b") + "' '" + at("data") + "'").constData()),
             0);
+    }
+}
+
+TEST_F(DesktopCommandExecutorTest, WhatACopyOrMoveLeftBehindIsNamedInItsAlert)
+{
+    // The destination is a file system of its own: ramfs holds no user attributes, tmpfs does.
+    struct Case {
+        const char *label;
+        bool moving;
+        const char *type;
+        QString text;
+        QString lines;
+        bool moved;
+    };
+    const auto stays = [this](const char *item, const char *folder) {
+        return QString::fromLatin1(item)
+            + QStringLiteral(": changed while it was being moved and stays in ")
+            + QFile::decodeName(at(folder));
+    };
+    const Case cases[] = {
+        { "copy without attributes", false, "ramfs",
+            QStringLiteral("Some items were copied without all they carry"),
+            QStringLiteral("mac: copied without its Finder information and resource fork, "
+                           "which the destination cannot hold"),
+            false },
+        { "move that would lose attributes", true, "ramfs",
+            QStringLiteral("Some items could not be moved"),
+            QStringLiteral("mac: The destination cannot hold extended attributes, and moving "
+                           "\u201cmac\u201d would lose those it carries"),
+            false },
+        { "move while written into", true, "tmpfs",
+            QStringLiteral("Some items stayed where they were"),
+            stays("log", "a/f") + QStringLiteral("\n") + stays("saved", "a/f"), true },
+    };
+    if (!supportsUserXattrs())
+        GTEST_SKIP() << "the temporary folder has no user extended attributes";
+    // Lists of attributes are written as the language joins words.
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::English));
+    struct Restore {
+        QLocale locale;
+        ~Restore() { QLocale::setDefault(locale); }
+    } restore { previous };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        createFile("a/mac", "m", {},
+            { { "user.com.apple.FinderInfo", QByteArray(32, 'i') },
+                { "user.com.apple.ResourceFork", "r" } });
+        createFile("a/f/log", "1\n");
+        createFile("a/f/kept", "k");
+        chosenFolder = createFolder("b");
+        test::ScratchMount mount(at("b"), c.type);
+        if (!mount.ok())
+            GTEST_SKIP() << mount.reason();
+        const bool writing = QByteArray(c.type) == "tmpfs";
+        filecopy::setMoveStepHookForTesting([this, writing](filecopy::MoveStep step) {
+            if (writing && step == filecopy::MoveStep::Copied) {
+                QFile log(QFile::decodeName(at("a/f/log")));
+                EXPECT_TRUE(log.open(QIODevice::Append));
+                log.write("2\n");
+                createFile("a/f/saved", "s");
+            }
+            return Result<void>();
+        });
+        const Path item = writing ? path("a/f") : path("a/mac");
+        run(c.moving ? GlobalCommand::move(QList<Path> { item })
+                     : GlobalCommand::copy(QList<Path> { item }));
+        filecopy::setMoveStepHookForTesting({});
+        QMessageBox *box = nullptr;
+        TW_TRY_VERIFY((box = alert(DesktopCommandExecutor::kFailuresAlert)));
+        EXPECT_EQ(box->text(), c.text);
+        // Long lines are elided in the alert and whole in its details.
+        const QString shown
+            = box->detailedText().isEmpty() ? box->informativeText() : box->detailedText();
+        EXPECT_EQ(test::withoutIsolates(shown), c.lines);
+        EXPECT_EQ(store.state().moved.size(), c.moved ? 1 : 0);
+        box->accept();
+        settle();
+        EXPECT_TRUE(mount.unmount());
+        ASSERT_EQ(std::system(("rm -rf '" + at("a") + "' '" + at("b") + "'").constData()), 0);
     }
 }
 

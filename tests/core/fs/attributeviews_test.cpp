@@ -256,6 +256,25 @@ TEST_F(AttributeViewsItemTest, MissingItemHasNoViews)
     EXPECT_EQ(fs->allAttributes(missing), nullptr);
 }
 
+TEST_F(AttributeViewsItemTest, TheKindOfANameWithoutADotIsTheMimeDatabases)
+{
+    // Names without an extension skip the database unless a dot-less pattern could match;
+    // the kind must still be the database's own.
+    const QMimeDatabase db;
+    for (const char *name : { "Makefile", "README", "readme-first", "core", "ChangeLog", "notes~",
+             "f0000001", "x", "GNUmakefile", "data%" }) {
+        SCOPED_TRACE(name);
+        const Path item = createFile(name);
+        const QMimeType mime
+            = db.mimeTypeForFile(QString::fromLatin1(name), QMimeDatabase::MatchExtension);
+        const auto finder = item.fileSystem()->finderAttributes(item);
+        ASSERT_TRUE(finder);
+        EXPECT_EQ(finder->kind(),
+            mime.isDefault() ? QStringLiteral("Unrecognized File Type") : mime.comment());
+        EXPECT_EQ(finder->iconName(), mime.iconName());
+    }
+}
+
 TEST_F(AttributeViewsItemTest, DatesComeFromTheSnapshot)
 {
     const Timestamp modified = timestampFrom(1'600'000'000, 123'456'789);

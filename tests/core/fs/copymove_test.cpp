@@ -2,6 +2,7 @@
 // copies keep what the file system records, a folder is never copied into itself, and a
 // move across file systems either completes or leaves the source whole with nothing behind.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -43,7 +44,7 @@ FileSystem &fs() { return *FileSystems::defaultFileSystem(); }
 enum class Operation { Move, Copy };
 void PrintTo(Operation op, std::ostream *os) { *os << (op == Operation::Move ? "move" : "copy"); }
 
-Result<void> run(Operation op, const Path &from, const Path &to)
+Result<TransferNotes> run(Operation op, const Path &from, const Path &to)
 {
     return op == Operation::Move ? fs().move(from, to) : fs().copy(from, to);
 }
@@ -249,7 +250,7 @@ TEST_F(CopyTest, AFailedCopyLeavesNothingBehind)
         ASSERT_NE(nobody, nullptr);
         ASSERT_EQ(::chown(at("target").constData(), nobody->pw_uid, nobody->pw_gid), 0);
     }
-    Result<void> result;
+    Result<TransferNotes> result = Error {};
     test::asUnprivilegedUser([&] { result = fs().copy(path("top"), path("target/copy")); });
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().code, EACCES);
@@ -348,25 +349,51 @@ TEST_F(MountedTest, ChangeOfCaseOnAFileSystemThatIgnoresCase)
     EXPECT_EQ(snapshotTree(folder), after);
 }
 
-TEST_F(MountedTest, MovingAttributesWhereTheyCannotGoFailsAndKeepsTheSource)
+TEST_F(MountedTest, AttributesWhereTheyCannotGo)
 {
+    // A copy arrives without them and says which; a move, which would lose them, is refused.
     TARNWELL_REQUIRE_USER_XATTRS();
     MOUNT_OR_SKIP("ramfs");
     ASSERT_FALSE(takesUserAttributes(m_mount)) << "the scratch file system was to have none";
-    createFile("tagged", "x", {}, { { "user.com.apple.FinderInfo", QByteArray(32, '\x02') } });
-    createFile(
-        "folder/tagged", "x", {}, { { "user.com.apple.FinderInfo", QByteArray(32, '\x02') } });
-    for (const char *name : { "tagged", "folder" }) {
-        const auto before = snapshotTree(at(name));
-        for (Operation op : { Operation::Move, Operation::Copy }) {
-            const auto result = run(op, path(name), path(QByteArray("mounted/") + name));
-            ASSERT_FALSE(result.ok()) << name;
-            EXPECT_EQ(result.error().code, ENOTSUP) << name;
-            EXPECT_EQ(snapshotTree(at(name)), before) << name;
-            EXPECT_EQ(snapshotTree(m_mount).size(), 1u)
-                << name << ": nothing left on the scratch volume";
-        }
+    const QByteArray info(32, '\x02');
+    createFile("tagged", "x", {},
+        { { "user.com.apple.FinderInfo", info }, { "user.com.apple.ResourceFork", "r" } });
+    createFile("folder/tagged", "y", {}, { { "user.com.apple.FinderInfo", info } });
+    createFile("folder/plain", "z");
+    const QList<QByteArray> both { "user.com.apple.FinderInfo", "user.com.apple.ResourceFork" };
+    const QList<QByteArray> one { "user.com.apple.FinderInfo" };
+    struct Row {
+        const char *name;
+        QByteArray leftBehind; // the source entry named
+        QList<QByteArray> attributes;
+    };
+    for (const Row &row :
+        { Row { "tagged", "tagged", both }, Row { "folder", "folder/tagged", one } }) {
+        SCOPED_TRACE(row.name);
+        const auto before = snapshotTree(at(row.name));
+        const auto scratchBefore = snapshotTree(m_mount);
+        const Path target = path(QByteArray("mounted/") + row.name);
+        const auto moved = fs().move(path(row.name), target);
+        ASSERT_FALSE(moved.ok());
+        EXPECT_EQ(moved.error().code, ENOTSUP);
+        EXPECT_TRUE(moved.error().message.contains(QStringLiteral("extended attributes")))
+            << moved.error().message.toStdString();
+        EXPECT_EQ(snapshotTree(at(row.name)), before);
+        EXPECT_EQ(snapshotTree(m_mount).size(), scratchBefore.size())
+            << "nothing left on the scratch volume";
+
+        const auto copied = fs().copy(path(row.name), target);
+        ASSERT_TRUE(copied.ok()) << copied.error().message.toStdString();
+        ASSERT_EQ(copied->size(), 1);
+        EXPECT_EQ(copied->at(0).kind, TransferNote::Kind::AttributesNotKept);
+        EXPECT_EQ(copied->at(0).item.native().toStdString(), at(row.leftBehind).toStdString());
+        auto names = copied->at(0).attributes;
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, row.attributes);
+        EXPECT_EQ(snapshotTree(at(row.name)), before);
     }
+    EXPECT_EQ(readFile("mounted/tagged"), QByteArray("x"));
+    EXPECT_EQ(readFile("mounted/folder/tagged"), QByteArray("y"));
     // Without attributes to lose the move goes through.
     createFile("plain", "p");
     ASSERT_TRUE(fs().move(path("plain"), path("mounted/plain")).ok());

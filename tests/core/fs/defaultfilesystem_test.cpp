@@ -232,7 +232,7 @@ TEST_F(DefaultFileSystemTest, EveryOperationRefusesAPathHoldingANul)
     EXPECT_EQ(fs().finderAttributes(cut("x")), nullptr);
     EXPECT_EQ(fs().allAttributes(cut("x")), nullptr);
 
-    const auto code = [](const Result<void> &r) { return r.ok() ? 0 : r.error().code; };
+    const auto code = [](const auto &r) { return r.ok() ? 0 : r.error().code; };
     EXPECT_EQ(code(fs().createFile(cut("new"))), EINVAL);
     EXPECT_EQ(code(fs().copy(cut("x"), path("copy"))), EINVAL);
     EXPECT_EQ(code(fs().copy(path("x"), cut("copy"))), EINVAL);

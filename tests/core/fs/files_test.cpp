@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include "core/fs/filesystem.h"
 #include "core/fs/finderinfo.h"
 #include "core/fs/xattr.h"
+#include "support/scratchmount.h"
 #include "support/tempdir.h"
 #include "support/treesnapshot.h"
 
@@ -53,6 +56,32 @@ INSTANTIATE_TEST_SUITE_P(Table, CountContentsTest,
         CountRow { "danglingLink", {}, {}, { { "gone", "missing" } }, { 1, 0 } }),
     [](const auto &info) { return std::string(info.param.label); });
 
+TEST_F(FilesTest, CountContentsStaysOnTheFoldersFileSystem)
+{
+    // Three files, and three ways onto other mounts: a link to one (as a Wine prefix links
+    // to "/"), a mount point inside, and a bind mount of a folder of the same device. Each
+    // counts as a folder; none is entered.
+    for (const char *f : { "top/a", "top/b", "top/c", "elsewhere/data/d1", "elsewhere/data/d2" })
+        createFile(f);
+    createFolder("other");
+    createFolder("top/mnt");
+    createFolder("top/bound");
+    test::ScratchMount other(at("other"), "tmpfs");
+    test::ScratchMount inside(at("top/mnt"), "tmpfs");
+    test::ScratchMount bound = test::ScratchMount::bind(at("elsewhere/data"), at("top/bound"));
+    for (const test::ScratchMount *m : { &other, &inside, &bound }) {
+        if (!m->ok())
+            GTEST_SKIP() << m->reason();
+    }
+    createFile("other/o1");
+    createFile("other/sub/o2");
+    createFile("top/mnt/m1");
+    createSymlink("top/link", at("other"));
+    EXPECT_EQ(Files::countContents(path("top")), (Files::Counts { 3, 3 }));
+    // Asked about directly, a mounted folder is counted on its own file system.
+    EXPECT_EQ(Files::countContents(path("top/link")), (Files::Counts { 2, 1 }));
+}
+
 TEST_F(FilesTest, CountContentsOfAFileOrMissingItemHasNoAnswer)
 {
     createFile("file");
@@ -75,6 +104,33 @@ TEST_F(FilesTest, AStoppedCountHasNoAnswer)
     EXPECT_EQ(Files::countContents(path("top"), true, stop.get_token()), (Files::Counts { 2, 1 }));
     stop.request_stop();
     EXPECT_EQ(Files::countContents(path("top"), true, stop.get_token()), std::nullopt);
+}
+
+TEST_F(FilesTest, ASummaryAgreesWithTheViews)
+{
+    // One reading gives what a list row shows: the same as asking the views one by one.
+    createFile("plain.txt", QByteArray(5, 'x'));
+    createFile("fork", QByteArray(3, 'x'), {}, { { "user.com.apple.ResourceFork", "12345678" } });
+    createFolder("folder");
+    createSymlink("to-folder", "folder");
+    createSymlink("to-file", "plain.txt");
+    ASSERT_EQ(::mkfifo(at("pipe").constData(), 0600), 0);
+    for (const char *name : { "plain.txt", "fork", "folder", "to-folder", "to-file", "pipe" }) {
+        SCOPED_TRACE(name);
+        const Path item = path(name);
+        const auto summary = Files::summary(item);
+        ASSERT_TRUE(summary);
+        const auto basic = item.fileSystem()->basicAttributes(item);
+        const auto finder = item.fileSystem()->finderAttributes(item);
+        EXPECT_EQ(summary->isDirectory, item.fileSystem()->isDirectory(item));
+        EXPECT_EQ(summary->modified, basic->lastModifiedDate());
+        EXPECT_EQ(summary->creation, basic->creationDate());
+        EXPECT_EQ(summary->byteCount, summary->isDirectory ? -1 : basic->totalSize().actual);
+        EXPECT_EQ(summary->kind, finder->kind().value_or(QString()));
+        EXPECT_EQ(summary->iconName, finder->iconName());
+    }
+    EXPECT_EQ(Files::summary(path("fork"))->byteCount, 11);
+    EXPECT_FALSE(Files::summary(path("missing")));
 }
 
 // A path cut at a NUL would name another item: the comment of "x\0y" is not that of "x".

@@ -2,15 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/fs/attributeviews.h"
 #include "core/fs/filesystem.h"
+#include "support/scratchmount.h"
 #include "support/tempdir.h"
 
 namespace tarnwell {
+
+void PrintTo(const FileSize &size, std::ostream *os)
+{
+    *os << "(" << size.actual << ", " << size.allocated
+        << (size.incomplete ? ", incomplete)" : ")");
+}
+
 namespace {
 
 class FolderSizeTest : public test::TempDir { };
@@ -146,6 +156,139 @@ TEST_F(FolderSizeTest, CarriesOnPastUnreadableFolders)
         EXPECT_EQ(FolderSize::measure(at("top"), 1).size, 5);
     } else {
         GTEST_SKIP() << "no unprivileged user to read as";
+    }
+}
+
+} // namespace
+} // namespace tarnwell
+
+namespace tarnwell {
+namespace {
+
+// Lowers the soft descriptor limit so that exactly `spare` more descriptors can be opened,
+// while it lives. (New descriptors take the lowest free numbers below the limit.)
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(int spare)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_saved);
+        int number = 0;
+        for (int free = 0; free < spare; ++number) {
+            if (::fcntl(number, F_GETFD) < 0 && errno == EBADF)
+                ++free;
+        }
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = rlim_t(number);
+        m_ok = ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+    }
+    ~DescriptorLimit()
+    {
+        if (m_ok) {
+            EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &m_saved), 0);
+        }
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    rlimit m_saved {};
+    bool m_ok = false;
+};
+
+class FolderSizeLimits : public test::TempDir {
+protected:
+    // A chain of folders, each holding three folders of one file beside the next link: a
+    // walk that keeps every folder open while some of its subfolders wait needs about one
+    // descriptor per level. Gives the number of files.
+    int64_t makeDeepTree(const QByteArray &top, int depth)
+    {
+        QByteArray at = top;
+        int64_t files = 0;
+        for (int level = 0; level < depth; ++level) {
+            for (const char *leaf : { "/a", "/b", "/c" }) {
+                createFile(at + leaf + "/file");
+                ++files;
+            }
+            at += "/next";
+        }
+        createFile(at + "/bottom");
+        return files + 1;
+    }
+};
+
+TEST_F(FolderSizeLimits, ADeepTreeIsCountedWholeWithFewDescriptors)
+{
+    const int64_t files = makeDeepTree("top", 80);
+    for (int threads : { 1, 4 }) {
+        FolderTotals totals;
+        {
+            DescriptorLimit limit(24);
+            ASSERT_TRUE(limit.ok());
+            totals = FolderSize::measure(at("top"), threads);
+        }
+        EXPECT_EQ(totals.files, uint64_t(files)) << threads;
+        EXPECT_EQ(totals.folders, 1u + 80 * 4) << threads;
+        EXPECT_EQ(totals.skipped, 0u) << threads;
+    }
+}
+
+TEST_F(FolderSizeLimits, EntriesPassedOverAreSaid)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizers' runtime opens descriptors of its own (a pipe to test "
+                    "memory), which this limit leaves none for";
+#endif
+    createFile("top/here", QByteArray(7, 'h'));
+    createFile("top/sub/there", QByteArray(9, 't'));
+    FolderTotals totals;
+    FileSize viewed;
+    {
+        // Room for the folder itself and nothing more.
+        DescriptorLimit limit(1);
+        ASSERT_TRUE(limit.ok());
+        totals = FolderSize::measure(at("top"), 1);
+        viewed = path("top").fileSystem()->basicAttributes(path("top"))->totalSize();
+    }
+    EXPECT_EQ(totals.size, 7);
+    EXPECT_EQ(totals.skipped, 1u);
+    EXPECT_EQ(viewed, (FileSize { 7, 7, true }));
+    const FileSize whole = path("top").fileSystem()->basicAttributes(path("top"))->totalSize();
+    EXPECT_EQ(whole, (FileSize { 16, 16, false }));
+}
+
+TEST_F(FolderSizeLimits, ABindMountInsideIsNotCountedAgain)
+{
+    createFile("top/data/one", QByteArray(10, '1'));
+    createFile("top/data/two", QByteArray(20, '2'));
+    createFolder("top/bound");
+    test::ScratchMount bound = test::ScratchMount::bind(at("top/data"), at("top/bound"));
+    if (!bound.ok())
+        GTEST_SKIP() << bound.reason();
+    const FolderTotals totals = FolderSize::measure(at("top"), 1);
+    EXPECT_EQ(totals.size, 30);
+    EXPECT_EQ(totals.files, 2u);
+}
+
+TEST_F(FolderSizeLimits, OneLargeFolderAddsUpTheSameOnEveryThreadCount)
+{
+    TARNWELL_REQUIRE_USER_XATTRS();
+    int64_t expected = 0;
+    for (int n = 0; n < 6000; ++n) {
+        const QByteArray name = "top/f" + QByteArray::number(n);
+        if (n % 13 == 0) {
+            createFile(name, QByteArray(n % 17, 'x'), {},
+                { { "user.com.apple.ResourceFork", QByteArray(1 + n % 31, 'r') } });
+            expected += n % 17 + 1 + n % 31;
+        } else {
+            createFile(name, QByteArray(n % 17, 'x'));
+            expected += n % 17;
+        }
+    }
+    createFile("top/sub/last", QByteArray(5, 'l'));
+    for (int threads : { 1, 2, 8 }) {
+        const FolderTotals totals = FolderSize::measure(at("top"), threads);
+        EXPECT_EQ(totals.size, expected + 5) << threads;
+        EXPECT_EQ(totals.files, 6001u) << threads;
+        EXPECT_EQ(totals.folders, 2u) << threads;
     }
 }
 

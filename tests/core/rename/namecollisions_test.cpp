@@ -153,11 +153,11 @@ public:
     {
         return real().volumeName(path);
     }
-    Result<void> copy(const Path &source, const Path &destination) override
+    Result<TransferNotes> copy(const Path &source, const Path &destination) override
     {
         return real().copy(source, destination);
     }
-    Result<void> move(const Path &source, const Path &destination) override
+    Result<TransferNotes> move(const Path &source, const Path &destination) override
     {
         return real().move(source, destination);
     }

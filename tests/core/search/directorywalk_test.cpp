@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QProcess>
+
 #include "core/fs/finderinfo.h"
 #include "core/fs/package.h"
 #include "core/search/namesearchoption.h"
@@ -183,11 +186,6 @@ struct Found {
     friend bool operator==(const Found &, const Found &) = default;
 };
 
-bool validUtf8(const QByteArray &b)
-{
-    return QString::fromUtf8(b).toUtf8() == b; // independent of the walk's own check
-}
-
 // The walk's rules, one folder at a time, with plain readdir and lstat.
 void referenceWalk(int dirFd, const QByteArray &path, dev_t rootDev, uint32_t options,
     const QByteArray &term, std::vector<Found> &out)
@@ -204,7 +202,7 @@ void referenceWalk(int dirFd, const QByteArray &path, dev_t rootDev, uint32_t op
         const bool isFolder = S_ISDIR(st.st_mode);
         const bool isLink = S_ISLNK(st.st_mode);
         const QByteArray full = path + "/" + name;
-        const bool valid = validUtf8(name) && full.size() < PATH_MAX;
+        const bool valid = full.size() < PATH_MAX;
         if ((options & kSkipInvisibles) && name.startsWith('.'))
             continue;
         uint16_t flags = 0;
@@ -257,7 +255,7 @@ TEST_P(WalkTable, SameSetAsTheReference)
 
     DirectoryWalkCatalog walk(threads);
     SearchBlock block;
-    std::vector<CatalogMatch> results;
+    CatalogResults results;
     block.results = &results;
     block.maxMatches = row.maxMatches;
     block.returnAttributes |= kAttrFinderInfo;
@@ -282,9 +280,10 @@ TEST_P(WalkTable, SameSetAsTheReference)
         const CatalogResult r = walk.search(root(), block, options, state);
         ASSERT_NE(r.status, CatalogStatus::failed) << r.error;
         EXPECT_LE(results.size(), row.maxMatches);
-        for (const CatalogMatch &m : results) {
-            got.push_back({ m.path, m.hasFullPath });
-            EXPECT_EQ(m.name(), QByteArrayView(m.path).sliced(m.path.lastIndexOf('/') + 1));
+        for (const CatalogMatch &m : results.matches) {
+            const QByteArray path = results.path(m).toByteArray();
+            got.push_back({ path, m.hasFullPath });
+            EXPECT_EQ(results.name(m), QByteArrayView(path).sliced(path.lastIndexOf('/') + 1));
         }
         if (r.status == CatalogStatus::done)
             break;
@@ -317,7 +316,7 @@ TEST_F(WalkFixture, OddItemsComeBackAsTheirOwnKind)
 {
     DirectoryWalkCatalog walk(4);
     SearchBlock block;
-    std::vector<CatalogMatch> results;
+    CatalogResults results;
     block.results = &results;
     const PackedBlock empty = emptyBlock();
     block.searchParams1 = block.searchParams2 = empty.bytes.get();
@@ -328,8 +327,8 @@ TEST_F(WalkFixture, OddItemsComeBackAsTheirOwnKind)
     for (;;) {
         const CatalogResult r = walk.search(root(), block, options, state);
         ASSERT_NE(r.status, CatalogStatus::failed);
-        for (const CatalogMatch &m : results)
-            byPath[m.path] = m;
+        for (const CatalogMatch &m : results.matches)
+            byPath[results.path(m).toByteArray()] = m;
         if (r.status == CatalogStatus::done)
             break;
         options &= ~kStart;
@@ -340,15 +339,16 @@ TEST_F(WalkFixture, OddItemsComeBackAsTheirOwnKind)
     EXPECT_TRUE(item("loop").isSymlink);
     EXPECT_FALSE(item("fifo").isFolder);
     EXPECT_TRUE(item("sub").isFolder);
-    EXPECT_FALSE(item("bad\xff"
-                      "name.txt")
-                     .hasFullPath);
-    EXPECT_FALSE(item("bad\xfe"
-                      "folder")
-                     .hasFullPath);
-    EXPECT_EQ(byPath.count(at("bad\xfe"
-                              "folder/child.txt")),
-        0u); // not entered
+    // Names are bytes, whether UTF-8 or not.
+    EXPECT_TRUE(item("bad\xff"
+                     "name.txt")
+                    .hasFullPath);
+    EXPECT_TRUE(item("bad\xfe"
+                     "folder")
+                    .isFolder);
+    EXPECT_TRUE(item("bad\xfe"
+                     "folder/child.txt")
+                    .hasFullPath);
     EXPECT_EQ(byPath.count(at("link-to-folder/deeper")), 0u); // links are not followed
     if (m_mounted) {
         EXPECT_TRUE(item("mnt").isFolder);
@@ -373,7 +373,7 @@ TEST_F(WalkFixture, MissingRootFailsTheFirstCall)
     for (const auto &[root, error] : roots) {
         DirectoryWalkCatalog walk(2);
         SearchBlock block;
-        std::vector<CatalogMatch> results;
+        CatalogResults results;
         block.results = &results;
         SearchState state;
         const CatalogResult r = walk.search(root, block, kStart | kMatchFiles, state);
@@ -395,7 +395,7 @@ TEST_F(WalkFixture, CancelEndsTheWalkAfterTheBatchInHand)
     std::shared_ptr<SearchOperation> op;
     op = executeSearch(
         path(""), all,
-        [&](const QList<Path> &batch) {
+        [&](const PathBatch &batch) {
             batches.push_back(batch.size());
             op->cancel();
         },
@@ -418,9 +418,9 @@ TEST_F(WalkFixture, TwoSearchesRunAtOnce)
         env.output = [](std::string_view) {};
         auto op = executeSearch(
             path(""), d,
-            [&out](const QList<Path> &batch) {
-                for (const Path &p : batch)
-                    out.push_back(p.native());
+            [&out](const PathBatch &batch) {
+                for (qsizetype i = 0; i < batch.size(); ++i)
+                    out.push_back(batch.native(i).toByteArray());
             },
             env);
         op->run();
@@ -464,17 +464,16 @@ TEST_F(WalkFixture, StandardOutputLines)
     named.name = NameCriterion { false, NameSearchOption::contains({ "name" }), false };
     named.includePackageContents = true;
     const Row rows[] = {
-        // The two names that are not UTF-8 and the first folder past PATH_MAX.
-        { "visibleOnly", root(), visible,
-            "skipping packages\nskipping invisible\n" + lost + lost + lost },
-        { "named", root(), named, lost + lost + lost },
+        // The first folder past PATH_MAX.
+        { "visibleOnly", root(), visible, "skipping packages\nskipping invisible\n" + lost },
+        { "named", root(), named, lost },
         { "missingRoot", at("missing"), SearchDescriptor {},
             "skipping packages\nsearchfs() function failed with error 2 - \"No such file or "
             "directory\"\n" },
     };
     for (const Row &row : rows) {
         int completions = 0;
-        auto op = executeSearch(Path(row.root), row.criteria, [](const QList<Path> &) {});
+        auto op = executeSearch(Path(row.root), row.criteria, [](const PathBatch &) {});
         op->setCompletionHandler([&] { ++completions; });
         ::testing::internal::CaptureStdout();
         op->run();
@@ -501,15 +500,168 @@ TEST_F(WalkFixture, MountPointIsNotEnteredThroughALinkedRoot)
     env.output = [](std::string_view) {};
     auto op = executeSearch(
         path("self"), all,
-        [&](const QList<Path> &batch) {
-            for (const Path &p : batch)
-                found.push_back(p.native());
+        [&](const PathBatch &batch) {
+            for (qsizetype i = 0; i < batch.size(); ++i)
+                found.push_back(batch.native(i).toByteArray());
         },
         env);
     op->run();
     EXPECT_NE(std::find(found.begin(), found.end(), at("self/mnt")), found.end());
     EXPECT_NE(std::find(found.begin(), found.end(), at("self/sub/deeper/notes.md")), found.end());
     EXPECT_EQ(std::find(found.begin(), found.end(), at("self/mnt/on-other-fs.txt")), found.end());
+}
+
+} // namespace
+} // namespace tarnwell
+
+namespace tarnwell {
+namespace {
+
+// Names that are not UTF-8, as old archives and other systems leave them, in folders that
+// are not UTF-8 either. Made and removed with plain calls: QDir would re-encode them.
+class NonUtf8Tree : public test::TempDir {
+protected:
+    void SetUp() override
+    {
+        TempDir::SetUp();
+        for (const char *folder : { "caf\xe9", "caf\xe9/inner\xff", "ok", "ok/.hid\xfe" })
+            ASSERT_EQ(::mkdir(at(folder).constData(), 0755), 0) << folder;
+        for (const char *file :
+            { "bad\xff.txt", "\xc3\x28", "caf\xe9/report\xfe.txt", "caf\xe9/inner\xff/deep.txt",
+                "ok/.hid\xfe/under.txt", "ok/plain.txt", "ok/Report.md" }) {
+            const int fd = ::open(at(file).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            ASSERT_GE(fd, 0) << file;
+            ::close(fd);
+        }
+    }
+
+    void TearDown() override
+    {
+        removeInside(::open(root().constData(), O_RDONLY | O_DIRECTORY));
+        TempDir::TearDown();
+    }
+
+    static void removeInside(int fd)
+    {
+        DIR *dir = ::fdopendir(fd);
+        ASSERT_NE(dir, nullptr);
+        while (const dirent *d = ::readdir(dir)) {
+            const std::string name = d->d_name;
+            if (name == "." || name == "..")
+                continue;
+            if (d->d_type == DT_DIR) {
+                removeInside(::openat(::dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY));
+                EXPECT_EQ(::unlinkat(::dirfd(dir), name.c_str(), AT_REMOVEDIR), 0);
+            } else {
+                EXPECT_EQ(::unlinkat(::dirfd(dir), name.c_str(), 0), 0);
+            }
+        }
+        ::closedir(dir);
+    }
+
+    // Paths below the root, sorted.
+    std::vector<std::string> search(const SearchDescriptor &criteria, std::string *output = nullptr)
+    {
+        std::vector<std::string> found;
+        SearchEnvironment env;
+        env.output = [output](std::string_view line) {
+            if (output)
+                *output += line;
+        };
+        auto op = executeSearch(
+            path(""), criteria,
+            [this, &found](const PathBatch &batch) {
+                for (qsizetype i = 0; i < batch.size(); ++i)
+                    found.push_back(relative(batch.path(i).native()));
+            },
+            env);
+        op->run();
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    std::string relative(const QByteArray &path) const
+    {
+        EXPECT_TRUE(path.startsWith(root() + '/')) << path.toStdString();
+        return path.sliced(root().size() + 1).toStdString();
+    }
+
+    std::vector<std::string> find(const QStringList &expression)
+    {
+        QProcess find;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        find.setProcessEnvironment(environment);
+        find.start(QStringLiteral("find"),
+            QStringList { QFile::decodeName(root()), QStringLiteral("-xdev"),
+                QStringLiteral("-mindepth"), QStringLiteral("1") }
+                + expression);
+        EXPECT_TRUE(find.waitForFinished(30000));
+        EXPECT_EQ(find.exitCode(), 0) << find.readAllStandardError().toStdString();
+        std::vector<std::string> lines;
+        for (const QByteArray &line : find.readAllStandardOutput().split('\n')) {
+            if (!line.isEmpty())
+                lines.push_back(relative(line));
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+};
+
+TEST_F(NonUtf8Tree, FoundAsFindFindsThem)
+{
+    ASSERT_TRUE(QFile::encodeName(QFile::decodeName(root())) == root());
+    struct Row {
+        const char *label;
+        SearchDescriptor criteria;
+        QStringList find;
+    };
+    auto criteria = [](auto change) {
+        SearchDescriptor d;
+        d.includePackageContents = true;
+        change(d);
+        return d;
+    };
+    const Row rows[] = {
+        { "everything", criteria([](SearchDescriptor &) {}), {} },
+        { "visibleOnly", criteria([](SearchDescriptor &d) { d.invisible = false; }),
+            { "-name", ".*", "-prune", "-o", "-print" } },
+        { "extensionTxt", criteria([](SearchDescriptor &d) {
+             d.extension = ExtensionCriterion { "txt", false };
+         }),
+            { "-name", "?*.txt" } },
+        { "nameContainsReport", criteria([](SearchDescriptor &d) {
+             d.name = NameCriterion { false, NameSearchOption::contains({ "report" }), false };
+         }),
+            { "-iname", "*report*" } },
+        { "foldersOnly",
+            criteria([](SearchDescriptor &d) { d.type = TypeDescriptor::directory(); }),
+            { "-type", "d" } },
+    };
+    for (const Row &row : rows) {
+        std::string output;
+        const std::vector<std::string> ours = search(row.criteria, &output);
+        EXPECT_EQ(ours, find(row.find)) << row.label;
+        EXPECT_FALSE(ours.empty()) << row.label;
+        EXPECT_EQ(output.find("failed to get full path"), std::string::npos) << row.label;
+    }
+}
+
+TEST_F(NonUtf8Tree, NamesMatchAsDecodedWithReplacementCharacters)
+{
+    auto named = [](NameSearchOption option) {
+        SearchDescriptor d;
+        d.name = NameCriterion { false, std::move(option), false };
+        return d;
+    };
+    const QString replacement(QChar(0xFFFD));
+    EXPECT_EQ(search(named(NameSearchOption::contains({ replacement }))),
+        (std::vector<std::string> { "bad\xff.txt", "caf\xe9", "caf\xe9/inner\xff",
+            "caf\xe9/report\xfe.txt", "ok/.hid\xfe", "\xc3\x28" }));
+    EXPECT_EQ(search(named(NameSearchOption::is({ "caf" + replacement }))),
+        (std::vector<std::string> { "caf\xe9" }));
+    EXPECT_EQ(search(named(NameSearchOption::startsWith({ "REPORT" }))),
+        (std::vector<std::string> { "caf\xe9/report\xfe.txt", "ok/Report.md" }));
 }
 
 } // namespace

@@ -15,9 +15,15 @@ namespace {
 
 using namespace catalog;
 
+// A match as the fake catalog serves it: its full path and its record.
+struct ScriptedMatch {
+    QByteArray path;
+    CatalogMatch record;
+};
+
 // One scripted answer of the fake catalog.
 struct Step {
-    Step(CatalogStatus s = CatalogStatus::done, std::vector<CatalogMatch> m = {}, int e = 0,
+    Step(CatalogStatus s = CatalogStatus::done, std::vector<ScriptedMatch> m = {}, int e = 0,
         std::function<void()> d = {})
         : status(s)
         , matches(std::move(m))
@@ -25,7 +31,7 @@ struct Step {
         , during(std::move(d))
     { }
     CatalogStatus status;
-    std::vector<CatalogMatch> matches;
+    std::vector<ScriptedMatch> matches;
     int error;
     std::function<void()> during; // runs inside the call, e.g. to cancel
 };
@@ -61,7 +67,8 @@ public:
         if (s.during)
             s.during();
         calls.back().cancelled = state.isCancelled();
-        *block.results = s.matches;
+        for (const ScriptedMatch &m : s.matches)
+            block.results->add(m.path, m.record);
         return { s.status, s.error };
     }
     std::vector<SeenCall> calls;
@@ -71,18 +78,17 @@ private:
     size_t m_next = 0;
 };
 
-CatalogMatch match(
+ScriptedMatch match(
     const QByteArray &path, bool isFolder = false, uint16_t flags = 0, bool isSymlink = false)
 {
     CatalogMatch m;
-    m.path = path;
     m.hasFullPath = true;
     m.nameOffset = path.lastIndexOf('/') + 1;
     m.isFolder = isFolder;
     m.isSymlink = isSymlink;
     m.finderFlags = flags;
     m.fileSystemId = { { 1, 2 } };
-    return m;
+    return { path, m };
 }
 
 struct SearchRun {
@@ -104,10 +110,10 @@ SearchRun runScript(const SearchDescriptor &d, std::vector<Step> steps,
     std::shared_ptr<SearchOperation> op;
     op = executeSearch(
         Path(root), d,
-        [&](const QList<Path> &batch) {
+        [&](const PathBatch &batch) {
             run.batchSizes.push_back(size_t(batch.size()));
-            for (const Path &p : batch)
-                run.delivered.push_back(p.native());
+            for (qsizetype i = 0; i < batch.size(); ++i)
+                run.delivered.push_back(batch.path(i).native());
             if (onBatch)
                 onBatch(*op);
         },
@@ -296,6 +302,29 @@ TEST(SearchEngineTest, MoreWithoutMatchesIsFollowedByAnotherCall)
     EXPECT_EQ(log.matching("search iteration finished. batchSize=").size(), 2u);
 }
 
+TEST(SearchEngineTest, AKeptBatchHoldsOnlyWhatItsMatchesNeed)
+{
+    // A sparse name search keeps batches of a few matches out of full calls: each must not
+    // hold the whole call's buffer.
+    std::vector<ScriptedMatch> many;
+    for (int i = 0; i < 500; ++i)
+        many.push_back(match("/r/item-" + QByteArray::number(i)));
+    many.push_back(match("/r/keep"));
+    SearchEnvironment env;
+    env.catalog = std::make_shared<ScriptedCatalog>(
+        std::vector<Step> { Step { CatalogStatus::done, many } });
+    env.output = [](std::string_view) {};
+    std::vector<PathBatch> kept;
+    auto op = executeSearch(
+        Path("/r"), withName(NameSearchOption::contains({ "keep" })),
+        [&kept](const PathBatch &batch) { kept.push_back(batch); }, env);
+    op->run();
+    ASSERT_EQ(kept.size(), 1u);
+    ASSERT_EQ(kept[0].size(), 1);
+    EXPECT_EQ(kept[0].native(0), QByteArrayView("/r/keep"));
+    EXPECT_LT(kept[0].bufferSize(), 64);
+}
+
 TEST(SearchEngineTest, DoneEndsTheSearch)
 {
     SearchRun run
@@ -332,9 +361,9 @@ TEST(SearchEngineTest, CancelDuringACallDeliversThatBatchAndNothingAfter)
     env.output = [](std::string_view) {};
     op = executeSearch(
         Path("/r"), SearchDescriptor {},
-        [&](const QList<Path> &batch) {
-            for (const Path &p : batch)
-                run.delivered.push_back(p.native());
+        [&](const PathBatch &batch) {
+            for (qsizetype i = 0; i < batch.size(); ++i)
+                run.delivered.push_back(batch.path(i).native());
         },
         env);
     op->setCompletionHandler([&] { ++run.completions; });
@@ -354,7 +383,7 @@ TEST(SearchEngineTest, CancelledBeforeRunningSkipsTheSearchButCompletes)
     env.catalog = catalog;
     int completions = 0;
     auto op = executeSearch(
-        Path("/r"), SearchDescriptor {}, [](const QList<Path> &) { ADD_FAILURE(); }, env);
+        Path("/r"), SearchDescriptor {}, [](const PathBatch &) { ADD_FAILURE(); }, env);
     op->setCompletionHandler([&] { ++completions; });
     op->cancel();
     op->run();
@@ -367,7 +396,7 @@ TEST(SearchEngineTest, CancelledBeforeRunningSkipsTheSearchButCompletes)
 struct FilterRow {
     const char *label;
     SearchDescriptor criteria;
-    std::vector<CatalogMatch> matches;
+    std::vector<ScriptedMatch> matches;
     std::vector<QByteArray> expected;
     const char *root = "/r/ann";
 };
@@ -455,9 +484,9 @@ INSTANTIATE_TEST_SUITE_P(Engine, FilterTable,
 TEST(SearchEngineTest, KindMismatchIsLoggedAndNoFullPathIsPrinted)
 {
     test::LogCapture log;
-    CatalogMatch lost = match("/r/bad\xff");
-    lost.hasFullPath = false;
-    lost.fileSystemId = { { -7, 42 } };
+    ScriptedMatch lost = match("/r/past-PATH_MAX");
+    lost.record.hasFullPath = false;
+    lost.record.fileSystemId = { { -7, 42 } };
     SearchDescriptor d;
     d.includePackageContents = true;
     d.type = TypeDescriptor::file(FileKind::alias);

@@ -81,6 +81,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, FileSizeFormatterTest,
             "Large", "en_US", { 13107200, 13107200 }, false, "12.5 MB (13,107,200 bytes used)" },
         FormatterRow { "Unknown", "en_US", { -1, -1 }, false, "Unknown File Size" },
         FormatterRow { "UnknownActualOnly", "en_US", { -1, -1 }, true, "Unknown File Size" },
+        FormatterRow { "Incomplete", "en_US", { 1234, 4096, true }, false,
+            "4 KB (1,234 bytes used) (incomplete: some items could not be counted)" },
+        FormatterRow { "IncompleteActualOnly", "en_US", { 1234, 4096, true }, true,
+            "1,234 bytes (incomplete: some items could not be counted)" },
         FormatterRow {
             "GermanGrouping", "de_DE", { 1234567, 1536 }, false, "1,5 KB (1.234.567 bytes used)" }),
     [](const auto &info) { return std::string(info.param.name); });

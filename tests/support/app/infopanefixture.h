@@ -1,7 +1,8 @@
 #pragma once
 // A temporary folder and an info window store for pane tests: the store keeps its reading
 // of the displayed item current (as the window's does) and records the events it reduces;
-// settle() runs it to rest. GUI thread.
+// settle() runs it to rest. States made here hold a reading of their displayed item, as the
+// window's do once it has come. GUI thread.
 
 #include <memory>
 #include <vector>
@@ -22,12 +23,32 @@ protected:
         TempDir::TearDown();
     }
 
-    static InfoWindowState stateFor(QList<Path> paths, QMap<EditableField, FieldValue> changes = {})
+    InfoWindowState stateFor(QList<Path> paths, QMap<EditableField, FieldValue> changes = {}) const
     {
         InfoWindowState state;
         state.paths = std::move(paths);
         state.changes = std::move(changes);
+        if (const auto item = state.displayedPath())
+            withReading(state, *item, ItemOnDisk::read(*item, accounts));
         return state;
+    }
+    // `state` showing its item at `index`, with that item's reading.
+    void display(InfoWindowState &state, qsizetype index) const
+    {
+        state.displayed = index;
+        withReading(state, state.paths[index], ItemOnDisk::read(state.paths[index], accounts));
+    }
+    // `state` with `reading` as the reading of `item`.
+    static void withReading(InfoWindowState &state, const Path &item, Result<ItemOnDisk> reading)
+    {
+        state.onDiskPath = item;
+        state.onDiskCurrent = true;
+        state.onDisk.reset();
+        state.onDiskFailure.reset();
+        if (reading)
+            state.onDisk = *reading;
+        else
+            state.onDiskFailure = reading.error();
     }
 
     // A store showing `paths`, with its first reading of the displayed item done.
@@ -46,7 +67,7 @@ protected:
             if (const auto *e = event.as<info::ChangesFailed>())
                 failed.push_back(*e);
         });
-        m_stopFollowing = info::followDisplayedItem(*store);
+        m_stopFollowing = info::followDisplayedItem(*store, accounts);
         store->fire(info::Initialized(std::move(paths)));
         settle();
         return store;
@@ -55,6 +76,8 @@ protected:
     void settle() { test::settle(*executor); }
 
     std::shared_ptr<ManualExecutor> executor = std::make_shared<ManualExecutor>();
+    // The accounts the readings list; the system's unless a test says.
+    ItemOnDisk::Accounts accounts;
     std::vector<info::FieldUpdated> fieldUpdates;
     std::vector<Path> selections;
     int resets = 0;

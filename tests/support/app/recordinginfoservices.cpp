@@ -22,7 +22,11 @@ void RecordingInfoServices::chooseFile(
     panels.push_back(std::move(callback));
 }
 
-void RecordingInfoServices::setClipboardText(const QString &text) { clipboard.push_back(text); }
+void RecordingInfoServices::setClipboardText(const QString &text)
+{
+    clipboard.push_back(text);
+    ++changes;
+}
 
 ScopedRecordingInfoServices::ScopedRecordingInfoServices()
     : m_services(std::make_shared<RecordingInfoServices>())

@@ -32,12 +32,16 @@ public:
     void chooseFile(const QString &title, bool allowDirectories,
         std::function<void(const Path &)> callback) override;
     void setClipboardText(const QString &text) override;
+    quint64 clipboardChanges() const override { return changes; }
+    // Something else put on the clipboard, as another program would.
+    void copiedElsewhere() { ++changes; }
 
     std::vector<RecordedSheet> sheets;
     std::vector<std::function<void(const Path &)>> panels;
     std::vector<bool> panelsAllowDirectories;
     std::vector<QString> panelTitles;
     std::vector<QString> clipboard; // every text put there, in order
+    quint64 changes = 0;
 };
 
 class ScopedRecordingInfoServices {

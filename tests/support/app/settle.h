@@ -1,6 +1,6 @@
 #pragma once
-// Runs a store driven by a ManualExecutor to rest: its queue, the work pool it hands file
-// work to, and the GUI hops back, until nothing is left. GUI thread.
+// Runs a store driven by a ManualExecutor to rest: its queue, the work and walk pools it
+// hands file work to, and the GUI hops back, until nothing is left. GUI thread.
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -15,6 +15,7 @@ inline void settle(ManualExecutor &executor)
     for (int round = 0; round < 10; ++round) {
         executor.drain();
         workPool().waitForDone();
+        walkPool().waitForDone();
         QCoreApplication::processEvents();
         if (!executor.hasPending())
             return;

@@ -69,8 +69,26 @@ ScratchMount ScratchMount::ext4Image(
             QStringLiteral("4M") });
     if (!made.m_reason.empty())
         return made;
+    return loopImage(image, folder);
+}
+
+ScratchMount ScratchMount::journaledExt4Image(
+    const QByteArray &image, const QByteArray &folder, int megabytes)
+{
+    ScratchMount made;
+    made.m_reason = runProgram(QStringLiteral("mkfs.ext4"),
+        { QStringLiteral("-q"), QStringLiteral("-F"), QString::fromLocal8Bit(image),
+            QStringLiteral("%1M").arg(megabytes) });
+    if (!made.m_reason.empty())
+        return made;
+    return loopImage(image, folder);
+}
+
+ScratchMount ScratchMount::loopImage(const QByteArray &image, const QByteArray &folder)
+{
+    ScratchMount made;
     made.m_reason = runProgram(QStringLiteral("mount"),
-        { QStringLiteral("-o"), QStringLiteral("loop"), imagePath,
+        { QStringLiteral("-o"), QStringLiteral("loop"), QString::fromLocal8Bit(image),
             QString::fromLocal8Bit(folder) });
     if (made.m_reason.empty())
         made.m_folder = folder;
