@@ -239,7 +239,7 @@ void FindWindow::updateFrontListItem(const GlobalState &state)
     QComboBox *popup = m_ui->resultActionPopup;
     int index = -1;
     for (int i = 0; i < popup->count(); ++i) {
-        if (tagAt(popup, i) == static_cast<int>(ResultAction::addToFrontList))
+        if (tagAt(popup, i) == rawValue(ResultAction::addToFrontList))
             index = i;
     }
     auto *model = qobject_cast<QStandardItemModel *>(popup->model());

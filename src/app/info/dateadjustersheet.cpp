@@ -57,8 +57,8 @@ DateAdjusterSheet::DateAdjusterSheet(
     m_ui->buttons->button(QDialogButtonBox::Ok)->setEnabled(settable);
     m_ui->unsupportedNote->setVisible(!settable);
 
-    for (int tag = 0; tag <= static_cast<int>(DateAdjustment::Unit::second); ++tag) {
-        QSpinBox *box = stepper(static_cast<DateAdjustment::Unit>(tag));
+    for (DateAdjustment::Unit unit : DateAdjustment::kUnits) {
+        QSpinBox *box = stepper(unit);
         connect(box, &QSpinBox::valueChanged, this,
             [this, box](int offset) { onStepperUpdated(box, offset); });
     }
@@ -95,8 +95,8 @@ QString DateAdjusterSheet::adjustedDateText() const { return m_ui->adjustedDate-
 void DateAdjusterSheet::resetCounters()
 {
     m_adjustment.reset();
-    for (int tag = 0; tag <= static_cast<int>(DateAdjustment::Unit::second); ++tag) {
-        QSpinBox *box = stepper(static_cast<DateAdjustment::Unit>(tag));
+    for (DateAdjustment::Unit unit : DateAdjustment::kUnits) {
+        QSpinBox *box = stepper(unit);
         const QSignalBlocker blocker(box);
         box->setValue(0);
     }

@@ -48,10 +48,6 @@ int tagOf(const QAction *action)
     return ok ? tag : -1;
 }
 
-// The "tag" property values onToolbarItemSelected acts on: 3 is the Info toolbar item, 4 the
-// Open one; 5 shows the info window too.
-enum ToolbarTag { infoTag = 3, openTag = 4, otherInfoTag = 5 };
-
 bool g_isInitialLoad = true;
 
 QString plainText(const QAction *action)
@@ -423,7 +419,7 @@ void ListWindow::copyNamesOfSelectedItems() { m_core.fire(CopyNames()); }
 
 void ListWindow::renameSelectedItems(QAction *sender)
 {
-    if (!sender || tagOf(sender) != 0)
+    if (!sender || tagOf(sender) != renameTag)
         return;
     m_core.fire(Global::rename(m_core.state().selectedItems(), this));
 }
