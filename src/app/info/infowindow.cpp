@@ -34,6 +34,7 @@ InfoWindow::InfoWindow(std::shared_ptr<Executor> executor, QWidget *parent)
     MainMenu::install(this);
     // The store's own middleware; it goes with the store.
     info::followDisplayedItem(m_core);
+    info::logFailures(m_core);
     // A failed apply keeps its edits and their marks; the user also learns why.
     m_core.addMiddleware([self = QPointer<InfoWindow>(this)](
                              const Event &event, const InfoWindowState &state) {

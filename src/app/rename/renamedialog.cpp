@@ -110,6 +110,15 @@ RenameDialog::RenameDialog(QList<Path> items, QWidget *parent, std::shared_ptr<E
     });
     connect(m_preview, &QAbstractItemModel::dataChanged, this, &RenameDialog::updateExecuteButton);
     connect(m_preview, &RenamePreviewModel::computed, this, &RenameDialog::updateExecuteButton);
+    // The disk is read for the items the dialog starts with and, by middleware, for the items
+    // each event leaves; the redraw only shows what was read.
+    readItems(m_store->state().items);
+    m_store->addMiddleware(
+        [this](const Event &, const RenameDialogState &state) {
+            if (state.items != m_readItems)
+                readItems(state.items);
+        },
+        this);
     m_store->subscribe(this, [this](const RenameDialogState &state) { render(state); });
 }
 
@@ -202,8 +211,6 @@ void RenameDialog::render(const RenameDialogState &state)
     }
     ui.maintainCaseCheckbox->setEnabled(mode == ChangeMode::replaceCharacters);
 
-    if (state.items != m_readItems)
-        readItems(state.items);
     if (state.items != m_shownItems) {
         m_shownItems = state.items;
         m_shownEntries.reset();

@@ -93,6 +93,15 @@ struct ReducerCase {
     QStringList expected;
 };
 
+// The reducer is a function of state and event: it reads no clock.
+TEST_F(ListStateTest, TheSameEventOnTheSameStateGivesTheSameStamp)
+{
+    ListWindowState other = state();
+    fire(ListWindowSelectionChangedEvent(0));
+    other.react(ListWindowSelectionChangedEvent(0));
+    EXPECT_EQ(state().lastUpdated, other.lastUpdated);
+}
+
 class ListReducerTest : public ListStateTest, public ::testing::WithParamInterface<ReducerCase> { };
 
 TEST_P(ListReducerTest, ChangesTheRows)
