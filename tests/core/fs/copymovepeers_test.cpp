@@ -434,6 +434,8 @@ TEST_F(PeerFixture, ACopyWhereAttributesCannotGoHasTheDataCpGives)
         ASSERT_EQ(::mkdir(at(side).constData(), 0755), 0);
         kTrees[5].build(at(side) + "/item");
     }
+    // The two trees are made one after the other, and may be a clock tick apart.
+    matchTimes(at("ours/item"), at("theirs/item"));
     const auto copied = fs().copy(path("ours/item"), Path(ramfs + "/ours"));
     ASSERT_TRUE(copied.ok()) << copied.error().message.toStdString();
     ASSERT_EQ(runPeer({ QStringLiteral("cp"), QStringLiteral("-a"), text(at("theirs/item")),
