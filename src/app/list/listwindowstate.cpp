@@ -64,7 +64,11 @@ QList<Path> ListWindowState::selectedItems() const
 
 QString ListWindowState::description() const
 {
-    return QStringLiteral("ListWindowState(rows=%1)").arg(dataSource->items().size());
+    // The stamp tells apart, in the logs, states that hold the same rows.
+    return QStringLiteral("ListWindowState(rows=%1 lastUpdated=%2.%3)")
+        .arg(dataSource->items().size())
+        .arg(lastUpdated.seconds())
+        .arg(lastUpdated.nanoseconds(), 9, 10, QLatin1Char('0'));
 }
 
 } // namespace tarnwell::listwindow

@@ -35,6 +35,7 @@ public:
     // The paths of the selected rows in tree order, entries of open folders included; empty
     // before the window has loaded.
     QList<Path> selectedItems() const override;
+    // The rows' count and the stamp, for the log lines of the commands this state fires.
     QString description() const;
 };
 
