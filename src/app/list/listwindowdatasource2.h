@@ -66,7 +66,8 @@ public:
         enum Kind { pixels, ems, widestDate, widestCount } kind;
         int amount;
     };
-    // One row per column, in column order: all the model and the window know of it.
+    // One row per column, in column order: all the model and the window know of it. The
+    // table's length is the column count.
     struct ColumnInfo {
         Column column;
         const char *identifier;
@@ -75,7 +76,7 @@ public:
         SortKey sortKey;
         WidthHint width;
     };
-    static constexpr std::array<ColumnInfo, 6> kColumns { {
+    static constexpr auto kColumns = std::to_array<ColumnInfo>({
         { iconColumn, "icon", nullptr, {}, SortKey::iconName, { WidthHint::pixels, 36 } },
         { nameColumn, "name", QT_TRANSLATE_NOOP("Localizable", "Name"), {}, SortKey::name,
             { WidthHint::ems, 16 } },
@@ -87,7 +88,7 @@ public:
             Qt::AlignRight | Qt::AlignVCenter, SortKey::byteCount, { WidthHint::widestCount, 0 } },
         { locationColumn, "item_location", QT_TRANSLATE_NOOP("Localizable", "Location"), {},
             SortKey::location, { WidthHint::ems, 20 } },
-    } };
+    });
     static constexpr int kColumnCount = int(kColumns.size());
     // "icon", "name", "created_timestamp", "modified_timestamp", "size", "item_location".
     static QString columnIdentifier(int column);
