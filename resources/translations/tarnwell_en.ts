@@ -1078,23 +1078,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>byte</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>bytes</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Items selected: %i</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Calculating size...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>for %i items (%i files and %i folders)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1451,6 +1435,74 @@
     </message>
     <message>
         <source>Failed to save preferences</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(incomplete: some items could not be counted)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This item has been moved, renamed or deleted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This item cannot be read: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The size of “%1” is copied once it has been measured.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (%2 byte)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (%2 bytes)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Items selected: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>for %1 items (%2 files and %3 folders)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finder information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>resource fork</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tags</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finder comment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>changed while it was being moved and stays in %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>copied without its %1, which the destination cannot hold</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>was moved, but could not be removed from %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Some items were copied without all they carry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Some items stayed where they were</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
