@@ -26,9 +26,9 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "app/shell/cleaningactions.h"
+#include "app/application/cleaningactions.h"
 #include "app/shell/filemanagerbridge.h"
-#include "core/platform/trashcan.h"
+#include "core/fs/trashcan.h"
 
 namespace {
 
@@ -150,24 +150,25 @@ int main(int argc, char **argv)
         [trash] { return std::vector<QByteArray> { QByteArray::fromStdString(trash) }; },
         [] { return true; }, [] {}, std::make_shared<NoFileManager>(),
         [](const QList<tarnwell::FailedItem> &left) {
-            std::printf("left: %lld entries\n", (long long)left.size());
+            std::printf("left: %lld entries\n", static_cast<long long>(left.size()));
         } });
 
     QElapsedTimer filling;
     filling.start();
     fill(trash, items);
-    std::printf("filled %d items in %lld ms\n", items, (long long)filling.elapsed());
+    std::printf("filled %d items in %lld ms\n", items, static_cast<long long>(filling.elapsed()));
 
     const Run aborted = emptyOnce(actions, trash, abortAfter);
     std::printf("aborted run: abort clicked %d ms after the emptying began, stopped %lld ms "
                 "after the click, %d items left, longest stall %lld ms\n",
-        abortAfter, (long long)aborted.abortLatencyMs, aborted.itemsLeft,
-        (long long)aborted.longestStallMs);
+        abortAfter, static_cast<long long>(aborted.abortLatencyMs), aborted.itemsLeft,
+        static_cast<long long>(aborted.longestStallMs));
 
     fill(trash, items);
     const Run whole = emptyOnce(actions, trash, -1);
     std::printf("whole run: %d items emptied in %lld ms, %d left, longest stall %lld ms\n", items,
-        (long long)whole.totalMs, whole.itemsLeft, (long long)whole.longestStallMs);
+        static_cast<long long>(whole.totalMs), whole.itemsLeft,
+        static_cast<long long>(whole.longestStallMs));
 
     ::nftw(root.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
     return 0;

@@ -40,9 +40,9 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "app/application/appdelegate.h"
 #include "app/list/listwindow.h"
 #include "app/list/listwindowevents.h"
-#include "app/shell/appdelegate.h"
 #include "app/shell/windowtracker.h"
 #include "core/fs/filesystems.h"
 #include "core/platform/userdefaults.h"

@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QTimer>
 
-#include "app/shell/appdelegate.h"
+#include "app/application/appdelegate.h"
 #include "app/shell/launcharguments.h"
 #include "core/platform/appid.h"
 #include "core/text/localized.h"

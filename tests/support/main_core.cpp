@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QThreadPool>
 
-#include "core/util/background.h"
+#include "core/fs/sizewalks.h"
 #include "support/testenvironment.h"
 
 int main(int argc, char **argv)

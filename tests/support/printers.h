@@ -8,7 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "core/fs/timestamp.h"
+#include "core/text/timestamp.h"
 
 inline void PrintTo(const QString &text, std::ostream *os)
 {

@@ -15,16 +15,14 @@
 #include "app/find/namerow.h"
 #include "app/find/packageandvisibilityrow.h"
 #include "app/find/searchprogresssheet.h"
-#include "app/shell/listwindowaccess.h"
-#include "app/shell/mainmenu.h"
 #include "core/fs/filesystem.h"
 #include "core/fs/filesystems.h"
+#include "core/store/activewindows.h"
 #include "core/store/applicationevents.h"
 #include "core/store/applicationstore.h"
 #include "core/store/sharedevents.h"
 #include "core/text/localized.h"
 #include "core/text/plaintext.h"
-#include "core/util/collections.h"
 #include "core/util/log.h"
 #include "ui_FindWindow.h"
 
@@ -66,7 +64,7 @@ FindWindow::FindWindow(Environment environment, QWidget *parent)
     , m_environment(std::move(environment))
 {
     m_ui->setupUi(this);
-    MainMenu::install(this);
+    installMenuBar();
 
     m_nameRow
         = new NameRow({ m_ui->nameEnabledCheckbox, m_ui->searchTypePopup, m_ui->valueTextField,
@@ -246,8 +244,7 @@ void FindWindow::updateFrontListItem(const GlobalState &state)
     QStandardItem *item = model && index >= 0 ? model->item(index) : nullptr;
     if (!item)
         return;
-    const QList<QObject *> controllers = state.activeWindows.controllers();
-    if (anySatisfy(controllers, [](const QObject *c) { return isListWindow(c); })) {
+    if (state.activeWindows.containsKind(WindowKind::list)) {
         item->setEnabled(true);
         return;
     }

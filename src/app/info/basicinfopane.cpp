@@ -20,11 +20,11 @@
 #include "core/fs/filesystem.h"
 #include "core/fs/sizewalks.h"
 #include "core/text/dates.h"
-#include "core/text/filesizeformatter.h"
+#include "core/fs/filesizeformatter.h"
 #include "core/text/localized.h"
 #include "core/text/plaintext.h"
 #include "core/util/background.h"
-#include "core/util/expiringcache.h"
+#include "core/fs/knownsizes.h"
 #include "core/util/log.h"
 #include "ui_BasicInfoPane.h"
 

@@ -21,7 +21,7 @@
 
 #include "app/info/infowindowcommands.h"
 #include "app/info/infowindowstate.h"
-#include "core/fs/timestamp.h"
+#include "core/text/timestamp.h"
 #include "core/util/background.h"
 
 class QComboBox;
@@ -70,7 +70,7 @@ public:
     // What the waits for size walks asked for from now on stop on.
     std::stop_token walkStopToken() const { return m_walks.token(); }
 
-public slots:
+public Q_SLOTS:
     // The action of the three date pop-ups: `index` was chosen in `popup`.
     void onDateChanged(QComboBox *popup, int index);
     // Editing of a text field carrying an "editableField" tag ended.

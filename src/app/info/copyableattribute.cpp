@@ -6,9 +6,9 @@
 #include "core/fs/filesystem.h"
 #include "core/fs/resourcefork.h"
 #include "core/text/dates.h"
-#include "core/text/filesizeformatter.h"
+#include "core/fs/filesizeformatter.h"
 #include "core/text/localized.h"
-#include "core/util/expiringcache.h"
+#include "core/fs/knownsizes.h"
 
 namespace tarnwell {
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/fs/timestamp.h"
 #include "core/text/dates.h"
+#include "core/text/timestamp.h"
 
 namespace tarnwell {
 

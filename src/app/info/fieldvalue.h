@@ -10,7 +10,7 @@
 #include <QString>
 
 #include "core/fs/findertag.h"
-#include "core/fs/timestamp.h"
+#include "core/text/timestamp.h"
 
 namespace tarnwell {
 

@@ -9,7 +9,7 @@
 
 #include "app/info/panecontrols.h"
 #include "app/shell/immutablebutton.h"
-#include "core/text/filesizeformatter.h"
+#include "core/fs/filesizeformatter.h"
 #include "core/text/localized.h"
 #include "ui_FinderAttributesController.h"
 

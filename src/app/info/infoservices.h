@@ -13,7 +13,7 @@
 
 #include "app/info/editablefield.h"
 #include "core/fs/path.h"
-#include "core/fs/timestamp.h"
+#include "core/text/timestamp.h"
 #include "core/text/timestamptype.h"
 
 namespace tarnwell {

@@ -15,7 +15,6 @@
 #include "app/info/infowindowtoolbarcontroller.h"
 #include "app/info/permissionspane.h"
 #include "app/shell/failurelist.h"
-#include "app/shell/mainmenu.h"
 #include "core/store/applicationevents.h"
 #include "core/store/applicationstore.h"
 #include "core/text/localized.h"
@@ -31,7 +30,7 @@ InfoWindow::InfoWindow(std::shared_ptr<Executor> executor, QWidget *parent)
     , m_core(InfoWindowState(), std::move(executor))
 {
     m_ui->setupUi(this);
-    MainMenu::install(this);
+    installMenuBar();
     // The store's own middleware; it goes with the store.
     info::followDisplayedItem(m_core);
     info::logFailures(m_core);

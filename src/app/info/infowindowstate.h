@@ -18,10 +18,10 @@
 #include "app/info/fieldvalue.h"
 #include "app/info/itemondisk.h"
 #include "core/fs/path.h"
-#include "core/fs/timestamp.h"
+#include "core/fs/pathmap.h"
 #include "core/store/event.h"
-#include "core/store/pathmap.h"
 #include "core/store/selectablefilestate.h"
+#include "core/text/timestamp.h"
 #include "core/util/result.h"
 #include "core/util/workgate.h"
 

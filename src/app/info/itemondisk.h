@@ -17,7 +17,7 @@
 #include "core/fs/filetypes.h"
 #include "core/fs/findertag.h"
 #include "core/fs/path.h"
-#include "core/fs/timestamp.h"
+#include "core/text/timestamp.h"
 #include "core/util/result.h"
 
 namespace tarnwell {

@@ -50,7 +50,7 @@ public:
     QLabel *groupChangedMarker() const;
     QList<QLabel *> permissionsChangedMarkers() const;
 
-public slots:
+public Q_SLOTS:
     void ownerChanged();
     void groupChanged();
 

@@ -15,7 +15,7 @@
 #include "core/text/localized.h"
 #include "core/text/sizetext.h"
 #include "core/util/background.h"
-#include "core/util/expiringcache.h"
+#include "core/fs/knownsizes.h"
 #include "ui_ListWindow.h"
 
 namespace tarnwell::listwindow {

@@ -23,10 +23,10 @@
 #include "app/list/listdetailspane.h"
 #include "app/list/listwindowevents.h"
 #include "app/list/outlineselection.h"
-#include "app/shell/mainmenu.h"
 #include "app/shell/representedpaths.h"
 #include "core/fs/filesystem.h"
 #include "core/fs/filesystems.h"
+#include "core/store/activewindows.h"
 #include "core/store/applicationevents.h"
 #include "core/store/applicationstore.h"
 #include "core/store/globalcommands.h"
@@ -67,9 +67,10 @@ ListWindow::ListWindow(std::shared_ptr<ListWindowDataSource2> dataSource,
     , m_ui(std::make_unique<Ui::ListWindow>())
     , m_core(ListWindowState(std::move(dataSource)), std::move(executor))
 {
+    setWindowKind(this, WindowKind::list);
     m_ui->setupUi(this);
     m_details = new ListDetailsPane(*m_ui, this);
-    MainMenu::install(this);
+    installMenuBar();
 
     connect(m_ui->addItemAction, &QAction::triggered, this, &ListWindow::addItem);
     connect(m_ui->addContentsAction, &QAction::triggered, this, &ListWindow::addContents);

@@ -35,7 +35,7 @@
 #include "app/list/listwindowevents.h"
 #include "app/list/pathlistitem.h"
 #include "core/fs/path.h"
-#include "core/store/pathmap.h"
+#include "core/fs/pathmap.h"
 
 namespace tarnwell::listwindow {
 

@@ -12,8 +12,8 @@
 #include <QAbstractItemView>
 
 #include "core/fs/path.h"
+#include "core/fs/pathmap.h"
 #include "core/store/event.h"
-#include "core/store/pathmap.h"
 
 namespace tarnwell::listwindow {
 

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "app/shell/dialogs.h"
-#include "core/platform/trash.h"
+#include "core/fs/trash.h"
 #include "core/text/localized.h"
 #include "core/util/installedinstance.h"
 

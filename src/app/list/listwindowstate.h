@@ -15,9 +15,9 @@
 #include <QString>
 
 #include "app/list/listwindowdatasource2.h"
-#include "core/fs/timestamp.h"
 #include "core/store/event.h"
 #include "core/store/selectablefilestate.h"
+#include "core/text/timestamp.h"
 
 namespace tarnwell::listwindow {
 

@@ -20,7 +20,7 @@
 #include <QString>
 
 #include "core/fs/path.h"
-#include "core/fs/timestamp.h"
+#include "core/text/timestamp.h"
 
 namespace tarnwell::listwindow {
 

@@ -28,8 +28,8 @@
 class QMessageBox;
 
 #include "core/fs/path.h"
+#include "core/fs/pathmap.h"
 #include "core/rename/renamingstrategy.h"
-#include "core/store/pathmap.h"
 #include "core/util/result.h"
 
 namespace Ui {

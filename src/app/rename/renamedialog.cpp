@@ -197,11 +197,12 @@ void RenameDialog::render(const RenameDialogState &state)
         ui.matchLocations->setVisible(false);
     else if (!isCharacterMode(mode) && mode != ChangeMode::none)
         ui.matchLocations->setVisible(true);
-    if (!state.replacement && !ui.replacementValue->text().isEmpty()) {
+    if (m_shownReplacement && !state.replacement && !ui.replacementValue->text().isEmpty()) {
         // A delete mode dropped the replacement; the field says so.
         const QSignalBlocker blocker(ui.replacementValue);
         ui.replacementValue->clear();
     }
+    m_shownReplacement = state.replacement.has_value();
 
     ui.prefixField->setVisible(state.prefix.has_value());
     ui.suffixField->setVisible(state.suffix.has_value());

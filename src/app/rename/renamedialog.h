@@ -94,6 +94,9 @@ private:
     QList<Path> m_readItems; // the items last read from the disk
     std::shared_ptr<std::atomic<bool>> m_stopReading = std::make_shared<std::atomic<bool>>(false);
     std::optional<QList<Path>> m_shownItems;
+    // The replacement of the state last drawn: the field is cleared only when the state drops
+    // one, never because an event queued before the user's typing was drawn first.
+    bool m_shownReplacement = false;
     std::shared_ptr<const FolderEntriesMap> m_shownEntries;
     bool m_hasRule = false;
     bool m_announced = false;

@@ -6,6 +6,27 @@
 
 namespace tarnwell {
 
+namespace {
+
+ControllerWindow::MenuBarInstaller &menuBarInstaller()
+{
+    static ControllerWindow::MenuBarInstaller installer;
+    return installer;
+}
+
+} // namespace
+
+void ControllerWindow::setMenuBarInstaller(MenuBarInstaller installer)
+{
+    menuBarInstaller() = std::move(installer);
+}
+
+void ControllerWindow::installMenuBar()
+{
+    if (const MenuBarInstaller &install = menuBarInstaller())
+        install(this);
+}
+
 void ControllerWindow::showWindow()
 {
     show();

@@ -11,7 +11,7 @@
 
 #include "core/fs/filetypes.h"
 #include "core/fs/path.h"
-#include "core/fs/timestamp.h"
+#include "core/text/timestamp.h"
 
 namespace tarnwell {
 

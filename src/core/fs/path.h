@@ -13,6 +13,8 @@
 #include <QHash>
 #include <QString>
 
+#include "core/util/qtformat.h"
+
 namespace tarnwell {
 
 class FileSystem;
@@ -77,4 +79,12 @@ inline size_t qHash(const Path &p, size_t seed = 0) { return qHash(p.native(), s
 
 template <> struct std::hash<tarnwell::Path> {
     size_t operator()(const tarnwell::Path &p) const noexcept { return qHash(p.native()); }
+};
+
+// A Path formats, in log lines too, as its description.
+template <> struct fmt::formatter<tarnwell::Path> : fmt::formatter<QString> {
+    template <typename Ctx> auto format(const tarnwell::Path &p, Ctx &ctx) const
+    {
+        return fmt::formatter<QString>::format(p.description(), ctx);
+    }
 };

@@ -6,7 +6,7 @@
 #include <QList>
 
 #include "core/fs/path.h"
-#include "core/store/pathmap.h"
+#include "core/fs/pathmap.h"
 
 namespace tarnwell {
 

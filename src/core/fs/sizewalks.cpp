@@ -8,8 +8,8 @@
 
 #include "core/fs/attributeviews.h"
 #include "core/fs/filesystem.h"
+#include "core/fs/knownsizes.h"
 #include "core/util/background.h"
-#include "core/util/expiringcache.h"
 
 namespace tarnwell {
 
@@ -155,6 +155,13 @@ size_t SizeWalks::walking() const
 {
     std::lock_guard guard(m_lock);
     return m_walks.size();
+}
+
+void finishBackgroundWork()
+{
+    SizeWalks::shared().stopAll();
+    walkPool().waitForDone();
+    workPool().waitForDone();
 }
 
 } // namespace tarnwell

@@ -62,4 +62,9 @@ private:
     bool m_stopped = false;
 };
 
+// Stops the walks and waits until no work of the program's pools runs any more. At the end
+// of the process, before the application object and the globals go, which work still
+// running would use after their destruction. GUI thread.
+void finishBackgroundWork();
+
 } // namespace tarnwell

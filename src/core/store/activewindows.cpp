@@ -2,7 +2,27 @@
 
 #include <algorithm>
 
+#include <QVariant>
+
 namespace tarnwell {
+
+namespace {
+
+// A dynamic property: the controllers are windows of the app layer, unknown here.
+constexpr const char *kWindowKindProperty = "tarnwellWindowKind";
+
+} // namespace
+
+void setWindowKind(QObject *controller, WindowKind kind)
+{
+    controller->setProperty(kWindowKindProperty, static_cast<int>(kind));
+}
+
+WindowKind windowKind(const QObject *controller)
+{
+    const QVariant kind = controller->property(kWindowKindProperty);
+    return kind.isValid() ? static_cast<WindowKind>(kind.toInt()) : WindowKind::other;
+}
 
 ActiveWindows::Keeper::~Keeper()
 {
@@ -21,6 +41,12 @@ qsizetype ActiveWindows::size() const
 {
     return std::count_if(
         m_keepers.begin(), m_keepers.end(), [](const auto &k) { return !k->controller.isNull(); });
+}
+
+bool ActiveWindows::containsKind(WindowKind kind) const
+{
+    return std::any_of(m_keepers.begin(), m_keepers.end(),
+        [&](const auto &k) { return k->controller && windowKind(k->controller.data()) == kind; });
 }
 
 QList<QObject *> ActiveWindows::controllers() const

@@ -3,7 +3,8 @@
 // alive: the controllers have no other owner. When the last copy of the set lets one go,
 // the controller is released with deleteLater(), so it is never deleted inside the handler
 // that announced its window's closing. A controller deleted by someone else simply drops
-// out. GUI thread.
+// out. A window states its kind on its controller (setWindowKind), so another window can ask
+// whether one of a kind is open without knowing its class. GUI thread.
 
 #include <memory>
 
@@ -13,11 +14,20 @@
 
 namespace tarnwell {
 
+// The kinds of window that other windows ask about; a controller that states none is other.
+enum class WindowKind { other, list };
+
+// States the kind of window that `controller` controls.
+void setWindowKind(QObject *controller, WindowKind kind);
+WindowKind windowKind(const QObject *controller);
+
 class ActiveWindows {
 public:
     bool contains(const QObject *controller) const;
     qsizetype size() const;
     bool isEmpty() const { return size() == 0; }
+    // True when a live controller here has stated `kind`.
+    bool containsKind(WindowKind kind) const;
     // The live controllers, first announced first.
     QList<QObject *> controllers() const;
 

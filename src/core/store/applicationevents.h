@@ -7,8 +7,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include "core/fs/pathmap.h"
 #include "core/store/event.h"
-#include "core/store/pathmap.h"
 
 namespace tarnwell {
 

@@ -9,8 +9,8 @@
 #include <QList>
 
 #include "core/fs/path.h"
+#include "core/fs/pathmap.h"
 #include "core/store/event.h"
-#include "core/store/pathmap.h"
 #include "core/util/result.h"
 
 namespace tarnwell {

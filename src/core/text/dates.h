@@ -12,7 +12,7 @@
 
 #include <QString>
 
-#include "core/fs/timestamp.h"
+#include "core/text/timestamp.h"
 
 namespace tarnwell {
 

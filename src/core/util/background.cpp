@@ -8,8 +8,6 @@
 #include <QThread>
 #include <QThreadPool>
 
-#include "core/fs/sizewalks.h"
-
 namespace tarnwell {
 
 namespace {
@@ -72,13 +70,6 @@ void runOnMainThread(std::function<void()> task)
         return;
     }
     QMetaObject::invokeMethod(app, std::move(task), Qt::QueuedConnection);
-}
-
-void finishBackgroundWork()
-{
-    SizeWalks::shared().stopAll();
-    walkPool().waitForDone();
-    workPool().waitForDone();
 }
 
 } // namespace tarnwell

@@ -51,9 +51,4 @@ private:
 // Runs `task` on the GUI thread: at once when called there, else queued to its event loop.
 void runOnMainThread(std::function<void()> task);
 
-// Stops the walks and waits until no work of the program's pools runs any more. At the end
-// of the process, before the application object and the globals go, which work still
-// running would use after their destruction. GUI thread.
-void finishBackgroundWork();
-
 } // namespace tarnwell

@@ -20,9 +20,6 @@
 #include <unordered_map>
 #include <utility>
 
-#include "core/fs/filetypes.h"
-#include "core/fs/path.h"
-
 namespace tarnwell {
 
 namespace expiringcache {
@@ -153,9 +150,5 @@ private:
     std::shared_ptr<State> m_state;
     expiringcache::Executor m_executor;
 };
-
-// The process-wide cache of the total sizes of the items the info windows show: 120 seconds,
-// 100 entries.
-AutoExpiringCache<Path, FileSize> &knownSizes();
 
 } // namespace tarnwell

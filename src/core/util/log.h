@@ -3,41 +3,12 @@
 // source file and line of the call; the log set-up decides which sinks and levels exist.
 // Messages are lower-case sentences followed by key=value pairs, e.g.
 //   TW_LOG_ERROR("failed to get directory contents. error={}", error.message);
-// QString, QByteArray and Path values format directly. Any thread.
-
-#include <string_view>
+// QString and QByteArray values format directly, and so does a Path (its header says how).
+// Any thread.
 
 #include <spdlog/spdlog.h>
-#include <fmt/format.h>
 
-#include <QByteArray>
-#include <QString>
-
-#include "core/fs/path.h"
-
-template <> struct fmt::formatter<QString> : fmt::formatter<std::string_view> {
-    template <typename Ctx> auto format(const QString &s, Ctx &ctx) const
-    {
-        const QByteArray utf8 = s.toUtf8();
-        return fmt::formatter<std::string_view>::format(
-            std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())), ctx);
-    }
-};
-
-template <> struct fmt::formatter<QByteArray> : fmt::formatter<std::string_view> {
-    template <typename Ctx> auto format(const QByteArray &s, Ctx &ctx) const
-    {
-        return fmt::formatter<std::string_view>::format(
-            std::string_view(s.constData(), static_cast<size_t>(s.size())), ctx);
-    }
-};
-
-template <> struct fmt::formatter<tarnwell::Path> : fmt::formatter<QString> {
-    template <typename Ctx> auto format(const tarnwell::Path &p, Ctx &ctx) const
-    {
-        return fmt::formatter<QString>::format(p.description(), ctx);
-    }
-};
+#include "core/util/qtformat.h"
 
 // Levels: verbose = trace, then debug, info, warning, error. The arguments are evaluated only
 // when the level is logged: some describe every path of a large list.

@@ -17,9 +17,9 @@
 #include "core/fs/filesystem.h"
 #include "core/fs/sizewalks.h"
 #include "core/text/dates.h"
-#include "core/text/filesizeformatter.h"
+#include "core/fs/filesizeformatter.h"
 #include "core/text/locale.h"
-#include "core/util/expiringcache.h"
+#include "core/fs/knownsizes.h"
 #include "support/app/infopanefixture.h"
 #include "support/app/recordinginfoservices.h"
 #include "support/heldsizes.h"
@@ -56,7 +56,7 @@ protected:
     void choose(QComboBox *popup, int index)
     {
         popup->setCurrentIndex(index);
-        emit popup->activated(index);
+        Q_EMIT popup->activated(index);
         settle();
     }
 
@@ -288,7 +288,7 @@ TEST_F(BasicInfoPaneTest, EndingTheNameEditFiresTheTextWhichTheDiskNameCancels)
     BasicInfoPane pane;
     pane.attach(*store);
     pane.nameField()->setText(QStringLiteral("c.txt"));
-    emit pane.nameField()->editingFinished();
+    Q_EMIT pane.nameField()->editingFinished();
     settle();
     ASSERT_EQ(fieldUpdates.size(), 1u);
     EXPECT_EQ(fieldUpdates[0].field, EditableField::name);
@@ -296,7 +296,7 @@ TEST_F(BasicInfoPaneTest, EndingTheNameEditFiresTheTextWhichTheDiskNameCancels)
     EXPECT_FALSE(pane.nameModifiedMarker()->isHidden());
 
     pane.nameField()->setText(QStringLiteral("a.txt"));
-    emit pane.nameField()->editingFinished();
+    Q_EMIT pane.nameField()->editingFinished();
     settle();
     EXPECT_EQ(fieldUpdates.back().value, FieldValue("a.txt"));
     EXPECT_TRUE(store->state().changes.isEmpty());

@@ -113,7 +113,7 @@ TEST_F(ButtonBarTest, EntriesOfTheSameNameShowTheirOwnItems)
     ASSERT_EQ(titles(picker), (QStringList { "a.txt", "a.txt" }));
 
     picker->setCurrentIndex(1);
-    emit picker->activated(1);
+    Q_EMIT picker->activated(1);
     settle();
     ASSERT_EQ(selections.size(), 1u);
     EXPECT_EQ(selections[0], c);
@@ -121,7 +121,7 @@ TEST_F(ButtonBarTest, EntriesOfTheSameNameShowTheirOwnItems)
     EXPECT_EQ(picker->currentIndex(), 1);
 
     picker->setCurrentIndex(0);
-    emit picker->activated(0);
+    Q_EMIT picker->activated(0);
     settle();
     EXPECT_EQ(selections.back(), a);
     EXPECT_EQ(store->state().displayed, 0);
@@ -136,7 +136,7 @@ TEST_F(ButtonBarTest, PickingTheDisplayedItemDropsThePendingEdits)
     settle();
     ASSERT_FALSE(bar.revertButton()->isHidden());
 
-    emit bar.filePicker()->activated(0);
+    Q_EMIT bar.filePicker()->activated(0);
     settle();
     ASSERT_EQ(selections.size(), 1u);
     EXPECT_EQ(selections[0], a);
@@ -150,8 +150,8 @@ TEST_F(ButtonBarTest, PickerEntryWithoutAnItemFiresNothing)
     ButtonBarController bar;
     bar.attach(*store);
     bar.filePicker()->addItem(QStringLiteral("stray"), QStringLiteral("/not/a/path"));
-    emit bar.filePicker()->activated(2);
-    emit bar.filePicker()->activated(-1);
+    Q_EMIT bar.filePicker()->activated(2);
+    Q_EMIT bar.filePicker()->activated(-1);
     settle();
     EXPECT_TRUE(selections.empty());
 }

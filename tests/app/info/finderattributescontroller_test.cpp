@@ -18,7 +18,7 @@
 #include "core/fs/attributeviews.h"
 #include "core/fs/files.h"
 #include "core/fs/filesystem.h"
-#include "core/text/filesizeformatter.h"
+#include "core/fs/filesizeformatter.h"
 #include "support/app/infopanefixture.h"
 #include "support/finderinfobytes.h"
 #include "support/app/recordinginfoservices.h"

@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include "app/application/loggingcommandwindows.h"
 #include "app/info/basicinfopane.h"
 #include "app/info/buttonbarcontroller.h"
 #include "app/info/elidedcombobox.h"
@@ -41,16 +42,15 @@
 #include "app/info/permissionspane.h"
 #include "app/info/infowindowevents.h"
 #include "app/info/infowindowtoolbarcontroller.h"
-#include "app/shell/desktopcommandexecutor.h"
 #include "core/store/applicationevents.h"
 #include "core/store/applicationstore.h"
 #include "core/store/executor.h"
 #include "core/store/sharedevents.h"
 #include "core/fs/filesystem.h"
 #include "core/fs/files.h"
-#include "core/text/filesizeformatter.h"
+#include "core/fs/filesizeformatter.h"
 #include "core/util/background.h"
-#include "core/util/expiringcache.h"
+#include "core/fs/knownsizes.h"
 #include "support/app/recordinginfoservices.h"
 #include "support/app/settle.h"
 #include "support/asuser.h"
@@ -685,7 +685,7 @@ TEST_F(InfoWindowTest, AFolderBeingMeasuredIsWalkedOnceAndItsWindowsCommandsDoNo
     // The window's commands run while the folder is measured.
     QComboBox *modified = window->basic()->modifiedField();
     modified->setCurrentIndex(5);
-    emit modified->activated(5);
+    Q_EMIT modified->activated(5);
     TW_TRY_COMPARE((pump(), services->sheets.size()), size_t(1));
     EXPECT_EQ(window->basic()->totalSizeField()->text(), QStringLiteral("Calculating..."));
 
@@ -745,7 +745,7 @@ TEST_F(InfoWindowTest, ASheetAskedForBeforeTheWindowClosedNeverOpens)
         BusyPool busy(workPool());
         QComboBox *modified = window->basic()->modifiedField();
         modified->setCurrentIndex(5);
-        emit modified->activated(5);
+        Q_EMIT modified->activated(5);
         pump();
         window->close();
         pump();

@@ -131,7 +131,7 @@ TEST_F(PermissionsPaneTest, ChoosingAPermissionFiresNothing)
         EXPECT_FALSE(shown->isEnabled());
     QComboBox *popup = pane->groupPermissionsPopup();
     popup->setCurrentIndex(2);
-    emit popup->activated(2);
+    Q_EMIT popup->activated(2);
     settle();
     EXPECT_TRUE(fieldUpdates.empty());
     EXPECT_TRUE(store->state().changes.isEmpty());
@@ -221,7 +221,7 @@ TEST_F(PermissionsPaneTest, ChoosingAnOwnerMakesAPendingEditUntilTheDiskOwnerIsC
         const int index = popup->findText(title);
         ASSERT_GE(index, 0) << title.toStdString();
         popup->setCurrentIndex(index);
-        emit popup->activated(index);
+        Q_EMIT popup->activated(index);
         settle();
     };
 
@@ -248,7 +248,7 @@ TEST_F(PermissionsPaneTest, ChoosingAGroupFiresItsName)
     QComboBox *popup = pane->groupPopup();
     const int index = popup->findText(QStringLiteral("staff"));
     popup->setCurrentIndex(index);
-    emit popup->activated(index);
+    Q_EMIT popup->activated(index);
     settle();
     ASSERT_EQ(fieldUpdates.size(), 1u);
     EXPECT_EQ(fieldUpdates[0].field, EditableField::group);

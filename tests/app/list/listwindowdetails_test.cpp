@@ -18,7 +18,7 @@
 #include "app/shell/representedpaths.h"
 #include "core/fs/filesystem.h"
 #include "core/util/background.h"
-#include "core/util/expiringcache.h"
+#include "core/fs/knownsizes.h"
 #include "support/heldsizes.h"
 #include "support/logcapture.h"
 #include "support/waitfor.h"

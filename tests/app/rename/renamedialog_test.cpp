@@ -176,6 +176,20 @@ TEST_F(RenameDialogTest, TypingMakesTheRuleAndAnEmptyReplacementUndoesIt)
     EXPECT_EQ(preview(0), QString());
 }
 
+TEST_F(RenameDialogTest, TextTypedBeforeTheDialogDrawsStaysInItsField)
+{
+    // Keys reach both fields before the store has drawn the first of them, as when a read
+    // from the disk lands while the user types.
+    make({ path("Banana.txt") });
+    QTest::keyClicks(control<QLineEdit>("nameValue"), QStringLiteral("a"));
+    QTest::keyClicks(control<QLineEdit>("replacementValue"), QStringLiteral("o"));
+    executor->drain();
+    EXPECT_EQ(control<QLineEdit>("replacementValue")->text(), QStringLiteral("o"));
+    EXPECT_EQ(preview(0), QStringLiteral("Bonana.txt"));
+    type("replacementValue", QString());
+    EXPECT_FALSE(executable()) << "the field and the rule agree";
+}
+
 TEST_F(RenameDialogTest, DeleteModeDropsTheReplacement)
 {
     make({ path("a copy.txt") });

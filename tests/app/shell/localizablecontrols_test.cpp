@@ -10,12 +10,12 @@
 #include <QToolBar>
 #include <QWidget>
 
+#include "app/application/mainmenu.h"
 #include "app/shell/dropkeybindingsheet.h"
 #include "app/shell/immutablebutton.h"
 #include "app/shell/localizablemenuitem.h"
 #include "app/shell/localizabletoolbaritem.h"
 #include "app/shell/localizedtextfield.h"
-#include "app/shell/mainmenu.h"
 #include "app/shell/preferencescontroller.h"
 #include "core/platform/userdefaults.h"
 #include "core/text/localized.h"

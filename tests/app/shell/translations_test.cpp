@@ -29,6 +29,8 @@
 #include <QTreeView>
 #include <QXmlStreamReader>
 
+#include "app/application/mainmenu.h"
+#include "app/application/mainwindow.h"
 #include "app/find/findwindow.h"
 #include "app/find/historyentry.h"
 #include "app/find/searchprogresssheet.h"
@@ -40,14 +42,12 @@
 #include "app/list/listwindowevents.h"
 #include "app/rename/renameconfirmationdialog.h"
 #include "app/rename/renamedialog.h"
-#include "app/shell/cleaningactions.h"
-#include "app/shell/desktopcommandexecutor.h"
+#include "app/application/cleaningactions.h"
+#include "app/application/desktopcommandexecutor.h"
 #include "app/shell/dropkeybindingsheet.h"
 #include "app/shell/dropkeyspreferencecontroller.h"
 #include "app/shell/failurelist.h"
 #include "app/shell/itempickerdialog.h"
-#include "app/shell/mainmenu.h"
-#include "app/shell/mainwindow.h"
 #include "app/shell/preferencescontroller.h"
 #include "core/rename/basicrenamingstrategy.h"
 #include "core/fs/accounts.h"

@@ -19,7 +19,7 @@
 
 #include "core/fs/filesystems.h"
 #include "core/util/background.h"
-#include "core/util/expiringcache.h"
+#include "core/fs/knownsizes.h"
 #include "support/waitfor.h"
 
 namespace tarnwell {

@@ -143,6 +143,36 @@ TEST_F(GlobalStateTest, CopiesOfTheStateShareTheControllers)
     EXPECT_TRUE(list.isNull());
 }
 
+// The kind is what a controller states, not its class.
+TEST_F(GlobalStateTest, TellsWhetherAWindowOfAKindIsOpen)
+{
+    QPointer<QObject> unstated = makeController<ui::ListWindow>();
+    QPointer<QObject> list = makeController<AnonymousController>();
+    QPointer<QObject> other = makeController<AnonymousController>();
+    setWindowKind(list, WindowKind::list);
+    setWindowKind(other, WindowKind::other);
+    EXPECT_EQ(windowKind(unstated), WindowKind::other);
+    const auto open = [&] { return store->state().activeWindows.containsKind(WindowKind::list); };
+
+    fire(ApplicationEvents::windowOpened(unstated));
+    fire(ApplicationEvents::windowOpened(other));
+    EXPECT_FALSE(open());
+    fire(ApplicationEvents::windowOpened(list));
+    EXPECT_TRUE(open());
+    EXPECT_TRUE(store->state().activeWindows.containsKind(WindowKind::other));
+
+    fire(ApplicationEvents::windowClosed(list));
+    EXPECT_FALSE(open());
+    QPointer<QObject> another = makeController<AnonymousController>();
+    setWindowKind(another, WindowKind::list);
+    fire(ApplicationEvents::windowOpened(another));
+    EXPECT_TRUE(open());
+    delete another.data(); // gone without closing
+    EXPECT_FALSE(open());
+    store.reset();
+    runDeferredDeletes();
+}
+
 struct TypeNameCase {
     friend void PrintTo(const TypeNameCase &row, std::ostream *os) { *os << row.label; }
     const char *label;

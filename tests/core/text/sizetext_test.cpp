@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/text/filesizeformatter.h"
+#include "core/fs/filesizeformatter.h"
 #include "core/text/locale.h"
 
 namespace tarnwell {

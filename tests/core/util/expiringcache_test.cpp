@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/fs/knownsizes.h"
+
 namespace tarnwell {
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "core/platform/trash.h"
+#include "core/fs/trash.h"
 #include "support/isolates.h"
 
 namespace tarnwell::test {

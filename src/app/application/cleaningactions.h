@@ -18,7 +18,7 @@
 #include <QStringList>
 
 #include "app/shell/failurelist.h"
-#include "core/platform/trashcan.h"
+#include "core/fs/trashcan.h"
 #include "core/util/result.h"
 
 class QAction;

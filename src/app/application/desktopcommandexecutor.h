@@ -19,6 +19,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "app/application/commandwindows.h"
+#include "app/shell/filemanagerview.h"
 #include "core/fs/fileurl.h"
 #include "core/fs/path.h"
 #include "core/store/globalcommandexecutor.h"
@@ -26,45 +28,6 @@
 class QMessageBox;
 
 namespace tarnwell {
-
-// The session's file manager (org.freedesktop.FileManager1); called on the GUI thread.
-class FileManagerView {
-public:
-    // Called once on the GUI thread when a request fails, with the reason.
-    using Failed = std::function<void(const QString &reason)>;
-
-    virtual ~FileManagerView() = default;
-    // Opens a file manager window selecting the items (file URIs).
-    virtual void showItems(const QStringList &uris, Failed failed) = 0;
-    // Opens the file manager's properties window of the items (file URIs).
-    virtual void showItemProperties(const QStringList &uris, Failed failed) = 0;
-};
-
-// Talks to org.freedesktop.FileManager1 on the session bus; failures are logged and passed on.
-class DBusFileManagerView final : public FileManagerView {
-public:
-    void showItems(const QStringList &uris, Failed failed) override;
-    void showItemProperties(const QStringList &uris, Failed failed) override;
-};
-
-// The windows that commands open: info, list and find windows. GUI thread.
-class CommandWindows {
-public:
-    virtual ~CommandWindows() = default;
-    virtual void showFileInfo(const QList<Path> &items) = 0;
-    virtual void showList(const QList<Path> &items) = 0;
-    virtual void showSearch() = 0;
-    // Appends the items to the front-most list window; with none open, a new list shows them.
-    virtual void addToFrontList(const QList<Path> &items);
-};
-
-// Opens the info, list and find windows the commands ask for.
-class LoggingCommandWindows final : public CommandWindows {
-public:
-    void showFileInfo(const QList<Path> &items) override;
-    void showList(const QList<Path> &items) override;
-    void showSearch() override;
-};
 
 class DesktopCommandExecutor final : public GlobalCommandExecutor {
 public:

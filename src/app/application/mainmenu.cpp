@@ -1,4 +1,4 @@
-#include "app/shell/mainmenu.h"
+#include "app/application/mainmenu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -9,8 +9,8 @@
 #include <QMenuBar>
 #include <QPointer>
 
-#include "app/shell/cleaningactions.h"
-#include "app/shell/listmenu.h"
+#include "app/application/cleaningactions.h"
+#include "app/application/listmenu.h"
 #include "app/shell/localizablemenuitem.h"
 #include "app/shell/menucommand.h"
 #include "core/store/applicationstore.h"

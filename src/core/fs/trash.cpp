@@ -1,4 +1,4 @@
-#include "core/platform/trash.h"
+#include "core/fs/trash.h"
 
 #include <algorithm>
 #include <cerrno>

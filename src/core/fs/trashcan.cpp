@@ -1,4 +1,4 @@
-#include "core/platform/trashcan.h"
+#include "core/fs/trashcan.h"
 
 #include <cerrno>
 #include <memory>
@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "core/fs/filecopy.h"
-#include "core/platform/trash.h"
+#include "core/fs/trash.h"
 #include "core/util/fd.h"
 
 namespace tarnwell::trash {

@@ -3,7 +3,7 @@
 // subfolders, the well-known places over a temporary home and system root), what choosing
 // each kind of place hands to the list command, and the items that act on the front list.
 
-#include "app/shell/listmenu.h"
+#include "app/application/listmenu.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/shell/cleaningactions.h"
+#include "app/application/cleaningactions.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@
 
 #include "app/shell/failurelist.h"
 #include "app/shell/filemanagerbridge.h"
-#include "core/platform/trashcan.h"
+#include "core/fs/trashcan.h"
 #include "core/text/localized.h"
 #include "core/util/background.h"
 #include "core/util/log.h"

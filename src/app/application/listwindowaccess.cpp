@@ -1,16 +1,11 @@
 // See listwindowaccess.h.
-#include "app/shell/listwindowaccess.h"
+#include "app/application/listwindowaccess.h"
 
 #include "app/list/listwindow.h"
 #include "app/list/listwindowevents.h"
 #include "app/shell/windowtracker.h"
 
 namespace tarnwell {
-
-bool isListWindow(const QObject *controller)
-{
-    return qobject_cast<const listwindow::ListWindow *>(controller) != nullptr;
-}
 
 bool addToFrontListWindow(const QList<Path> &items)
 {

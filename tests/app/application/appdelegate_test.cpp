@@ -1,4 +1,4 @@
-#include "app/shell/appdelegate.h"
+#include "app/application/appdelegate.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,12 +19,12 @@
 #include <QThread>
 #include <QTimer>
 
+#include "app/application/mainmenu.h"
+#include "app/application/mainwindow.h"
 #include "app/rename/renameconfirmationdialog.h"
 #include "app/rename/renamedialog.h"
 #include "app/shell/dialogs.h"
 #include "app/shell/heldkeys.h"
-#include "app/shell/mainmenu.h"
-#include "app/shell/mainwindow.h"
 #include "core/fs/attributeviews.h"
 #include "core/fs/filesystem.h"
 #include "core/fs/sizewalks.h"

@@ -1,4 +1,4 @@
-#include "app/shell/appdelegate.h"
+#include "app/application/appdelegate.h"
 
 #include <chrono>
 
@@ -9,20 +9,21 @@
 #include <QThreadPool>
 #include <QWidget>
 
+#include "app/application/desktopcommandexecutor.h"
+#include "app/application/mainmenu.h"
+#include "app/application/mainwindow.h"
 #include "app/find/findwindowcommands.h"
-#include "app/shell/desktopcommandexecutor.h"
+#include "app/shell/controllerwindow.h"
 #include "app/shell/heldkeyguard.h"
 #include "app/shell/heldkeys.h"
 #include "app/shell/droprouting.h"
-#include "app/shell/mainmenu.h"
-#include "app/shell/mainwindow.h"
 #include "app/shell/startupaction.h"
+#include "core/fs/sizewalks.h"
 #include "core/platform/analytics.h"
 #include "core/platform/logsetup.h"
 #include "core/platform/userdefaults.h"
 #include "core/store/globalcommand.h"
 #include "core/store/globalstate.h"
-#include "core/util/background.h"
 
 namespace tarnwell {
 
@@ -63,6 +64,7 @@ AppDelegate::AppDelegate(Environment environment, QObject *parent)
     setObjectName(QStringLiteral("appDelegate"));
     WindowTracker::instance(); // sees every window from the first
     MainMenu::createActions(this);
+    ControllerWindow::setMenuBarInstaller(&MainMenu::install);
     publishApplicationStore(m_reactor.get());
     if (m_environment.installCommandExecutor) {
         m_previousCommandExecutor = GlobalCommandExecutor::installed();
@@ -76,6 +78,8 @@ AppDelegate::~AppDelegate()
 {
     if (g_shared == this)
         g_shared = nullptr;
+    // The menus go with the delegate.
+    ControllerWindow::setMenuBarInstaller({});
     if (applicationStore() == m_reactor.get())
         publishApplicationStore(nullptr);
     if (m_commandExecutor && GlobalCommandExecutor::installed() == m_commandExecutor)

@@ -1,4 +1,4 @@
-#include "core/platform/trashcan.h"
+#include "core/fs/trashcan.h"
 
 #include <algorithm>
 #include <optional>

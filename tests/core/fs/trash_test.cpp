@@ -1,4 +1,4 @@
-#include "core/platform/trash.h"
+#include "core/fs/trash.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "app/shell/listmenu.h"
+#include "app/application/listmenu.h"
 
 #include <algorithm>
 
@@ -21,8 +21,8 @@
 #include "app/shell/windowtracker.h"
 #include "core/fs/filesystem.h"
 #include "core/fs/filesystems.h"
+#include "core/fs/trashcan.h"
 #include "core/platform/analytics.h"
-#include "core/platform/trashcan.h"
 #include "core/text/localized.h"
 #include "core/text/plaintext.h"
 #include "core/util/log.h"

@@ -1,6 +1,6 @@
 // Dates far from the epoch, as file systems record them (ext4 to 2446, tmpfs and btrfs to
 // 64-bit seconds): held exactly, ordered, and at the ends of the range saturated.
-#include "core/fs/timestamp.h"
+#include "core/text/timestamp.h"
 
 #include <limits>
 

@@ -7,9 +7,9 @@
 #include <QApplication>
 #include <QPointer>
 
+#include "app/application/desktopcommandexecutor.h"
 #include "app/find/findwindow.h"
 #include "app/list/listwindow.h"
-#include "app/shell/desktopcommandexecutor.h"
 #include "core/store/applicationstore.h"
 #include "core/store/executor.h"
 #include "core/util/background.h"

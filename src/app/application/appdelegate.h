@@ -17,8 +17,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include "app/application/mainwindow.h"
 #include "app/shell/dropaction.h"
-#include "app/shell/mainwindow.h"
 #include "app/shell/windowtracker.h"
 #include "core/fs/path.h"
 #include "core/platform/logger.h"

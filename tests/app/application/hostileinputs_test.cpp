@@ -4,7 +4,7 @@
 // the Trash. Whatever the program shows of them is plain text with each name sealed off, and
 // nothing on disk changes that the user did not ask for; trash-cli still reads the Trash.
 
-#include "app/shell/desktopcommandexecutor.h"
+#include "app/application/desktopcommandexecutor.h"
 
 #include <unistd.h>
 

@@ -1,36 +1,28 @@
-#include "app/shell/desktopcommandexecutor.h"
+#include "app/application/desktopcommandexecutor.h"
 
 #include <cerrno>
 
 #include <QApplication>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QIcon>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "app/find/findwindow.h"
-#include "app/info/infowindow.h"
-#include "app/info/infowindowevents.h"
-#include "app/list/listwindow.h"
-#include "app/list/listwindowevents.h"
+#include "app/application/loggingcommandwindows.h"
 #include "app/rename/renameconfirmationdialog.h"
 #include "app/rename/renamedialog.h"
+#include "app/shell/dbusfilemanagerview.h"
 #include "app/shell/dialogs.h"
 #include "app/shell/failurelist.h"
-#include "app/shell/listwindowaccess.h"
 #include "app/shell/preferencescontroller.h"
 #include "core/fs/filesystem.h"
 #include "core/fs/pathnesting.h"
-#include "core/platform/trash.h"
+#include "core/fs/trash.h"
 #include "core/store/applicationevents.h"
 #include "core/store/applicationstore.h"
 #include "core/store/sharedevents.h"
 #include "core/text/localized.h"
-#include "core/text/plaintext.h"
 #include "core/util/background.h"
 #include "core/util/log.h"
 
@@ -47,44 +39,6 @@ QStringList fileUris(const QList<Path> &items)
     for (const Path &item : items)
         uris << fileUrlOf(item).toString(QUrl::FullyEncoded);
     return uris;
-}
-
-// What the user reads when the bus has nobody to answer for the file manager, else the file
-// manager's own message, cut to a size fit to show.
-QString fileManagerFailure(const QDBusError &error)
-{
-    if (error.type() == QDBusError::ServiceUnknown
-        || error.name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
-        return localized(
-            QT_TRANSLATE_NOOP("Localizable", "No file manager is available on the session bus"));
-    return plaintext::fromPeer(error.message());
-}
-
-void callFileManager(const QString &method, const QStringList &uris, FileManagerView::Failed failed)
-{
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        TW_LOG_ERROR("file manager call failed. method={} items=[{}] error=no session bus", method,
-            uris.join(QStringLiteral(", ")));
-        failed(localized(
-            QT_TRANSLATE_NOOP("Localizable", "There is no session bus to reach a file manager")));
-        return;
-    }
-    QDBusMessage message
-        = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
-            QStringLiteral("/org/freedesktop/FileManager1"),
-            QStringLiteral("org.freedesktop.FileManager1"), method);
-    message << uris << QString();
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(message));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-        [method, uris, failed = std::move(failed)](QDBusPendingCallWatcher *call) {
-            if (call->isError()) {
-                TW_LOG_ERROR("file manager call failed. method={} items=[{}] error={}", method,
-                    uris.join(QStringLiteral(", ")), plaintext::fromPeer(call->error().message()));
-                failed(fileManagerFailure(call->error()));
-            }
-            call->deleteLater();
-        });
 }
 
 // Alerts sit on the active window as a sheet when there is one.
@@ -352,52 +306,6 @@ void openRenameDialogs(const QList<Path> &items, QObject *parent, const EventSin
 }
 
 } // namespace
-
-void DBusFileManagerView::showItems(const QStringList &uris, Failed failed)
-{
-    callFileManager(QStringLiteral("ShowItems"), uris, std::move(failed));
-}
-
-void DBusFileManagerView::showItemProperties(const QStringList &uris, Failed failed)
-{
-    callFileManager(QStringLiteral("ShowItemProperties"), uris, std::move(failed));
-}
-
-void LoggingCommandWindows::showFileInfo(const QList<Path> &items)
-{
-    // The window keeps itself alive among the application's open windows once shown.
-    auto *window = new InfoWindow;
-    window->core().fire(info::Initialized(items));
-    TW_LOG_VERBOSE("showing info window. files={}", describePaths(items));
-    window->showWindow();
-}
-
-void LoggingCommandWindows::showList(const QList<Path> &items)
-{
-    // The window keeps itself alive through the application state once it has announced
-    // itself on showing, and lets itself go when it closes.
-    auto *window = new listwindow::ListWindow();
-    if (!items.isEmpty())
-        window->core().fire(listwindow::ItemsAddedEvent(items));
-    TW_LOG_DEBUG("showing list window...");
-    window->showWindow();
-}
-
-void LoggingCommandWindows::showSearch()
-{
-    auto *window = new findwindow::FindWindow();
-    TW_LOG_VERBOSE("showing search window");
-    window->showWindow();
-}
-
-void CommandWindows::addToFrontList(const QList<Path> &items)
-{
-    if (addToFrontListWindow(items))
-        return;
-    TW_LOG_INFO(
-        "no list window to add to; showing the items in a new one. items={}", describePaths(items));
-    showList(items);
-}
 
 DesktopCommandExecutor::DesktopCommandExecutor()
     : DesktopCommandExecutor(Environment {})

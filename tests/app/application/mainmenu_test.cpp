@@ -1,10 +1,12 @@
-#include "app/shell/mainmenu.h"
+#include "app/application/mainmenu.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 #include <gtest/gtest.h>
@@ -22,8 +24,11 @@
 #include <QTimer>
 #include <QThreadPool>
 
-#include "app/shell/appdelegate.h"
-#include "app/shell/cleaningactions.h"
+#include "app/application/appdelegate.h"
+#include "app/application/cleaningactions.h"
+#include "app/find/findwindow.h"
+#include "app/info/infowindow.h"
+#include "app/list/listwindow.h"
 #include "app/shell/filemanagerbridge.h"
 #include "app/shell/heldkeys.h"
 #include "app/shell/menucommand.h"
@@ -182,6 +187,33 @@ TEST_F(MainMenuTest, WindowMenusHoldTheItemsByName)
             expected.push_back(QLatin1String(item));
         EXPECT_EQ(names, expected) << menu.menu;
     }
+}
+
+// The windows know nothing of the menus: the delegate hands the installer over while it lives.
+TEST_F(MainMenuTest, EveryWindowCarriesTheMainMenuWhileTheDelegateLives)
+{
+    const auto menusOf = [](QMainWindow *window) {
+        std::vector<QString> names;
+        for (const QMenu *menu :
+            window->menuBar()->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly))
+            names.push_back(menu->objectName());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<QString> all { QLatin1String(MainMenu::kCleaningMenu),
+        QLatin1String(MainMenu::kFileMenu), QLatin1String(MainMenu::kFindMenu),
+        QLatin1String(MainMenu::kListMenu) };
+    std::vector<std::unique_ptr<QMainWindow>> windows;
+    windows.push_back(std::make_unique<InfoWindow>());
+    windows.push_back(std::make_unique<listwindow::ListWindow>());
+    windows.push_back(std::make_unique<findwindow::FindWindow>());
+    for (const auto &window : windows)
+        EXPECT_EQ(menusOf(window.get()), all) << window->metaObject()->className();
+    windows.clear();
+
+    delegate.reset(); // and its menus with it
+    listwindow::ListWindow later;
+    EXPECT_TRUE(menusOf(&later).empty());
 }
 
 TEST_F(MainMenuTest, ListMenuOpensListsAndHoldsThePlaces)

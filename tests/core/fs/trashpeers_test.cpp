@@ -3,7 +3,7 @@
 // that the item is whole in the Trash, that the peers name its original path byte for byte,
 // and that restoring it brings back exactly what was there.
 
-#include "core/platform/trash.h"
+#include "core/fs/trash.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,7 +17,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "core/platform/trashcan.h"
+#include "core/fs/trashcan.h"
 #include "support/scratchmount.h"
 #include "support/tempdir.h"
 #include "support/treesnapshot.h"

@@ -1,8 +1,8 @@
-#include "app/shell/mainwindow.h"
+#include "app/application/mainwindow.h"
 
 #include <QLabel>
 
-#include "app/shell/mainmenu.h"
+#include "app/application/mainmenu.h"
 #include "core/text/localized.h"
 
 namespace tarnwell {

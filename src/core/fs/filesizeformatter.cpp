@@ -1,4 +1,4 @@
-#include "core/text/filesizeformatter.h"
+#include "core/fs/filesizeformatter.h"
 
 #include "core/text/localized.h"
 #include "core/text/sizetext.h"

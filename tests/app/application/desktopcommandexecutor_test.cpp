@@ -2,8 +2,9 @@
 // never replace, the copy-over-itself and nothing-to-move alerts, ItemsMoved and ItemsTrashed
 // back on the firing store; the file manager, the URL opener and the panels are stand-ins.
 
-#include "app/shell/desktopcommandexecutor.h"
+#include "app/application/desktopcommandexecutor.h"
 
+#include "app/application/loggingcommandwindows.h"
 #include "app/list/listwindow.h"
 #include "app/rename/renameconfirmationdialog.h"
 #include "app/rename/renamedialog.h"
@@ -20,9 +21,6 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusReply>
 #include <QFile>
 #include <QLineEdit>
 #include <QLocale>
@@ -682,37 +680,6 @@ TEST_F(DesktopCommandExecutorTest, RenameSheetConfirmsAndReportsOnlyWhatWasRenam
             << "the folder has its new name once renamed";
         for (const char *left : { "a.txt", "a", "b.md" })
             ::unlink(at(left).constData());
-    }
-}
-
-// The real bus client, on whatever session bus the test has (a private one under
-// dbus-run-session, or none): with nobody owning the file manager's name the request fails
-// with a reason the user can read. A bus that has or can start a file manager is left alone.
-TEST(DBusFileManagerViewTest, SaysWhyWhenNoFileManagerAnswers)
-{
-    const QString name = QStringLiteral("org.freedesktop.FileManager1");
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected()) {
-        const QDBusReply<QStringList> activatable = bus.interface()->activatableServiceNames();
-        if (bus.interface()->isServiceRegistered(name)
-            || (activatable.isValid() && activatable.value().contains(name)))
-            GTEST_SKIP() << "this session bus has a file manager; tests never call it";
-    }
-    const QString expected = bus.isConnected()
-        ? QStringLiteral("No file manager is available on the session bus")
-        : QStringLiteral("There is no session bus to reach a file manager");
-    for (const bool properties : { false, true }) {
-        SCOPED_TRACE(properties ? "properties" : "show items");
-        DBusFileManagerView view;
-        std::optional<QString> reason;
-        const QStringList uris { QStringLiteral("file:///tmp") };
-        auto failed = [&reason](const QString &why) { reason = why; };
-        if (properties)
-            view.showItemProperties(uris, failed);
-        else
-            view.showItems(uris, failed);
-        TW_TRY_VERIFY(reason.has_value());
-        EXPECT_EQ(*reason, expected);
     }
 }
 
