@@ -1,4 +1,3 @@
-// See findwindow.h.
 #include "app/find/findwindow.h"
 
 #include <QButtonGroup>

@@ -1,4 +1,3 @@
-// See findwindowstate.h.
 #include "app/find/findwindowstate.h"
 
 #include "app/find/findwindowevents.h"

@@ -1,4 +1,3 @@
-// See historyentry.h.
 #include "app/find/historyentry.h"
 
 #include <QJsonArray>

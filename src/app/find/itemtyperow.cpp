@@ -1,4 +1,3 @@
-// See itemtyperow.h.
 #include "app/find/itemtyperow.h"
 
 #include <array>

@@ -1,4 +1,3 @@
-// See searchprogresssheet.h.
 #include "app/find/searchprogresssheet.h"
 
 #include <QPushButton>

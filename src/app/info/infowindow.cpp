@@ -1,4 +1,3 @@
-// See infowindow.h.
 #include "app/info/infowindow.h"
 
 #include <QCloseEvent>

@@ -1,4 +1,3 @@
-// See infowindowtoolbarcontroller.h.
 #include "app/info/infowindowtoolbarcontroller.h"
 
 #include <QAction>

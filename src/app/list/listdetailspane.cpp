@@ -1,4 +1,3 @@
-// See listdetailspane.h.
 #include "app/list/listdetailspane.h"
 
 #include <QLabel>

@@ -1,4 +1,3 @@
-// See listwindow.h.
 #include "app/list/listwindow.h"
 
 #include <functional>

@@ -1,4 +1,3 @@
-// The rename confirmation sheet; see renameconfirmationdialog.h.
 #include "app/rename/renameconfirmationdialog.h"
 
 #include <algorithm>

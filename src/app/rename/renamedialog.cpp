@@ -1,4 +1,3 @@
-// The rename dialog; see renamedialog.h.
 #include "app/rename/renamedialog.h"
 
 #include <QComboBox>

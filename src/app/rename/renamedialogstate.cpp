@@ -1,4 +1,3 @@
-// The rename dialog's reducer and the rule it yields; see renamedialogstate.h.
 #include "app/rename/renamedialogstate.h"
 
 #include <QTextBoundaryFinder>

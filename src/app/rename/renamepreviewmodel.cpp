@@ -1,7 +1,6 @@
-// The rename preview; see renamepreviewmodel.h. Background work goes in one task per rule
-// that hands its names back in slices, so the first rows fill while the rest are worked on;
-// a stop flag shared with the task ends it as soon as a newer rule replaces it. The collision
-// marks follow in one more task once the last name is in.
+// Background work goes in one task per rule that hands its names back in slices, so the first rows
+// fill while the rest are worked on; a stop flag shared with the task ends it as soon as a newer
+// rule replaces it. The collision marks follow in one more task once the last name is in.
 #include "app/rename/renamepreviewmodel.h"
 
 #include <algorithm>
