@@ -21,6 +21,7 @@ int main(int argc, char **argv)
     QApplication::setDesktopFileName(QLatin1String(tarnwell::kApplicationId));
     QApplication app(argc, argv); // removes Qt's own options from argv
     tarnwell::localization::installTranslations();
+    tarnwell::localization::installQtTranslations();
 
     tarnwell::AppDelegate delegate;
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,

@@ -207,11 +207,14 @@ std::unique_ptr<QMessageBox> CleaningActions::makeConfirmationAlert()
 {
     auto alert = std::make_unique<QMessageBox>();
     alert->setIcon(QMessageBox::Critical);
-    alert->setText(
-        QStringLiteral("Are you sure you want to remove the items in the Trash permanently?"));
-    alert->setInformativeText(QStringLiteral("You cannot undo this action."));
-    QPushButton *abort = alert->addButton(QStringLiteral("Abort"), QMessageBox::RejectRole);
-    QPushButton *empty = alert->addButton(QStringLiteral("Empty Trash"), QMessageBox::AcceptRole);
+    alert->setText(localized(QT_TRANSLATE_NOOP(
+        "Localizable", "Are you sure you want to remove the items in the Trash permanently?")));
+    alert->setInformativeText(
+        localized(QT_TRANSLATE_NOOP("Localizable", "You cannot undo this action.")));
+    QPushButton *abort = alert->addButton(
+        localized(QT_TRANSLATE_NOOP("Localizable", "Abort")), QMessageBox::RejectRole);
+    QPushButton *empty = alert->addButton(
+        localized(QT_TRANSLATE_NOOP("Localizable", "Empty Trash")), QMessageBox::AcceptRole);
     alert->setEscapeButton(abort);
     alert->setDefaultButton(empty);
     return alert;
@@ -220,8 +223,8 @@ std::unique_ptr<QMessageBox> CleaningActions::makeConfirmationAlert()
 std::unique_ptr<QMessageBox> CleaningActions::makeAlreadyEmptyAlert()
 {
     auto alert = std::make_unique<QMessageBox>();
-    alert->setText(QStringLiteral("Trash Can is already empty."));
-    alert->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    alert->setText(localized(QT_TRANSLATE_NOOP("Localizable", "Trash Can is already empty.")));
+    alert->addButton(localized(QT_TRANSLATE_NOOP("Localizable", "OK")), QMessageBox::AcceptRole);
     return alert;
 }
 

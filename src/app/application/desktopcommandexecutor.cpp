@@ -337,8 +337,8 @@ QMessageBox *DesktopCommandExecutor::makeCopyOverItselfAlert()
     QMessageBox *alert = makeAlert(QMessageBox::Warning, kCopyOverItselfAlert,
         localized(QT_TRANSLATE_NOOP(
             "Localizable", "At least one of the items copied would be copying over itself.")));
-    alert->setInformativeText(localized(
-        "You can skip those items and continue copying the rest, or cancel copying all items."));
+    alert->setInformativeText(localized(QT_TRANSLATE_NOOP("Localizable",
+        "You can skip those items and continue copying the rest, or cancel copying all items.")));
     showPlainText(alert);
     QPushButton *proceed = alert->addButton(
         localized(QT_TRANSLATE_NOOP("Localizable", "Continue Copying")), QMessageBox::AcceptRole);

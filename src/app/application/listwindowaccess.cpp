@@ -1,4 +1,3 @@
-// See listwindowaccess.h.
 #include "app/application/listwindowaccess.h"
 
 #include "app/list/listwindow.h"

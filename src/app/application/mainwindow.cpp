@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "app/application/mainmenu.h"
+#include "core/text/localized.h"
 
 namespace tarnwell {
 
@@ -13,8 +14,9 @@ MainWindow::MainWindow(QWidget *parent)
     setWindowTitle(QStringLiteral("Tarnwell"));
     MainMenu::install(this);
     auto *hint = new QLabel(
-        tr("Open files and folders with Tarnwell to inspect what the file system records "
-           "about them."),
+        localized(QT_TRANSLATE_NOOP("Localizable",
+            "Open files and folders with Tarnwell to inspect what the file system records "
+            "about them.")),
         this);
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignCenter);

@@ -1,4 +1,3 @@
-// See extensionrow.h.
 #include "app/find/extensionrow.h"
 
 #include <QCheckBox>

@@ -1,4 +1,3 @@
-// See findwindow.h.
 #include "app/find/findwindow.h"
 
 #include <QButtonGroup>
@@ -15,7 +14,6 @@
 #include "app/find/namerow.h"
 #include "app/find/packageandvisibilityrow.h"
 #include "app/find/searchprogresssheet.h"
-#include "app/shell/localizablecontrols.h"
 #include "core/fs/filesystem.h"
 #include "core/fs/filesystems.h"
 #include "core/store/activewindows.h"
@@ -65,7 +63,6 @@ FindWindow::FindWindow(Environment environment, QWidget *parent)
     , m_environment(std::move(environment))
 {
     m_ui->setupUi(this);
-    localizeInterface(this);
     installMenuBar();
 
     m_nameRow
@@ -239,7 +236,7 @@ void FindWindow::updateFrontListItem(const GlobalState &state)
     QComboBox *popup = m_ui->resultActionPopup;
     int index = -1;
     for (int i = 0; i < popup->count(); ++i) {
-        if (tagAt(popup, i) == static_cast<int>(ResultAction::addToFrontList))
+        if (tagAt(popup, i) == rawValue(ResultAction::addToFrontList))
             index = i;
     }
     auto *model = qobject_cast<QStandardItemModel *>(popup->model());

@@ -1,4 +1,3 @@
-// See findwindowcommands.h.
 #include "app/find/findwindowcommands.h"
 
 #include <atomic>

@@ -118,6 +118,7 @@ public:
     bool negated;
 };
 
+// "Visibilty" is the event's own name, kept as it is.
 class VisibiltyCriterionUpdated final : public Event {
 public:
     VisibiltyCriterionUpdated(bool enabled, bool invisible)

@@ -1,4 +1,3 @@
-// See findwindowstate.h.
 #include "app/find/findwindowstate.h"
 
 #include "app/find/findwindowevents.h"
@@ -54,16 +53,11 @@ QList<Path> SearchResults::paths() const
 
 std::optional<ResultAction> resultActionFromTag(int tag)
 {
-    switch (tag) {
-    case 0:
-        return ResultAction::newList;
-    case 1:
-        return ResultAction::addToFrontList;
-    case 4:
-        return ResultAction::infoWindow;
-    default:
-        return std::nullopt;
+    for (ResultAction action : kResultActions) {
+        if (rawValue(action) == tag)
+            return action;
     }
+    return std::nullopt;
 }
 
 void FindWindowState::react(const Event &event)

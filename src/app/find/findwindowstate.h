@@ -11,6 +11,7 @@
 // other than the current one (a stopped search finishing late) change nothing. Store thread
 // (the GUI thread).
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -54,8 +55,13 @@ private:
     QList<Path> m_paths;
 };
 
-// The raw values are the tags of the result pop-up's items.
+// The raw values are the tags of the result pop-up's items: the numbers those items have
+// always carried, which is why the info windows are 4 and nothing is 2 or 3.
 enum class ResultAction : int { newList = 0, addToFrontList = 1, infoWindow = 4 };
+inline constexpr std::array kResultActions { ResultAction::newList, ResultAction::addToFrontList,
+    ResultAction::infoWindow };
+constexpr int rawValue(ResultAction action) { return static_cast<int>(action); }
+// The action tagged `tag`; none for a tag no action has.
 std::optional<ResultAction> resultActionFromTag(int tag);
 
 // The matches of a search in arrival order, kept as the engine's batches: taking one in costs

@@ -1,4 +1,3 @@
-// See historyentry.h.
 #include "app/find/historyentry.h"
 
 #include <QJsonArray>
@@ -6,6 +5,7 @@
 #include <QStringList>
 
 #include "core/platform/userdefaults.h"
+#include "core/text/localized.h"
 #include "core/util/collections.h"
 #include "core/util/log.h"
 
@@ -22,58 +22,54 @@ QString quotedValues(const QStringList &terms)
     return quoted.join(QLatin1Char(','));
 }
 
-QString joined(std::initializer_list<QString> parts)
+// The phrase with `value` for its %1; without a value it ends at its last word.
+QString phrase(const char *key, const QString &value)
 {
-    QStringList present;
-    for (const QString &part : parts) {
-        if (!part.isEmpty())
-            present << part;
-    }
-    return present.join(QLatin1Char(' '));
+    const QString text = localized(key);
+    return value.isEmpty() ? text.arg(QString()).trimmed() : text.arg(value);
 }
 
 } // namespace
 
 QString HistoryEntry::description() const
 {
-    const QString suffix = caseSensitive ? QStringLiteral("(case-sensitive)") : QString();
+    const auto &payload = options.payload();
+    if (const auto *length = std::get_if<NameSearchOption::Length>(&payload))
+        return phrase(QT_TRANSLATE_NOOP("Localizable", "Has length at least %1"),
+            QString::number(length->value));
     const QStringList terms = options.terms();
     const QString values = quotedValues(terms);
     const bool several = terms.size() > 1;
-    const QString first = terms.isEmpty() ? QString() : terms.first();
-    const auto &payload = options.payload();
+    QString text;
     if (const auto *c = std::get_if<NameSearchOption::Contains>(&payload)) {
-        if (negate)
-            return joined({ QStringLiteral("Does not contain any of"), values, suffix });
-        const QString join = !several               ? QString()
-            : c->joinUsing == BooleanOperator::and_ ? QStringLiteral("all of")
-                                                    : QStringLiteral("any of");
-        return joined({ QStringLiteral("Contains"), join, values, suffix });
+        const char *key = negate ? QT_TRANSLATE_NOOP("Localizable", "Does not contain any of %1")
+            : !several           ? QT_TRANSLATE_NOOP("Localizable", "Contains %1")
+            : c->joinUsing == BooleanOperator::and_
+            ? QT_TRANSLATE_NOOP("Localizable", "Contains all of %1")
+            : QT_TRANSLATE_NOOP("Localizable", "Contains any of %1");
+        text = phrase(key, values);
+    } else if (std::holds_alternative<NameSearchOption::StartsWith>(payload)) {
+        const char *key = negate ? QT_TRANSLATE_NOOP("Localizable", "Does not start with any of %1")
+            : several            ? QT_TRANSLATE_NOOP("Localizable", "Starts with any of %1")
+                                 : QT_TRANSLATE_NOOP("Localizable", "Starts with %1");
+        text = phrase(key, values);
+    } else if (std::holds_alternative<NameSearchOption::EndsWith>(payload)) {
+        const char *key = negate ? QT_TRANSLATE_NOOP("Localizable", "Does not end with any of %1")
+            : several            ? QT_TRANSLATE_NOOP("Localizable", "Ends with any of %1")
+                                 : QT_TRANSLATE_NOOP("Localizable", "Ends with %1");
+        text = phrase(key, values);
+    } else if (std::holds_alternative<NameSearchOption::Is>(payload)) {
+        text = phrase(negate ? QT_TRANSLATE_NOOP("Localizable", "Is not equal to %1")
+                             : QT_TRANSLATE_NOOP("Localizable", "Is equal to %1"),
+            terms.isEmpty() ? QString() : terms.first());
+    } else if (const auto *m = std::get_if<NameSearchOption::Matches>(&payload)) {
+        text = localized(negate ? QT_TRANSLATE_NOOP("Localizable", "Does not match pattern \"%1\"")
+                                : QT_TRANSLATE_NOOP("Localizable", "Matches pattern \"%1\""))
+                   .arg(m->pattern.pattern());
     }
-    if (std::holds_alternative<NameSearchOption::StartsWith>(payload)) {
-        if (negate)
-            return joined({ QStringLiteral("Does not start with any of"), values, suffix });
-        return joined({ QStringLiteral("Starts with"),
-            several ? QStringLiteral("any of") : QString(), values, suffix });
-    }
-    if (std::holds_alternative<NameSearchOption::EndsWith>(payload)) {
-        if (negate)
-            return joined({ QStringLiteral("Does not end with any of"), values, suffix });
-        return joined({ QStringLiteral("Ends with"), several ? QStringLiteral("any of") : QString(),
-            values, suffix });
-    }
-    if (std::holds_alternative<NameSearchOption::Is>(payload)) {
-        return joined({ QStringLiteral("Is"), negate ? QStringLiteral("not") : QString(),
-            QStringLiteral("equal to"), first, suffix });
-    }
-    if (const auto *m = std::get_if<NameSearchOption::Matches>(&payload)) {
-        const QString pattern
-            = QStringLiteral("pattern \"") + m->pattern.pattern() + QLatin1Char('"');
-        return joined({ negate ? QStringLiteral("Does not match") : QStringLiteral("Matches"),
-            pattern, suffix });
-    }
-    const auto &length = std::get<NameSearchOption::Length>(payload);
-    return QStringLiteral("Has length at least ") + QString::number(length.value);
+    return caseSensitive
+        ? localized(QT_TRANSLATE_NOOP("Localizable", "%1 (case-sensitive)")).arg(text)
+        : text;
 }
 
 QJsonObject HistoryEntry::toJson() const

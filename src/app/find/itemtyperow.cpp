@@ -1,4 +1,3 @@
-// See itemtyperow.h.
 #include "app/find/itemtyperow.h"
 
 #include <array>
@@ -24,16 +23,21 @@ struct Kind {
 const std::array<Kind, 10> &kinds()
 {
     static const std::array<Kind, 10> table { {
-        { "Is a file", TypeDescriptor::file(FileKind::normal) },
-        { "Is a folder", TypeDescriptor::directory() },
+        { QT_TRANSLATE_NOOP("Localizable", "Is a file"), TypeDescriptor::file(FileKind::normal) },
+        { QT_TRANSLATE_NOOP("Localizable", "Is a folder"), TypeDescriptor::directory() },
         { nullptr, TypeDescriptor::directory() },
-        { "Is stationery", TypeDescriptor::file(FileKind::stationery) },
-        { "Is an alias", TypeDescriptor::file(FileKind::alias) },
-        { "Is a symbolic link", TypeDescriptor::file(FileKind::symlink) },
+        { QT_TRANSLATE_NOOP("Localizable", "Is stationery"),
+            TypeDescriptor::file(FileKind::stationery) },
+        { QT_TRANSLATE_NOOP("Localizable", "Is an alias"), TypeDescriptor::file(FileKind::alias) },
+        { QT_TRANSLATE_NOOP("Localizable", "Is a symbolic link"),
+            TypeDescriptor::file(FileKind::symlink) },
         { nullptr, TypeDescriptor::directory() },
-        { "Is not stationery", TypeDescriptor::file(FileKind::stationery, true) },
-        { "Is not an alias", TypeDescriptor::file(FileKind::alias, true) },
-        { "Is not a symbolic link", TypeDescriptor::file(FileKind::symlink, true) },
+        { QT_TRANSLATE_NOOP("Localizable", "Is not stationery"),
+            TypeDescriptor::file(FileKind::stationery, true) },
+        { QT_TRANSLATE_NOOP("Localizable", "Is not an alias"),
+            TypeDescriptor::file(FileKind::alias, true) },
+        { QT_TRANSLATE_NOOP("Localizable", "Is not a symbolic link"),
+            TypeDescriptor::file(FileKind::symlink, true) },
     } };
     return table;
 }

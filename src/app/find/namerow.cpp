@@ -1,4 +1,3 @@
-// See namerow.h.
 #include "app/find/namerow.h"
 
 #include <QAbstractButton>

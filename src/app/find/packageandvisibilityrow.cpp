@@ -1,4 +1,3 @@
-// See packageandvisibilityrow.h.
 #include "app/find/packageandvisibilityrow.h"
 
 #include <QCheckBox>

@@ -1,9 +1,7 @@
-// See searchprogresssheet.h.
 #include "app/find/searchprogresssheet.h"
 
 #include <QPushButton>
 
-#include "app/shell/localizablecontrols.h"
 #include "ui_SearchProgressSheet.h"
 
 namespace tarnwell::findwindow {
@@ -13,7 +11,6 @@ SearchProgressSheet::SearchProgressSheet(QWidget *parent)
     , m_ui(std::make_unique<Ui::SearchProgressSheet>())
 {
     m_ui->setupUi(this);
-    localizeInterface(this);
     setWindowModality(Qt::WindowModal);
     connect(m_ui->showResultsButton, &QPushButton::clicked, this,
         &SearchProgressSheet::showResultsRequested);

@@ -1,4 +1,3 @@
-// See valuetextfield.h.
 #include "app/find/valuetextfield.h"
 
 #include <QApplication>

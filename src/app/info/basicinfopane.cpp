@@ -44,7 +44,7 @@ std::optional<Timestamp> objectDate(const QVariant &object)
 
 QString dateText(const std::optional<Timestamp> &date)
 {
-    return date ? dates::string(*date) : QStringLiteral("Unknown");
+    return date ? dates::string(*date) : localized(QT_TRANSLATE_NOOP("Localizable", "Unknown"));
 }
 
 // The freedesktop icon of the item's kind, which its name and type decide (its contents are
@@ -85,17 +85,17 @@ BasicInfoPane::BasicInfoPane(QWidget *parent)
         prepareChangedMarker(marker);
     // Items 0 to 6 of every date pop-up, and 7 of the accessed one.
     for (QComboBox *popup : { m_ui->createdField, m_ui->modifiedField, m_ui->accessedField }) {
-        popup->addItem(QStringLiteral("Unknown"));
+        popup->addItem(localized(QT_TRANSLATE_NOOP("Localizable", "Unknown")));
         popup->insertSeparator(1);
-        popup->addItem(tr("Now"));
-        popup->addItem(tr("Copy from Other Date"));
+        popup->addItem(localized(QT_TRANSLATE_NOOP("Localizable", "Now")));
+        popup->addItem(localized(QT_TRANSLATE_NOOP("Localizable", "Copy from Other Date")));
         popup->insertSeparator(4);
-        popup->addItem(tr("Set Date…"));
-        popup->addItem(tr("Adjust Date…"));
+        popup->addItem(localized(QT_TRANSLATE_NOOP("Localizable", "Set Date…")));
+        popup->addItem(localized(QT_TRANSLATE_NOOP("Localizable", "Adjust Date…")));
         connect(popup, &QComboBox::activated, this,
             [this, popup](int index) { onDateChanged(popup, index); });
     }
-    m_ui->accessedField->addItem(tr("No Access Date"));
+    m_ui->accessedField->addItem(localized(QT_TRANSLATE_NOOP("Localizable", "No Access Date")));
     for (int index : { 2, 3, 5, 6 })
         disableItem(m_ui->createdField, index);
     disableItem(m_ui->accessedField, 7);
@@ -144,8 +144,10 @@ void BasicInfoPane::redraw(const InfoWindowState &state)
     m_ui->unreadableLabel->setVisible(failure != nullptr);
     if (failure)
         m_ui->unreadableLabel->setText(failure->code == ENOENT
-                ? tr("This item has been moved, renamed or deleted.")
-                : tr("This item cannot be read: %1").arg(failure->message));
+                ? localized(QT_TRANSLATE_NOOP(
+                    "Localizable", "This item has been moved, renamed or deleted."))
+                : localized(QT_TRANSLATE_NOOP("Localizable", "This item cannot be read: %1"))
+                      .arg(failure->message));
 
     if (disk) {
         m_ui->kindLabel->setText(disk->kind
@@ -204,7 +206,8 @@ void BasicInfoPane::drawDates(const InfoWindowState &state, const ItemOnDisk *di
     const Timestamp modified = *shown(EditableField::modified, disk->modified);
     const Timestamp accessed = *shown(EditableField::accessed, disk->accessed);
     if (!created) {
-        m_ui->createdField->setItemText(0, QStringLiteral("No Created Date"));
+        m_ui->createdField->setItemText(
+            0, localized(QT_TRANSLATE_NOOP("Localizable", "No Created Date")));
         m_ui->createdField->setItemData(0, QVariant());
         m_ui->createdField->setCurrentIndex(0);
         m_ui->createdField->setEnabled(false);
@@ -212,25 +215,26 @@ void BasicInfoPane::drawDates(const InfoWindowState &state, const ItemOnDisk *di
         // The pane is reused for each item of the window, so a later item with a
         // creation date may be edited again.
         m_ui->createdField->setEnabled(true);
-        updateDateCombobox(m_ui->createdField, created, modified, QStringLiteral("Modified"));
+        updateDateCombobox(m_ui->createdField, created, modified,
+            localized(QT_TRANSLATE_NOOP("Localizable", "Copy from Modified Date (%1)")));
     }
     m_ui->modifiedField->setEnabled(true);
     m_ui->accessedField->setEnabled(true);
-    updateDateCombobox(m_ui->modifiedField, modified, created, QStringLiteral("Creation"));
-    updateDateCombobox(m_ui->accessedField, accessed, modified, QStringLiteral("Modified"));
+    updateDateCombobox(m_ui->modifiedField, modified, created,
+        localized(QT_TRANSLATE_NOOP("Localizable", "Copy from Creation Date (%1)")));
+    updateDateCombobox(m_ui->accessedField, accessed, modified,
+        localized(QT_TRANSLATE_NOOP("Localizable", "Copy from Modified Date (%1)")));
 }
 
 void BasicInfoPane::updateDateCombobox(QComboBox *popup, std::optional<Timestamp> value,
-    std::optional<Timestamp> relatedValue, const QString &named)
+    std::optional<Timestamp> relatedValue, const QString &copyText)
 {
     popup->setItemText(0, dateText(value));
     popup->setItemData(0, value ? dateObject(*value) : QVariant());
     popup->setCurrentIndex(0);
     popup->setItemData(2, QStringLiteral("now"));
     if (relatedValue) {
-        popup->setItemText(3,
-            QStringLiteral("Copy from ") + named + QStringLiteral(" Date (")
-                + dateText(relatedValue) + QStringLiteral(")"));
+        popup->setItemText(3, copyText.arg(dateText(relatedValue)));
         popup->setItemData(3, dateObject(*relatedValue));
     }
     popup->setItemData(5, QStringLiteral("set"));

@@ -77,8 +77,9 @@ public Q_SLOTS:
     void controlTextDidEndEditing(QLineEdit *field);
 
 private:
+    // `copyText` names the copy item, %1 standing for the related date.
     void updateDateCombobox(QComboBox *popup, std::optional<Timestamp> value,
-        std::optional<Timestamp> relatedValue, const QString &named);
+        std::optional<Timestamp> relatedValue, const QString &copyText);
     void drawDates(const InfoWindowState &state, const ItemOnDisk *disk);
     void drawTotalSize(const Path &item, const ItemOnDisk *disk);
 

@@ -92,13 +92,15 @@ void ButtonBarController::redraw(const InfoWindowState &state)
     const bool pending = !state.changes.isEmpty();
     for (QPushButton *button : { m_ui->applyButton, m_ui->saveAndCloseButton, m_ui->revertButton })
         button->setVisible(pending);
-    m_ui->cancelButton->setText(localized(pending ? "Cancel" : "Close"));
+    m_ui->cancelButton->setText(pending ? localized(QT_TRANSLATE_NOOP("Localizable", "Cancel"))
+                                        : localized(QT_TRANSLATE_NOOP("Localizable", "Close")));
 
     // A copy of a folder's size that waits for its walk says so until it is made.
     m_ui->pendingCopyLabel->setVisible(state.pendingSizeCopy.has_value());
     if (state.pendingSizeCopy)
         m_ui->pendingCopyLabel->setText(
-            tr("The size of “%1” is copied once it has been measured.")
+            localized(QT_TRANSLATE_NOOP(
+                          "Localizable", "The size of “%1” is copied once it has been measured."))
                 .arg(plaintext::isolated(state.pendingSizeCopy->displayName())));
 
     QComboBox *picker = m_ui->filePicker;

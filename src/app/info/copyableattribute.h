@@ -1,9 +1,10 @@
 #pragma once
 // The attributes of an item that the info window copies to the clipboard as text. The raw
-// values (0 to 14) are the tags of the copy-attribute menu's items; fromRawValue gives no
-// attribute for any other number. attributeText() reads the disk, so it runs off the GUI
-// thread; it never walks a folder: a folder's size is walked by SizeWalks. Any thread.
+// values (0 to 14, in kCopyableAttributes) are the tags of the copy-attribute menu's items;
+// fromRawValue gives no attribute for any other number. attributeText() reads the disk, so it runs
+// off the GUI thread; it never walks a folder: a folder's size is walked by SizeWalks. Any thread.
 
+#include <array>
 #include <optional>
 
 #include <QString>
@@ -33,11 +34,19 @@ enum class CopyableAttribute : int {
 
 constexpr int rawValue(CopyableAttribute attribute) { return static_cast<int>(attribute); }
 
+// Every attribute, by raw value.
+inline constexpr std::array kCopyableAttributes { CopyableAttribute::kindDescription,
+    CopyableAttribute::shortVersion, CopyableAttribute::longVersion, CopyableAttribute::sizeInfo,
+    CopyableAttribute::forkSizes, CopyableAttribute::createdDate, CopyableAttribute::modifiedDate,
+    CopyableAttribute::accessedDate, CopyableAttribute::backupDate, CopyableAttribute::fileType,
+    CopyableAttribute::creator, CopyableAttribute::path, CopyableAttribute::hfsPath,
+    CopyableAttribute::parent, CopyableAttribute::hfsParent };
+
 constexpr std::optional<CopyableAttribute> copyableAttributeFromRawValue(int raw)
 {
-    if (raw < 0 || raw > rawValue(CopyableAttribute::hfsParent))
+    if (raw < 0 || raw >= static_cast<int>(kCopyableAttributes.size()))
         return std::nullopt;
-    return static_cast<CopyableAttribute>(raw);
+    return kCopyableAttributes[static_cast<size_t>(raw)];
 }
 
 // The text for the item; none when the item has no such value (no kind, no version text,

@@ -17,6 +17,22 @@ QString dateText(const std::optional<Timestamp> &date)
     return date ? dates::string(*date, DateStyle::mediumStyle, DateStyle::mediumStyle) : QString();
 }
 
+// Each title is written out whole, so that the catalogue collects it.
+QString titleOf(TimestampType type)
+{
+    switch (type) {
+    case TimestampType::Creation:
+        return localized(QT_TRANSLATE_NOOP("Localizable", "Creation Date"));
+    case TimestampType::Modified:
+        return localized(QT_TRANSLATE_NOOP("Localizable", "Last Modified Date"));
+    case TimestampType::Accessed:
+        return localized(QT_TRANSLATE_NOOP("Localizable", "Last Accessed Date"));
+    case TimestampType::LastBackup:
+        return localized(QT_TRANSLATE_NOOP("Localizable", "Last Backup Date"));
+    }
+    return {};
+}
+
 } // namespace
 
 DateAdjusterSheet::DateAdjusterSheet(
@@ -32,7 +48,7 @@ DateAdjusterSheet::DateAdjusterSheet(
     if (auto *store = applicationStore())
         store->fire(ApplicationEvents::windowOpened(this));
 
-    m_ui->modalTitle->setText(localized(titleWord(type) + QStringLiteral(" Date")));
+    m_ui->modalTitle->setText(titleOf(type));
     m_ui->currentDate->setText(dateText(value));
     m_ui->buttons->button(QDialogButtonBox::Ok)
         ->setText(localized(QT_TRANSLATE_NOOP("Localizable", "Apply")));
@@ -41,8 +57,8 @@ DateAdjusterSheet::DateAdjusterSheet(
     m_ui->buttons->button(QDialogButtonBox::Ok)->setEnabled(settable);
     m_ui->unsupportedNote->setVisible(!settable);
 
-    for (int tag = 0; tag <= static_cast<int>(DateAdjustment::Unit::second); ++tag) {
-        QSpinBox *box = stepper(static_cast<DateAdjustment::Unit>(tag));
+    for (DateAdjustment::Unit unit : DateAdjustment::kUnits) {
+        QSpinBox *box = stepper(unit);
         connect(box, &QSpinBox::valueChanged, this,
             [this, box](int offset) { onStepperUpdated(box, offset); });
     }
@@ -79,8 +95,8 @@ QString DateAdjusterSheet::adjustedDateText() const { return m_ui->adjustedDate-
 void DateAdjusterSheet::resetCounters()
 {
     m_adjustment.reset();
-    for (int tag = 0; tag <= static_cast<int>(DateAdjustment::Unit::second); ++tag) {
-        QSpinBox *box = stepper(static_cast<DateAdjustment::Unit>(tag));
+    for (DateAdjustment::Unit unit : DateAdjustment::kUnits) {
+        QSpinBox *box = stepper(unit);
         const QSignalBlocker blocker(box);
         box->setValue(0);
     }

@@ -6,9 +6,9 @@ namespace tarnwell {
 
 std::optional<DateAdjustment::Unit> DateAdjustment::unitFromTag(int tag)
 {
-    if (tag < 0 || tag > static_cast<int>(Unit::second))
+    if (tag < 0 || tag >= static_cast<int>(kUnits.size()))
         return std::nullopt;
-    return static_cast<Unit>(tag);
+    return kUnits[static_cast<size_t>(tag)];
 }
 
 DateAdjustment::DateAdjustment(Timestamp value)

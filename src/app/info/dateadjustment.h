@@ -18,6 +18,9 @@ class DateAdjustment {
 public:
     // The stepper tags: 0 year to 5 second.
     enum class Unit : int { year = 0, month, day, hour, minute, second };
+    // Every unit, by tag.
+    static constexpr std::array kUnits { Unit::year, Unit::month, Unit::day, Unit::hour,
+        Unit::minute, Unit::second };
     static std::optional<Unit> unitFromTag(int tag);
 
     explicit DateAdjustment(Timestamp value);
@@ -38,7 +41,7 @@ private:
     Timestamp m_value;
     dates::DateFields m_start;
     dates::DateFields m_components;
-    std::array<int64_t, 6> m_offsets {};
+    std::array<int64_t, kUnits.size()> m_offsets {};
 };
 
 // The picker's result: the calendar day (year, month 1-12, day) at hour:minute:second. A

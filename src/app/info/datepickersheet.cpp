@@ -35,15 +35,18 @@ DatePickerSheet::DatePickerSheet(EditableField field, std::optional<Timestamp> o
 
     switch (field) {
     case EditableField::created:
-        m_ui->sheetTitle->setText(QStringLiteral("Creation Date"));
+        m_ui->sheetTitle->setText(localized(QT_TRANSLATE_NOOP("Localizable", "Creation Date")));
         break;
     case EditableField::modified:
-        m_ui->sheetTitle->setText(QStringLiteral("Last Modified Date"));
+        m_ui->sheetTitle->setText(
+            localized(QT_TRANSLATE_NOOP("Localizable", "Last Modified Date")));
         break;
     case EditableField::accessed:
-        m_ui->sheetTitle->setText(QStringLiteral("Last Accessed Date"));
+        m_ui->sheetTitle->setText(
+            localized(QT_TRANSLATE_NOOP("Localizable", "Last Accessed Date")));
         break;
     default:
+        // "timetamp" stays: log readers search for the line as it is.
         TW_LOG_ERROR("tried to set unsupported timetamp");
         m_supported = false;
         return;
@@ -59,7 +62,7 @@ DatePickerSheet::DatePickerSheet(EditableField field, std::optional<Timestamp> o
     setPicked(int(f.year), int(f.month), int(f.day), int(f.hour), int(f.minute), int(f.second));
     m_ui->currentValue->setText(originalValue
             ? dates::string(*originalValue, DateStyle::mediumStyle, DateStyle::mediumStyle)
-            : QStringLiteral("None"));
+            : localized(QT_TRANSLATE_NOOP("Localizable", "None")));
 }
 
 DatePickerSheet::~DatePickerSheet() = default;

@@ -1,7 +1,9 @@
 #pragma once
-// The info window's editable attributes. The raw values (1 to 18) are the tags of the
-// controls that edit them; fromRawValue gives no field for any other number. Any thread.
+// The info window's editable attributes. The raw values (1 to 18, in kEditableFields) are
+// the "editableField" tags of the controls that edit them; fromRawValue gives no field for
+// any other number. Any thread.
 
+#include <array>
 #include <optional>
 
 #include <QHashFunctions>
@@ -32,11 +34,20 @@ enum class EditableField : int {
 
 constexpr int rawValue(EditableField field) { return static_cast<int>(field); }
 
+// Every field, by raw value from 1.
+inline constexpr std::array kEditableFields { EditableField::name, EditableField::icon,
+    EditableField::tags, EditableField::hiddenExtension, EditableField::nameLocked,
+    EditableField::fileLocked, EditableField::invisible, EditableField::stationary,
+    EditableField::created, EditableField::modified, EditableField::accessed, EditableField::owner,
+    EditableField::group, EditableField::ownerPermissions, EditableField::groupPermissions,
+    EditableField::globalPermissions, EditableField::typeCode, EditableField::creatorCode };
+
 constexpr std::optional<EditableField> editableFieldFromRawValue(int raw)
 {
-    if (raw < rawValue(EditableField::name) || raw > rawValue(EditableField::creatorCode))
+    const int index = raw - rawValue(kEditableFields.front());
+    if (index < 0 || index >= static_cast<int>(kEditableFields.size()))
         return std::nullopt;
-    return static_cast<EditableField>(raw);
+    return kEditableFields[static_cast<size_t>(index)];
 }
 
 // The case's name ("hiddenExtension"), for log lines.

@@ -9,7 +9,6 @@
 
 #include "app/info/panecontrols.h"
 #include "app/shell/immutablebutton.h"
-#include "app/shell/localizablecontrols.h"
 #include "core/fs/filesizeformatter.h"
 #include "core/text/localized.h"
 #include "ui_FinderAttributesController.h"
@@ -45,7 +44,6 @@ FinderAttributesController::FinderAttributesController(QWidget *parent)
     , m_ui(std::make_unique<Ui::FinderAttributesController>())
 {
     m_ui->setupUi(this);
-    localizeInterface(this);
     for (QLabel *marker : { m_ui->typeCodeChangedMarker, m_ui->creatorCodeChangedMarker,
              m_ui->nameLockedMarker, m_ui->lockedMarker })
         prepareChangedMarker(marker);
@@ -54,11 +52,14 @@ FinderAttributesController::FinderAttributesController(QWidget *parent)
 
     m_cloneMenu = new QMenu(this);
     m_cloneMenu->addAction(
-        tr("Copy Type from Another File…"), this, &FinderAttributesController::copyFileType);
+        localized(QT_TRANSLATE_NOOP("Localizable", "Copy Type from Another File…")), this,
+        &FinderAttributesController::copyFileType);
     m_cloneMenu->addAction(
-        tr("Copy Creator from Another File…"), this, &FinderAttributesController::copyCreator);
-    m_cloneMenu->addAction(tr("Copy Type and Creator from Another File…"), this,
-        &FinderAttributesController::copyCreatorAndFileType);
+        localized(QT_TRANSLATE_NOOP("Localizable", "Copy Creator from Another File…")), this,
+        &FinderAttributesController::copyCreator);
+    m_cloneMenu->addAction(
+        localized(QT_TRANSLATE_NOOP("Localizable", "Copy Type and Creator from Another File…")),
+        this, &FinderAttributesController::copyCreatorAndFileType);
     m_ui->cloneButton->setMenu(m_cloneMenu);
 }
 

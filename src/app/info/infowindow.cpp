@@ -1,4 +1,3 @@
-// See infowindow.h.
 #include "app/info/infowindow.h"
 
 #include <QCloseEvent>
@@ -15,9 +14,9 @@
 #include "app/info/infowindowtoolbarcontroller.h"
 #include "app/info/permissionspane.h"
 #include "app/shell/failurelist.h"
-#include "app/shell/localizablecontrols.h"
 #include "core/store/applicationevents.h"
 #include "core/store/applicationstore.h"
+#include "core/text/localized.h"
 #include "core/text/plaintext.h"
 #include "core/util/log.h"
 #include "ui_FileInfoWindow.h"
@@ -30,10 +29,10 @@ InfoWindow::InfoWindow(std::shared_ptr<Executor> executor, QWidget *parent)
     , m_core(InfoWindowState(), std::move(executor))
 {
     m_ui->setupUi(this);
-    localizeInterface(this);
     installMenuBar();
     // The store's own middleware; it goes with the store.
     info::followDisplayedItem(m_core);
+    info::logFailures(m_core);
     // A failed apply keeps its edits and their marks; the user also learns why.
     m_core.addMiddleware([self = QPointer<InfoWindow>(this)](
                              const Event &event, const InfoWindowState &state) {
@@ -108,12 +107,15 @@ void InfoWindow::windowWillClose()
 
 void InfoWindow::showApplyFailure(const QString &item, const QString &reason)
 {
-    auto *box = new QMessageBox(
-        QMessageBox::Warning, tr("Changes Not Saved"), QString(), QMessageBox::Ok, this);
+    auto *box = new QMessageBox(QMessageBox::Warning,
+        localized(QT_TRANSLATE_NOOP("Localizable", "Changes Not Saved")), QString(),
+        QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("applyFailureAlert"));
     const int width = alertLineWidth(box);
     const QString name = fitted(box, item, width / 2);
-    box->setText(tr("The changes to “%1” could not be saved.").arg(name));
+    box->setText(
+        localized(QT_TRANSLATE_NOOP("Localizable", "The changes to “%1” could not be saved."))
+            .arg(name));
     box->setInformativeText(fitted(box, reason, width));
     // What was elided stays whole in the details.
     if (name != plaintext::isolated(item) || box->informativeText() != plaintext::isolated(reason))

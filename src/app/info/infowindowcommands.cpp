@@ -10,6 +10,7 @@
 #include "core/fs/sizewalks.h"
 #include "core/store/applicationevents.h"
 #include "core/store/applicationstore.h"
+#include "core/store/sharedevents.h"
 #include "core/text/localized.h"
 #include "core/util/background.h"
 #include "core/util/log.h"
@@ -226,6 +227,19 @@ Result<ItemOnDisk> readDisplayedItem(const Path &item, const ItemOnDisk::Account
     if (reading->comment)
         reading->oldComment.reset();
     return reading;
+}
+
+Remover logFailures(InfoWindowStore &store)
+{
+    return store.addMiddleware([](const Event &event, const InfoWindowState &state) {
+        if (const auto *trashed = event.as<ItemsTrashed>(); trashed && trashed->error) {
+            TW_LOG_ERROR("failed to delete some items. error={}", trashed->error->message);
+        } else if (const auto *failed = event.as<ChangesFailed>()) {
+            const std::optional<Path> item = state.displayedPath();
+            TW_LOG_ERROR("failed to apply changes. path={} err={}",
+                item ? item->description() : QString(), failed->error.message);
+        }
+    });
 }
 
 Remover followDisplayedItem(InfoWindowStore &store, ItemOnDisk::Accounts accounts)

@@ -109,5 +109,10 @@ Result<ItemOnDisk> readDisplayedItem(const Path &item, const ItemOnDisk::Account
 // is called.
 Remover followDisplayedItem(InfoWindowStore &store, ItemOnDisk::Accounts accounts = {});
 
+// Logs the failures the window's events report (a Trash that failed for some items, changes
+// that could not be applied), once each. Store thread; the middleware goes with the store or
+// when the remover is called.
+Remover logFailures(InfoWindowStore &store);
+
 } // namespace info
 } // namespace tarnwell

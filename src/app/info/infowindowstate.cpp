@@ -7,7 +7,6 @@
 #include "core/store/applicationevents.h"
 #include "core/store/globalcommand.h"
 #include "core/store/sharedevents.h"
-#include "core/util/log.h"
 
 namespace tarnwell {
 
@@ -89,10 +88,8 @@ void InfoWindowState::follow(const PathMap &moves)
 
 void InfoWindowState::touch()
 {
-    // Strictly later than before, so that two touches within one clock tick still differ.
-    const Timestamp now
-        = std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
-    lastUpdate = std::max(now, lastUpdate + std::chrono::nanoseconds(1));
+    // A step, not a reading of the clock: the reducer stays a function of state and event.
+    lastUpdate += std::chrono::nanoseconds(1);
 }
 
 void InfoWindowState::react(const Event &event)
@@ -120,16 +117,12 @@ void InfoWindowState::react(const Event &event)
         // The disk has changed: compare with nothing until it has been read again.
         onDiskCurrent = false;
     } else if (const auto *e = event.as<ItemsTrashed>()) {
-        if (e->error)
-            TW_LOG_ERROR("failed to delete some items. error={}", e->error->message);
         QList<Path> remaining = paths;
         remaining.removeIf([&](const Path &p) { return e->items.contains(p); });
         displayed = std::min(displayed, remaining.size() - 1);
         if (!remaining.isEmpty())
             paths = remaining;
-    } else if (const auto *e = event.as<ChangesFailed>()) {
-        TW_LOG_ERROR("failed to apply changes. path={} err={}",
-            displayedPath() ? displayedPath()->description() : QString(), e->error.message);
+    } else if (event.as<ChangesFailed>()) {
         // A roll-back may have left the disk otherwise than it was read.
         onDiskCurrent = false;
     } else if (const auto *e = event.as<SelectedPathUpdated>()) {

@@ -39,7 +39,8 @@ public:
     qsizetype displayed = 0;
     // Pending edits of the displayed item. An empty value is an entry of its own.
     QMap<EditableField, FieldValue> changes;
-    // Moved forward whenever the state must differ without any other field changing.
+    // Moved forward whenever the state must differ without any other field changing: made at
+    // the time the state is, then one nanosecond on per such event, never from the clock.
     Timestamp lastUpdate;
     // The displayed item as last read, or why it could not be read, and the path it was
     // read for. A reading for another path is not shown and compares with nothing.

@@ -1,4 +1,3 @@
-// See infowindowtoolbarcontroller.h.
 #include "app/info/infowindowtoolbarcontroller.h"
 
 #include <QAction>
@@ -100,16 +99,26 @@ void InfoWindowToolbarController::copyFile() { fire(command(Global::copy())); }
 void InfoWindowToolbarController::recycleItem() { fire(command(Global::trash())); }
 void InfoWindowToolbarController::moveFile() { fire(command(Global::move())); }
 
+std::optional<InfoWindowToolbarController::ListScope> InfoWindowToolbarController::listScopeFromTag(
+    int tag)
+{
+    if (tag < 0 || tag >= static_cast<int>(kListScopes.size()))
+        return std::nullopt;
+    return kListScopes[static_cast<size_t>(tag)];
+}
+
 void InfoWindowToolbarController::openFilesInListView(QAction *sender)
 {
-    if (!m_reactor)
+    const std::optional<int> tag = tagOf(sender);
+    const std::optional<ListScope> scope = tag ? listScopeFromTag(*tag) : std::nullopt;
+    if (!m_reactor || !scope)
         return;
     const InfoWindowState &state = m_reactor->state();
-    switch (tagOf(sender).value_or(-1)) {
-    case 0:
+    switch (*scope) {
+    case ListScope::item:
         fire(command(Global::list()));
         break;
-    case 1: {
+    case ListScope::folderContents: {
         const std::optional<Path> item = state.displayedPath();
         if (!item)
             break;
@@ -131,10 +140,8 @@ void InfoWindowToolbarController::openFilesInListView(QAction *sender)
         });
         break;
     }
-    case 2:
+    case ListScope::allItems:
         fire(command(Global::list(state.paths)));
-        break;
-    default:
         break;
     }
 }
@@ -161,19 +168,13 @@ void InfoWindowToolbarController::updateListViewMenu(QMenu *menu)
     const InfoWindowState &state = m_reactor->state();
     const std::optional<Path> item = state.displayedPath();
     for (QAction *entry : menu->actions()) {
-        if (entry->isSeparator())
-            continue;
-        switch (tagOf(entry).value_or(-1)) {
-        case 1: {
+        const std::optional<int> tag = entry->isSeparator() ? std::nullopt : tagOf(entry);
+        const std::optional<ListScope> scope = tag ? listScopeFromTag(*tag) : std::nullopt;
+        if (scope == ListScope::folderContents) {
             const ItemOnDisk *disk = state.displayedOnDisk();
             entry->setEnabled(item && disk && disk->type == FileType::folder);
-            break;
-        }
-        case 2:
+        } else if (scope == ListScope::allItems) {
             entry->setEnabled(state.paths.size() > 1);
-            break;
-        default:
-            break;
         }
     }
 }

@@ -4,13 +4,14 @@
 // contents or all the window's items, starts the batch rename of all the window's items as
 // a sheet on the window, and copies one attribute of the displayed item as text. Menu items
 // say what they stand for by their "tag" property: the copy-attribute menu's tags are
-// CopyableAttribute raw values; the list menu's are 0 (the item), 1 (the folder's contents)
-// and 2 (all items). A redraw enables the copy-attribute items that the displayed item can
-// give a text for, and the list menu's items are enabled each time it is about to show,
-// both from the state's reading of the item; a folder's contents are listed on the work
-// pool. Copies of folder sizes that wait for a walk stop waiting when the window closes
-// (stopWalks) or the toolbar goes. GUI thread.
+// CopyableAttribute raw values; the list menu's are ListScope values. A redraw enables the
+// copy-attribute items that the displayed item can give a text for, and the list menu's items are
+// enabled each time it is about to show, both from the state's reading of the item; a folder's
+// contents are listed on the work pool. Copies of folder sizes that wait for a walk stop waiting
+// when the window closes (stopWalks) or the toolbar goes. GUI thread.
 
+#include <array>
+#include <optional>
 #include <stop_token>
 
 #include <QMenu>
@@ -30,6 +31,11 @@ class InfoWindowToolbarController final : public QToolBar {
 public:
     // The dynamic property that carries a menu item's tag.
     static constexpr char kTagProperty[] = "tag";
+    // What the list menu's items open a list window with; the values are their tags.
+    enum class ListScope : int { item = 0, folderContents = 1, allItems = 2 };
+    static constexpr std::array kListScopes { ListScope::item, ListScope::folderContents,
+        ListScope::allItems };
+    static std::optional<ListScope> listScopeFromTag(int tag);
 
     explicit InfoWindowToolbarController(QWidget *parent = nullptr);
     ~InfoWindowToolbarController() override;
@@ -60,8 +66,8 @@ public Q_SLOTS:
     void copyFile();
     void recycleItem();
     void moveFile();
-    // By the sender's tag: 0 the displayed item, 1 a folder's contents (the item itself
-    // when it is no folder or cannot be listed), 2 every item of the window.
+    // By the sender's tag: the displayed item, a folder's contents (the item itself when it
+    // is no folder or cannot be listed), or every item of the window.
     void openFilesInListView(QAction *sender);
     void copyAttribute(QAction *sender);
     void renameItems();

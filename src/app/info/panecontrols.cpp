@@ -1,12 +1,12 @@
 #include "app/info/panecontrols.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QSizePolicy>
 #include <QVariant>
 
 #include "app/info/infowindowevents.h"
+#include "core/text/localized.h"
 
 namespace tarnwell {
 
@@ -14,7 +14,7 @@ void prepareChangedMarker(QLabel *marker)
 {
     marker->setText(QStringLiteral("\u25CF"));
     marker->setStyleSheet(QStringLiteral("color: #d08000;"));
-    marker->setToolTip(QCoreApplication::translate("InfoPanes", "Changed"));
+    marker->setToolTip(localized(QT_TRANSLATE_NOOP("Localizable", "Changed")));
     // Its place is kept while it is hidden, so nothing beside it moves when it shows.
     QSizePolicy policy = marker->sizePolicy();
     policy.setRetainSizeWhenHidden(true);

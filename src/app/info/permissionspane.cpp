@@ -9,6 +9,7 @@
 #include "app/info/infowindowevents.h"
 #include "app/info/panecontrols.h"
 #include "core/fs/filetypes.h"
+#include "core/text/localized.h"
 #include "ui_PermissionsPane.h"
 
 namespace tarnwell {
@@ -53,13 +54,15 @@ PermissionsPane::PermissionsPane(QWidget *parent)
             m_ui->groupPermissionsChangedMarker, m_ui->globalPermissionsChangedMarker })
         prepareChangedMarker(marker);
     // The apply cannot write an owner or group here; see the header.
-    const QString readOnly = tr("The owner and group cannot be changed on this system.");
+    const QString readOnly = localized(
+        QT_TRANSLATE_NOOP("Localizable", "The owner and group cannot be changed on this system."));
     for (QComboBox *popup : { m_ui->ownerPopup, m_ui->groupPopup }) {
         popup->setEnabled(false);
         popup->setToolTip(readOnly);
     }
     // A choice in them is never written: offered, it would show a mode the item does not have.
-    const QString showOnly = tr("The permissions are shown, not changed, here.");
+    const QString showOnly = localized(
+        QT_TRANSLATE_NOOP("Localizable", "The permissions are shown, not changed, here."));
     for (QComboBox *popup : { m_ui->ownerPermissionsPopup, m_ui->groupPermissionsPopup,
              m_ui->globalPermissionsPopup }) {
         popup->setEnabled(false);

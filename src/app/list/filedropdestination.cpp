@@ -1,4 +1,3 @@
-// See filedropdestination.h.
 #include "app/list/filedropdestination.h"
 
 #include <QDragEnterEvent>

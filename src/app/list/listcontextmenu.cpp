@@ -1,4 +1,3 @@
-// See listcontextmenu.h.
 #include "app/list/listcontextmenu.h"
 
 #include <QAction>

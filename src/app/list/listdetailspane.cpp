@@ -1,4 +1,3 @@
-// See listdetailspane.h.
 #include "app/list/listdetailspane.h"
 
 #include <QLabel>
@@ -29,10 +28,9 @@ void setByteCount(QLabel *label, int64_t bytes, bool incomplete = false)
     label->setProperty("value", qlonglong(bytes));
     const QString text = bytes < 0
         ? localized(QT_TRANSLATE_NOOP("Localizable", "Unknown File Size"))
-        : toSizeRepresentation(bytes) + QStringLiteral(" (") + decimalText(bytes) + QLatin1Char(' ')
-            + (bytes == 1 ? localized(QT_TRANSLATE_NOOP("Localizable", "byte"))
-                          : localized(QT_TRANSLATE_NOOP("Localizable", "bytes")))
-            + QLatin1Char(')');
+        : localized(bytes == 1 ? QT_TRANSLATE_NOOP("Localizable", "%1 (%2 byte)")
+                               : QT_TRANSLATE_NOOP("Localizable", "%1 (%2 bytes)"))
+              .arg(toSizeRepresentation(bytes), decimalText(bytes));
     label->setText(
         incomplete && bytes >= 0 ? text + QLatin1Char(' ') + incompleteSizeNote() : text);
 }
@@ -51,21 +49,8 @@ void setDate(QLabel *label, const std::optional<Timestamp> &date)
     label->setText(date ? dates::string(*date) : QString());
 }
 
-// The format with each "%i", in order, replaced by a count in the locale's style.
-QString withCounts(QString format, std::initializer_list<qlonglong> counts)
-{
-    const QLocale locale;
-    qsizetype from = 0;
-    for (qlonglong count : counts) {
-        from = format.indexOf(QLatin1String("%i"), from);
-        if (from < 0)
-            break;
-        const QString text = locale.toString(count);
-        format.replace(from, 2, text);
-        from += text.size();
-    }
-    return format;
-}
+// A count in the locale's style.
+QString countText(qlonglong count) { return QLocale().toString(count); }
 
 } // namespace
 
@@ -97,8 +82,8 @@ bool ListDetailsPane::draw(const SelectionSummary &selected, const ListWindowDat
     stopSizeWalk();
     m_ui.detailsTabView->setCurrentIndex(multipleItemsPage);
     m_ui.selectedItemsCountLabel->setText(
-        withCounts(localized(QT_TRANSLATE_NOOP("Localizable", "Items selected: %i")),
-            { qlonglong(selected.count) }));
+        localized(QT_TRANSLATE_NOOP("Localizable", "Items selected: %1"))
+            .arg(countText(selected.count)));
     m_ui.multipleSelectionInfoButton->setEnabled(selected.count > 0);
     return false;
 }
@@ -190,9 +175,10 @@ void ListDetailsPane::drawFolderSize(const Path &folder)
             if (!self || self->m_sizeGeneration != generation)
                 return;
             self->m_ui.selectedItemSizePart2->setText(
-                keepPhrasesTogether(withCounts(localized(QT_TRANSLATE_NOOP("Localizable",
-                                                   "for %i items (%i files and %i folders)")),
-                    { counts->files + counts->folders, counts->files, counts->folders })));
+                keepPhrasesTogether(localized(
+                    QT_TRANSLATE_NOOP("Localizable", "for %1 items (%2 files and %3 folders)"))
+                                        .arg(countText(counts->files + counts->folders),
+                                            countText(counts->files), countText(counts->folders))));
         });
     });
 }

@@ -1,4 +1,3 @@
-// See listoutlineview.h.
 #include "app/list/listoutlineview.h"
 
 #include <QAccessible>

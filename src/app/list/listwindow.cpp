@@ -1,4 +1,3 @@
-// See listwindow.h.
 #include "app/list/listwindow.h"
 
 #include <QCloseEvent>
@@ -22,7 +21,6 @@
 #include "app/list/listoutlineview.h"
 #include "app/list/listwindowevents.h"
 #include "app/list/outlineselection.h"
-#include "app/shell/localizablecontrols.h"
 #include "app/shell/representedpaths.h"
 #include "core/fs/filesystem.h"
 #include "core/fs/filesystems.h"
@@ -48,10 +46,6 @@ int tagOf(const QAction *action)
     return ok ? tag : -1;
 }
 
-// The "tag" property values onToolbarItemSelected acts on: 3 is the Info toolbar item, 4 the
-// Open one; 5 shows the info window too.
-enum ToolbarTag { infoTag = 3, openTag = 4, otherInfoTag = 5 };
-
 bool g_isInitialLoad = true;
 
 QString plainText(const QAction *action)
@@ -73,7 +67,6 @@ ListWindow::ListWindow(std::shared_ptr<ListWindowDataSource2> dataSource,
 {
     setWindowKind(this, WindowKind::list);
     m_ui->setupUi(this);
-    localizeInterface(this);
     m_details = new ListDetailsPane(*m_ui, this);
     installMenuBar();
 
@@ -164,7 +157,6 @@ void ListWindow::windowDidLoad()
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(true);
     header->setSortIndicator(-1, Qt::AscendingOrder);
-    header->resizeSection(ListWindowDataSource2::iconColumn, 36);
     // Entries of an open folder are indented in the name column, so the narrow icon column
     // shows every row's icon.
     m_ui->outlineView->setTreePosition(ListWindowDataSource2::nameColumn);
@@ -228,22 +220,22 @@ void ListWindow::fitToColumns()
     // indentation and the sort indicator.
     const int margins
         = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 12;
-    const auto fit = [&](int column, int contentWidth) {
-        const int width = std::max(contentWidth + margins, header->sectionSizeHint(column));
-        header->resizeSection(column, width);
-        return width;
-    };
-    int outline = 36;
-    header->resizeSection(ListWindowDataSource2::iconColumn, outline);
-    outline
-        += fit(ListWindowDataSource2::nameColumn, metrics.horizontalAdvance(QLatin1Char('M')) * 16);
     const int date = metrics.horizontalAdvance(widestDate(metrics));
-    outline += fit(ListWindowDataSource2::createdColumn, date);
-    outline += fit(ListWindowDataSource2::modifiedColumn, date);
-    outline += fit(ListWindowDataSource2::sizeColumn,
-        metrics.horizontalAdvance(QLocale().toString(qlonglong(999999999999))));
-    outline += fit(
-        ListWindowDataSource2::locationColumn, metrics.horizontalAdvance(QLatin1Char('M')) * 20);
+    int outline = 0;
+    for (const auto &column : ListWindowDataSource2::kColumns) {
+        using Hint = ListWindowDataSource2::WidthHint;
+        int width = column.width.amount;
+        if (column.width.kind != Hint::pixels) {
+            const int content = column.width.kind == Hint::ems
+                ? metrics.horizontalAdvance(QLatin1Char('M')) * column.width.amount
+                : column.width.kind == Hint::widestDate
+                ? date
+                : metrics.horizontalAdvance(QLocale().toString(qlonglong(999999999999)));
+            width = std::max(content + margins, header->sectionSizeHint(column.column));
+        }
+        header->resizeSection(column.column, width);
+        outline += width;
+    }
     outline += 2 * view->frameWidth()
         + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
 
@@ -412,7 +404,7 @@ void ListWindow::copyNamesOfSelectedItems() { m_core.fire(CopyNames()); }
 
 void ListWindow::renameSelectedItems(QAction *sender)
 {
-    if (!sender || tagOf(sender) != 0)
+    if (!sender || tagOf(sender) != renameTag)
         return;
     m_core.fire(Global::rename(m_core.state().selectedItems(), this));
 }

@@ -48,6 +48,10 @@ class ListDetailsPane;
 class ListWindow final : public ControllerWindow, public FileDropDelegate {
     Q_OBJECT
 public:
+    // The "tag" property values the actions are told apart by: the rename menu item, the
+    // toolbar's Info item, its Open item, and another that shows info windows too.
+    enum ActionTag : int { renameTag = 0, infoTag = 3, openTag = 4, otherInfoTag = 5 };
+
     // `dataSource` and `executor` default to a new model and the GUI event loop (tests give
     // their own).
     explicit ListWindow(std::shared_ptr<ListWindowDataSource2> dataSource = {},
@@ -89,11 +93,11 @@ public Q_SLOTS:
     void clearCreatorField();
     void clearTypeField();
     void copyNamesOfSelectedItems();
-    // Only from a menu item whose "tag" property is 0: the batch rename of the selection.
+    // Only from a menu item tagged renameTag: the batch rename of the selection.
     void renameSelectedItems(QAction *sender);
     // Edits the name of the current row in place; nothing without a current row.
     void editNameOfSelectedItem();
-    // By the item's "tag" property: 3 or 5 info windows, 4 open; others nothing.
+    // By the item's tag: infoTag or otherInfoTag info windows, openTag open; others nothing.
     void onToolbarItemSelected(QAction *sender);
     void openInInfoWindowOnDoubleClick(const QModelIndex &index);
     // Context menu entries: the item's represented object is a path or a list of paths.

@@ -42,12 +42,20 @@ constexpr int kRunsRemovedOneByOne = 32;
 
 } // namespace
 
+// The rows of the column table are in column order.
+static_assert([] {
+    for (size_t i = 0; i < ListWindowDataSource2::kColumns.size(); ++i) {
+        if (ListWindowDataSource2::kColumns[i].column != int(i))
+            return false;
+    }
+    return true;
+}());
+
 QString ListWindowDataSource2::columnIdentifier(int column)
 {
-    static const char *const identifiers[kColumnCount]
-        = { "icon", "name", "created_timestamp", "modified_timestamp", "size", "item_location" };
-    return column >= 0 && column < kColumnCount ? QString::fromLatin1(identifiers[column])
-                                                : QString();
+    return column >= 0 && column < kColumnCount
+        ? QString::fromLatin1(kColumns[size_t(column)].identifier)
+        : QString();
 }
 
 ListWindowDataSource2::ListWindowDataSource2(Runner runner, QObject *parent)
@@ -794,8 +802,10 @@ QVariant ListWindowDataSource2::data(const QModelIndex &index, int role) const
     const int column = index.column();
     if (role == Qt::DecorationRole && column == iconColumn)
         return item->hasDetails() ? QVariant(icon(*item)) : QVariant();
-    if (role == Qt::TextAlignmentRole && column == sizeColumn)
-        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::TextAlignmentRole) {
+        const Qt::Alignment alignment = kColumns[size_t(column)].alignment;
+        return alignment ? QVariant(alignment) : QVariant();
+    }
     if (role == Qt::EditRole && column == nameColumn)
         return item->name();
     if (role != Qt::DisplayRole)
@@ -826,21 +836,11 @@ QVariant ListWindowDataSource2::data(const QModelIndex &index, int role) const
 
 QVariant ListWindowDataSource2::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0
+        || section >= kColumnCount)
         return {};
-    switch (section) {
-    case nameColumn:
-        return localized(QT_TRANSLATE_NOOP("Localizable", "Name"));
-    case createdColumn:
-        return localized(QT_TRANSLATE_NOOP("Localizable", "Date Created"));
-    case modifiedColumn:
-        return localized(QT_TRANSLATE_NOOP("Localizable", "Date Modified"));
-    case sizeColumn:
-        return localized(QT_TRANSLATE_NOOP("Localizable", "Size"));
-    case locationColumn:
-        return localized(QT_TRANSLATE_NOOP("Localizable", "Location"));
-    }
-    return section == iconColumn ? QVariant(QString()) : QVariant();
+    const char *title = kColumns[size_t(section)].title;
+    return title ? localized(title) : QString();
 }
 
 Qt::ItemFlags ListWindowDataSource2::flags(const QModelIndex &index) const
@@ -895,7 +895,7 @@ namespace {
 
 // What the top level sorts by, taken from the rows on the GUI thread and sorted anywhere.
 struct SortKeys {
-    int column = 0;
+    ListWindowDataSource2::SortKey key = ListWindowDataSource2::SortKey::name;
     Qt::SortOrder order = Qt::AscendingOrder;
     std::vector<int64_t> numbers; // size, or a text's number in `texts`
     std::vector<std::pair<int64_t, int32_t>> dates; // seconds and nanoseconds; none first
@@ -907,14 +907,15 @@ struct SortKeys {
 // their order in either direction.
 std::vector<int> sortedOrder(const SortKeys &keys)
 {
-    const size_t count = keys.column == ListWindowDataSource2::nameColumn ? keys.paths.size()
-        : keys.dates.empty()                                              ? keys.numbers.size()
-                                                                          : keys.dates.size();
+    using Key = ListWindowDataSource2::SortKey;
+    const size_t count = keys.key == Key::name ? keys.paths.size()
+        : keys.dates.empty()                   ? keys.numbers.size()
+                                               : keys.dates.size();
     std::vector<int> order(count);
     for (size_t i = 0; i < count; ++i)
         order[i] = int(i);
     const bool ascending = keys.order == Qt::AscendingOrder;
-    if (keys.column == ListWindowDataSource2::nameColumn) {
+    if (keys.key == Key::name) {
         // Each name collated once; the comparisons compare keys.
         CollationKeys collation;
         for (const QByteArray &path : keys.paths) {
@@ -936,8 +937,7 @@ std::vector<int> sortedOrder(const SortKeys &keys)
         return order;
     }
     std::vector<int64_t> numbers = keys.numbers;
-    if (keys.column == ListWindowDataSource2::iconColumn
-        || keys.column == ListWindowDataSource2::locationColumn) {
+    if (keys.key == Key::iconName || keys.key == Key::location) {
         // Rows of one folder share a location and most share an icon: the distinct texts are
         // ranked once, and the rows sort by rank. Texts that compare equal share a rank.
         std::vector<std::pair<uint32_t, QString>> texts;
@@ -945,7 +945,7 @@ std::vector<int> sortedOrder(const SortKeys &keys)
         for (auto it = keys.texts.cbegin(); it != keys.texts.cend(); ++it)
             texts.emplace_back(it.key(), it.value());
         CollationKeys collation;
-        const bool byLocale = keys.column == ListWindowDataSource2::locationColumn;
+        const bool byLocale = keys.key == Key::location;
         if (byLocale) {
             for (const auto &[id, text] : texts)
                 collation.append(text);
@@ -987,18 +987,18 @@ void ListWindowDataSource2::sort(int column, Qt::SortOrder order)
         if (m_items.size() < 2)
             return;
         auto keys = std::make_shared<SortKeys>();
-        keys->column = column;
+        keys->key = kColumns[size_t(column)].sortKey;
         keys->order = order;
-        if (column == nameColumn) {
+        if (keys->key == SortKey::name) {
             keys->paths.reserve(m_items.size());
             for (const auto &row : m_items)
                 keys->paths.push_back(row->source().native());
-        } else if (column == createdColumn || column == modifiedColumn) {
+        } else if (keys->key == SortKey::created || keys->key == SortKey::modified) {
             // No date sorts before every date.
             keys->dates.reserve(m_items.size());
             for (const auto &row : m_items) {
                 const auto &details = row->details();
-                const bool created = column == createdColumn;
+                const bool created = keys->key == SortKey::created;
                 if (created ? details.hasCreated : details.hasModified)
                     keys->dates.emplace_back(
                         created ? details.createdSeconds : details.modifiedSeconds,
@@ -1008,24 +1008,20 @@ void ListWindowDataSource2::sort(int column, Qt::SortOrder order)
             }
         } else {
             keys->numbers.reserve(m_items.size());
+            const bool byIcon = keys->key == SortKey::iconName;
             for (const auto &row : m_items) {
                 const auto &details = row->details();
-                switch (column) {
-                case sizeColumn:
+                if (keys->key == SortKey::byteCount) {
                     keys->numbers.push_back(details.byteCount);
-                    break;
-                default: {
-                    // Rows still without details have no icon and no location yet.
-                    const uint32_t id = column == iconColumn ? details.kind : details.location;
-                    keys->numbers.push_back(id);
-                    if (!keys->texts.contains(id))
-                        keys->texts.insert(id,
-                            column == iconColumn
-                                ? m_texts->iconName(id)
-                                : (row->hasDetails() ? m_texts->location(id) : QString()));
-                    break;
+                    continue;
                 }
-                }
+                // Rows still without details have no icon and no location yet.
+                const uint32_t id = byIcon ? details.kind : details.location;
+                keys->numbers.push_back(id);
+                if (!keys->texts.contains(id))
+                    keys->texts.insert(id,
+                        byIcon ? m_texts->iconName(id)
+                               : (row->hasDetails() ? m_texts->location(id) : QString()));
             }
         }
         if (m_items.size() <= kSortedAtOnce) {

@@ -17,6 +17,7 @@
 // An in-place edit changes nothing by itself: it asks for a rename (renameRequested) and the
 // row changes when the rename is reported back.
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -51,7 +52,45 @@ public:
         sizeColumn,
         locationColumn
     };
-    static constexpr int kColumnCount = 6;
+    // What the top level sorts by.
+    enum class SortKey {
+        iconName, // the kind's icon name, compared as text
+        name, // the name, collated
+        created, // the date, none first
+        modified,
+        byteCount,
+        location, // the location's text, collated
+    };
+    // How wide a column starts: `amount` pixels, `amount` "M"s of the view's font, or wide
+    // enough for the widest date or byte count it shows; never narrower than its header.
+    struct WidthHint {
+        enum Kind { pixels, ems, widestDate, widestCount } kind;
+        int amount;
+    };
+    // One row per column, in column order: all the model and the window know of it. The
+    // table's length is the column count.
+    struct ColumnInfo {
+        Column column;
+        const char *identifier;
+        const char *title; // a key of localized(); null: no title
+        Qt::Alignment alignment; // none: the view's own
+        SortKey sortKey;
+        WidthHint width;
+    };
+    static constexpr auto kColumns = std::to_array<ColumnInfo>({
+        { iconColumn, "icon", nullptr, {}, SortKey::iconName, { WidthHint::pixels, 36 } },
+        { nameColumn, "name", QT_TRANSLATE_NOOP("Localizable", "Name"), {}, SortKey::name,
+            { WidthHint::ems, 16 } },
+        { createdColumn, "created_timestamp", QT_TRANSLATE_NOOP("Localizable", "Date Created"), {},
+            SortKey::created, { WidthHint::widestDate, 0 } },
+        { modifiedColumn, "modified_timestamp", QT_TRANSLATE_NOOP("Localizable", "Date Modified"),
+            {}, SortKey::modified, { WidthHint::widestDate, 0 } },
+        { sizeColumn, "size", QT_TRANSLATE_NOOP("Localizable", "Size"),
+            Qt::AlignRight | Qt::AlignVCenter, SortKey::byteCount, { WidthHint::widestCount, 0 } },
+        { locationColumn, "item_location", QT_TRANSLATE_NOOP("Localizable", "Location"), {},
+            SortKey::location, { WidthHint::ems, 20 } },
+    });
+    static constexpr int kColumnCount = int(kColumns.size());
     // "icon", "name", "created_timestamp", "modified_timestamp", "size", "item_location".
     static QString columnIdentifier(int column);
 

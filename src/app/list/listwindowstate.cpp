@@ -44,8 +44,8 @@ void ListWindowState::react(const Event &event)
     } else if (const auto *moved = event.as<ItemsMoved>()) {
         dataSource->replace(moved->items);
     }
-    // Strictly later than before, so every event is seen as a change even within one tick.
-    lastUpdated = std::max(now(), lastUpdated + std::chrono::nanoseconds(1));
+    // A step, not a reading of the clock: the reducer stays a function of state and event.
+    lastUpdated += std::chrono::nanoseconds(1);
 }
 
 QList<Path> ListWindowState::selectedItems() const
@@ -64,7 +64,11 @@ QList<Path> ListWindowState::selectedItems() const
 
 QString ListWindowState::description() const
 {
-    return QStringLiteral("ListWindowState(rows=%1)").arg(dataSource->items().size());
+    // The stamp tells apart, in the logs, states that hold the same rows.
+    return QStringLiteral("ListWindowState(rows=%1 lastUpdated=%2.%3)")
+        .arg(dataSource->items().size())
+        .arg(lastUpdated.seconds())
+        .arg(lastUpdated.nanoseconds(), 9, 10, QLatin1Char('0'));
 }
 
 } // namespace tarnwell::listwindow

@@ -1,10 +1,10 @@
 #pragma once
 // The state of a list window's store: the outline view once the window has loaded, the
 // outline model holding the rows (one object shared by every copy of the state and by the
-// view) and the time of the last event, which changes with every event so the window
-// redraws after each. The reducer changes the rows through the model and never reads the
-// disk: rows get their details from the model's background reads. The selection is the
-// outline view's, read in tree order. The store runs on the GUI thread, and so does all of
+// view) and a stamp that every event moves one nanosecond on from the time the state was
+// made (the reducer never reads the clock). The reducer changes the rows through the model and
+// never reads the disk: rows get their details from the model's background reads. The selection is
+// the outline view's, read in tree order. The store runs on the GUI thread, and so does all of
 // this: events fired elsewhere are queued there.
 
 #include <memory>
@@ -35,6 +35,7 @@ public:
     // The paths of the selected rows in tree order, entries of open folders included; empty
     // before the window has loaded.
     QList<Path> selectedItems() const override;
+    // The rows' count and the stamp, for the log lines of the commands this state fires.
     QString description() const;
 };
 

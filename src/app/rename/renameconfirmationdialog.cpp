@@ -1,4 +1,3 @@
-// The rename confirmation sheet; see renameconfirmationdialog.h.
 #include "app/rename/renameconfirmationdialog.h"
 
 #include <algorithm>
@@ -158,7 +157,7 @@ void RenameConfirmationDialog::renameItem()
         TW_LOG_ERROR(
             "Failed to move item: {} to new location. error={}", item, renamed.error().message);
         m_ui->renameButton->setEnabled(false);
-        showAlert(QStringLiteral("Unable to rename file"),
+        showAlert(localized(QT_TRANSLATE_NOOP("Localizable", "Unable to rename file")),
             { FailedItem { item.displayName(), renamed.error().message } });
         return;
     }

@@ -1,4 +1,3 @@
-// The rename dialog; see renamedialog.h.
 #include "app/rename/renamedialog.h"
 
 #include <QComboBox>
@@ -69,7 +68,8 @@ RenameDialog::RenameDialog(QList<Path> items, QWidget *parent, std::shared_ptr<E
     if (parent)
         setWindowModality(Qt::WindowModal);
 
-    // Represented values of the pop-up items; a missing item is skipped.
+    // Represented values of the pop-up items; a missing item is skipped. "Occurances" is
+    // the control's own name, kept as it is.
     represent(m_ui->caseTransformPopup, 1, CaseFormat::lower);
     represent(m_ui->caseTransformPopup, 2, CaseFormat::upper);
     represent(m_ui->caseTransformPopup, 3, CaseFormat::title);
@@ -109,6 +109,15 @@ RenameDialog::RenameDialog(QList<Path> items, QWidget *parent, std::shared_ptr<E
     });
     connect(m_preview, &QAbstractItemModel::dataChanged, this, &RenameDialog::updateExecuteButton);
     connect(m_preview, &RenamePreviewModel::computed, this, &RenameDialog::updateExecuteButton);
+    // The disk is read for the items the dialog starts with and, by middleware, for the items
+    // each event leaves; the redraw only shows what was read.
+    readItems(m_store->state().items);
+    m_store->addMiddleware(
+        [this](const Event &, const RenameDialogState &state) {
+            if (state.items != m_readItems)
+                readItems(state.items);
+        },
+        this);
     m_store->subscribe(this, [this](const RenameDialogState &state) { render(state); });
 }
 
@@ -202,14 +211,13 @@ void RenameDialog::render(const RenameDialogState &state)
     }
     ui.maintainCaseCheckbox->setEnabled(mode == ChangeMode::replaceCharacters);
 
-    if (state.items != m_readItems)
-        readItems(state.items);
     if (state.items != m_shownItems) {
         m_shownItems = state.items;
         m_shownEntries.reset();
         m_preview->setItems(state.items, state.folders ? &*state.folders : nullptr);
         ui.applicableCountLabel->setText(
-            localized(QStringLiteral("Items to rename: ") + QString::number(state.items.size())));
+            localized(QT_TRANSLATE_NOOP("Localizable", "Items to rename: %1"))
+                .arg(state.items.size()));
     }
     if (state.entries && state.entries != m_shownEntries) {
         m_shownEntries = state.entries;

@@ -43,7 +43,10 @@ class RenamePreviewModel;
 class RenameDialog final : public QDialog {
     Q_OBJECT
 public:
-    // The response codes with which the sheet ends.
+    // The response codes with which the sheet ends. Execute's is the "continue" response,
+    // -1002, which nothing else ends a dialog with (Escape and the window's close button end
+    // it with 0, as Cancel does, and QDialog's own accept gives 1): the rename command goes on
+    // to the confirmation only on it.
     static constexpr int kContinue = -1002;
     static constexpr int kCancel = 0;
 

@@ -3,6 +3,7 @@
 // stem (ChangeMode, numbered as the mode pop-up's tags) and one event per control. Plain
 // values; any thread.
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -27,6 +28,11 @@ enum class ChangeMode {
     regex = 4,
     none = 5,
 };
+
+// Every mode, by tag.
+inline constexpr std::array kChangeModes { ChangeMode::replaceText, ChangeMode::deleteText,
+    ChangeMode::replaceCharacters, ChangeMode::deleteCharacters, ChangeMode::regex,
+    ChangeMode::none };
 
 // The mode of a pop-up tag; none for a tag outside 0 to 5.
 std::optional<ChangeMode> changeModeForTag(int tag);

@@ -1,4 +1,3 @@
-// The rename dialog's reducer and the rule it yields; see renamedialogstate.h.
 #include "app/rename/renamedialogstate.h"
 
 #include <QTextBoundaryFinder>
@@ -27,9 +26,9 @@ QStringList characters(const QString &text)
 
 std::optional<ChangeMode> changeModeForTag(int tag)
 {
-    if (tag < 0 || tag > 5)
+    if (tag < 0 || tag >= static_cast<int>(kChangeModes.size()))
         return std::nullopt;
-    return ChangeMode(tag);
+    return kChangeModes[static_cast<size_t>(tag)];
 }
 
 bool isDeleteMode(ChangeMode mode)

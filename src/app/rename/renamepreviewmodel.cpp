@@ -1,7 +1,6 @@
-// The rename preview; see renamepreviewmodel.h. Background work goes in one task per rule
-// that hands its names back in slices, so the first rows fill while the rest are worked on;
-// a stop flag shared with the task ends it as soon as a newer rule replaces it. The collision
-// marks follow in one more task once the last name is in.
+// Background work goes in one task per rule that hands its names back in slices, so the first rows
+// fill while the rest are worked on; a stop flag shared with the task ends it as soon as a newer
+// rule replaces it. The collision marks follow in one more task once the last name is in.
 #include "app/rename/renamepreviewmodel.h"
 
 #include <algorithm>
@@ -298,9 +297,9 @@ QVariant RenamePreviewModel::headerData(int section, Qt::Orientation orientation
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
     case original:
-        return tr("Name");
+        return localized(QT_TRANSLATE_NOOP("Localizable", "Name"));
     case updated:
-        return tr("New Name");
+        return localized(QT_TRANSLATE_NOOP("Localizable", "New Name"));
     default:
         return QString();
     }

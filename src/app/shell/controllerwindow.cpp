@@ -1,4 +1,3 @@
-// See controllerwindow.h.
 #include "app/shell/controllerwindow.h"
 
 #include <QCloseEvent>

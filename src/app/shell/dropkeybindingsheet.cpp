@@ -6,7 +6,6 @@
 #include <QPushButton>
 
 #include "app/shell/dropkeyformatter.h"
-#include "app/shell/localizablecontrols.h"
 #include "app/shell/modifierkeys.h"
 #include "core/util/log.h"
 
@@ -90,7 +89,6 @@ DropKeyBindingSheet::DropKeyBindingSheet(QWidget *parent)
     , m_ui(std::make_unique<Ui::DropKeyBindingSheet>())
 {
     m_ui->setupUi(this);
-    localizeInterface(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
     setFocusPolicy(Qt::StrongFocus);

@@ -21,6 +21,7 @@
 #include "app/shell/folderlistingmodel.h"
 #include "core/fs/filesystem.h"
 #include "core/fs/filesystems.h"
+#include "core/text/localized.h"
 #include "core/util/background.h"
 
 namespace tarnwell {
@@ -50,10 +51,10 @@ ItemPickerDialog::ItemPickerDialog(const QString &title, const Options &options,
     auto *up = new QToolButton(this);
     up->setObjectName(QStringLiteral("enclosingFolder"));
     up->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
-    up->setToolTip(tr("Enclosing folder"));
+    up->setToolTip(localized(QT_TRANSLATE_NOOP("Localizable", "Enclosing folder")));
     auto *home = new QToolButton(this);
     home->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
-    home->setToolTip(tr("Home folder"));
+    home->setToolTip(localized(QT_TRANSLATE_NOOP("Localizable", "Home folder")));
     m_location->setObjectName(QStringLiteral("location"));
     m_reason->setObjectName(QStringLiteral("reason"));
     m_reason->setTextFormat(Qt::PlainText);
@@ -87,8 +88,8 @@ ItemPickerDialog::ItemPickerDialog(const QString &title, const Options &options,
     connect(m_model, &QAbstractItemModel::modelReset, this, &ItemPickerDialog::updateOpenButton);
     connect(m_model, &FolderListingModel::loaded, this, [this] {
         if (const auto &failure = m_model->failure())
-            showReason(
-                tr("“%1” cannot be listed: %2").arg(folder().description(), failure->message));
+            showReason(localized(QT_TRANSLATE_NOOP("Localizable", "“%1” cannot be listed: %2"))
+                           .arg(folder().description(), failure->message));
     });
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -116,7 +117,9 @@ void ItemPickerDialog::locationEntered()
     // Typed text names bytes through the locale's encoding, as on the command line.
     const Path typed = Path::fromString(m_location->text());
     if (!typed.isAbsolute()) {
-        refuseTyped(tr("“%1” is not a full path; it begins with “/”.").arg(m_location->text()));
+        refuseTyped(localized(
+            QT_TRANSLATE_NOOP("Localizable", "“%1” is not a full path; it begins with “/”."))
+                        .arg(m_location->text()));
         return;
     }
     // What the path names is read off the GUI thread; only the latest entry counts.
@@ -142,9 +145,11 @@ void ItemPickerDialog::takeTypedPath(const Path &typed, bool exists, bool isFold
     } else if (isFolder) {
         setFolder(typed);
     } else if (!exists) {
-        refuseTyped(tr("There is no item at “%1”.").arg(typed.description()));
+        refuseTyped(localized(QT_TRANSLATE_NOOP("Localizable", "There is no item at “%1”."))
+                        .arg(typed.description()));
     } else {
-        refuseTyped(tr("“%1” is not a folder.").arg(typed.description()));
+        refuseTyped(localized(QT_TRANSLATE_NOOP("Localizable", "“%1” is not a folder."))
+                        .arg(typed.description()));
     }
 }
 

@@ -1,10 +1,11 @@
 #pragma once
-// Localises an interface once its interface file has been loaded: every localisable menu
-// item, toolbar item and text field under `root` (itself included) looks its texts up
-// through localized(), as each does when its interface loads, and so does every plain action
-// the interface file made (by the toolbar item's rules where a toolbar shows it, else by the
-// menu item's). Each object is localised once, also when an enclosing window calls this
-// again. Call it right after setupUi(). GUI thread.
+// Localises controls built in code as their interface had loaded them: every localisable
+// menu item, toolbar item and text field under `root` (itself included) looks its texts up
+// through localized(), and so does every plain action (by the toolbar item's rules where a
+// toolbar shows it, else by the menu item's). Each object is localised once, also when an
+// enclosing window calls this again. Interface files need no call: the code uic generates
+// looks their texts up already (core/text/localized.h), and a second lookup would take a
+// translation for a key. GUI thread.
 
 #include <optional>
 

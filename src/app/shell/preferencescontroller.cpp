@@ -12,7 +12,6 @@
 #include "app/shell/advancedpreferencecontroller.h"
 #include "app/shell/dropkeyspreferencecontroller.h"
 #include "app/shell/generalpreferencecontroller.h"
-#include "app/shell/localizablecontrols.h"
 #include "core/platform/userdefaults.h"
 #include "core/store/applicationevents.h"
 #include "core/store/applicationstore.h"
@@ -72,7 +71,6 @@ PreferencesController *PreferencesController::showPreferences(
 void PreferencesController::windowDidLoad()
 {
     m_ui->setupUi(this);
-    localizeInterface(this);
     setWindowTitle(localized(QT_TRANSLATE_NOOP("Localizable", "Preferences")));
 
     m_tabContainer = m_ui->tabContainer;

@@ -27,6 +27,7 @@
 #include "core/fs/fourcharcode.h"
 #include "core/fs/package.h"
 #include "core/fs/xattr.h"
+#include "core/text/localized.h"
 
 namespace tarnwell {
 
@@ -193,7 +194,9 @@ public:
         auto found = m_kinds.constFind(key);
         if (found == m_kinds.constEnd())
             found = m_kinds.insert(key,
-                ItemKind { unrecognised ? QStringLiteral("Unrecognized File Type") : mime.comment(),
+                ItemKind { unrecognised
+                        ? localized(QT_TRANSLATE_NOOP("Localizable", "Unrecognized File Type"))
+                        : mime.comment(),
                     mime.iconName() });
         return *found;
     }

@@ -1,4 +1,3 @@
-// See fileurl.h.
 #include "core/fs/fileurl.h"
 
 namespace tarnwell {

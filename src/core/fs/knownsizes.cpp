@@ -1,4 +1,3 @@
-// See knownsizes.h.
 #include "core/fs/knownsizes.h"
 
 namespace tarnwell {

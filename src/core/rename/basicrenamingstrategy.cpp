@@ -1,7 +1,6 @@
-// The renaming rule; see basicrenamingstrategy.h. The per-name path avoids recompiling,
-// re-encoding and copying: the name is read in place through a read-only ICU alias, the new
-// name is built in a buffer on the stack and becomes one QString, an unchanged name is given
-// back shared, and each thread keeps its matcher and break iterator.
+// The per-name path avoids recompiling, re-encoding and copying: the name is read in place through
+// a read-only ICU alias, the new name is built in a buffer on the stack and becomes one QString, an
+// unchanged name is given back shared, and each thread keeps its matcher and break iterator.
 #include "core/rename/basicrenamingstrategy.h"
 
 #include <algorithm>

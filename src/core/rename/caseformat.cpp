@@ -1,4 +1,3 @@
-// Case changes by ICU full case mapping; see caseformat.h.
 #include "core/rename/caseformat.h"
 
 namespace tarnwell {

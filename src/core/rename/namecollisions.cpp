@@ -1,4 +1,3 @@
-// Predicting the renames that a taken name would refuse; see namecollisions.h.
 #include "core/rename/namecollisions.h"
 
 #include <algorithm>

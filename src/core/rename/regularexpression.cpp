@@ -1,4 +1,3 @@
-// Compiling and escaping ICU expressions; see regularexpression.h.
 #include "core/rename/regularexpression.h"
 
 #include <cerrno>

@@ -1,4 +1,3 @@
-// Parsing of replacement templates; see replacementtemplate.h.
 #include "core/rename/replacementtemplate.h"
 
 namespace tarnwell {

@@ -1,4 +1,3 @@
-// See collationkeys.h.
 #include "core/text/collationkeys.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "core/text/localized.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 #include "core/util/log.h"
@@ -17,20 +18,41 @@ QString localized(const QString &key)
     return QCoreApplication::translate(localization::kDefaultContext, source.constData());
 }
 
-namespace localization {
+QString localizedInForm(const char *form, const char *source, const char *disambiguation)
+{
+    const QString text = QCoreApplication::translate(form, source, disambiguation);
+    return text != QString::fromUtf8(source) ? text : localized(text);
+}
 
-bool installTranslations(const QLocale &locale)
+namespace localization {
+namespace {
+
+// Loads the catalogue `name` for `locale` from `folder` into one translator on the application.
+bool install(const QLocale &locale, const QString &name, const QString &folder)
 {
     auto *translator = new QTranslator(QCoreApplication::instance());
-    if (!translator->load(
-            locale, QStringLiteral("tarnwell"), QStringLiteral("_"), QStringLiteral(":/i18n"))) {
-        TW_LOG_DEBUG("no translations for the locale. locale=[{}]", locale.name());
+    if (!translator->load(locale, name, QStringLiteral("_"), folder)) {
+        TW_LOG_DEBUG(
+            "no translations for the locale. locale=[{}] catalogue=[{}]", locale.name(), name);
         delete translator;
         return false;
     }
     QCoreApplication::installTranslator(translator);
     TW_LOG_DEBUG("translations loaded. file=[{}]", translator->filePath());
     return true;
+}
+
+} // namespace
+
+bool installTranslations(const QLocale &locale)
+{
+    return install(locale, QStringLiteral("tarnwell"), QStringLiteral(":/i18n"));
+}
+
+bool installQtTranslations(const QLocale &locale)
+{
+    return install(
+        locale, QStringLiteral("qtbase"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
 } // namespace localization

@@ -23,7 +23,9 @@ QString toSizeRepresentation(int64_t byteCount)
     const double kb = static_cast<double>(byteCount) / 1024.0;
     const double mb = kb >= 1024.0 ? kb / 1024.0 : kb;
     const double value = mb >= 1024.0 ? mb / 1024.0 : mb;
-    const char *unit = mb >= 1024.0 ? "GB" : (kb >= 1024.0 ? "MB" : "KB");
+    const char *unit = mb >= 1024.0 ? QT_TRANSLATE_NOOP("Localizable", "%1 GB")
+        : kb >= 1024.0              ? QT_TRANSLATE_NOOP("Localizable", "%1 MB")
+                                    : QT_TRANSLATE_NOOP("Localizable", "%1 KB");
 
     // Rounding happens after the unit is chosen, so 1048575 bytes is "1024 KB". Trailing zero
     // fraction digits and a bare separator are left out ("10", "1.5").
@@ -31,7 +33,7 @@ QString toSizeRepresentation(int64_t byteCount)
                                .precision(icu::number::Precision::minMaxFraction(0, 2))
                                .roundingMode(UNUM_ROUND_HALFUP)
                                .grouping(UNUM_GROUPING_OFF);
-    return format(formatter, value) + QLatin1Char(' ') + QLatin1String(unit);
+    return localized(unit).arg(format(formatter, value));
 }
 
 QString decimalText(int64_t count)

@@ -1,7 +1,8 @@
 #pragma once
 // Which of an item's dates is meant: the raw values are stored and passed between windows,
-// and the title word names the date in the date adjuster sheet. Any thread.
+// and the title word names the date in words. Any thread.
 
+#include <array>
 #include <optional>
 
 #include <QString>
@@ -12,12 +13,16 @@ enum class TimestampType : int { Creation = 0, Modified = 1, Accessed = 2, LastB
 
 constexpr int rawValue(TimestampType type) { return static_cast<int>(type); }
 
+// Every kind, by raw value.
+inline constexpr std::array kTimestampTypes { TimestampType::Creation, TimestampType::Modified,
+    TimestampType::Accessed, TimestampType::LastBackup };
+
 // 0 to 3; nothing for any other number.
 constexpr std::optional<TimestampType> timestampTypeFromRawValue(int raw)
 {
-    if (raw < 0 || raw > 3)
+    if (raw < 0 || raw >= static_cast<int>(kTimestampTypes.size()))
         return std::nullopt;
-    return static_cast<TimestampType>(raw);
+    return kTimestampTypes[static_cast<size_t>(raw)];
 }
 
 inline QString titleWord(TimestampType type)

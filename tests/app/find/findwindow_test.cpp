@@ -397,7 +397,7 @@ TEST_F(FindWindowTest, TheResultLimitStopsTheSearchAndDeliversThatMany)
     auto catalog = std::make_shared<PacedCatalog>(3, 5);
     window = open(catalog);
     QComboBox *limit = window->resultLimitPopup();
-    const int ten = limit->findText(QStringLiteral("10 matches"));
+    const int ten = limit->findData(10, FindWindow::kTagRole);
     ASSERT_GE(ten, 0);
     limit->setCurrentIndex(ten);
     Q_EMIT limit->activated(ten);
@@ -444,7 +444,7 @@ TEST_F(FindWindowTest, LocationSegmentsAndTheSearchButton)
 TEST_F(FindWindowTest, TheFrontListItemFollowsTheOpenListWindows)
 {
     QComboBox *popup = window->resultActionPopup();
-    const int front = popup->findData(1, FindWindow::kTagRole);
+    const int front = popup->findData(rawValue(ResultAction::addToFrontList), FindWindow::kTagRole);
     ASSERT_GE(front, 0);
     auto *model = qobject_cast<QStandardItemModel *>(popup->model());
     EXPECT_FALSE(model->item(front)->isEnabled());

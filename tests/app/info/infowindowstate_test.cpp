@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/info/infowindowcommands.h"
 #include "app/info/infowindowevents.h"
 #include "core/store/applicationevents.h"
+#include "core/store/executor.h"
 #include "core/store/sharedevents.h"
 #include "support/logcapture.h"
 
@@ -220,6 +222,19 @@ TEST(InfoWindowState, OnlyRenamesAndInvalidationMoveLastUpdate)
     EXPECT_GT(state.lastUpdate, stamp);
 }
 
+// The reducer is a function of state and event: it reads no clock.
+TEST(InfoWindowState, TheSameEventOnTheSameStateGivesTheSameStamp)
+{
+    InfoWindowState one;
+    one.react(Initialized(ABC));
+    InfoWindowState other = one;
+    for (InfoWindowState *state : { &one, &other }) {
+        state->react(InterfaceInvalidated());
+        state->react(ApplicationEvents::itemsRenamed({ { P("other"), P("other2") } }));
+    }
+    EXPECT_EQ(one.lastUpdate, other.lastUpdate);
+}
+
 TEST(InfoWindowState, SelectionIsTheDisplayedItemOnly)
 {
     InfoWindowState state;
@@ -230,13 +245,17 @@ TEST(InfoWindowState, SelectionIsTheDisplayedItemOnly)
     EXPECT_TRUE(state.selectedItems().isEmpty());
 }
 
+// By the window's middleware: the reducer itself logs nothing.
 TEST(InfoWindowState, FailuresAreLoggedOnce)
 {
     test::LogCapture log;
-    InfoWindowState state;
-    state.react(Initialized(ABC));
-    state.react(ItemsTrashed({ A }, Error { EACCES, QStringLiteral("Permission denied") }));
-    state.react(ChangesFailed(Error { EEXIST, QStringLiteral("File exists") }));
+    const auto executor = std::make_shared<ManualExecutor>();
+    InfoWindowStore store(InfoWindowState(), executor);
+    logFailures(store);
+    store.fire(Initialized(ABC));
+    store.fire(ItemsTrashed({ A }, Error { EACCES, QStringLiteral("Permission denied") }));
+    store.fire(ChangesFailed(Error { EEXIST, QStringLiteral("File exists") }));
+    executor->drain();
     const auto trashed = log.matching("failed to delete some items. error=Permission denied");
     ASSERT_EQ(trashed.size(), 1u);
     EXPECT_EQ(trashed[0].level, spdlog::level::err);

@@ -93,6 +93,28 @@ struct ReducerCase {
     QStringList expected;
 };
 
+// The reducer is a function of state and event: it reads no clock.
+TEST_F(ListStateTest, TheSameEventOnTheSameStateGivesTheSameStamp)
+{
+    ListWindowState other = state();
+    fire(ListWindowSelectionChangedEvent(0));
+    other.react(ListWindowSelectionChangedEvent(0));
+    EXPECT_EQ(state().lastUpdated, other.lastUpdated);
+}
+
+// The commands' log lines tell apart the states an event left with the same rows.
+TEST_F(ListStateTest, TheDescriptionNamesTheStamp)
+{
+    fire(ItemsAddedEvent(paths({ "a" })));
+    const QString before = state().description();
+    fire(ListWindowSelectionChangedEvent(0));
+    const QString after = state().description();
+    EXPECT_NE(after, before);
+    EXPECT_TRUE(after.startsWith(QStringLiteral("ListWindowState(rows=1 "))) << after.toStdString();
+    EXPECT_TRUE(after.contains(QString::number(state().lastUpdated.seconds())))
+        << after.toStdString();
+}
+
 class ListReducerTest : public ListStateTest, public ::testing::WithParamInterface<ReducerCase> { };
 
 TEST_P(ListReducerTest, ChangesTheRows)

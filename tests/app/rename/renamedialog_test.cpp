@@ -74,6 +74,15 @@ protected:
         Q_EMIT combo->activated(index);
         executor->drain();
     }
+    // The mode pop-up's items are the modes in their order.
+    void chooseMode(ChangeMode mode) { choose("nameModificationType", static_cast<int>(mode)); }
+    // The item of `popup` that stands for `value`.
+    template <class T> void chooseValue(const char *popup, T value)
+    {
+        const int index = control<QComboBox>(popup)->findData(static_cast<int>(value));
+        ASSERT_GE(index, 0) << popup;
+        choose(popup, index);
+    }
     void click(const char *name)
     {
         control<QAbstractButton>(name)->click();
@@ -127,7 +136,7 @@ TEST_F(RenameDialogTest, RenamesATakenNameWouldRefuseAreMarkedBeforeExecute)
     // Both "a" become "x.txt", and "c.md" the name of an item outside the batch.
     createFile("x.md");
     make({ createFile("a.txt"), createFile("a2.txt"), createFile("c.md"), createFile("d.md") });
-    choose("nameModificationType", 4);
+    chooseMode(ChangeMode::regex);
     type("replacementValue", QStringLiteral("x"));
     const RenamePreviewModel *model = dialog->previewModel();
     QSignalSpy marked(model, &RenamePreviewModel::collisionsMarked);
@@ -160,7 +169,7 @@ TEST_F(RenameDialogTest, TypingMakesTheRuleAndAnEmptyReplacementUndoesIt)
     EXPECT_TRUE(executable());
     EXPECT_EQ(preview(0), QStringLiteral("Bonana.txt"));
     EXPECT_EQ(preview(1), QStringLiteral("Kiwi.txt"));
-    choose("replacementOccurances", 2);
+    chooseValue("replacementOccurances", ReplacementMode::all);
     EXPECT_EQ(preview(0), QStringLiteral("Bonono.txt"));
     type("replacementValue", QString());
     EXPECT_FALSE(executable());
@@ -186,18 +195,19 @@ TEST_F(RenameDialogTest, DeleteModeDropsTheReplacement)
     make({ path("a copy.txt") });
     type("nameValue", QStringLiteral(" copy"));
     type("replacementValue", QStringLiteral("X"));
-    choose("nameModificationType", 1);
+    chooseMode(ChangeMode::deleteText);
     EXPECT_TRUE(executable());
     EXPECT_EQ(preview(0), QStringLiteral("a.txt"));
     EXPECT_FALSE(shown("replacementValue"));
-    choose("nameModificationType", 0);
+    chooseMode(ChangeMode::replaceText);
     EXPECT_FALSE(executable());
     EXPECT_EQ(control<QLineEdit>("replacementValue")->text(), QString());
 }
 
 struct ModeLayout {
-    friend void PrintTo(const ModeLayout &row, std::ostream *os) { *os << "tag " << row.tag; }
-    int tag;
+    friend void PrintTo(const ModeLayout &row, std::ostream *os) { *os << row.name; }
+    const char *name;
+    ChangeMode mode;
     bool pattern, replacement, warning, container;
     std::optional<bool> locations; // none: left as it was
 };
@@ -209,7 +219,7 @@ TEST_P(RenameDialogModeTest, ShowsTheControlsOfTheMode)
 {
     const ModeLayout &m = GetParam();
     make({ path("a") });
-    choose("nameModificationType", m.tag);
+    chooseMode(m.mode);
     EXPECT_EQ(shown("nameValue"), m.pattern);
     EXPECT_EQ(shown("replacementValue"), m.replacement);
     EXPECT_EQ(shown("withLabel"), m.replacement);
@@ -218,31 +228,35 @@ TEST_P(RenameDialogModeTest, ShowsTheControlsOfTheMode)
     if (m.locations) {
         EXPECT_EQ(shown("matchLocations"), *m.locations);
     }
-    EXPECT_EQ(control<QCheckBox>("maintainCaseCheckbox")->isEnabled(), m.tag == 2);
+    EXPECT_EQ(control<QCheckBox>("maintainCaseCheckbox")->isEnabled(),
+        m.mode == ChangeMode::replaceCharacters);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, RenameDialogModeTest,
-    ::testing::Values(ModeLayout { 0, true, true, false, true, true },
-        ModeLayout { 1, true, false, false, true, true },
-        ModeLayout { 2, true, true, true, false, std::nullopt },
-        ModeLayout { 3, true, false, true, false, std::nullopt },
-        ModeLayout { 4, true, true, false, true, false },
-        ModeLayout { 5, false, false, false, false, std::nullopt }),
-    [](const auto &info) { return "tag" + std::to_string(info.param.tag); });
+    ::testing::Values(
+        ModeLayout { "replaceText", ChangeMode::replaceText, true, true, false, true, true },
+        ModeLayout { "deleteText", ChangeMode::deleteText, true, false, false, true, true },
+        ModeLayout { "replaceCharacters", ChangeMode::replaceCharacters, true, true, true, false,
+            std::nullopt },
+        ModeLayout { "deleteCharacters", ChangeMode::deleteCharacters, true, false, true, false,
+            std::nullopt },
+        ModeLayout { "regex", ChangeMode::regex, true, true, false, true, false },
+        ModeLayout { "none", ChangeMode::none, false, false, false, false, std::nullopt }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(RenameDialogTest, AfterRegexTheLocationsComeBack)
 {
     make({ path("a") });
-    choose("nameModificationType", 4);
+    chooseMode(ChangeMode::regex);
     EXPECT_FALSE(shown("matchLocations"));
-    choose("nameModificationType", 0);
+    chooseMode(ChangeMode::replaceText);
     EXPECT_TRUE(shown("matchLocations"));
 }
 
 TEST_F(RenameDialogTest, RegexEnablesExecuteOnlyWhenItCompiles)
 {
     make({ path("IMG_1.jpg") });
-    choose("nameModificationType", 4);
+    chooseMode(ChangeMode::regex);
     type("nameValue", QStringLiteral("IMG_(\\d"));
     type("replacementValue", QStringLiteral("photo-$1"));
     EXPECT_FALSE(executable());
@@ -255,7 +269,7 @@ TEST_F(RenameDialogTest, RegexEnablesExecuteOnlyWhenItCompiles)
 TEST_F(RenameDialogTest, RunawayExpressionIsThatRowsErrorAndLeavesTheWindowFree)
 {
     make({ Path(QByteArray("/x/") + QByteArray(40, 'a') + "b"), path("aa") });
-    choose("nameModificationType", 4);
+    chooseMode(ChangeMode::regex);
     type("replacementValue", QStringLiteral("x"));
     type("nameValue", QStringLiteral("(a+)+$"));
     // The names are being worked out elsewhere while the window takes input.
@@ -282,7 +296,7 @@ TEST_F(RenameDialogTest, CancelStopsTheWorkUnderWay)
         many << Path(at(QByteArray(40, 'a') + QByteArray::number(i) + "b"));
     make(many);
     TW_TRY_VERIFY((executor->drain(), dialog->previewModel()->rowCount() == many.size()));
-    choose("nameModificationType", 4);
+    chooseMode(ChangeMode::regex);
     type("replacementValue", QStringLiteral("x"));
     type("nameValue", QStringLiteral("(a+)+\\d+$"));
     ASSERT_TRUE(dialog->previewModel()->isComputing());
@@ -295,7 +309,7 @@ TEST_F(RenameDialogTest, CancelStopsTheWorkUnderWay)
 TEST_F(RenameDialogTest, LengthFieldTurnsTrimmingOnAndOff)
 {
     make({ path("Photograph.jpeg") });
-    choose("nameModificationType", 5);
+    chooseMode(ChangeMode::none);
     EXPECT_FALSE(executable()) << "a rule that changes no name";
     type("maxNameLengthField", QStringLiteral("5"));
     EXPECT_TRUE(control<QCheckBox>("shortenNamesCheckbox")->isChecked());
@@ -313,7 +327,7 @@ TEST_F(RenameDialogTest, LengthFieldTurnsTrimmingOnAndOff)
 TEST_F(RenameDialogTest, PrefixPopupHidesAndRestoresTheField)
 {
     make({ path("a.txt") });
-    choose("nameModificationType", 5);
+    chooseMode(ChangeMode::none);
     type("prefixField", QStringLiteral("x_"));
     EXPECT_EQ(preview(0), QStringLiteral("x_a.txt"));
     choose("prefixPopup", 1);
@@ -323,7 +337,7 @@ TEST_F(RenameDialogTest, PrefixPopupHidesAndRestoresTheField)
     EXPECT_TRUE(shown("prefixField"));
     EXPECT_EQ(preview(0), QStringLiteral("x_a.txt"));
     type("suffixField", QStringLiteral("-2"));
-    choose("caseTransformPopup", 2);
+    chooseValue("caseTransformPopup", CaseFormat::upper);
     EXPECT_EQ(preview(0), QStringLiteral("X_A-2.TXT"));
     click("preserveExtensionsCheckbox");
     EXPECT_EQ(preview(0), QStringLiteral("X_A.TXT-2"));
@@ -365,7 +379,7 @@ TEST_F(RenameDialogAnnouncedTest, SheetEndsWithContinueOnExecute)
     make({ path("a") }, true);
     QSignalSpy finished(dialog.data(), &QDialog::finished);
     EXPECT_TRUE(dialog->windowModality() == Qt::WindowModal);
-    choose("nameModificationType", 5);
+    chooseMode(ChangeMode::none);
     type("prefixField", QStringLiteral("x_"));
     click("executeButton");
     ASSERT_EQ(finished.size(), 1);
@@ -396,7 +410,7 @@ TEST_F(RenameDialogAnnouncedTest, OwnWindowConfirmsTheChangedItemsAndReportsTheR
     QSignalSpy opened(dialog.data(), &RenameDialog::confirmationOpened);
     type("nameValue", QStringLiteral(".txt"));
     // Only the names the rule changes go on: c.md keeps its name.
-    choose("nameModificationType", 1);
+    chooseMode(ChangeMode::deleteText);
     click("preserveExtensionsCheckbox");
     EXPECT_EQ(preview(0), QStringLiteral("a"));
     click("executeButton");

@@ -20,6 +20,7 @@
 #include "app/shell/generalpreferencecontroller.h"
 #include "support/preferencesfixture.h"
 #include "support/recordinganalytics.h"
+#include "support/waitfor.h"
 
 namespace tarnwell {
 namespace {
@@ -93,7 +94,7 @@ TEST_F(PreferencesControllerTest, TheTitleBarCloseButtonReleasesTheWindowUnsaved
     EXPECT_FALSE(store->state().activeWindows.contains(controller.data()));
     EXPECT_FALSE(stored("dropAction").isValid()) << "closing is not saving";
     // Released later, never inside its own close handler.
-    QTRY_VERIFY(controller.isNull());
+    TW_TRY_VERIFY(controller.isNull());
 }
 
 TEST_F(PreferencesControllerTest, TheSectionsPopupChoosesThePaneThatIsSaved)

@@ -5,9 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QTest>
 #include <QThread>
 #include <QThreadPool>
+
+#include "support/waitfor.h"
 
 namespace tarnwell {
 namespace {
@@ -21,7 +22,7 @@ TEST(BackgroundTest, WorkLeavesTheMainThreadAndResultsComeBack)
         worker = QThread::currentThread();
         runOnMainThread([&] { back = QThread::currentThread(); });
     });
-    QTRY_VERIFY(back.load() != nullptr);
+    TW_TRY_VERIFY(back.load() != nullptr);
     EXPECT_NE(worker.load(), main);
     EXPECT_EQ(back.load(), main);
     workPool().waitForDone();

@@ -68,6 +68,7 @@ protected:
                 failed.push_back(*e);
         });
         m_stopFollowing = info::followDisplayedItem(*store, accounts);
+        info::logFailures(*store); // goes with the store, as the window's does
         store->fire(info::Initialized(std::move(paths)));
         settle();
         return store;
