@@ -10,6 +10,8 @@
 // otherwise they are made in a temporary folder. Runs offscreen unless QT_QPA_PLATFORM says
 // otherwise. Settings, logs and caches go to the temporary folder, never the user's own.
 // bench/gui-stalls.sh runs it at the sizes and settings the results are recorded for.
+// GUI_STALLS_STAMPS=1 prints each operation's start and end on the monotonic clock to stderr,
+// for picking its span out of a profile (`perf record -k mono`, `perf report --time`).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -198,6 +200,12 @@ public:
             ended = Clock::now();
         });
         const bool done = quiet(settled, std::chrono::milliseconds(300));
+        if (qEnvironmentVariableIsSet("GUI_STALLS_STAMPS")) {
+            using seconds = std::chrono::duration<double>;
+            std::fprintf(stderr, "stamp %s %.6f %.6f\n", label,
+                seconds(started.time_since_epoch()).count(),
+                seconds(Clock::now().time_since_epoch()).count());
+        }
         // Until the operation returned or its work settled, whichever is later; the calm wait
         // at the end is not part of it.
         const auto took = std::max(ended, m_settledAt) - started;

@@ -16,7 +16,7 @@ packages=(
     fonts-dejavu-core attr
     fd-find hyperfine gdu ccache clang-format
     trash-cli gvfs gvfs-daemons libglib2.0-bin desktop-file-utils
-    openbox strace locales qt6-translations-l10n
+    openbox strace locales linux-perf valgrind qt6-translations-l10n
     bindfs xfsprogs
 )
 

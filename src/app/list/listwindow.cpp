@@ -1,7 +1,5 @@
 #include "app/list/listwindow.h"
 
-#include <functional>
-
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFontMetrics>
@@ -20,6 +18,7 @@
 
 #include "app/list/listcontextmenu.h"
 #include "app/list/listdetailspane.h"
+#include "app/list/listoutlineview.h"
 #include "app/list/listwindowevents.h"
 #include "app/list/outlineselection.h"
 #include "app/shell/representedpaths.h"
@@ -319,22 +318,9 @@ void ListWindow::scheduleTitle()
 
 int ListWindow::shownRowCount() const
 {
-    const ListWindowDataSource2 *model = m_core.state().dataSource.get();
-    QTreeView *view = m_ui->outlineView;
-    if (view->model() != model)
+    if (m_ui->outlineView->model() != m_core.state().dataSource.get())
         return 0;
-    // Only rows with entries add to the count, so only they are asked whether they are open:
-    // asking the view about every row would cost a persistent index each.
-    std::function<int(const std::vector<std::shared_ptr<PathListItem>> &)> count
-        = [&](const std::vector<std::shared_ptr<PathListItem>> &rows) {
-              int shown = int(rows.size());
-              for (const auto &row : rows) {
-                  if (row->hasChildren() && view->isExpanded(model->indexOf(row.get())))
-                      shown += count(row->children());
-              }
-              return shown;
-          };
-    return count(model->items());
+    return m_ui->outlineView->shownRowCount();
 }
 
 QAction *ListWindow::actionsToolbarItem() const

@@ -138,17 +138,20 @@ void SelectContainersToAdd::execute(const ListWindowState &, ListWindowStore &st
 
 void RemoveSelectedItems::execute(const ListWindowState &state, ListWindowStore &store) const
 {
-    const QList<Path> selection = state.selectedItems();
     if (!trash) {
-        // The rows go by number while they stay where they are now.
-        std::optional<RowSpans> rows;
+        // Top-level rows go by number, without gathering their paths (long for a million
+        // rows); entries of folders, which numbers of top-level rows cannot name, by path.
         if (state.view) {
-            if (auto spans = topLevelSpans(*state.view))
-                rows = RowSpans { state.dataSource->generation(), std::move(*spans) };
+            if (auto spans = topLevelSpans(*state.view)) {
+                store.fire(
+                    ItemsRemovedEvent({}, false, state.dataSource->pinRows(std::move(*spans))));
+                return;
+            }
         }
-        store.fire(ItemsRemovedEvent(selection, false, std::move(rows)));
+        store.fire(ItemsRemovedEvent(state.selectedItems(), false));
         return;
     }
+    const QList<Path> selection = state.selectedItems();
     // The rows removed are those of the items that went, whatever is selected by then.
     QPointer<QWidget> window = state.view ? state.view->window() : nullptr;
     runInBackground([sink = store.sink(), items = distinct(selection), window] {

@@ -76,13 +76,31 @@ ListWindowDataSource2::~ListWindowDataSource2() = default;
 
 PathListItem *ListWindowDataSource2::itemAt(const QModelIndex &index) const
 {
-    if (!index.isValid() || index.model() != this)
-        return nullptr;
-    const auto *parent = static_cast<const PathListItem *>(index.internalPointer());
-    const auto &rows = parent ? parent->children() : m_items;
-    if (index.row() < 0 || size_t(index.row()) >= rows.size())
-        return nullptr;
-    return rows[size_t(index.row())].get();
+    const RowRef *row = rowAt(index);
+    return row ? row->get() : nullptr;
+}
+
+void ListWindowDataSource2::refreshRef(const PathListItem *item)
+{
+    PathListItem *parent = item->parentItem();
+    Rows &rows = parent ? parent->mutableChildren() : m_items;
+    const auto row = size_t(item->row());
+    if (row < rows.size() && rows[row].get() == item)
+        rows[row].refresh();
+}
+
+std::vector<PathListItem *> ListWindowDataSource2::foldersWithEntries() const
+{
+    std::vector<PathListItem *> folders;
+    // Those gone or emptied since they were listed are forgotten.
+    std::erase_if(m_listedFolders, [&](const std::weak_ptr<PathListItem> &weak) {
+        const auto folder = weak.lock();
+        if (!folder || !folder->hasChildren() || !indexOf(folder.get()).isValid())
+            return true;
+        folders.push_back(folder.get());
+        return false;
+    });
+    return folders;
 }
 
 QModelIndex ListWindowDataSource2::indexOf(const PathListItem *item, int column) const
@@ -124,7 +142,12 @@ int ListWindowDataSource2::append(const QList<Path> &paths)
             return;
         }
         // Made off the GUI thread and taken in a slice per round of the GUI thread, with
-        // its input seen to between them; later changes wait.
+        // its input seen to between them; later changes wait. Room for them all is made now:
+        // growing a list of millions as slices come would copy it in the round that also
+        // lays the rows out.
+        if (const size_t needed = m_items.size() + size_t(paths.size());
+            needed > m_items.capacity())
+            m_items.reserve(std::max(needed, m_items.capacity() * 2));
         m_busy = true;
         ++m_pending;
         m_slicing = true;
@@ -174,90 +197,138 @@ void ListWindowDataSource2::insertRows(Rows rows)
         return;
     const int first = int(m_items.size());
     beginInsertRows({}, first, first + int(rows.size()) - 1);
-    m_items.insert(m_items.end(), rows.begin(), rows.end());
+    m_items.insert(
+        m_items.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     renumber(size_t(first));
     endInsertRows();
-    loadDetails(rows);
+    loadDetails(std::span(m_items).subspan(size_t(first)));
+}
+
+std::shared_ptr<const RowSpans> ListWindowDataSource2::pinRows(
+    std::vector<std::pair<int, int>> spans)
+{
+    auto pinned = std::make_shared<RowSpans>(RowSpans { m_generation, std::move(spans), {} });
+    std::erase_if(m_pinned, [](const std::weak_ptr<RowSpans> &weak) { return weak.expired(); });
+    m_pinned.push_back(pinned);
+    return pinned;
+}
+
+QList<Path> ListWindowDataSource2::pathsOf(const std::vector<std::pair<int, int>> &spans) const
+{
+    QList<Path> paths;
+    for (const auto &[first, last] : spans) {
+        for (int row = first; row <= last && size_t(row) < m_items.size(); ++row)
+            paths.append(m_items[size_t(row)]->source());
+    }
+    return paths;
+}
+
+void ListWindowDataSource2::nextGeneration()
+{
+    std::erase_if(m_pinned, [this](const std::weak_ptr<RowSpans> &weak) {
+        const auto pinned = weak.lock();
+        if (pinned && !pinned->paths && pinned->generation == m_generation)
+            pinned->paths = pathsOf(pinned->spans);
+        return !pinned;
+    });
+    ++m_generation;
 }
 
 void ListWindowDataSource2::remove(
-    const QList<Path> &paths, bool entriesToo, const std::optional<RowSpans> &selected)
+    const QList<Path> &paths, bool entriesToo, std::shared_ptr<const RowSpans> rows)
 {
-    if (paths.isEmpty())
+    if (paths.isEmpty() && (!rows || rows->spans.empty()))
         return;
-    inTurn([this, paths, entriesToo, selected] {
-        if (!selected || selected->generation != m_generation || entriesToo) {
-            QSet<size_t> hashes;
-            hashes.reserve(paths.size());
-            for (const Path &path : paths)
-                hashes.insert(qHash(path));
-            removeRowsOf(nullptr, QSet<Path>(paths.begin(), paths.end()), hashes, entriesToo);
+    inTurn([this, paths, entriesToo, rows] {
+        QList<Path> byPath = paths;
+        if (rows) {
+            const bool standing = !rows->paths && rows->generation == m_generation;
+            // Acted on now: its own removal need not put its paths down.
+            std::erase_if(m_pinned,
+                [&rows](const std::weak_ptr<RowSpans> &weak) { return weak.lock() == rows; });
+            if (standing && !entriesToo)
+                removeSpans(rows->spans);
+            else if (standing)
+                byPath += pathsOf(rows->spans);
+            else if (rows->paths)
+                byPath += *rows->paths;
+        }
+        if (byPath.isEmpty())
             return;
-        }
-        // The selected rows go by their numbers. Rows elsewhere holding one of their paths
-        // go too; to find them the smaller side is hashed: the selected paths, or the rows
-        // left.
-        std::vector<bool> goes(m_items.size());
-        size_t chosen = 0;
-        for (const auto &[first, last] : selected->spans) {
-            for (int row = first; row <= last && size_t(row) < goes.size(); ++row) {
-                chosen += !goes[size_t(row)];
-                goes[size_t(row)] = true;
-            }
-        }
-        const size_t left = m_items.size() - chosen;
-        if (left > 0 && chosen > 0) {
-            if (chosen <= left) {
-                QSet<Path> going;
-                QSet<size_t> hashes;
-                going.reserve(qsizetype(chosen));
-                hashes.reserve(qsizetype(chosen));
-                for (size_t i = 0; i < goes.size(); ++i) {
-                    if (goes[i]) {
-                        going.insert(m_items[i]->source());
-                        hashes.insert(m_items[i]->pathHash());
-                    }
-                }
-                for (size_t i = 0; i < goes.size(); ++i) {
-                    goes[i] = goes[i]
-                        || (hashes.contains(m_items[i]->pathHash())
-                            && going.contains(m_items[i]->source()));
-                }
-            } else {
-                QHash<Path, std::vector<size_t>> kept;
-                kept.reserve(qsizetype(left));
-                for (size_t i = 0; i < goes.size(); ++i) {
-                    if (!goes[i])
-                        kept[m_items[i]->source()].push_back(i);
-                }
-                for (size_t i = 0; i < goes.size() && !kept.isEmpty(); ++i) {
-                    if (!goes[i])
-                        continue;
-                    const auto found = kept.constFind(m_items[i]->source());
-                    if (found == kept.constEnd())
-                        continue;
-                    for (size_t twin : *found)
-                        goes[twin] = true;
-                    kept.erase(found);
-                }
-            }
-        }
-        removeMarked(nullptr, goes);
+        QSet<uint32_t> hashes;
+        hashes.reserve(byPath.size());
+        for (const Path &path : std::as_const(byPath))
+            hashes.insert(uint32_t(qHash(path)));
+        removeRowsOf(nullptr, QSet<Path>(byPath.begin(), byPath.end()), hashes, entriesToo);
     });
 }
 
+void ListWindowDataSource2::removeSpans(const std::vector<std::pair<int, int>> &spans)
+{
+    // The rows named go, and so do rows elsewhere holding one of their paths; to find those
+    // the smaller side is hashed: the paths going, or the rows left.
+    std::vector<bool> goes(m_items.size());
+    size_t chosen = 0;
+    for (const auto &[first, last] : spans) {
+        for (int row = first; row <= last && size_t(row) < goes.size(); ++row) {
+            chosen += !goes[size_t(row)];
+            goes[size_t(row)] = true;
+        }
+    }
+    const size_t left = m_items.size() - chosen;
+    if (left > 0 && chosen > 0) {
+        if (chosen <= left) {
+            QSet<Path> going;
+            QSet<uint32_t> hashes;
+            going.reserve(qsizetype(chosen));
+            hashes.reserve(qsizetype(chosen));
+            for (size_t i = 0; i < goes.size(); ++i) {
+                if (goes[i]) {
+                    going.insert(m_items[i]->source());
+                    hashes.insert(m_items[i].pathHash());
+                }
+            }
+            for (size_t i = 0; i < goes.size(); ++i) {
+                goes[i] = goes[i]
+                    || (hashes.contains(m_items[i].pathHash())
+                        && going.contains(m_items[i]->source()));
+            }
+        } else {
+            QHash<Path, std::vector<size_t>> kept;
+            kept.reserve(qsizetype(left));
+            for (size_t i = 0; i < goes.size(); ++i) {
+                if (!goes[i])
+                    kept[m_items[i]->source()].push_back(i);
+            }
+            for (size_t i = 0; i < goes.size() && !kept.isEmpty(); ++i) {
+                if (!goes[i])
+                    continue;
+                const auto found = kept.constFind(m_items[i]->source());
+                if (found == kept.constEnd())
+                    continue;
+                for (size_t twin : *found)
+                    goes[twin] = true;
+                kept.erase(found);
+            }
+        }
+    }
+    removeMarked(nullptr, goes);
+}
+
 void ListWindowDataSource2::removeRowsOf(
-    PathListItem *folder, const QSet<Path> &paths, const QSet<size_t> &hashes, bool entriesToo)
+    PathListItem *folder, const QSet<Path> &paths, const QSet<uint32_t> &hashes, bool entriesToo)
 {
     const auto &rows = folder ? std::as_const(*folder).children() : m_items;
     std::vector<bool> goes(rows.size());
     for (size_t i = 0; i < rows.size(); ++i)
-        goes[i] = hashes.contains(rows[i]->pathHash()) && paths.contains(rows[i]->source());
+        goes[i] = hashes.contains(rows[i].pathHash()) && paths.contains(rows[i]->source());
     removeMarked(folder, goes);
+    if (folder)
+        refreshRef(folder);
     if (!entriesToo)
         return;
     for (const auto &row : rows) {
-        if (row->hasChildren())
+        if (row.hasEntries())
             removeRowsOf(row.get(), paths, hashes, true);
     }
 }
@@ -269,7 +340,9 @@ void ListWindowDataSource2::removeMarked(PathListItem *folder, const std::vector
         runs += goes[i] && (i == 0 || !goes[i - 1]);
     if (runs == 0)
         return;
-    ++m_generation;
+    // Entries going leave the top-level rows where they are.
+    if (!folder)
+        nextGeneration();
     if (runs > kRunsRemovedOneByOne)
         removeScattered(folder, goes);
     else
@@ -284,7 +357,7 @@ void ListWindowDataSource2::removeRuns(PathListItem *folder, const std::vector<b
     // reads it); the others are numbered once at the end.
     std::vector<PathListItem *> folders;
     for (const auto &row : rows) {
-        if (row->hasChildren())
+        if (row.hasEntries())
             folders.push_back(row.get());
     }
     Rows gone;
@@ -383,7 +456,7 @@ void ListWindowDataSource2::release(Rows rows)
     // an entry while its folder is freed elsewhere.
     const auto detach = [](const auto &self, const Rows &level) -> void {
         for (const auto &row : level) {
-            if (!row->hasChildren())
+            if (!row.hasEntries())
                 continue;
             for (const auto &child : row->children())
                 child->setParentItem(nullptr);
@@ -391,7 +464,7 @@ void ListWindowDataSource2::release(Rows rows)
         }
     };
     // Nothing to cut loose in a list whose folders were never opened.
-    if (m_listedFolders > 0)
+    if (!m_listedFolders.empty())
         detach(detach, rows);
     // Views may still hold plain indexes into the rows that went until they lay out again;
     // then they are freed off the GUI thread, which a million rows would otherwise hold up.
@@ -434,11 +507,12 @@ void ListWindowDataSource2::replaceRows(PathListItem *folder, const PathMap &cha
         }
         const QModelIndex row = createIndex(int(i), 0, folder);
         const bool wasListed = rows[i]->listing() == PathListItem::Listing::listed;
-        if (rows[i]->hasChildren()) {
+        if (rows[i].hasEntries()) {
             auto &children = rows[i]->mutableChildren();
             beginRemoveRows(row, 0, int(children.size()) - 1);
             release(std::move(children));
             children.clear();
+            rows[i].refresh();
             endRemoveRows();
         }
         auto replacement = PathListItem::make(*found, folder, int(i));
@@ -449,12 +523,12 @@ void ListWindowDataSource2::replaceRows(PathListItem *folder, const PathMap &cha
         release(Rows { std::move(rows[i]) });
         rows[i] = replacement;
         Q_EMIT dataChanged(row, createIndex(int(i), kColumnCount - 1, folder));
-        loadDetails({ replacement });
+        loadDetails(std::span(rows).subspan(i, 1));
     }
     if (!movedOut.isEmpty()) {
-        QSet<size_t> hashes;
+        QSet<uint32_t> hashes;
         for (const Path &path : std::as_const(movedOut))
-            hashes.insert(qHash(path));
+            hashes.insert(uint32_t(qHash(path)));
         removeRowsOf(folder, movedOut, hashes, false);
     }
 }
@@ -465,10 +539,10 @@ void ListWindowDataSource2::renumber(size_t from)
         m_items[i]->setRow(int(i));
 }
 
-void ListWindowDataSource2::loadDetails(const Rows &rows)
+void ListWindowDataSource2::loadDetails(std::span<const RowRef> rows)
 {
     for (const auto &row : rows)
-        m_detailsQueue.emplace_back(row);
+        m_detailsQueue.emplace_back(row.item());
     readMoreDetails();
 }
 
@@ -533,6 +607,13 @@ void ListWindowDataSource2::takeInWork()
             m_results->slices.pop_front();
         }
     }
+    // Details first: the view finds the rows they change in sight before the new slice has
+    // it lay out every row again.
+    for (auto &[rows, details] : done) {
+        --m_detailsReading;
+        applyDetails(rows, details);
+        finishWork();
+    }
     if (slice) {
         insertRows(std::move(slice->rows));
         if (slice->last) {
@@ -541,11 +622,6 @@ void ListWindowDataSource2::takeInWork()
             m_busy = false;
             nextInTurn();
         }
-    }
-    for (auto &[rows, details] : done) {
-        --m_detailsReading;
-        applyDetails(rows, details);
-        finishWork();
     }
     readMoreDetails();
     if (m_detailsReading == 0 && !m_slicing)
@@ -572,6 +648,7 @@ void ListWindowDataSource2::applyDetails(const std::vector<std::weak_ptr<PathLis
         if (!item || !indexOf(item.get()).isValid())
             continue;
         item->setDetails(details[i]);
+        refreshRef(item.get());
         if (item->parentItem() != runParent || item->row() != runLast + 1 || runFirst < 0) {
             flush();
             runParent = item->parentItem();
@@ -631,10 +708,8 @@ bool ListWindowDataSource2::hasChildren(const QModelIndex &parent) const
 {
     if (!parent.isValid())
         return !m_items.empty();
-    if (parent.column() != 0)
-        return false;
-    const PathListItem *folder = itemAt(parent);
-    return folder && folder->isExpandable();
+    const RowRef *folder = rowAt(parent);
+    return folder && parent.column() == 0 && folder->isExpandable();
 }
 
 bool ListWindowDataSource2::canFetchMore(const QModelIndex &parent) const
@@ -652,7 +727,8 @@ void ListWindowDataSource2::fetchMore(const QModelIndex &parent)
     folder->setListing(PathListItem::Listing::listing);
     std::weak_ptr<PathListItem> weak
         = (folder->parentItem() ? std::as_const(*folder->parentItem()).children()
-                                : m_items)[size_t(folder->row())];
+                                : m_items)[size_t(folder->row())]
+              .item();
     ++m_pending;
     // The entries' rows are made on the work pool too; the folder is only named there.
     m_runner([self = QPointer(this), weak, folder, path = folder->source()] {
@@ -693,9 +769,10 @@ void ListWindowDataSource2::applyListing(
     folder->setListing(PathListItem::Listing::listed);
     if (children->empty())
         return;
-    ++m_listedFolders;
+    m_listedFolders.push_back(folder);
     beginInsertRows(index, 0, int(children->size()) - 1);
     folder->mutableChildren() = std::move(*children);
+    refreshRef(folder.get());
     endInsertRows();
     loadDetails(folder->children());
 }
@@ -768,9 +845,14 @@ QVariant ListWindowDataSource2::headerData(int section, Qt::Orientation orientat
 
 Qt::ItemFlags ListWindowDataSource2::flags(const QModelIndex &index) const
 {
-    if (!itemAt(index))
+    const RowRef *row = rowAt(index);
+    if (!row)
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    // A cell known to have no entries says so: laying out, the view then asks nothing more
+    // of its row.
+    if (index.column() != 0 || (row->hasDetails() && !row->isExpandable()))
+        flags |= Qt::ItemNeverHasChildren;
     if (index.column() == nameColumn)
         flags |= Qt::ItemIsEditable;
     return flags;
@@ -968,7 +1050,7 @@ void ListWindowDataSource2::applyOrder(const std::vector<int> &order)
     if (order.size() != m_items.size())
         return;
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    ++m_generation;
+    nextGeneration();
     std::vector<int> movedTo(m_items.size());
     Rows sorted;
     sorted.reserve(m_items.size());

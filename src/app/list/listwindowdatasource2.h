@@ -23,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include <QAbstractItemModel>
@@ -99,22 +100,28 @@ public:
     ~ListWindowDataSource2() override;
 
     // The top-level rows in display order.
-    const std::vector<std::shared_ptr<PathListItem>> &items() const { return m_items; }
+    const PathListItem::Rows &items() const { return m_items; }
     // The row at `index`; null for the root or an index of another model.
     PathListItem *itemAt(const QModelIndex &index) const;
     QModelIndex indexOf(const PathListItem *item, int column = 0) const;
+    // The rows, at any depth, that hold entries: only they can add rows below them when open.
+    std::vector<PathListItem *> foldersWithEntries() const;
 
     // Appends a row per path, in order, duplicates included (a long list in slices, later).
     // Answers how many were asked for and will be made.
     int append(const QList<Path> &paths);
-    // Changes whenever rows move or go (not when rows are added at the end): row numbers
-    // taken at one generation name the same rows while it lasts.
+    // Changes whenever top-level rows move or go (not when rows are added at the end): row
+    // numbers taken at one generation name the same rows while it lasts.
     quint64 generation() const { return m_generation; }
+    // Top-level rows by number, for a change to come: before the rows next move or go, their
+    // paths are put down in the spans (see RowSpans).
+    std::shared_ptr<const RowSpans> pinRows(std::vector<std::pair<int, int>> spans);
     // Removes every top-level row whose source is one of `paths`; with `entriesToo` (items
-    // that left their folder), the entries of open folders too. `selected`, when still good,
-    // names rows among them, which then go without their paths being compared.
+    // that left their folder), the entries of open folders too. `rows` names more rows to
+    // go, with every other row of one of their paths; while the rows stand where they were,
+    // by number, so their paths are compared only with the rows whose hashes match.
     void remove(const QList<Path> &paths, bool entriesToo = false,
-        const std::optional<RowSpans> &selected = std::nullopt);
+        std::shared_ptr<const RowSpans> rows = nullptr);
     // Puts a new row, made from the new path, in place of every row whose source is a key of
     // `changes`; an entry of an open folder moved out of that folder goes. A replaced folder
     // row forgets its entries.
@@ -154,20 +161,39 @@ Q_SIGNALS:
 
 private:
     using Rows = PathListItem::Rows;
+    // The list's reference to the row at `index`, read without the item. Inline: the view
+    // asks through it several times for every row it lays out.
+    const RowRef *rowAt(const QModelIndex &index) const
+    {
+        // An invalid index has no model.
+        if (index.model() != this)
+            return nullptr;
+        const auto *parent = static_cast<const PathListItem *>(index.internalPointer());
+        const Rows &rows = parent ? parent->children() : m_items;
+        const auto row = size_t(index.row());
+        return row < rows.size() ? &rows[row] : nullptr;
+    }
+    // After the item's details or entries changed.
+    void refreshRef(const PathListItem *item);
     // Runs `change` now, or after the rows being made or sorted when there are.
     void inTurn(std::function<void()> change);
     void nextInTurn();
     void insertRows(Rows rows);
     // Not removeRows: that name is the model's own (virtual) and would be hidden.
-    void removeRowsOf(
-        PathListItem *folder, const QSet<Path> &paths, const QSet<size_t> &hashes, bool entriesToo);
+    void removeRowsOf(PathListItem *folder, const QSet<Path> &paths, const QSet<uint32_t> &hashes,
+        bool entriesToo);
+    void removeSpans(const std::vector<std::pair<int, int>> &spans);
+    QList<Path> pathsOf(const std::vector<std::pair<int, int>> &spans) const;
     void removeMarked(PathListItem *folder, const std::vector<bool> &goes);
+    // Before top-level rows move or go: the pinned spans of the rows as they stand get
+    // their paths, and the generation changes.
+    void nextGeneration();
     void replaceRows(PathListItem *folder, const PathMap &changes);
     void removeRuns(PathListItem *folder, const std::vector<bool> &goes);
     void removeScattered(PathListItem *folder, const std::vector<bool> &goes);
     void release(Rows rows);
     void renumber(size_t from = 0);
-    void loadDetails(const Rows &rows);
+    void loadDetails(std::span<const RowRef> rows);
     void readMoreDetails();
     void takeInWork();
     void applyDetails(const std::vector<std::weak_ptr<PathListItem>> &rows,
@@ -203,12 +229,15 @@ private:
         std::deque<Slice> slices;
     };
     bool m_slicing = false;
-    // Folders whose entries were ever listed: rows can have entries only when not 0.
-    int m_listedFolders = 0;
+    // Folders whose entries were listed, some maybe gone since: rows can have entries only
+    // when there are any.
+    mutable std::vector<std::weak_ptr<PathListItem>> m_listedFolders;
     std::shared_ptr<DetailsResults> m_results;
     QTimer m_drain;
-    // Changes whenever rows move, go or are sorted (not when rows are added at the end).
+    // Changes whenever top-level rows move, go or are sorted (not when rows are added at the
+    // end).
     quint64 m_generation = 1;
+    std::vector<std::weak_ptr<RowSpans>> m_pinned;
     // Rows removed in one change of layout, kept until the view has laid out again.
     Rows m_released;
 };

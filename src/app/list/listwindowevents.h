@@ -3,6 +3,7 @@
 // window and background commands fire them), reduced on the store's thread. ItemsMoved, the
 // shared event of moves and renames made elsewhere, is declared with the global commands.
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -36,25 +37,30 @@ public:
 };
 
 // Top-level rows as spans of row numbers, taken when the rows had the given generation
-// (ListWindowDataSource2::generation()); good only while it lasts.
+// (ListWindowDataSource2::generation()). Spans the list handed out (pinRows) get the rows'
+// paths put down in them before its rows next move or go, so they name the same rows
+// whenever they are acted on. GUI thread.
 struct RowSpans {
     quint64 generation = 0;
     std::vector<std::pair<int, int>> spans; // first and last row, merged and in order
+    // The rows' paths, once the rows have moved since.
+    std::optional<QList<Path>> paths;
 };
 
-// Rows to remove by path; the selection is cleared. `rows`, when given, are the rows the
-// paths were taken from (the selection), which then go by number.
+// Rows to remove by path; the selection is cleared. `rows`, when given, are more rows by
+// number (with every other row of one of their paths): the selection's top-level rows, whose
+// paths a million selected rows would take long to gather.
 class ItemsRemovedEvent final : public Event {
 public:
     ItemsRemovedEvent(
-        QList<Path> items, bool moveToTrash, std::optional<RowSpans> rows = std::nullopt)
+        QList<Path> items, bool moveToTrash, std::shared_ptr<const RowSpans> rows = nullptr)
         : items(std::move(items))
         , moveToTrash(moveToTrash)
         , rows(std::move(rows))
     { }
     QList<Path> items;
     bool moveToTrash;
-    std::optional<RowSpans> rows;
+    std::shared_ptr<const RowSpans> rows;
 };
 
 // Renames done by the list's own commands: old path to new path.

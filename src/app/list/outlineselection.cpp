@@ -10,16 +10,6 @@
 namespace tarnwell::listwindow {
 namespace {
 
-// The rows from the top level down to the index: its place in tree order.
-std::vector<int> treePosition(QModelIndex index)
-{
-    std::vector<int> rows;
-    for (; index.isValid(); index = index.parent())
-        rows.push_back(index.row());
-    std::reverse(rows.begin(), rows.end());
-    return rows;
-}
-
 // The selected rows under one parent, each once, in row order.
 struct Level {
     QModelIndex parent;
@@ -54,7 +44,7 @@ std::vector<Level> selectedLevels(const QItemSelectionModel &selection)
         size_t at = found == levelOf.constEnd() ? levels.size() : *found;
         if (at == levels.size()) {
             levelOf.insert(parent, at);
-            levels.push_back({ parent, treePosition(parent), {} });
+            levels.push_back({ parent, placeInTree(parent), {} });
         }
         levels[at].spans.emplace_back(range.top(), range.bottom());
     }
@@ -64,6 +54,15 @@ std::vector<Level> selectedLevels(const QItemSelectionModel &selection)
 }
 
 } // namespace
+
+std::vector<int> placeInTree(QModelIndex index)
+{
+    std::vector<int> rows;
+    for (; index.isValid(); index = index.parent())
+        rows.push_back(index.row());
+    std::reverse(rows.begin(), rows.end());
+    return rows;
+}
 
 SelectionSummary summarizeSelection(const QAbstractItemView &view)
 {

@@ -15,6 +15,10 @@ namespace tarnwell::listwindow {
 
 QModelIndexList selectedItems(const QAbstractItemView &view);
 
+// The rows from the top level down to the index: compared as they are, the places of two
+// indexes compare as the rows stand in tree order (a row before its entries).
+std::vector<int> placeInTree(QModelIndex index);
+
 // How many rows are selected, and which when it is one: what the window shows of a
 // selection, had from its ranges without listing every row.
 struct SelectionSummary {

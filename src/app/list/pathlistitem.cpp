@@ -75,7 +75,6 @@ QString RowTexts::location(uint32_t id) const
 
 PathListItem::PathListItem(Private, Path source, PathListItem *parent, int row)
     : m_source(std::move(source))
-    , m_pathHash(qHash(m_source))
     , m_parent(parent)
     , m_row(row)
 { }

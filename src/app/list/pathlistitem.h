@@ -6,8 +6,9 @@
 // A row keeps its details compactly: dates and size as numbers, its kind and its location as
 // numbers into the texts its list keeps once per kind and per folder (RowTexts). A folder
 // row lists its children once, when it is first expanded. Rows are owned by their parent
-// row or, at the top level, by the data source; they are read and changed on the GUI thread
-// only, except their path, which never changes and may be read anywhere.
+// row or, at the top level, by the data source, each through a RowRef that keeps beside it
+// what passes over every row ask; they are read and changed on the GUI thread only, except
+// their path, which never changes and may be read anywhere.
 
 #include <cstdint>
 #include <memory>
@@ -42,6 +43,40 @@ private:
     std::vector<std::pair<QString, QString>> m_kinds;
     QHash<QString, uint32_t> m_locationIds;
     std::vector<QString> m_locations;
+};
+
+class PathListItem;
+
+// A row as its list holds it: the item, and beside it what a pass over every row of a list
+// asks of each (whether it is known to be a folder or not, whether its entries are listed,
+// its path's hash), so that laying out, counting or searching a million rows reads the list
+// rather than a million items scattered in memory. The marks are taken from the item when
+// the reference is made and again on refresh(), which whoever changes the item's details or
+// entries calls. Any thread while the list is private to it, else the GUI thread.
+class RowRef {
+public:
+    RowRef() = default;
+    // Implicit: lists of rows are built from the items made for them.
+    RowRef(std::shared_ptr<PathListItem> item); // NOLINT(google-explicit-constructor)
+
+    PathListItem *get() const { return m_item.get(); }
+    PathListItem *operator->() const { return m_item.get(); }
+    const std::shared_ptr<PathListItem> &item() const { return m_item; }
+
+    void refresh();
+    // The item's details are in (before that it is not known to be a folder).
+    bool hasDetails() const { return m_marks & kHasDetails; }
+    bool isExpandable() const { return m_marks & kExpandable; }
+    // The item holds entries (a folder listed with at least one).
+    bool hasEntries() const { return m_marks & kHasEntries; }
+    // The low bits of qHash(path): equal paths have equal ones.
+    uint32_t pathHash() const { return m_pathHash; }
+
+private:
+    enum : uint8_t { kHasDetails = 1, kExpandable = 2, kHasEntries = 4 };
+    std::shared_ptr<PathListItem> m_item;
+    uint32_t m_pathHash = 0;
+    uint8_t m_marks = 0;
 };
 
 class PathListItem {
@@ -90,7 +125,7 @@ public:
     };
 
     enum class Listing : uint8_t { notListed, listing, listed, failed };
-    using Rows = std::vector<std::shared_ptr<PathListItem>>;
+    using Rows = std::vector<RowRef>;
 
     // No row for an empty path (logged and reported as a usage event by the caller).
     static std::shared_ptr<PathListItem> make(
@@ -99,9 +134,6 @@ public:
     PathListItem(Private, Path source, PathListItem *parent, int row);
 
     const Path &source() const { return m_source; }
-    // qHash of the path, kept: removing rows by path then reads no path bytes for rows
-    // whose hash differs.
-    size_t pathHash() const { return m_pathHash; }
     // The last component of the path, as shown ("/" for the root).
     QString name() const { return m_source.displayName(); }
     // Whether the name begins with `prefix`, as QString::startsWith compares.
@@ -130,7 +162,8 @@ public:
     // A row put in place of a folder whose entries were shown lists its own when known.
     bool listWhenKnown() const { return m_listWhenKnown; }
     void setListWhenKnown(bool list) { m_listWhenKnown = list; }
-    // The entries made so far (none until listed).
+    // The entries made so far (none until listed). Whoever changes them refreshes this row's
+    // RowRef.
     const Rows &children() const { return m_children ? *m_children : kNoRows; }
     bool hasChildren() const { return m_children && !m_children->empty(); }
     Rows &mutableChildren();
@@ -142,7 +175,6 @@ private:
     static const Rows kNoRows;
 
     Path m_source;
-    size_t m_pathHash;
     PathListItem *m_parent;
     std::unique_ptr<Rows> m_children;
     Details m_details;
@@ -151,6 +183,21 @@ private:
     bool m_hasDetails = false;
     bool m_listWhenKnown = false;
 };
+
+inline RowRef::RowRef(std::shared_ptr<PathListItem> item)
+    : m_item(std::move(item))
+    , m_pathHash(m_item ? uint32_t(qHash(m_item->source())) : 0)
+{
+    refresh();
+}
+
+inline void RowRef::refresh()
+{
+    if (!m_item)
+        return;
+    m_marks = uint8_t((m_item->hasDetails() ? kHasDetails : 0)
+        | (m_item->isExpandable() ? kExpandable : 0) | (m_item->hasChildren() ? kHasEntries : 0));
+}
 
 // Reads rows' details, one reader for a batch of rows on one thread: it asks each item
 // once and keeps what neighbouring rows share (the volume name of a device, the location

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
 #include <QTreeView>
@@ -337,6 +338,45 @@ TEST_F(ListCommandsTest, RemovingWithoutTrashKeepsTheItems)
     run(RemoveSelectedItems(false));
     EXPECT_EQ(rowNames(), QStringList { "b" });
     EXPECT_TRUE(exists("a"));
+}
+
+TEST_F(ListCommandsTest, RemovingFromTheListLeavesNothingSelected)
+{
+    // Rows selected in a few runs go one run at a time; in many runs, as one change of the
+    // rows' layout, which by itself tells the view of no change of selection.
+    struct Case {
+        const char *name;
+        int rows;
+        int step; // every step'th row selected
+    };
+    const Case cases[] = { { "few", 6, 2 }, { "many", 100, 3 }, { "all", 40, 1 } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<Path> items;
+        QList<Path> chosen;
+        QStringList left;
+        for (int i = 0; i < c.rows; ++i) {
+            const QByteArray name = QByteArray(c.name) + QByteArray::number(i);
+            items.append(createFile(name));
+            if (i % c.step == 0)
+                chosen.append(items.back());
+            else
+                left.append(QString::fromLatin1(name));
+        }
+        list(items);
+        select(chosen);
+        QSignalSpy changes(view->selectionModel(), &QItemSelectionModel::selectionChanged);
+        run(RemoveSelectedItems(false));
+        EXPECT_EQ(rowNames(), left);
+        EXPECT_FALSE(view->selectionModel()->hasSelection());
+        EXPECT_TRUE(view->selectionModel()->selection().isEmpty());
+        ASSERT_FALSE(changes.isEmpty());
+        EXPECT_TRUE(changes.back().at(0).value<QItemSelection>().isEmpty());
+        // What is left can be selected and removed in turn.
+        select(items);
+        run(RemoveSelectedItems(false));
+        EXPECT_TRUE(rowNames().isEmpty());
+    }
 }
 
 class ListTrashTest : public ListCommandsTest {

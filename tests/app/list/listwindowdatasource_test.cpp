@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QTreeView>
 
 #include "core/fs/filesystem.h"
 #include "core/fs/filesystems.h"
@@ -29,6 +30,20 @@ protected:
     {
         TempDir::SetUp();
         model = std::make_unique<ListWindowDataSource2>(runAtOnce);
+    }
+    // Disk work waits until runWork(), as the work pool would finish it later.
+    void deferWork()
+    {
+        model = std::make_unique<ListWindowDataSource2>(
+            [this](std::function<void()> task) { work.push_back(std::move(task)); });
+    }
+    void runWork()
+    {
+        while (!work.empty()) {
+            auto task = std::move(work.front());
+            work.erase(work.begin());
+            task();
+        }
     }
     // The tester checks the model after every change; it also opens every folder it meets,
     // so tests of what is listed when do without it.
@@ -56,6 +71,7 @@ protected:
         return names;
     }
 
+    std::vector<std::function<void()>> work;
     std::unique_ptr<ListWindowDataSource2> model;
     std::unique_ptr<QAbstractItemModelTester> tester;
 };
@@ -80,6 +96,35 @@ TEST_F(ListModelTest, ColumnsShowNameSizeDatesAndLocation)
     EXPECT_FALSE(model->hasChildren(model->index(0, 0)));
     EXPECT_TRUE(model->hasChildren(model->index(1, 0)));
     EXPECT_EQ(model->pendingWork(), 0);
+}
+
+TEST_F(ListModelTest, OnlyRowsKnownNotToBeFoldersSayTheyNeverHaveEntries)
+{
+    // The view asks nothing more of a row that says so, and never opens it: a folder must
+    // not say it, neither before its details are in nor after.
+    deferWork();
+    const Path file = createFile("file");
+    const Path folder = createFolder("folder");
+    createFile("folder/entry");
+    model->append({ file, folder });
+    const auto never = [this](int row, int column = 0) {
+        return bool(model->index(row, column).flags() & Qt::ItemNeverHasChildren);
+    };
+    EXPECT_FALSE(never(0)) << "not known yet";
+    EXPECT_FALSE(never(1)) << "not known yet";
+    runWork();
+    EXPECT_TRUE(never(0));
+    EXPECT_FALSE(model->hasChildren(model->index(0, 0)));
+    EXPECT_FALSE(never(1));
+    EXPECT_TRUE(model->hasChildren(model->index(1, 0)));
+    EXPECT_TRUE(never(1, ListWindowDataSource2::sizeColumn)) << "only the first column opens";
+    QTreeView view;
+    view.setModel(model.get());
+    view.expand(model->index(1, 0));
+    view.doItemsLayout();
+    runWork();
+    EXPECT_TRUE(view.isExpanded(model->index(1, 0)));
+    EXPECT_EQ(model->rowCount(model->index(1, 0)), 1);
 }
 
 TEST_F(ListModelTest, AnItemWhoseDatesCannotBeReadShowsNone)
@@ -279,15 +324,16 @@ TEST_F(ListModelTest, RemovingKeepsTheOtherRowsTheirIndexesAndTheirFoldersEntrie
         const QPersistentModelIndex keptEntry = model->index(0, 0, model->index(10, 0));
         const QPersistentModelIndex goneEntry = model->index(0, 0, model->index(41, 0));
 
-        std::optional<RowSpans> spans;
         if (bySpans) {
-            spans = RowSpans { model->generation(), {} };
+            std::vector<std::pair<int, int>> spans;
             for (int i = 0; i < paths.size(); ++i) {
                 if (going.contains(paths[i]))
-                    spans->spans.emplace_back(i, i);
+                    spans.emplace_back(i, i);
             }
+            model->remove({}, false, model->pinRows(std::move(spans)));
+        } else {
+            model->remove(going.values());
         }
-        model->remove(going.values(), false, spans);
         EXPECT_EQ(topNames(), left);
         ASSERT_TRUE(kept.isValid());
         EXPECT_EQ(model->itemAt(kept)->source(), paths[78]);
@@ -306,24 +352,31 @@ TEST_F(ListModelTest, RemovingKeepsTheOtherRowsTheirIndexesAndTheirFoldersEntrie
 TEST_F(ListModelTest, RowsRemovedByNumberTakeTheirPathsTwinsAlong)
 {
     // Rows named by number go with every other row of one of their paths, whichever side
-    // is the smaller; numbers taken before the rows moved are not trusted.
+    // is the smaller; numbers taken before the rows moved or others went still name the rows
+    // they named.
     const Path a = path("a");
     const Path b = path("b");
     const Path c = path("c");
     const Path d = path("d");
+    enum class Meanwhile { nothing, sorted, othersWent };
     struct Case {
         const char *name;
         QList<Path> rows;
         std::vector<std::pair<int, int>> spans;
-        bool sortFirst;
+        Meanwhile meanwhile;
         QStringList left;
     };
     for (const Case &t : {
-             Case { "few chosen", { a, b, c, a, b, d }, { { 0, 1 } }, false, { "c", "d" } },
-             Case { "most chosen", { a, b, c, d, a }, { { 0, 3 } }, false, {} },
-             Case { "all chosen", { a, b, c }, { { 0, 2 } }, false, {} },
-             // Sorted by name after the numbers were taken: a, a, b, c, d. The paths decide.
-             Case { "moved since", { b, a, c, d, a }, { { 0, 1 } }, true, { "c", "d" } },
+             Case { "few chosen", { a, b, c, a, b, d }, { { 0, 1 } }, Meanwhile::nothing,
+                 { "c", "d" } },
+             Case { "most chosen", { a, b, c, d, a }, { { 0, 3 } }, Meanwhile::nothing, {} },
+             Case { "all chosen", { a, b, c }, { { 0, 2 } }, Meanwhile::nothing, {} },
+             // Sorted by name after the numbers were taken: a, a, b, c, d.
+             Case {
+                 "moved since", { b, a, c, d, a }, { { 0, 1 } }, Meanwhile::sorted, { "c", "d" } },
+             // The first row went after the numbers were taken: c, d, b.
+             Case { "others went since", { a, c, d, b }, { { 2, 3 } }, Meanwhile::othersWent,
+                 { "c" } },
          }) {
         SCOPED_TRACE(t.name);
         TearDown();
@@ -332,15 +385,12 @@ TEST_F(ListModelTest, RowsRemovedByNumberTakeTheirPathsTwinsAlong)
             createFile(name);
         attachTester();
         model->append(t.rows);
-        const RowSpans spans { model->generation(), t.spans };
-        QList<Path> paths;
-        for (const auto &[first, last] : t.spans) {
-            for (int row = first; row <= last; ++row)
-                paths.append(t.rows[row]);
-        }
-        if (t.sortFirst)
+        const auto spans = model->pinRows(t.spans);
+        if (t.meanwhile == Meanwhile::sorted)
             model->sort(ListWindowDataSource2::nameColumn, Qt::AscendingOrder);
-        model->remove(paths, false, spans);
+        if (t.meanwhile == Meanwhile::othersWent)
+            model->remove({}, false, model->pinRows({ { 0, 0 } }));
+        model->remove({}, false, spans);
         EXPECT_EQ(topNames(), t.left);
     }
 }
@@ -349,9 +399,7 @@ TEST_F(ListModelTest, ChangesWhileALongListIsMadeWaitTheirTurn)
 {
     // A long list becomes rows on the work pool; what comes meanwhile is done after it, so
     // the rows end as if each change had been made at once.
-    std::vector<std::function<void()>> work;
-    model = std::make_unique<ListWindowDataSource2>(
-        [&work](std::function<void()> task) { work.push_back(std::move(task)); });
+    deferWork();
     const Path x = createFile("x");
     const Path y = createFile("y");
     const Path z = createFile("z");
@@ -365,11 +413,7 @@ TEST_F(ListModelTest, ChangesWhileALongListIsMadeWaitTheirTurn)
     model->replace({ { y, path("y2") } });
     model->remove({ x });
     EXPECT_EQ(model->rowCount(), 0);
-    while (!work.empty()) {
-        auto task = std::move(work.front());
-        work.erase(work.begin());
-        task();
-    }
+    runWork();
     EXPECT_EQ(topNames(), (QStringList { "y2", "z" }));
     EXPECT_EQ(model->pendingWork(), 0);
 }

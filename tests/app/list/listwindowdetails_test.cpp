@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -286,6 +289,33 @@ TEST_F(ListWindowDetailsTest, TheTitleCountsTheRowsOfExpandedFolders)
     EXPECT_EQ(window->windowTitle(), "Items: 7");
 }
 
+TEST_F(ListWindowDetailsTest, EntriesOfAFolderOpenInsideAClosedOneAreNotShownNorSelected)
+{
+    for (const char *name : { "e/sub/1", "e/sub/2", "e/x" })
+        createFile(name);
+    open({ path("e"), path("a") });
+    QTreeView *view = window->outlineView();
+    view->expand(row(0));
+    TW_TRY_COMPARE(view->model()->rowCount(row(0)), 2);
+    QModelIndex sub;
+    for (int i = 0; i < 2; ++i) {
+        if (view->model()->index(i, ListWindowDataSource2::nameColumn, row(0)).data() == "sub")
+            sub = view->model()->index(i, 0, row(0));
+    }
+    view->expand(sub);
+    TW_TRY_COMPARE(view->model()->rowCount(sub), 2);
+    window->core().fire(LoadedDataInvalidated());
+    drain();
+    EXPECT_EQ(window->windowTitle(), "Items: 6");
+
+    view->collapse(row(0));
+    window->core().fire(LoadedDataInvalidated());
+    view->selectAll();
+    drain();
+    EXPECT_EQ(window->windowTitle(), "Items: 2");
+    EXPECT_EQ(field("selectedItemsCountLabel")->text(), "Items selected: 2");
+}
+
 TEST_F(ListWindowDetailsTest, SelectAllTakesTheRowsShownWithTheEntriesOfOpenFolders)
 {
     for (const char *name : { "e/1", "e/2", "e/3", "f/1" })
@@ -303,6 +333,64 @@ TEST_F(ListWindowDetailsTest, SelectAllTakesTheRowsShownWithTheEntriesOfOpenFold
     const QList<Path> selected = window->core().state().selectedItems();
     EXPECT_EQ(QSet<Path>(selected.begin(), selected.end()),
         (QSet<Path> { path("e"), path("e/1"), path("e/2"), path("e/3"), path("a"), path("f") }));
+}
+
+// Collects the regions the view's rows were painted in.
+class PaintedRegions : public QObject {
+public:
+    explicit PaintedRegions(QWidget *viewport) { viewport->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+    QRegion painted;
+};
+
+TEST_F(ListWindowDetailsTest, RowsChangedInSightAreRepainted)
+{
+    // Changes to many rows at once come as details arrive; those that reach rows in sight,
+    // at the top level or among the entries of an open folder, repaint them.
+    for (int i = 0; i < 300; ++i)
+        createFile("e/" + QByteArray::number(i));
+    QList<Path> items { path("e") };
+    for (int i = 0; i < 300; ++i) {
+        createFile("t" + QByteArray::number(i));
+        items.append(path("t" + QByteArray::number(i)));
+    }
+    open(items);
+    QTreeView *view = window->outlineView();
+    view->resize(600, 300);
+    view->expand(row(0));
+    TW_TRY_COMPARE(view->model()->rowCount(row(0)), 300);
+    QAbstractItemModel *model = view->model();
+    struct Case {
+        const char *name;
+        int scrollTo; // top-level row brought into sight
+        int parent; // -1: the top level, else the top-level row holding the rows
+        int first;
+        int last;
+        int shown; // a changed row in sight (of the same parent)
+    };
+    const Case cases[] = {
+        { "top level, all in sight", 250, -1, 249, 252, 251 },
+        { "top level, from above the view down into it", 250, -1, 100, 251, 250 },
+        { "top level, from in sight to far below", 250, -1, 252, 300, 253 },
+        { "entries of an open folder", 0, 0, 0, 200, 3 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        view->scrollTo(model->index(c.scrollTo, 0), QAbstractItemView::PositionAtTop);
+        QApplication::processEvents();
+        const QModelIndex parent = c.parent < 0 ? QModelIndex() : row(c.parent);
+        const QRect shown = view->visualRect(model->index(c.shown, 1, parent));
+        ASSERT_TRUE(view->viewport()->rect().contains(shown));
+        PaintedRegions regions(view->viewport());
+        Q_EMIT model->dataChanged(model->index(c.first, 0, parent),
+            model->index(c.last, ListWindowDataSource2::kColumnCount - 1, parent));
+        TW_TRY_VERIFY(regions.painted.contains(shown.center()));
+    }
 }
 
 TEST_F(ListWindowDetailsTest, TheTitleFollowsAFolderRenamedWhileOpenAndListedAgainLater)
