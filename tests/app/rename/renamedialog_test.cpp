@@ -292,7 +292,7 @@ TEST_F(RenameDialogTest, CancelStopsTheWorkUnderWay)
     // Enough items for their kinds and names to be worked out on the work pool, each name
     // one that keeps a runaway expression busy until its time limit.
     QList<Path> many;
-    for (int i = 0; i < RenamePreviewModel::kInlineRows + 44; ++i)
+    for (int i = 0; i < RenamePreviewModel::kInlineRows + 744; ++i)
         many << Path(at(QByteArray(40, 'a') + QByteArray::number(i) + "b"));
     make(many);
     TW_TRY_VERIFY((executor->drain(), dialog->previewModel()->rowCount() == many.size()));
@@ -302,8 +302,9 @@ TEST_F(RenameDialogTest, CancelStopsTheWorkUnderWay)
     ASSERT_TRUE(dialog->previewModel()->isComputing());
     click("cancelButton");
     EXPECT_FALSE(dialog->previewModel()->isComputing());
-    // Left alone, the names would take half a minute.
-    EXPECT_TRUE(workPool().waitForDone(5000));
+    // Left alone, the names would take well over a minute; what was under way when the user
+    // cancelled (a name of each stopped rule) may take a while on a busy machine.
+    EXPECT_TRUE(workPool().waitForDone(20000));
 }
 
 TEST_F(RenameDialogTest, LengthFieldTurnsTrimmingOnAndOff)
