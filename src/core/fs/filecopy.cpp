@@ -399,8 +399,10 @@ Result<void> copyRange(int from, int to, off_t offset, off_t length, bool &kerne
                 return lastError();
             kernelCopy = false;
         }
+        // At most 128 KiB, as cp uses: from tmpfs to ext4 a 256 KiB buffer took twice the
+        // time. A small file gets a buffer of its own size, not one to clear for nothing.
         if (buffer.empty())
-            buffer.resize(256 * 1024);
+            buffer.resize(static_cast<size_t>(std::min<off_t>(length, 128 * 1024)));
         const ssize_t n = ::pread(from, buffer.data(),
             static_cast<size_t>(std::min<off_t>(length, off_t(buffer.size()))), offset);
         if (n < 0) {
