@@ -6,10 +6,13 @@
 # move goes from /dev/shm (tmpfs) into WORK. Our move flushes the copy before the source
 # goes and `mv` does not, so `mv` is also timed followed by `sync -f` of the destination:
 # the difference between those two is what the flush costs. Ours should take at most 1.1
-# times the peer's time (for a move: `mv` and the flush). Needs about 2.5 GB on disk and 1.5 GB in /dev/shm. BUILD picks the
-# build folder (default build).
+# times the peer's time (for a move: `mv` and the flush). Each run starts with the disk
+# flushed, so one run's writeback does not fall on the next. Needs about 2.5 GB on disk and
+# 1.5 GB in /dev/shm. BUILD picks the build folder (default build), RUNS the timed runs
+# (default 5), ITEMS which items (default "large small").
 set -euo pipefail
 build=${BUILD:-build}
+runs=${RUNS:-5}
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 command -v hyperfine >/dev/null || { echo "missing hyperfine (scripts/install-deps.sh)"; exit 1; }
@@ -50,14 +53,14 @@ compare() { # name, csv
         }' "$2" | tee -a "$results"
 }
 
-for item in large small; do
+for item in ${ITEMS:-large small}; do
     csv=$(mktemp)
-    hyperfine --warmup 1 --runs 5 --export-csv "$csv" \
-        --prepare "rm -rf '$work/out'; mkdir '$work/out'" \
+    hyperfine --warmup 1 --runs "$runs" --export-csv "$csv" \
+        --prepare "rm -rf '$work/out'; mkdir '$work/out'; sync -f '$work'" \
         -n tarnwell "'$tool' copy '$work/$item' '$work/out/$item'" \
         -n peer "cp -a '$work/$item' '$work/out/$item'"
     compare "copy $item" "$csv"
-    hyperfine --warmup 1 --runs 5 --export-csv "$csv" \
+    hyperfine --warmup 1 --runs "$runs" --export-csv "$csv" \
         --prepare "rm -rf '$work/out' '$shm/$item'; mkdir '$work/out'; cp -a '$shm/master/$item' '$shm/$item'; sync -f '$work'" \
         -n tarnwell "'$tool' move '$shm/$item' '$work/out/$item'" \
         -n peer "mv '$shm/$item' '$work/out/$item'" \
