@@ -45,6 +45,20 @@ private:
     QByteArray m_root;
 };
 
+// TempDir plus a second folder on /dev/shm, another file system than the build tree's, for
+// what crosses devices. Skips the test where /dev/shm is missing or is the same file system;
+// the second folder is removed in TearDown.
+class CrossDeviceDir : public TempDir {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QByteArray m_shm;
+};
+
+// Whether `folder`'s file system takes user extended attributes.
+bool takesUserAttributes(const QByteArray &folder);
+
 // Skips the test with a reason when the temporary folder cannot hold user attributes.
 #define TARNWELL_REQUIRE_USER_XATTRS()                                                             \
     do {                                                                                           \

@@ -17,4 +17,7 @@ using TreeSnapshot = std::map<std::string, std::string>;
 
 TreeSnapshot snapshotTree(const QByteArray &path);
 
+// The entry's "user." attributes, sorted, each as " name=value"; a link's own, not followed.
+std::string userAttributes(const QByteArray &path);
+
 } // namespace tarnwell::test

@@ -40,6 +40,35 @@
 namespace tarnwell {
 namespace {
 
+// The current test run again in a child of this test binary, with `environment` added;
+// the child's merged output once it ended (or the time-out passed).
+struct ChildRun {
+    bool finished = false;
+    QProcess::ExitStatus status = QProcess::NormalExit;
+    int code = -1;
+    std::string output;
+};
+
+ChildRun runThisTestInAChild(const QList<std::pair<QString, QString>> &environment, int timeoutMs)
+{
+    QProcess child;
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const auto &[name, value] : environment)
+        variables.insert(name, value);
+    child.setProcessEnvironment(variables);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    child.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--gtest_filter=%1.%2")
+                .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name())) });
+    ChildRun run;
+    run.finished = child.waitForFinished(timeoutMs);
+    run.status = child.exitStatus();
+    run.code = child.exitCode();
+    run.output = child.readAll().toStdString();
+    return run;
+}
+
 class FakeKeyboard final : public KeyboardState {
 public:
     std::optional<QString> characters;
@@ -273,20 +302,13 @@ TEST_F(AppDelegateTest, QuittingLetsGoOfTheTextSelectionButNotTheClipboard)
     }
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         GTEST_SKIP() << "no X display (run under xvfb-run)";
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("TARNWELL_XCB_CHILD"), QStringLiteral("1"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    child.start(QCoreApplication::applicationFilePath(),
-        { QStringLiteral("--gtest_filter=%1.%2")
-                .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name())) });
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    const ChildRun child
+        = runThisTestInAChild({ { QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb") },
+                                  { QStringLiteral("TARNWELL_XCB_CHILD"), QStringLiteral("1") } },
+            60000);
+    ASSERT_TRUE(child.finished);
+    EXPECT_EQ(child.code, 0) << child.output;
+    EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
 }
 
 TEST_F(AppDelegateTest, QuittingWithWorkInFlightEndsCleanly)
@@ -322,21 +344,13 @@ TEST_F(AppDelegateTest, QuittingWithWorkInFlightEndsCleanly)
         // The rest of the process ends as the program's does: its globals go now.
         std::exit(0);
     }
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TARNWELL_QUIT_CHILD"), QStringLiteral("1"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    child.start(QCoreApplication::applicationFilePath(),
-        { QStringLiteral("--gtest_filter=%1.%2")
-                .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name())) });
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("quit child ended")) << output.toStdString();
-    EXPECT_FALSE(output.contains("destroying locked mutex")) << output.toStdString();
+    const ChildRun child = runThisTestInAChild(
+        { { QStringLiteral("TARNWELL_QUIT_CHILD"), QStringLiteral("1") } }, 120000);
+    ASSERT_TRUE(child.finished);
+    EXPECT_EQ(child.status, QProcess::NormalExit) << child.output;
+    EXPECT_EQ(child.code, 0) << child.output;
+    EXPECT_NE(child.output.find("quit child ended"), std::string::npos) << child.output;
+    EXPECT_EQ(child.output.find("destroying locked mutex"), std::string::npos) << child.output;
 }
 
 } // namespace

@@ -38,6 +38,7 @@ namespace tarnwell {
 namespace {
 
 using test::snapshotTree;
+using test::takesUserAttributes;
 
 FileSystem &fs() { return *FileSystems::defaultFileSystem(); }
 
@@ -51,24 +52,6 @@ Result<TransferNotes> run(Operation op, const Path &from, const Path &to)
 
 const Timestamp kOld = timestampFrom(1'000'000'000, 123'456'789);
 const Timestamp kOlder = timestampFrom(900'000'000, 987'654'321);
-
-dev_t deviceOf(const QByteArray &path)
-{
-    struct stat st;
-    return ::stat(path.constData(), &st) == 0 ? st.st_dev : dev_t(-1);
-}
-
-bool takesUserAttributes(const QByteArray &folder)
-{
-    const QByteArray probe = folder + "/.probe";
-    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT, 0600);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsetxattr(fd, "user.probe", "1", 1, 0) == 0;
-    ::close(fd);
-    ::unlink(probe.constData());
-    return ok;
-}
 
 void setTimes(const QByteArray &path, Timestamp accessed, Timestamp modified)
 {
@@ -420,29 +403,21 @@ TEST_F(MountedTest, AMountPointIsNeverEmptiedByAMove)
 
 // ---- Across file systems -------------------------------------------------------------
 
-// A second temporary folder in /dev/shm, on another file system than the build tree.
-class CrossDeviceTest : public test::TempDir {
+class CrossDeviceTest : public test::CrossDeviceDir {
 protected:
     void SetUp() override
     {
-        test::TempDir::SetUp();
-        char tmpl[] = "/dev/shm/tarnwell-test-XXXXXX";
-        if (::mkdtemp(tmpl) == nullptr)
-            GTEST_SKIP() << "no /dev/shm: " << std::strerror(errno);
-        m_shm = tmpl;
-        if (deviceOf(m_shm) == deviceOf(root()))
-            GTEST_SKIP() << "/dev/shm and the build tree are one file system";
-        if (!takesUserAttributes(m_shm) || !supportsUserXattrs())
+        test::CrossDeviceDir::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (!test::takesUserAttributes(m_shm) || !supportsUserXattrs())
             GTEST_SKIP() << "/dev/shm or the build tree has no user extended attributes";
     }
 
     void TearDown() override
     {
         filecopy::setMoveStepHookForTesting({});
-        if (!m_shm.isEmpty()) {
-            EXPECT_TRUE(QDir(QFile::decodeName(m_shm)).removeRecursively());
-        }
-        test::TempDir::TearDown();
+        test::CrossDeviceDir::TearDown();
     }
 
     // A tree on /dev/shm to move into the build tree.
@@ -463,8 +438,6 @@ protected:
         setTimes(top, kOlder, kOld);
         return top;
     }
-
-    QByteArray m_shm;
 };
 
 TEST_F(CrossDeviceTest, AttributesArriveAndTheSourceIsGone)

@@ -67,27 +67,6 @@ std::string dataExtents(int fd, off_t size)
     return out;
 }
 
-std::string userAttributes(const QByteArray &path)
-{
-    char names[65536];
-    const ssize_t size = ::llistxattr(path.constData(), names, sizeof names);
-    std::vector<std::string> lines;
-    for (ssize_t at = 0; at < size;) {
-        const std::string name(names + at);
-        at += ssize_t(name.size()) + 1;
-        if (name.rfind("user.", 0) != 0)
-            continue;
-        std::vector<char> value(65536);
-        const ssize_t got = ::lgetxattr(path.constData(), name.c_str(), value.data(), value.size());
-        lines.push_back(name + "=" + std::string(value.data(), got > 0 ? size_t(got) : 0));
-    }
-    std::sort(lines.begin(), lines.end());
-    std::string out;
-    for (const auto &line : lines)
-        out += " " + line;
-    return out;
-}
-
 std::string timeText(const struct timespec &t)
 {
     return std::to_string(t.tv_sec) + "." + std::to_string(t.tv_nsec);
@@ -141,7 +120,7 @@ void describe(const QByteArray &path, const std::string &relative, Snapshot &out
         const ssize_t n = ::readlink(path.constData(), target, sizeof target);
         text += " -> " + std::string(target, n > 0 ? size_t(n) : 0);
     }
-    text += userAttributes(path);
+    text += test::userAttributes(path);
     out[relative] = text;
     if (!S_ISDIR(st.st_mode))
         return;
@@ -322,48 +301,13 @@ const char *wayName(Way way)
     return way == Way::CopyHere ? "CopyHere" : way == Way::CopyAcross ? "CopyAcross" : "MoveAcross";
 }
 
-bool takesUserAttributes(const QByteArray &folder)
-{
-    const QByteArray probe = folder + "/.probe";
-    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT, 0600);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsetxattr(fd, "user.probe", "1", 1, 0) == 0;
-    ::close(fd);
-    ::unlink(probe.constData());
-    return ok;
-}
-
-dev_t deviceOf(const QByteArray &path)
-{
-    struct stat st;
-    return ::stat(path.constData(), &st) == 0 ? st.st_dev : dev_t(-1);
-}
-
-// A second temporary folder in /dev/shm, another file system than the build tree's.
-class PeerFixture : public test::TempDir {
+class PeerFixture : public test::CrossDeviceDir {
 protected:
-    void SetUp() override
-    {
-        test::TempDir::SetUp();
-        char tmpl[] = "/dev/shm/tarnwell-test-XXXXXX";
-        if (::mkdtemp(tmpl) == nullptr)
-            GTEST_SKIP() << "no /dev/shm: " << std::strerror(errno);
-        m_shm = tmpl;
-        if (deviceOf(m_shm) == deviceOf(root()))
-            GTEST_SKIP() << "/dev/shm and the build tree are one file system";
-    }
-
     void TearDown() override
     {
         filecopy::setMoveStepHookForTesting({});
-        if (!m_shm.isEmpty()) {
-            EXPECT_TRUE(QDir(text(m_shm)).removeRecursively());
-        }
-        test::TempDir::TearDown();
+        test::CrossDeviceDir::TearDown();
     }
-
-    QByteArray m_shm;
 };
 
 class PeerTest : public PeerFixture,
@@ -374,7 +318,7 @@ TEST_P(PeerTest, ComesOutAsThePeersDo)
     const auto &[row, way] = GetParam();
     if (row.needsRoot && !asRoot())
         GTEST_SKIP() << "needs root to give items to another user";
-    if (row.needsAttributes && (!supportsUserXattrs() || !takesUserAttributes(m_shm)))
+    if (row.needsAttributes && (!supportsUserXattrs() || !test::takesUserAttributes(m_shm)))
         GTEST_SKIP() << "a file system here has no user extended attributes";
     for (const char *side : { "ours", "theirs" }) {
         ASSERT_EQ(::mkdir(at(side).constData(), 0755), 0);

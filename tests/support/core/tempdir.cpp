@@ -1,6 +1,8 @@
 #include "support/tempdir.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <fcntl.h>
@@ -26,6 +28,12 @@ int removeEntry(const char *path, const struct stat *, int, struct FTW *)
 bool removeTree(const QByteArray &root)
 {
     return ::nftw(root.constData(), removeEntry, 16, FTW_DEPTH | FTW_PHYS) == 0;
+}
+
+dev_t deviceOf(const QByteArray &path)
+{
+    struct stat st;
+    return ::stat(path.constData(), &st) == 0 ? st.st_dev : dev_t(-1);
 }
 
 } // namespace
@@ -108,16 +116,39 @@ QByteArray TempDir::readFile(const QByteArray &relative) const
     return f.readAll();
 }
 
-bool TempDir::supportsUserXattrs() const
+bool TempDir::supportsUserXattrs() const { return takesUserAttributes(m_root); }
+
+bool takesUserAttributes(const QByteArray &folder)
 {
-    const QByteArray probe = m_root + "/.xattr-probe";
-    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT, 0644);
+    const QByteArray probe = folder + "/.xattr-probe";
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT, 0600);
     if (fd < 0)
         return false;
+    const bool ok = ::fsetxattr(fd, "user.tarnwell.probe", "1", 1, 0) == 0;
     ::close(fd);
-    const bool ok = ::setxattr(probe.constData(), "user.tarnwell.probe", "1", 1, 0) == 0;
     ::unlink(probe.constData());
     return ok;
+}
+
+void CrossDeviceDir::SetUp()
+{
+    TempDir::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    char tmpl[] = "/dev/shm/tarnwell-test-XXXXXX";
+    if (::mkdtemp(tmpl) == nullptr)
+        GTEST_SKIP() << "no /dev/shm: " << std::strerror(errno);
+    m_shm = tmpl;
+    if (deviceOf(m_shm) == deviceOf(root()))
+        GTEST_SKIP() << "/dev/shm and the build tree are one file system";
+}
+
+void CrossDeviceDir::TearDown()
+{
+    if (!m_shm.isEmpty()) {
+        EXPECT_TRUE(removeTree(m_shm)) << m_shm.constData();
+    }
+    TempDir::TearDown();
 }
 
 } // namespace tarnwell::test

@@ -15,29 +15,6 @@ namespace tarnwell::test {
 
 namespace {
 
-std::string userAttributes(const QByteArray &path)
-{
-    std::vector<char> names(65536);
-    const ssize_t size = ::llistxattr(path.constData(), names.data(), names.size());
-    if (size <= 0)
-        return {};
-    std::vector<std::string> lines;
-    for (ssize_t at = 0; at < size;) {
-        const std::string name(names.data() + at);
-        at += static_cast<ssize_t>(name.size()) + 1;
-        if (name.rfind("user.", 0) != 0)
-            continue;
-        std::vector<char> value(65536);
-        const ssize_t got = ::lgetxattr(path.constData(), name.c_str(), value.data(), value.size());
-        lines.push_back(name + "=" + std::string(value.data(), got > 0 ? size_t(got) : 0));
-    }
-    std::sort(lines.begin(), lines.end());
-    std::string out;
-    for (const auto &l : lines)
-        out += " " + l;
-    return out;
-}
-
 void describe(const QByteArray &path, const std::string &relative, TreeSnapshot &out)
 {
     struct stat st;
@@ -99,6 +76,29 @@ void describe(const QByteArray &path, const std::string &relative, TreeSnapshot 
 }
 
 } // namespace
+
+std::string userAttributes(const QByteArray &path)
+{
+    std::vector<char> names(65536);
+    const ssize_t size = ::llistxattr(path.constData(), names.data(), names.size());
+    if (size <= 0)
+        return {};
+    std::vector<std::string> lines;
+    for (ssize_t at = 0; at < size;) {
+        const std::string name(names.data() + at);
+        at += static_cast<ssize_t>(name.size()) + 1;
+        if (name.rfind("user.", 0) != 0)
+            continue;
+        std::vector<char> value(65536);
+        const ssize_t got = ::lgetxattr(path.constData(), name.c_str(), value.data(), value.size());
+        lines.push_back(name + "=" + std::string(value.data(), got > 0 ? size_t(got) : 0));
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (const auto &l : lines)
+        out += " " + l;
+    return out;
+}
 
 TreeSnapshot snapshotTree(const QByteArray &path)
 {
